@@ -1,0 +1,19 @@
+// Group files (*.PRF): line 1 is the group's name followed by a backslash; every
+// further line is a selection mark ("* " or two blanks), the publication's title,
+// a backslash and the data file's name. CR LF on disk, code page 865.
+#pragma once
+
+#include <functional>
+
+// Line 1 of a group file up to its first backslash, read with the delimited line
+// read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.
+void LaesGruppeNavn(const char* FilNavn, char* Ind);
+
+// Reads the group file in pieces of at most 149 bytes and, for every piece that
+// begins with "*" and holds a backslash, calls paa_skrift with the piece (newline
+// removed, ended at its first backslash: selection mark and title, in a 150-byte
+// buffer the callee may change) and the data file's name (the text after that
+// backslash). paa_skrift returns false to stop the reading.
+// 0 when the group file was read, 1 when it cannot be opened.
+int LaesValgteSkrifter(const char* PrfFilNavn,
+                       const std::function<bool(char* Linie, const char* DataFilNavn)>& paa_skrift);

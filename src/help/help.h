@@ -1,0 +1,12 @@
+// The help viewer: shows the lines of a file-name list in the list window,
+// scrolls, prints (F4) and opens the two lookup lists on top of itself (F7, F8).
+#pragma once
+
+#include "lines/lines.h"
+
+// "baneforv", "": the railway administrations.
+extern const char* const HelpBaneForv[];
+// "sogeord", "": the keywords.
+extern const char* const HelpSogeOrd[];
+
+void DisplayHelp(FilListe IndFiler);

@@ -1,0 +1,49 @@
+// The line list: the doubly linked list of DataRec nodes that every list screen
+// shows, loaded from list files (IndlasData), written to a file or the printer
+// (SaveData), freed (SletData), and the notice shown when memory runs out.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr char SkilleTegn = '\\';
+inline constexpr char NyLinie = '\n';
+
+struct DataRec {
+    char Data[150];   // the line's text, at most 80 characters in a list node
+    char FilNavn[13]; // the second column, at most 12 characters
+    DataRec* Next;
+    DataRec* Prev;
+};
+
+// A file-name list: names closed by the empty name "".
+using FilListe = const char* const*;
+
+// Appends a line (Data is cut to 80 characters in place, FilNavn to 12).
+// 0 when appended, 1 when memory ran out (after the notice).
+int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& AktuelRecPtr);
+// Frees the chain from DataPtr to its end.
+void SletData(DataRec* DataPtr);
+// Loads every line of the files of IndFiler, up to the first that cannot be
+// opened, into a new list. 0 when every line was stored, 1 when memory ran out
+// for any of them.
+int IndlasData(DataRec*& DataPtr, FilListe IndFiler);
+// Writes every node as Data, Delimiter, FilNavn and a newline to UdFil. On a
+// failure the user is told at the cursor and answers with a typed line.
+// 0 when written, 1 when not.
+int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter);
+// The out-of-memory notice.
+void MemoryMgl();
+// A notice in the out-of-memory notice's window and layout: Linie2 on its row 2,
+// "  Tryk på en tast for at fortsætte" on row 3, then one getch.
+void VisMeddelelse(const char* Linie2);
+
+// Node allocation, counted against the memory budget; nullptr when used up.
+DataRec* NyDataRec();
+void FriDataRec(DataRec* p);
+
+namespace seam {
+// Makes the n-th node allocation from now fail (0 = never).
+void fail_alloc_at(long n);
+// Sets the budget in nodes (0 = the default from the machine's memory).
+void set_node_budget(std::size_t nodes);
+} // namespace seam

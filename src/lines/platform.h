@@ -1,0 +1,59 @@
+// The platform's file operations, the only ones in the program: text-mode reading
+// (CR dropped, 0x1A ends the file), fgets-style and delimited line reads, atomic
+// text-mode writing (newline becomes CR LF), the printer device LPT1 (the system's
+// lp), the directory search and remove. Every name handed in is a name in the
+// current folder: a name holding '/' can never be opened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A file open for reading in text mode.
+struct TextFile;
+
+// Opens an ordinary, readable file: the exact name, else the file that the
+// directory search matches to it without regard to ASCII letter case. nullptr
+// when it cannot be opened (missing, empty name, a '/', a directory...).
+TextFile* text_open(const char* name);
+// fgets with the limit n: at most n-1 bytes, stopping after a newline, which is
+// kept; a zero byte ends the text. false at the end of the file (nothing read)
+// and on a read error. *len, when given, receives the bytes read (a zero byte
+// read counts).
+bool text_gets(char* buf, int n, TextFile* f, int* len = nullptr);
+// The delimited line read: as text_gets, but a null file or the end of the file
+// gives the empty string.
+void text_getline(char* buf, int n, TextFile* f);
+void text_close(TextFile* f);
+
+// A file being written: a temporary file beside the target that takes the
+// target's place only when every write succeeded, or the printer spooler.
+struct TextWriter;
+
+// "w": creates or replaces the named file on commit. LPT1 (any case) is the
+// printer. nullptr when it cannot be opened.
+TextWriter* text_create(const char* name);
+// Like text_create, but the file must not exist yet and commit never replaces
+// anything (a file of that name in any letter case that appeared meanwhile).
+TextWriter* text_create_new(const char* name);
+// Writes a text; every newline becomes CR LF (LF and UTF-8 on the printer).
+void text_write(TextWriter* w, const char* s);
+// Finishes the file: 0 when it is whole in its place, 1 when anything failed (the
+// old file, if any, is then untouched and no temporary file remains). Frees w.
+int text_commit(TextWriter* w);
+// Drops the file being written; the target is untouched. Frees w.
+void text_discard(TextWriter* w);
+
+// Directory search in the current folder: ordinary files (or links to them),
+// no hidden dot-files, names of the 8.3 form, matched to the pattern (* and ?)
+// without regard to ASCII case; names in byte order with digit runs compared as
+// numbers (2.PRF before 10.PRF).
+std::vector<std::string> dir_search(const char* pattern);
+
+// Deletes a file by name (matched as text_open matches). Its result is not needed.
+int file_remove(const char* name);
+
+// Test seams: make the n-th write or fsync from now fail with ENOSPC (0 = never).
+namespace seam {
+void fail_write_at(int n);
+void fail_fsync_at(int n);
+} // namespace seam

@@ -1,0 +1,42 @@
+// The main menu and the program's exit picture.
+#include "menu/menu.h"
+
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "screen/keys.h"
+
+void Hovedmenu() {
+    // The current group lives in memory only, for the whole run.
+    char PrfFilNavn[13] = {};
+    char PrfFilData[150] = {};
+    (void)PrfFilNavn;
+    (void)PrfFilData;
+
+    const char* LinieA1 = "KVELTARO";
+    const char* LinieA24 = DK("F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
+
+    for (;;) {
+        DanVindue(LinieA1, LinieA24);
+        gotoxy(15, 7);
+        cprint(DK("Vælg funktion:"));
+        gotoxy(15, 10);
+        cprint(DK("1 = Skriftgrupper (Hvilke skrifter vil du søge i?)"));
+        gotoxy(15, 12);
+        cprint(DK("2 = Søgning       (Hvilke emner vil du søge efter?)"));
+        gotoxy(15, 14);
+        cprint(DK("H = Hjælp         (Samlet beskrivelse af systemet)"));
+        gotoxy(30, 7);
+
+        switch (laes()) {
+        case key::Esc:
+        case key::F3:
+            // Rows 1-24 blank white on black; row 25 keeps the key bar.
+            window(1, 1, 80, 24);
+            textcolor(15);
+            textbackground(0);
+            clrscr();
+            return;
+        default: break;
+        }
+    }
+}

@@ -52,6 +52,8 @@ int key_by_name(const std::string& name) {
 }
 
 int TestBackend::read_key() {
+    if (on_read) on_read(reads);
+    ++reads;
     if (!keys.empty()) {
         int k = keys.front();
         keys.pop_front();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "screen/console.h"
@@ -13,6 +14,10 @@ struct TestBackend : Backend {
     std::deque<int> keys;
     int reads_after_end = 0;
     int presents = 0;
+    // Called at every key read, before the key is taken: lets a test look at the
+    // screen as the user sees it while a screen waits.
+    std::function<void(int reads)> on_read;
+    int reads = 0;
 
     int read_key() override;
     void present() override { ++presents; }

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu/menu.h"
+#include "screen/console.h"
+#include "screen/test_backend.h"
+
+namespace {
+
+struct MenuTest : ::testing::Test {
+    TestBackend tb;
+    void SetUp() override {
+        console_reset();
+        set_backend(&tb);
+    }
+    void TearDown() override { set_backend(nullptr); }
+};
+
+void expect_menu_screen() {
+    EXPECT_EQ(screen_row_utf8(1), "KVELTARO");
+    EXPECT_EQ(screen_row_utf8(2), "");
+    EXPECT_EQ(screen_row_utf8(9), "              Vælg funktion:");
+    EXPECT_EQ(screen_row_utf8(12),
+              "              1 = Skriftgrupper (Hvilke skrifter vil du søge i?)");
+    EXPECT_EQ(screen_row_utf8(14),
+              "              2 = Søgning       (Hvilke emner vil du søge efter?)");
+    EXPECT_EQ(screen_row_utf8(16),
+              "              H = Hjælp         (Samlet beskrivelse af systemet)");
+    EXPECT_EQ(screen_row_utf8(24), "");
+    EXPECT_EQ(screen_row_utf8(25), "F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
+    const Console& c = console();
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            bool bar = y <= 2 || y >= 24;
+            ASSERT_EQ(c.cells[y - 1][x - 1].fg, bar ? 15 : 0) << x << "," << y << "\n"
+                                                              << screen_dump();
+            ASSERT_EQ(c.cells[y - 1][x - 1].bg, bar ? 0 : 7) << x << "," << y;
+        }
+    EXPECT_EQ(c.cur_x, 30);
+    EXPECT_EQ(c.cur_y, 9);
+    EXPECT_EQ(c.cursor_shape, 2);
+}
+
+TEST_F(MenuTest, DrawsTheMenuCellForCellAndRedrawsAfterAnyOtherKey) {
+    int checked = 0;
+    tb.on_read = [&](int) {
+        expect_menu_screen();
+        ++checked;
+    };
+    tb.script("x<Enter><Up><F2>");
+    Hovedmenu();
+    EXPECT_EQ(checked, 5); // four ignored keys, then the Esc that ends the run
+}
+
+void expect_exit_screen() {
+    const Console& c = console();
+    for (int y = 1; y <= 24; ++y) {
+        EXPECT_EQ(screen_row_utf8(y), "") << y;
+        for (int x = 1; x <= 80; ++x) {
+            ASSERT_EQ(c.cells[y - 1][x - 1].fg, 15);
+            ASSERT_EQ(c.cells[y - 1][x - 1].bg, 0);
+        }
+    }
+    EXPECT_EQ(screen_row_utf8(25), "F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
+    EXPECT_EQ(c.cur_x, 1);
+    EXPECT_EQ(c.cur_y, 1);
+    EXPECT_EQ(c.cursor_shape, 2);
+}
+
+TEST_F(MenuTest, EscAndF3EndWithTheExitPicture) {
+    for (const char* k : {"<Esc>", "<F3>"}) {
+        console_reset();
+        tb.keys.clear();
+        tb.script(k);
+        Hovedmenu();
+        EXPECT_TRUE(tb.done());
+        expect_exit_screen();
+    }
+}
+
+} // namespace

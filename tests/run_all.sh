@@ -1,0 +1,151 @@
+#!/bin/bash
+# Builds and tests everything, as CI does:
+#   1. the g++ Release build in build/ and its tests;
+#   2. the clang build with AddressSanitizer and UndefinedBehaviorSanitizer in
+#      build-asan/, which also builds the fuzz targets, and its tests;
+#   3. every fuzz target for a short while, all at once;
+#   4. installing into a temporary prefix, the manual page, the Debian package.
+# Any failure ends the script with a non-zero status.
+#
+#   bash tests/run_all.sh
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-45}
+
+step() { printf '\n=== %s\n' "$*"; }
+fail() {
+  printf 'run_all: %s\n' "$*" >&2
+  exit 1
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# --- 1. g++ Release -------------------------------------------------------
+step "g++ Release build (build/)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure
+
+# --- 2. clang with sanitizers -------------------------------------------
+step "clang sanitizer build (build-asan/)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON
+cmake --build build-asan -j "$jobs"
+# The tmux journeys wait longer for a sanitized binary.
+E2E_TIMEOUT_SCALE=4 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+# --- 3. fuzz targets ------------------------------------------------------
+step "fuzz targets (${fuzz_seconds} s, in parallel)"
+targets=()
+if [ -d build-asan/fuzz ]; then
+  for f in build-asan/fuzz/*; do
+    [ -f "$f" ] && [ -x "$f" ] && targets+=("$f")
+  done
+fi
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "no fuzz targets built"
+else
+  mkdir -p build-asan/fuzz-artifacts
+  pids=()
+  for t in "${targets[@]}"; do
+    name=$(basename "$t")
+    corpus=$scratch/corpus-$name
+    mkdir -p "$corpus"
+    seeds=("$root/sample")
+    [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")
+    # The first folder is the working corpus; the seed folders are only read.
+    timeout -k 5 $((fuzz_seconds + 15)) "$t" -max_total_time="$fuzz_seconds" \
+      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$root/build-asan/fuzz-artifacts/$name-" \
+      "$corpus" "${seeds[@]}" >"$scratch/$name.log" 2>&1 &
+    pids+=($!)
+  done
+  failed=0
+  for i in "${!targets[@]}"; do
+    name=$(basename "${targets[$i]}")
+    if wait "${pids[$i]}"; then
+      echo "fuzz $name: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' \
+        "$scratch/$name.log" | grep -o '[0-9]*$' || echo '?') runs)"
+    else
+      echo "fuzz $name: FAILED" >&2
+      tail -n 60 "$scratch/$name.log" >&2
+      failed=1
+    fi
+  done
+  [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in build-asan/fuzz-artifacts/)"
+fi
+
+# --- 4. install, manual page, package -------------------------------------
+step "install into a temporary prefix"
+prefix=$scratch/prefix
+cmake --install build --prefix "$prefix"
+for f in bin/kveltaro share/man/man1/kveltaro.1 \
+  share/doc/kveltaro/README.md share/doc/kveltaro/copyright \
+  share/doc/kveltaro/changelog.gz \
+  share/kveltaro/sample/baneforv share/kveltaro/sample/sogeord; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+[ -x "$prefix/bin/kveltaro" ] || fail "bin/kveltaro is not executable"
+ls "$prefix"/share/kveltaro/sample/*.DTA >/dev/null 2>&1 || fail "no sample *.DTA installed"
+ls "$prefix"/share/kveltaro/sample/*.PRF >/dev/null 2>&1 || fail "no sample *.PRF installed"
+(cd sample && find . -type f | sort) >"$scratch/sample.src"
+(cd "$prefix/share/kveltaro/sample" && find . -type f | sort) >"$scratch/sample.inst"
+diff -u "$scratch/sample.src" "$scratch/sample.inst" || fail "installed sample folder differs"
+while IFS= read -r f; do
+  case "$f" in
+    "$prefix"/*) ;;
+    *) fail "installed outside the prefix: $f" ;;
+  esac
+done <build/install_manifest.txt
+gzip -t "$prefix/share/doc/kveltaro/changelog.gz" || fail "changelog.gz is not gzip"
+"$prefix/bin/kveltaro" --version | grep -q "$(sed -n 's/^project(kveltaro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ||
+  fail "--version does not print the project's version"
+"$prefix/bin/kveltaro" --help >/dev/null || fail "--help failed"
+
+step "manual page"
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/kveltaro.1" \
+  >"$scratch/man.txt" 2>"$scratch/man.err" || fail "man -l failed"
+if [ -s "$scratch/man.err" ]; then
+  cat "$scratch/man.err" >&2
+  fail "the manual page renders with warnings"
+fi
+[ -s "$scratch/man.txt" ] || fail "the manual page renders empty"
+
+step "Debian package"
+rm -f build/kveltaro_*.deb
+(cd build && cpack -G DEB)
+deb=$(ls build/kveltaro_*.deb)
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb" | tee "$scratch/deb.contents"
+for f in ./usr/bin/kveltaro ./usr/share/man/man1/kveltaro.1.gz \
+  ./usr/share/doc/kveltaro/copyright ./usr/share/doc/kveltaro/changelog.gz \
+  ./usr/share/doc/kveltaro/README.md ./usr/share/kveltaro/sample/baneforv; do
+  grep -q " $f\$" "$scratch/deb.contents" || fail "not in the package: $f"
+done
+dpkg-deb --field "$deb" Depends | grep -q libncursesw ||
+  fail "the package's dependencies were not computed from the binary"
+dpkg-deb --field "$deb" Suggests | grep -q cups-client || fail "cups-client is not suggested"
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error "$deb"
+else
+  echo "lintian not available; package not linted"
+fi
+# On a CI machine (root, package not yet there) install and remove it for real.
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && ! dpkg -s kveltaro >/dev/null 2>&1; then
+  dpkg -i "$deb"
+  /usr/bin/kveltaro --version
+  dpkg -r kveltaro
+  for d in /usr/share/kveltaro /usr/share/doc/kveltaro /usr/bin/kveltaro; do
+    [ ! -e "$d" ] || fail "left after dpkg -r: $d"
+  done
+fi
+
+step "all tests passed"

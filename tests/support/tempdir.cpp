@@ -1,0 +1,103 @@
+#include "support/tempdir.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) != nullptr) old_cwd_ = cwd;
+    const char* base = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/kveltaro-test-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) return;
+    path_ = templ;
+    ok_ = chdir(path_.c_str()) == 0;
+}
+
+TempDir::~TempDir() {
+    if (!old_cwd_.empty() && chdir(old_cwd_.c_str()) != 0) {
+        // The old folder went away; leave for a folder that is sure to exist.
+        if (chdir("/") != 0) return;
+    }
+    if (!path_.empty()) {
+        // A test may have taken away the write or search permission.
+        chmod(path_.c_str(), 0700);
+        remove_tree(path_);
+    }
+}
+
+std::string TempDir::file(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
+
+bool write_bytes(const std::string& name, std::string_view bytes) {
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+std::string read_bytes(const std::string& name) {
+    std::string out;
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return out;
+}
+
+bool file_exists(const std::string& name) {
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0;
+}
+
+std::vector<std::string> list_dir(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void remove_tree(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        chmod(path.c_str(), 0700);
+        for (const std::string& n : list_dir(path))
+            remove_tree(path + "/" + n);
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+} // namespace testsupport

@@ -1,13 +1,65 @@
 // The search screen: the criteria form, the search run and the result viewer.
 #pragma once
 
+#include <functional>
+
 #include "lines/lines.h"
+#include "lines/platform.h"
+
+// The criteria: field 0 the railway administration, fields 1-3 the keywords; a
+// criterion is given when its field is not empty.
+inline constexpr int AntSogeOrd = 4;
+inline constexpr int SogeOrdLaengde = 50; // 49 characters and the closing zero
+using SogeKriterier = const char (*)[SogeOrdLaengde];
 
 // The criteria form for the current group, then, on Enter on the last field, the
 // search run and the result viewer.
 void DisplaySoegning(const char* PrfFilNavn, const char* PrfFilData);
+// Draws the whole form with the fields' contents; the cursor is left at the start
+// of the first field.
+void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
+                      const char* SogeOrd3, const char* PrfFilData);
+
+// The counts of one search run: lines read from data files, and hits.
+struct SoegeTal {
+    long long AntLinierLast = 0;
+    long long AntHits = 0;
+};
+
+// The search run: opens the progress window, appends the criteria header, reads the
+// selected data files of the group file PrfFilNavn and appends a publication header
+// and the hit lines of every publication with hits, then the totals. DataPtr is
+// the result list's head (null on entry). 0 when the run read everything and
+// appended the totals, 1 when it stopped at a hit line for lack of memory (no
+// totals). No file is left open either way.
+int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
+                 DataRec*& DataPtr, SoegeTal& Tal);
+
+// One open data file read line by line in pieces of at most 149 bytes: every
+// piece is counted, a progress line is printed before every hundredth, and each
+// piece with at least three backslashes that passes the given criteria (the
+// administration in its second field, every keyword in its third) is handed to
+// paa_hit as the hit line (the fields joined by single spaces, cut at the
+// newline), after AntHits has counted it. paa_hit returns false when the line
+// could not be stored; the reading stops there. 0 when the file was read to its
+// end, 1 when it stopped.
+int SoegDataFil(TextFile* DataFil, SogeKriterier SogeOrd, SoegeTal& Tal,
+                const std::function<bool(char* Hit)>& paa_hit);
+
+// The progress line at column 1, row 2 of the current window:
+// "  Læst N Linier - M hits".
+void VisFremdrift(const SoegeTal& Tal);
+
 // The result viewer; it owns the list from the call on and frees it.
 void DisplaySogeResult(DataRec* DataPtr);
 // The save-as prompt: UdFil (150 bytes, empty on entry) receives the typed name,
-// or stays empty after Esc.
+// at most 38 characters, or stays empty after Esc.
 void HentUdFilNavn(char* UdFil);
+// The name typed in the save-as prompt as a path in the current folder (Sti holds
+// 150 bytes): a leading drive letter with its colon and any leading backslashes
+// are dropped, every further backslash separates folders. Empty when nothing is
+// left.
+void UdFilTilSti(const char* UdFil, char* Sti);
+// Saves the list under a path from UdFilTilSti, the file's folder taken from the
+// current folder; failures are reported as SaveData reports them. 0 when saved.
+int GemSogeResult(DataRec* DataPtr, const char* Sti);

@@ -1,0 +1,128 @@
+// The result viewer and its save-as prompt: the result list in the list window,
+// thinned out with Del, saved under a typed name (F3), printed (F4) or dropped.
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "help/help.h"
+#include "lines/listwindow.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "screen/keys.h"
+#include "search/field.h"
+#include "search/search.h"
+
+namespace {
+
+// The room the prompt's row leaves behind "Gem som ==> ".
+constexpr int UdFilMax = 38;
+
+// Digits, letters, the colon and the backslash: a name can hold a drive and
+// folders, but no point.
+bool GodkendtNavneTegn(int x) {
+    return (x >= '0' && x <= '9') || (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == ':' ||
+           x == SkilleTegn;
+}
+
+bool ErBogstav(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+void HentUdFilNavn(char* UdFil) {
+    window(10, 10, 60, 10);
+    gotoxy(1, 1);
+    textcolor(15);
+    textbackground(0);
+    clrscr();
+    gotoxy(1, 1);
+    cprint("Gem som ==> ");
+    TekstFelt Felt{UdFil, UdFilMax, 13, 1};
+    for (;;) {
+        int x = laes();
+        if (RedigerFelt(Felt, x, GodkendtNavneTegn)) continue;
+        if (x == key::Enter) return;
+        if (x == key::Esc) {
+            UdFil[0] = 0;
+            return;
+        }
+    }
+}
+
+void UdFilTilSti(const char* UdFil, char* Sti) {
+    const char* p = UdFil;
+    if (ErBogstav(p[0]) && p[1] == ':') p += 2;
+    while (*p == SkilleTegn)
+        ++p;
+    char* s = Sti;
+    for (; *p && s < Sti + 149; ++p)
+        *s++ = *p == SkilleTegn ? '/' : *p;
+    *s = 0;
+}
+
+int GemSogeResult(DataRec* DataPtr, const char* Sti) {
+    const char* Skraa = std::strrchr(Sti, '/');
+    // The list files open names in the current folder only: for a name in a
+    // folder, that folder is made the current one while the file is written.
+    if (!Skraa || Skraa[1] == 0) return SaveData(DataPtr, Sti, " ");
+    std::string Mappe(Sti, static_cast<std::size_t>(Skraa - Sti));
+    int Her = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Her < 0 || chdir(Mappe.c_str()) != 0) {
+        if (Her >= 0) close(Her);
+        return SaveData(DataPtr, Sti, " "); // refused, with the message and the name
+    }
+    int r = SaveData(DataPtr, Skraa + 1, " ");
+    if (fchdir(Her) != 0) r = 1;
+    close(Her);
+    return r;
+}
+
+void DisplaySogeResult(DataRec* DataPtr) {
+    static const char* const HelpFiler[] = {"help5", ""};
+    const char* LinieF1 = DK("SØGE-RESULTAT");
+    const char* LinieF24 = DK("PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
+                              "F7=BaneForv F8=Søgeord Esc=Afslut");
+    DataRec* CsrLinPtr = nullptr;
+    int LinNr = 1;
+    auto Vis = [&] {
+        DanVindue(LinieF1, LinieF24);
+        OpfriskVindue(DataPtr, 1);
+        CsrLinPtr = DataPtr;
+        LinNr = 1;
+    };
+    auto Hjaelp = [&](FilListe Filer) {
+        DisplayHelp(Filer);
+        Vis();
+    };
+
+    Vis();
+    for (;;) {
+        switch (laes()) {
+        case key::Up: PilOp(CsrLinPtr, LinNr); break;
+        case key::Down: PilNed(CsrLinPtr, LinNr); break;
+        case key::PgUp: PgUp(CsrLinPtr, LinNr); break;
+        case key::PgDn: PgDn(CsrLinPtr, LinNr); break;
+        case key::Del: DelLine(CsrLinPtr, LinNr); break;
+        case key::F1: Hjaelp(HelpFiler); break;
+        case key::F7: Hjaelp(HelpBaneForv); break;
+        case key::F8: Hjaelp(HelpSogeOrd); break;
+        case key::F3: {
+            char UdFil[150] = {};
+            HentUdFilNavn(UdFil);
+            char Sti[150];
+            UdFilTilSti(UdFil, Sti);
+            if (Sti[0]) GemSogeResult(DataPtr, Sti);
+            SletData(DataPtr);
+            return;
+        }
+        case key::F4:
+            SaveData(DataPtr, "LPT1", " ");
+            SletData(DataPtr);
+            return;
+        case key::Esc: SletData(DataPtr); return;
+        default: break;
+        }
+    }
+}

@@ -1,0 +1,133 @@
+// The search run: every selected data file of the group read line by line, every
+// index entry tested against the criteria, the result list built with its criteria
+// header, publication headers, hit lines and totals.
+#include <cstring>
+#include <string>
+
+#include "groups/groupfile.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "search/search.h"
+
+void VisFremdrift(const SoegeTal& Tal) {
+    gotoxy(1, 2);
+    cprint(DK("  Læst "));
+    cprint_num(Tal.AntLinierLast);
+    cprint(" Linier - ");
+    cprint_num(Tal.AntHits);
+    cprint(" hits");
+    console_tick();
+}
+
+namespace {
+
+// The hit line: the four fields joined by single spaces, cut at the newline. The
+// fields come from one line of at most 149 bytes, so the line fits Hit.
+void SammensaetHit(char* Hit, const char* Side, const char* BaneForv, const char* Text,
+                   const char* Aar) {
+    char* h = Hit;
+    for (const char* Felt : {Side, BaneForv, Text, Aar}) {
+        if (h != Hit) *h++ = ' ';
+        std::size_t n = std::strlen(Felt);
+        std::memcpy(h, Felt, n);
+        h += n;
+    }
+    *h = 0;
+    if (char* nl = std::strchr(Hit, NyLinie)) *nl = 0;
+}
+
+} // namespace
+
+int SoegDataFil(TextFile* DataFil, SogeKriterier SogeOrd, SoegeTal& Tal,
+                const std::function<bool(char* Hit)>& paa_hit) {
+    char Side[150];
+    char Hit[150];
+    while (text_gets(Side, sizeof Side, DataFil)) {
+        if (Tal.AntLinierLast % 100 == 0) VisFremdrift(Tal);
+        ++Tal.AntLinierLast;
+
+        // The first three backslashes end Side, BaneForv and Text; a line with
+        // fewer (the title line, a blank line, the rest of an over-long line) is
+        // no index entry and never a hit.
+        char* Skille[3];
+        char* p = Side;
+        int n = 0;
+        for (; n < 3; ++n) {
+            p = std::strchr(p, SkilleTegn);
+            if (!p) break;
+            Skille[n] = p++;
+        }
+        if (n < 3) continue;
+        for (char* s : Skille)
+            *s = 0;
+        const char* BaneForv = Skille[0] + 1;
+        const char* Text = Skille[1] + 1;
+        const char* Aar = Skille[2] + 1;
+
+        // The tests stop at the first criterion that fails.
+        if (SogeOrd[0][0] && !std::strstr(BaneForv, SogeOrd[0])) continue;
+        bool ErHit = true;
+        for (int i = 1; i < AntSogeOrd && ErHit; ++i)
+            if (SogeOrd[i][0] && !std::strstr(Text, SogeOrd[i])) ErHit = false;
+        if (!ErHit) continue;
+
+        ++Tal.AntHits;
+        SammensaetHit(Hit, Side, BaneForv, Text, Aar);
+        if (!paa_hit(Hit)) return 1;
+    }
+    return 0;
+}
+
+int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
+                 DataRec*& DataPtr, SoegeTal& Tal) {
+    window(5, 10, 75, 12);
+    textcolor(15);
+    textbackground(0);
+    clrscr();
+
+    DataRec* AktuelPtr = nullptr;
+    // Lines other than hit lines: a failed append has shown the memory notice and
+    // the run goes on without that line. Each line is composed in a string of its
+    // own, since the group name and the three keywords together may be longer
+    // than a list line's buffer before the list cuts them to 80 characters.
+    auto Tilfoej = [&](std::string Linie) { AddTilListe(Linie.data(), " ", DataPtr, AktuelPtr); };
+
+    Tilfoej(std::string(DK("Søgning i skriftgruppe '")) + PrfFilData + "'");
+    Tilfoej(" ");
+    Tilfoej(DK("Søgekriterier:"));
+    Tilfoej(std::string("- Baneforvaltning: ") + SogeOrd[0]);
+    Tilfoej(std::string(DK("- Søgeord: ")) + SogeOrd[1] + " " + SogeOrd[2] + " " + SogeOrd[3]);
+
+    bool Afbrudt = false;
+    // Linie holds the selection mark and the title; while it is not empty, the
+    // publication's header is pending until its first hit.
+    int GruppeFejl = LaesValgteSkrifter(PrfFilNavn, [&](char* Linie, const char* DataFilNavn) {
+        TextFile* DataFil = text_open(DataFilNavn);
+        if (!DataFil) {
+            // Told in the list, so that it is not taken for a publication without hits.
+            Tilfoej(" ");
+            Tilfoej(Linie);
+            Tilfoej(std::string(DK("  Datafilen kan ikke åbnes: ")) + DataFilNavn);
+            return true;
+        }
+        int Stop = SoegDataFil(DataFil, SogeOrd, Tal, [&](char* Hit) {
+            if (Linie[0]) {
+                Tilfoej(" ");
+                Tilfoej(Linie);
+                Linie[0] = 0;
+            }
+            return AddTilListe(Hit, " ", DataPtr, AktuelPtr) == 0;
+        });
+        text_close(DataFil);
+        Afbrudt = Stop != 0;
+        return !Afbrudt;
+    });
+    if (GruppeFejl) Tilfoej(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + PrfFilNavn);
+    if (Afbrudt) return 1;
+
+    Tilfoej(" ");
+    Tilfoej(" ");
+    Tilfoej(std::to_string(Tal.AntLinierLast) + DK(" linier læst "));
+    Tilfoej(std::to_string(Tal.AntHits) + " hits ");
+    return 0;
+}

@@ -42,6 +42,9 @@ void text_write(TextWriter* w, const char* s);
 int text_commit(TextWriter* w);
 // Drops the file being written; the target is untouched. Frees w.
 void text_discard(TextWriter* w);
+// Removes every temporary file that a save has open right now. Only unlinks, so a
+// signal handler may call it.
+void cleanup_temp_on_signal();
 
 // Directory search in the current folder: ordinary files (or links to them),
 // no hidden dot-files, names of the 8.3 form, matched to the pattern (* and ?)

@@ -1,0 +1,201 @@
+// The line list: appending, freeing, loading list files, saving, and the
+// out-of-memory notice. Nodes are counted against a memory budget so that a
+// search that would eat the machine's memory stops with the notice instead.
+#include "lines/lines.h"
+
+#include <cstring>
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "lines/platform.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+
+namespace {
+
+constexpr int kMaxData = 80;
+constexpr int kMaxFilNavn = 12;
+constexpr int kPiece = 150; // fgets limit: pieces of at most 149 characters
+
+std::size_t g_budget_override = 0; // nodes; 0 = from the machine
+std::size_t g_nodes_in_use = 0;
+long g_fail_alloc_at = 0;
+
+// Half the physical memory, lowered to half of an address-space or data limit
+// (the rest is left for the program itself and the allocator's overhead).
+std::size_t default_budget() {
+    static std::size_t budget = 0;
+    if (budget != 0) return budget;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page = sysconf(_SC_PAGESIZE);
+    unsigned long long bytes = pages > 0 && page > 0 ? static_cast<unsigned long long>(pages) *
+                                                           static_cast<unsigned long long>(page) / 2
+                                                     : 1ULL << 30;
+    for (int res : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit rl;
+        if (getrlimit(res, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur / 2 < bytes)
+            bytes = rl.rlim_cur / 2;
+    }
+    budget = static_cast<std::size_t>(bytes / sizeof(DataRec));
+    if (budget == 0) budget = 1;
+    return budget;
+}
+
+std::size_t node_budget() {
+    return g_budget_override != 0 ? g_budget_override : default_budget();
+}
+
+// Copies at most max characters of src and ends the text.
+void copy_cut(char* dst, const char* src, int max) {
+    std::size_t n = std::strlen(src);
+    if (n > static_cast<std::size_t>(max)) n = static_cast<std::size_t>(max);
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+bool only_blanks(const char* s) {
+    for (; *s != 0; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\n') return false;
+    return true;
+}
+
+} // namespace
+
+DataRec* NyDataRec() {
+    if (g_fail_alloc_at > 0 && --g_fail_alloc_at == 0) return nullptr;
+    if (g_nodes_in_use >= node_budget()) return nullptr;
+    DataRec* p = new (std::nothrow) DataRec();
+    if (p != nullptr) ++g_nodes_in_use;
+    return p;
+}
+
+void FriDataRec(DataRec* p) {
+    if (p == nullptr) return;
+    delete p;
+    --g_nodes_in_use;
+}
+
+int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& AktuelRecPtr) {
+    if (std::strlen(Data) > static_cast<std::size_t>(kMaxData)) Data[kMaxData] = 0;
+    DataRec* ny = nullptr;
+    if (DataPtr == nullptr) {
+        ny = NyDataRec();
+        if (ny == nullptr) {
+            MemoryMgl();
+            return 1;
+        }
+        DataPtr = ny;
+        ny->Prev = nullptr;
+    } else {
+        while (AktuelRecPtr->Next != nullptr)
+            AktuelRecPtr = AktuelRecPtr->Next;
+        ny = NyDataRec();
+        if (ny == nullptr) {
+            MemoryMgl();
+            return 1;
+        }
+        AktuelRecPtr->Next = ny;
+        ny->Prev = AktuelRecPtr;
+    }
+    AktuelRecPtr = ny;
+    ny->Next = nullptr;
+    copy_cut(ny->Data, Data, kMaxData);
+    copy_cut(ny->FilNavn, FilNavn, kMaxFilNavn);
+    return 0;
+}
+
+void SletData(DataRec* DataPtr) {
+    while (DataPtr != nullptr) {
+        DataRec* p = DataPtr;
+        DataPtr = DataPtr->Next;
+        FriDataRec(p);
+    }
+}
+
+int IndlasData(DataRec*& DataPtr, FilListe IndFiler) {
+    DataRec* AktuelRecPtr = nullptr;
+    int result = 0;
+    if (IndFiler == nullptr) return 0;
+    for (FilListe navn = IndFiler; *navn != nullptr; ++navn) {
+        TextFile* f = text_open(*navn);
+        if (f == nullptr) break;
+        char buf[kPiece];
+        while (text_gets(buf, kPiece, f)) {
+            if (char* nl = std::strchr(buf, NyLinie)) *nl = 0;
+            const char* fil = " ";
+            if (char* skille = std::strchr(buf, SkilleTegn)) {
+                *skille = 0;
+                fil = skille + 1;
+            }
+            if (AddTilListe(buf, fil, DataPtr, AktuelRecPtr) != 0) result = 1;
+        }
+        text_close(f);
+    }
+    return result;
+}
+
+namespace {
+
+// The save's failure message at the cursor, then typed lines until one holds
+// more than blanks.
+void SaveFejl(const char* UdFil) {
+    // A code page literal holds no control characters: the newline stands apart.
+    cprint(DK("Filen kan ikke åbnes"));
+    cprint("\n  Tryk en tast+Enter  ");
+    cprint(UdFil);
+    char svar[kPiece];
+    do {
+        keyboard_line(svar, kPiece);
+    } while (only_blanks(svar));
+}
+
+} // namespace
+
+int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
+    TextWriter* w = text_create(UdFil);
+    if (w == nullptr) {
+        SaveFejl(UdFil);
+        return 1;
+    }
+    for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
+        text_write(w, p->Data);
+        text_write(w, Delimiter);
+        text_write(w, p->FilNavn);
+        text_write(w, "\n");
+    }
+    if (text_commit(w) != 0) {
+        SaveFejl(UdFil);
+        return 1;
+    }
+    return 0;
+}
+
+void VisMeddelelse(const char* Linie2) {
+    window(5, 10, 75, 13);
+    gotoxy(1, 1);
+    textcolor(15);
+    textbackground(0);
+    clrscr();
+    gotoxy(1, 2);
+    cprint(Linie2);
+    gotoxy(1, 3);
+    cprint(DK("  Tryk på en tast for at fortsætte"));
+    int c = getch();
+    // Of an extended key only its leading zero is read; it shows as a blank.
+    char tegn[2] = {c == 0 ? ' ' : static_cast<char>(c), 0};
+    cprint(tegn);
+}
+
+void MemoryMgl() {
+    VisMeddelelse(DK("  Søgning afbrudt - Ikke mere memory til søgeresultatet!"));
+}
+
+namespace seam {
+void fail_alloc_at(long n) {
+    g_fail_alloc_at = n;
+}
+void set_node_budget(std::size_t nodes) {
+    g_budget_override = nodes;
+}
+} // namespace seam

@@ -1,0 +1,641 @@
+// The platform's file operations over POSIX: text-mode reading, the name lookup
+// that forgives letter case, the directory search, atomic saving beside the
+// target, and the printer device LPT1 as a pipe into the system's lp.
+#include "lines/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "screen/cp865.h"
+
+#if __has_include("screen/signals.h")
+#include "screen/signals.h"
+#define KVELTARO_HAVE_SIGNAL_CLEANUP 1
+#endif
+
+extern char** environ;
+
+namespace {
+
+// ---------------------------------------------------------------- test seams
+
+int g_fail_write_at = 0; // the write call, counted from the seam's setting, that fails
+int g_fail_fsync_at = 0;
+
+// One step of a countdown seam: true when this call is the one that must fail.
+bool seam_hit(int& countdown) {
+    if (countdown <= 0) return false;
+    return --countdown == 0;
+}
+
+// --------------------------------------------------------------------- names
+
+bool ascii_ieq(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+unsigned char ascii_upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// A name the program may use: not empty, and in the current folder.
+bool usable_name(const char* name) {
+    return name != nullptr && *name != 0 && std::strchr(name, '/') == nullptr;
+}
+
+// 1 to 8 characters, then optionally a point and 1 to 3 characters.
+bool is_8_3(std::string_view n) {
+    std::size_t dot = n.find('.');
+    if (dot == std::string_view::npos) return !n.empty() && n.size() <= 8;
+    if (dot == 0 || dot > 8) return false;
+    std::string_view ext = n.substr(dot + 1);
+    return !ext.empty() && ext.size() <= 3 && ext.find('.') == std::string_view::npos;
+}
+
+// * matches any run of characters, ? exactly one; letters without regard to case.
+bool wild_match(std::string_view pat, std::string_view name) {
+    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pat.size() && pat[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pat.size() &&
+                   (pat[p] == '?' || ascii_upper(static_cast<unsigned char>(pat[p])) ==
+                                         ascii_upper(static_cast<unsigned char>(name[n])))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p] == '*')
+        ++p;
+    return p == pat.size();
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Byte order, except that runs of digits compare by their value; equal values
+// with different leading zeros fall back to byte order so the order is total.
+bool natural_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && is_digit(a[ei]))
+                ++ei;
+            while (ej < b.size() && is_digit(b[ej]))
+                ++ej;
+            std::size_t si = i, sj = j;
+            while (si + 1 < ei && a[si] == '0')
+                ++si;
+            while (sj + 1 < ej && b[sj] == '0')
+                ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj;
+            int c = a.compare(si, ei - si, b, sj, ej - sj);
+            if (c != 0) return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[j]);
+        if (x != y) return x < y;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) return j < b.size() && i >= a.size();
+    return a < b;
+}
+
+// An ordinary file, or a link that leads to one.
+bool is_regular(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists_nofollow(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+// The directory search's first match for name without regard to case, "" when none.
+std::string case_match(const char* name) {
+    for (const std::string& n : dir_search("*"))
+        if (ascii_ieq(n, name)) return n;
+    return {};
+}
+
+// Any entry of the current folder, of any kind, whose name equals name without
+// regard to case.
+bool any_case_exists(const char* name) {
+    DIR* d = opendir(".");
+    if (d == nullptr) return true; // a folder that cannot be read cannot be checked
+    bool found = false;
+    while (dirent* e = readdir(d))
+        if (ascii_ieq(e->d_name, name)) {
+            found = true;
+            break;
+        }
+    closedir(d);
+    return found;
+}
+
+// The name to work on: the exact name when it exists, else the case match, else
+// the name as given.
+std::string resolve(const char* name) {
+    if (exists_nofollow(name)) return name;
+    std::string m = case_match(name);
+    return m.empty() ? std::string(name) : m;
+}
+
+// Follows symbolic links to the path that is finally written; "" on a loop.
+std::string follow_links(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char buf[PATH_MAX];
+        ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n < 0) return {};
+        buf[n] = 0;
+        if (buf[0] == '/') {
+            path = buf;
+        } else {
+            std::size_t slash = path.rfind('/');
+            path = slash == std::string::npos ? std::string(buf) : path.substr(0, slash + 1) + buf;
+        }
+    }
+    return {};
+}
+
+std::string folder_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool is_printer(const char* name) {
+    return ascii_ieq(name, "LPT1");
+}
+
+// ------------------------------------------------- temporary files on signals
+
+// Paths of the temporary files that exist right now, for the signal cleanup,
+// which may only unlink. A slot is in use while its first byte is not zero.
+constexpr int kTempSlots = 4;
+char g_temp_paths[kTempSlots][PATH_MAX];
+
+int temp_slot_take(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kTempSlots; ++i)
+        if (g_temp_paths[i][0] == 0) {
+            std::memcpy(g_temp_paths[i] + 1, path.c_str() + 1, path.size());
+            g_temp_paths[i][0] = path[0]; // the slot counts as used once whole
+            return i;
+        }
+    return -1;
+}
+
+void temp_slot_drop(int slot) {
+    if (slot >= 0) g_temp_paths[slot][0] = 0;
+}
+
+void register_signal_cleanup() {
+#ifdef KVELTARO_HAVE_SIGNAL_CLEANUP
+    static bool done = false;
+    if (!done) {
+        set_signal_cleanup(cleanup_temp_on_signal);
+        done = true;
+    }
+#endif
+}
+
+// --------------------------------------------------------------- low writing
+
+// Writes all bytes; every write call counts for the seam.
+bool write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        if (seam_hit(g_fail_write_at)) {
+            errno = ENOSPC;
+            return false;
+        }
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool checked_fsync(int fd) {
+    if (seam_hit(g_fail_fsync_at)) {
+        errno = ENOSPC;
+        return false;
+    }
+    return fsync(fd) == 0;
+}
+
+void sync_folder(const std::string& folder) {
+    int d = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    // The file is already in its place; a folder that cannot be synced (some
+    // file systems refuse) leaves it there.
+    (void)fsync(d);
+    close(d);
+}
+
+mode_t current_umask() {
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+}
+
+} // namespace
+
+// ===================================================================== reading
+
+struct TextFile {
+    int fd = -1;
+    bool ended = false; // end of file, a 0x1A, or a read error
+    std::size_t pos = 0, fill = 0;
+    char buf[65536];
+};
+
+namespace {
+
+// The next byte in text mode, or -1 at the end.
+int text_byte(TextFile* f) {
+    for (;;) {
+        if (f->ended) return -1;
+        if (f->pos == f->fill) {
+            ssize_t n = read(f->fd, f->buf, sizeof f->buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                f->ended = true;
+                return -1;
+            }
+            f->pos = 0;
+            f->fill = static_cast<std::size_t>(n);
+        }
+        unsigned char c = static_cast<unsigned char>(f->buf[f->pos++]);
+        if (c == '\r') continue;
+        if (c == 0x1A) {
+            f->ended = true;
+            return -1;
+        }
+        return c;
+    }
+}
+
+// Opens a path for reading when it is an ordinary file (or a link to one).
+int open_regular(const char* path) {
+    // Non-blocking, so that a FIFO cannot hang the open before it is refused.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+TextFile* text_open(const char* name) {
+    if (!usable_name(name)) return nullptr;
+    std::string path = resolve(name);
+    int fd = open_regular(path.c_str());
+    if (fd < 0) return nullptr;
+    TextFile* f = new (std::nothrow) TextFile;
+    if (f == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    f->fd = fd;
+    return f;
+}
+
+bool text_gets(char* buf, int n, TextFile* f, int* len) {
+    if (len != nullptr) *len = 0;
+    if (f == nullptr || n <= 0) return false;
+    int count = 0;
+    while (count < n - 1) {
+        int c = text_byte(f);
+        if (c < 0) break;
+        buf[count++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[count] = 0;
+    if (len != nullptr) *len = count;
+    return count > 0;
+}
+
+void text_getline(char* buf, int n, TextFile* f) {
+    if (n <= 0) return;
+    if (!text_gets(buf, n, f)) buf[0] = 0;
+}
+
+void text_close(TextFile* f) {
+    if (f == nullptr) return;
+    close(f->fd);
+    delete f;
+}
+
+// ===================================================================== writing
+
+struct TextWriter {
+    bool printer = false;
+    bool failed = false;
+    bool no_replace = false; // put in place only when nothing of that name exists
+    int fd = -1;             // the temporary file, or the pipe into lp
+    pid_t pid = -1;          // lp
+    int slot = -1;           // the temporary file's entry for the signal cleanup
+    std::string temp;        // the temporary file's path
+    std::string target;      // the path it takes the place of
+    std::string name;        // the name as asked for (the case check of a new file)
+    std::string out;         // bytes not yet written
+};
+
+namespace {
+
+constexpr std::size_t kFlushAt = 1 << 16;
+
+void flush_out(TextWriter* w) {
+    if (w->failed || w->out.empty()) return;
+    struct sigaction ign {
+    }, old{};
+    if (w->printer) {
+        // A spooler that dies early must not take the program with it.
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGPIPE, &ign, &old);
+    }
+    if (!write_all(w->fd, w->out.data(), w->out.size())) w->failed = true;
+    if (w->printer) sigaction(SIGPIPE, &old, nullptr);
+    w->out.clear();
+}
+
+void drop_temp(TextWriter* w) {
+    if (w->fd >= 0) close(w->fd);
+    w->fd = -1;
+    if (!w->temp.empty()) unlink(w->temp.c_str());
+    temp_slot_drop(w->slot);
+}
+
+// lp's exit: true when it ran and exited with success.
+bool reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TextWriter* open_printer() {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) return nullptr;
+    posix_spawn_file_actions_t fa;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_adddup2(&fa, p[0], 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    // lp starts with default signal handling and nothing blocked, whatever the
+    // program has set for itself.
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    char arg0[] = "lp", arg1[] = "-s";
+    char* argv[] = {arg0, arg1, nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "lp", &fa, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    close(p[0]);
+    if (rc != 0) {
+        close(p[1]);
+        return nullptr;
+    }
+    TextWriter* w = new (std::nothrow) TextWriter;
+    if (w == nullptr) {
+        close(p[1]);
+        kill(pid, SIGTERM);
+        reap(pid);
+        return nullptr;
+    }
+    w->printer = true;
+    w->fd = p[1];
+    w->pid = pid;
+    return w;
+}
+
+// Creates the temporary file beside target, exclusively, with the given mode.
+TextWriter* open_temp(const std::string& target, mode_t mode, const struct stat* old) {
+    std::string folder = folder_of(target);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char tail[64];
+        std::snprintf(tail, sizeof tail, "/.kveltaro-%ld-%u.tmp", static_cast<long>(getpid()),
+                      ++counter);
+        std::string temp = folder + tail;
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        TextWriter* w = new (std::nothrow) TextWriter;
+        if (w == nullptr) {
+            close(fd);
+            unlink(temp.c_str());
+            return nullptr;
+        }
+        w->fd = fd;
+        w->temp = temp;
+        w->target = target;
+        w->slot = temp_slot_take(temp);
+        register_signal_cleanup();
+        // The saved file keeps the old one's permission bits and, where we may
+        // give it, its owner.
+        if (old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid()))
+            (void)fchown(fd, old->st_uid, old->st_gid);
+        if (fchmod(fd, mode) != 0) {
+            drop_temp(w);
+            delete w;
+            return nullptr;
+        }
+        return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TextWriter* text_create(const char* name) {
+    if (!usable_name(name)) return nullptr;
+    if (is_printer(name)) return open_printer();
+    std::string target = follow_links(resolve(name));
+    if (target.empty()) return nullptr;
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return nullptr;
+        return open_temp(target, st.st_mode & 07777, &st);
+    }
+    if (errno != ENOENT) return nullptr;
+    return open_temp(target, 0666 & ~current_umask(), nullptr);
+}
+
+TextWriter* text_create_new(const char* name) {
+    if (!usable_name(name) || is_printer(name)) return nullptr;
+    if (exists_nofollow(name) || any_case_exists(name)) return nullptr;
+    TextWriter* w = open_temp(name, 0666 & ~current_umask(), nullptr);
+    if (w == nullptr) return nullptr;
+    w->no_replace = true;
+    w->name = name;
+    return w;
+}
+
+void text_write(TextWriter* w, const char* s) {
+    if (w == nullptr || s == nullptr || w->failed) return;
+    if (w->printer) {
+        w->out += cp865::to_utf8(std::string_view(s));
+    } else {
+        for (const char* p = s; *p != 0; ++p) {
+            if (*p == '\n') w->out += '\r';
+            w->out += *p;
+        }
+    }
+    if (w->out.size() >= kFlushAt) flush_out(w);
+}
+
+namespace {
+
+int commit_printer(TextWriter* w) {
+    flush_out(w);
+    close(w->fd);
+    bool ok = reap(w->pid) && !w->failed;
+    delete w;
+    return ok ? 0 : 1;
+}
+
+// Puts the temporary file in place without replacing anything.
+bool place_new(TextWriter* w) {
+    if (any_case_exists(w->name.c_str())) return false;
+    if (renameat2(AT_FDCWD, w->temp.c_str(), AT_FDCWD, w->target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without the exchange-free rename: a hard link refuses an
+    // existing name just as well.
+    if (link(w->temp.c_str(), w->target.c_str()) != 0) return false;
+    unlink(w->temp.c_str());
+    return true;
+}
+
+bool place_replacing(TextWriter* w) {
+    // Something that is not an ordinary file may have appeared meanwhile.
+    struct stat st;
+    if (stat(w->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    return rename(w->temp.c_str(), w->target.c_str()) == 0;
+}
+
+} // namespace
+
+int text_commit(TextWriter* w) {
+    if (w == nullptr) return 1;
+    if (w->printer) return commit_printer(w);
+    flush_out(w);
+    bool ok = !w->failed && checked_fsync(w->fd);
+    int fd = w->fd;
+    w->fd = -1;
+    if (close(fd) != 0) ok = false;
+    if (ok) ok = w->no_replace ? place_new(w) : place_replacing(w);
+    if (ok) {
+        temp_slot_drop(w->slot);
+        sync_folder(folder_of(w->target));
+    } else {
+        drop_temp(w);
+    }
+    delete w;
+    return ok ? 0 : 1;
+}
+
+void text_discard(TextWriter* w) {
+    if (w == nullptr) return;
+    if (w->printer) {
+        close(w->fd);
+        kill(w->pid, SIGTERM);
+        reap(w->pid);
+    } else {
+        drop_temp(w);
+    }
+    delete w;
+}
+
+void cleanup_temp_on_signal() {
+    for (int i = 0; i < kTempSlots; ++i)
+        if (g_temp_paths[i][0] != 0) unlink(g_temp_paths[i]);
+}
+
+// ===================================================== directory search, remove
+
+std::vector<std::string> dir_search(const char* pattern) {
+    std::vector<std::string> names;
+    if (pattern == nullptr) return names;
+    DIR* d = opendir(".");
+    if (d == nullptr) return names;
+    while (dirent* e = readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n.empty() || n[0] == '.' || !is_8_3(n) || !wild_match(pattern, n)) continue;
+        if (is_regular(e->d_name)) names.emplace_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end(), natural_less);
+    return names;
+}
+
+int file_remove(const char* name) {
+    if (!usable_name(name)) return 1;
+    return unlink(resolve(name).c_str()) == 0 ? 0 : 1;
+}
+
+namespace seam {
+void fail_write_at(int n) {
+    g_fail_write_at = n;
+}
+void fail_fsync_at(int n) {
+    g_fail_fsync_at = n;
+}
+} // namespace seam

@@ -24,6 +24,13 @@ fail() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# --- 0. the sample library is what its script writes ---------------------
+step "sample library"
+python3 tools/make_sample.py "$scratch/sample"
+for f in "$scratch"/sample/*; do
+  cmp "$f" "sample/$(basename "$f")" || fail "sample/$(basename "$f") differs from tools/make_sample.py's output"
+done
+
 # --- 1. g++ Release -------------------------------------------------------
 step "g++ Release build (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \

@@ -1,0 +1,610 @@
+#!/usr/bin/env python3
+"""Writes the sample library in sample/: the two lookup lists (baneforv,
+sogeord), the publications (*.DTA) and two groups (*.PRF).
+
+Every file is code page 865 with CR LF line ends, as the program reads them.
+The output is deterministic: the same script always writes the same bytes, so
+the generated files are committed next to this script and a rerun shows no
+difference.
+
+    python3 tools/make_sample.py [SAMPLE_DIR]
+"""
+
+import os
+import sys
+
+# Railway administrations: the abbreviation a user types as the criterion, and
+# the full name. The search tests the criterion as a case-sensitive substring
+# of an entry's administration field, so no abbreviation here is part of
+# another one.
+BANEFORV = [
+    ("DSB", "Danske Statsbaner"),
+    ("HFHJ", "Hillerød-Frederiksværk-Hundested Jernbane"),
+    ("GDS", "Gribskovbanen (Gribskov-Dronningmølle-Saltrup)"),
+    ("OHJ", "Odsherreds Jernbane"),
+    ("HTJ", "Høng-Tølløse Jernbane"),
+    ("LJ", "Lollandsbanen"),
+    ("ØSB", "Østbanen (Østsjællandske Jernbaneselskab)"),
+    ("VLTJ", "Vemb-Lemvig-Thyborøn Jernbane"),
+    ("HHJ", "Hads-Ning Herreders Jernbane (Odderbanen)"),
+    ("ÅHJ", "Aalborg-Hadsund Jernbane"),
+    ("SFJ", "Sydfynske Jernbaner"),
+    ("SJ", "Statens Järnvägar (Sverige)"),
+    ("NSB", "Norges Statsbaner"),
+    ("DB", "Deutsche Bundesbahn (Vesttyskland)"),
+    ("DR", "Deutsche Reichsbahn (Østtyskland)"),
+]
+
+# Subject keywords. The criteria form takes no space or hyphen, so every word
+# is letters and digits only; the texts of the index use them in lower case.
+SOGEORD = [
+    "banegård",
+    "billet",
+    "bro",
+    "damplokomotiv",
+    "diesellokomotiv",
+    "drejeskive",
+    "elektrificering",
+    "færge",
+    "godsvogn",
+    "holdeplads",
+    "kulkran",
+    "køreplan",
+    "lyntog",
+    "motorvogn",
+    "nedlæggelse",
+    "overkørsel",
+    "perron",
+    "personvogn",
+    "postvogn",
+    "rangering",
+    "remise",
+    "sidespor",
+    "signal",
+    "skinnebus",
+    "smalspor",
+    "sporskifte",
+    "stationsbygning",
+    "tunnel",
+    "ulykke",
+    "vandtårn",
+    "værksted",
+    "åbning",
+]
+
+
+def baneforv_lines():
+    lines = [
+        "Baneforvaltninger i registret",
+        "",
+        "Skriv forkortelsen i feltet Baneforvaltning, med store bogstaver",
+        "og nøjagtig som her; der skelnes mellem store og små bogstaver.",
+        "",
+        "Forkortelse  Baneforvaltning",
+        "-----------  ---------------",
+    ]
+    for abbr, name in BANEFORV:
+        lines.append(f"{abbr:<13}{name}")
+    return lines
+
+
+def sogeord_lines():
+    lines = [
+        "Søgeord i registret",
+        "",
+        "Skriv søgeordet med små bogstaver, uden mellemrum og bindestreg.",
+        "Et søgeord findes også inde i længere ord: færge finder færgeleje.",
+        "",
+    ]
+    lines.extend(SOGEORD)
+    return lines
+
+
+def write_text(path, lines):
+    """Writes lines in code page 865 with CR LF line ends."""
+    for line in lines:
+        assert len(line) <= 80, line
+    data = "".join(line + "\r\n" for line in lines).encode("cp865")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def check_lookup_lists():
+    for word in SOGEORD:
+        assert word.isalnum() and word == word.lower(), word
+    abbrs = [abbr for abbr, _ in BANEFORV]
+    for a in abbrs:
+        assert a.isalnum(), a
+        for b in abbrs:
+            assert a == b or a not in b, (a, b)
+    for line in baneforv_lines() + sogeord_lines():
+        assert "\\" not in line, line
+
+
+# ---------------------------------------------------------------------------
+# Numbers: a small linear congruential generator, so that every Python writes
+# the same files (the standard module's methods have changed between versions).
+
+
+class Rng:
+    MASK = (1 << 64) - 1
+
+    def __init__(self, seed):
+        self.state = seed & self.MASK
+
+    def below(self, n):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) & self.MASK
+        return (self.state >> 33) % n
+
+    def pick(self, seq):
+        return seq[self.below(len(seq))]
+
+    def weighted(self, weights):
+        """weights: a list of (item, weight) pairs with integer weights."""
+        r = self.below(sum(w for _, w in weights))
+        for item, w in weights:
+            if r < w:
+                return item
+            r -= w
+        raise AssertionError("unreachable")
+
+
+def seed_of(text):
+    """A seed from a file name, independent of Python's hash randomisation."""
+    h = 1469598103934665603
+    for b in text.encode("ascii"):
+        h = ((h ^ b) * 1099511628211) & Rng.MASK
+    return h
+
+
+# ---------------------------------------------------------------------------
+# What the index entries are made of, per railway administration.
+
+STRAEKNINGER = {
+    "DSB": ["København-Korsør", "Fredericia-Aarhus", "Aarhus-Aalborg",
+            "Roskilde-Kalundborg", "Struer-Thisted", "Esbjerg-Tønder",
+            "Vejle-Holstebro", "Nykøbing F-Gedser", "Randers-Grenaa",
+            "Skanderborg-Skjern", "Odense-Svendborg", "Langå-Struer"],
+    "HFHJ": ["Hillerød-Frederiksværk", "Frederiksværk-Hundested"],
+    "GDS": ["Hillerød-Gilleleje", "Kagerup-Tisvildeleje", "Græsted-Gilleleje"],
+    "OHJ": ["Holbæk-Nykøbing Sj", "Hørve-Nykøbing Sj"],
+    "HTJ": ["Høng-Tølløse", "Svebølle-Høng"],
+    "LJ": ["Nakskov-Nykøbing F", "Maribo-Rødby"],
+    "ØSB": ["Køge-Faxe", "Hårlev-Rødvig", "Faxe-Faxe Ladeplads"],
+    "VLTJ": ["Vemb-Lemvig", "Lemvig-Thyborøn"],
+    "HHJ": ["Aarhus-Odder", "Odder-Hou"],
+    "ÅHJ": ["Aalborg-Hadsund", "Hadsund-Hadsund Syd"],
+    "SFJ": ["Odense-Faaborg", "Svendborg-Faaborg", "Ringe-Faaborg"],
+    "SJ": ["Malmö-Göteborg", "Helsingborg-Hässleholm", "Trelleborg-Malmö"],
+    "NSB": ["Oslo-Bergen", "Oslo-Kristiansand", "Oslo-Halden"],
+    "DB": ["Hamburg-Flensburg", "Puttgarden-Lübeck", "Kiel-Flensburg"],
+    "DR": ["Berlin-Warnemünde", "Rostock-Sassnitz"],
+}
+
+EKSTRA_STEDER = {
+    "DSB": ["Roskilde", "Fredericia", "Nyborg", "Helsingør", "Padborg",
+            "Frederikshavn", "Hobro", "Viborg", "Herning", "Slagelse",
+            "Ringsted", "Næstved", "Vordingborg", "Tinglev"],
+    "GDS": ["Helsinge", "Dronningmølle"],
+    "OHJ": ["Vig", "Asnæs"],
+    "HTJ": ["Mørkøv"],
+    "LJ": ["Sakskøbing", "Holeby"],
+    "ØSB": ["Store Heddinge"],
+    "VLTJ": ["Harboøre"],
+    "HHJ": ["Hov", "Tunø Færgehavn"],
+    "ÅHJ": ["Gistrup", "Ellidshøj"],
+    "SFJ": ["Ringe", "Korinth"],
+    "NSB": ["Drammen", "Hamar"],
+    "DB": ["Neumünster", "Schleswig"],
+    "DR": ["Stralsund"],
+}
+
+
+def steder(adm):
+    found = []
+    for s in STRAEKNINGER[adm]:
+        for p in s.split("-"):
+            if p not in found:
+                found.append(p)
+    return found + EKSTRA_STEDER.get(adm, [])
+
+
+PRIVATBANER = ["HFHJ", "GDS", "OHJ", "HTJ", "LJ", "ØSB", "VLTJ", "HHJ", "ÅHJ", "SFJ"]
+NABOBANER = ["SJ", "NSB", "DB", "DR"]
+
+# Slot values that only some administrations have; a template that needs a
+# slot is only used for an administration that has it.
+SLOTS = {
+    "lok": {
+        "DSB": ["litra E", "litra P", "litra R", "litra K", "litra S",
+                "litra F", "litra Q", "litra D", "litra H", "litra C"],
+        "SJ": ["litra F", "litra B", "litra E2"],
+        "NSB": ["type 30", "type 49", "type 21"],
+        "DB": ["BR 01", "BR 50", "BR 64"],
+        "DR": ["BR 52", "BR 03"],
+        **{adm: ["litra A", "litra B", "litra C"] for adm in PRIVATBANER},
+    },
+    "dlok": {
+        "DSB": ["litra MY", "litra MX", "litra MZ", "litra ME", "litra MH"],
+        "SJ": ["litra T21", "litra T43"],
+        "NSB": ["type Di 3"],
+        "DB": ["V 200", "V 160"],
+        "DR": ["V 180"],
+        **{adm: ["litra M", "litra DL"] for adm in PRIVATBANER},
+    },
+    "mv": {
+        "DSB": ["litra MO", "litra MR", "litra MQ", "litra MP"],
+        "SJ": ["litra Y1", "litra Y6"],
+        "NSB": ["type 86"],
+        **{adm: ["Triangel", "Frichs", "Lynette", "Y-tog"] for adm in PRIVATBANER},
+    },
+    "skinnebus": {
+        "DB": ["VT 95", "VT 98"],
+        **{adm: ["fra Uerdingen", "fra Scandia", "med bivogn"] for adm in PRIVATBANER},
+    },
+    "lyn": {"DSB": ["litra MS", "litra MA", "litra MS/MA"]},
+    "f": {
+        "DSB": ["Dronning Ingrid", "Kong Frederik IX", "Prins Joachim",
+                "Holger Danske", "Danmark", "Sjælland", "Korsør", "Nyborg",
+                "Storebælt", "Knudshoved"],
+        "SJ": ["Malmöhus", "Skåne", "Trelleborg"],
+        "DB": ["Theodor Heuss", "Deutschland", "Karl Carstens"],
+        "DR": ["Warnemünde", "Sassnitz", "Mecklenburg"],
+    },
+    "rute": {
+        "DSB": ["Storebælt", "Helsingør-Helsingborg", "Gedser-Warnemünde",
+                "Nyborg-Korsør", "København-Malmö"],
+        "SJ": ["Trelleborg-Sassnitz", "Helsingborg-Helsingør"],
+        "DB": ["Puttgarden-Rødby", "Großenbrode-Gedser"],
+        "DR": ["Warnemünde-Gedser", "Sassnitz-Trelleborg"],
+    },
+    "vand": {
+        "DSB": ["Limfjorden", "Lillebælt", "Guldborgsund", "Storstrømmen",
+                "Oddesund", "Gudenåen", "Masnedsund"],
+        "NSB": ["Glomma"],
+        "DB": ["Kielerkanalen", "Elben"],
+        **{adm: ["åen", "mosen", "landevejen"] for adm in PRIVATBANER},
+    },
+}
+ALLE_SLOTS = {
+    "n": [str(i) for i in range(1, 100)] + [str(i) for i in range(101, 999, 17)],
+    "m": ["12", "15", "18", "20", "23", "26"],
+    "k": ["2", "3", "4", "6", "8"],
+    "ende": ["nord", "syd", "øst", "vest"],
+    "ark": ["H. Wenck", "K.T. Seest", "N.P.C. Holsøe", "Th. Arboe", "U. Plesner"],
+    "bygger": ["Henschel", "Borsig", "Hanomag", "Frichs", "Hohenzollern",
+               "Esslingen", "NOHAB", "Krauss"],
+    "gv": ["ZB", "Q", "ZF", "IB", "HB", "P"],
+    "pv": ["CL", "AB", "BN", "CU", "CM", "BC"],
+    "post": ["DP", "E", "DE"],
+    "firma": ["mejeriet", "andelssvineslagteriet", "sukkerfabrikken",
+              "teglværket", "grusgraven", "foderstofforeningen", "savværket"],
+}
+
+# Per keyword, the texts of entries about it; every text holds its keyword in
+# lower case, and some hold a second keyword too.
+EMNER = {
+    "drejeskive": ["{p}: ny drejeskive på {m} m indbygget",
+                   "{p}: drejeskive ved remisen fornyet",
+                   "{p}: drejeskiven ombygget til elektrisk drift",
+                   "Drejeskive og remise i {p}, opmåling"],
+    "remise": ["{p}: remise med {k} spor taget i brug",
+               "{p}: remise nedrevet",
+               "{p}: remise ombygget til værksted",
+               "{p}: remise og drejeskive, plan og fotografier",
+               "{p}: lokomotivremise brændt"],
+    "sporskifte": ["{p}: sporskifte i stationens {ende}ende fornyet",
+                   "Sporskifte med fjederstang, forsøg ved {p}",
+                   "{p}: elektrisk omstillet sporskifte"],
+    "signal": ["{p}: nyt indkørselssignal",
+               "{p}: signal og sikringsanlæg fornyet",
+               "{p}: lyssignaler afløser semaforerne",
+               "{p}: signalhus opført"],
+    "stationsbygning": ["{p}: stationsbygning opført efter tegning af {ark}",
+                        "{p}: stationsbygning udvidet med ventesal",
+                        "{p}: stationsbygning solgt til beboelse",
+                        "{p}: stationsbygning tegnet af {ark}, facade"],
+    "færge": ["Færge {f} indsat på overfarten {rute}",
+              "Færge {f} taget ud af drift",
+              "{p}: færgeleje nr. {k} ombygget",
+              "Togfærge {f} får ny maskine"],
+    "godsvogn": ["Godsvogn litra {gv} nr. {n} ombygget",
+                 "{p}: godsvogn afsporet under rangering",
+                 "Nye godsvogne fra Scandia i Randers"],
+    "personvogn": ["Personvogn litra {pv} nr. {n} moderniseret",
+                   "Nye personvogne med midtergang",
+                   "Personvogn med kupeer, tegning og mål"],
+    "postvogn": ["Postvogn litra {post} nr. {n} i tjeneste",
+                 "{p}: postvogn sættes ind i toget",
+                 "Postvognene udgår af tjeneste"],
+    "køreplan": ["Køreplan for sommeren {aar}",
+                 "{s}: ny køreplan med timedrift",
+                 "{s}: køreplan med færre tog"],
+    "billet": ["Billet af pap fra {p}, Edmondson-type",
+               "{p}: billetsalget ophører",
+               "Billetpriser og takster {aar}"],
+    "banegård": ["{p}: ny banegård indviet",
+                 "{p}: banegård, perron og sporplan",
+                 "{p}: banegården flyttet"],
+    "perron": ["{p}: perron forhøjet",
+               "{p}: ny perron med overdækning",
+               "{p}: perronen forlænget"],
+    "sidespor": ["{p}: sidespor til {firma}",
+                 "{p}: sidespor til {firma} nedlagt"],
+    "smalspor": ["{s}: smalspor ombygget til normalspor",
+                 "{p}: smalspor til roetransport"],
+    "rangering": ["{p}: rangering med traktor",
+                  "{p}: rangering på godsbanegården"],
+    "holdeplads": ["{p}: holdeplads nedlagt",
+                   "{p}: ny holdeplads med læskur",
+                   "{p}: holdeplads flyttet"],
+    "overkørsel": ["{p}: bomme ved overkørsel",
+                   "{p}: overkørsel nedlagt",
+                   "{p}: ulykke i overkørsel, lastbil ramt"],
+    "ulykke": ["{p}: ulykke, afsporing af godstog",
+               "{p}: ulykke ved sammenstød på stationen",
+               "{s}: ulykke, tog kørt ind i rækværk"],
+    "nedlæggelse": ["{s}: nedlæggelse af persontrafikken",
+                    "{s}: nedlæggelse af banen besluttet",
+                    "{s}: nedlæggelse, sidste tog kørt"],
+    "åbning": ["{s}: åbning af banen",
+               "{s}: åbning, festtog med indbudte",
+               "{p}: åbning af ny station"],
+    "elektrificering": ["{s}: elektrificering påbegyndt",
+                        "{s}: elektrificering, køreledning ophængt",
+                        "{s}: elektrificering udskudt"],
+    "bro": ["{p}: bro over banen fornyet",
+            "Bro over {vand}, byggeriet",
+            "{p}: jernbanebro forstærket"],
+    "tunnel": ["{p}: tunnel under banegården",
+               "{p}: tunnel for fodgængere",
+               "{s}: tunnel gravet"],
+    "vandtårn": ["{p}: vandtårn til damplokomotiverne",
+                 "{p}: vandtårn nedrevet",
+                 "{p}: vandtårn og kulkran"],
+    "kulkran": ["{p}: kulkran opstillet ved remisen",
+                "{p}: kulkran fjernet"],
+    "værksted": ["{p}: værksted for vognreparation",
+                 "{p}: værksted lukket",
+                 "{p}: værkstedet udvidet med ny hal"],
+    "damplokomotiv": ["Damplokomotiv {lok} nr. {n} i tjeneste",
+                      "Damplokomotiv {lok} nr. {n} udrangeret",
+                      "Damplokomotiv nr. {n} fra {bygger}",
+                      "{p}: damplokomotiv afsporet"],
+    "diesellokomotiv": ["Diesellokomotiv {dlok} nr. {n} leveret",
+                        "Diesellokomotiv {dlok} prøvekørt",
+                        "{s}: diesellokomotiv afløser damp"],
+    "motorvogn": ["Motorvogn {mv} nr. {n} leveret",
+                  "Motorvogn {mv} ombygget",
+                  "{s}: motorvogn med bivogn"],
+    "lyntog": ["Lyntog {lyn} på strækningen {s}",
+               "Lyntog {lyn}, nyt interiør",
+               "{s}: lyntog kører hver anden time"],
+    "skinnebus": ["Skinnebus {skinnebus} indsat",
+                  "{s}: skinnebus med styrevogn",
+                  "{p}: skinnebus i sammenstød"],
+}
+
+# Entries about no administration in particular: an empty second field.
+ALMENT_BLAD = ["Litteraturliste: {emne}", "Læserbreve", "Redaktionelt",
+               "Generalforsamling i klubben", "Museumsbanen, årsberetning",
+               "Modelbygning efter tegning", "Fotokonkurrence"]
+ALMENT_BOG = ["Litteraturliste: {emne}", "Kort over banenettet",
+              "Kilder og billedfortegnelse", "Tabel over strækningernes længde"]
+
+
+ALLE_EMNER = [(k, 1 if k in ("drejeskive", "remise") else 2) for k in EMNER]
+
+PUBLICATIONS = [
+    {"file": "JBK7079.DTA", "kind": "blad", "years": (1970, 1979), "count": 420,
+     "title": "Jernbanen. Medlemsblad for Dansk Jernbane-Klub 1970-1979",
+     "adm": [("DSB", 10)] + [(a, 2) for a in PRIVATBANER] + [(a, 1) for a in NABOBANER],
+     "emner": ALLE_EMNER},
+    {"file": "JBK8089.DTA", "kind": "blad", "years": (1980, 1989), "count": 400,
+     "title": "Jernbanen. Medlemsblad for Dansk Jernbane-Klub 1980-1989",
+     "adm": [("DSB", 12)] + [(a, 2) for a in PRIVATBANER] + [(a, 1) for a in NABOBANER],
+     "emner": ALLE_EMNER},
+    {"file": "DSBAARB.DTA", "kind": "blad", "years": (1950, 1969), "count": 300,
+     "title": "DSB Årbog 1950-1969",
+     "adm": [("DSB", 1)],
+     "emner": [("køreplan", 4), ("lyntog", 4), ("færge", 4), ("elektrificering", 2),
+               ("personvogn", 3), ("godsvogn", 3), ("diesellokomotiv", 4),
+               ("motorvogn", 3), ("stationsbygning", 2), ("billet", 2),
+               ("værksted", 2), ("signal", 2), ("bro", 2), ("ulykke", 1)]},
+    {"file": "PRIVSJ.DTA", "kind": "bog", "years": (1870, 1975), "count": 280,
+     "title": "Danske privatbaner, bind 1: Sjælland og Lolland-Falster",
+     "adm": [(a, 1) for a in ["HFHJ", "GDS", "OHJ", "HTJ", "LJ", "ØSB"]],
+     "emner": [("åbning", 4), ("nedlæggelse", 3), ("stationsbygning", 4),
+               ("holdeplads", 3), ("motorvogn", 3), ("skinnebus", 3),
+               ("damplokomotiv", 3), ("remise", 2), ("sidespor", 3),
+               ("køreplan", 2), ("overkørsel", 2), ("smalspor", 1)]},
+    {"file": "PRIVJF.DTA", "kind": "bog", "years": (1880, 1972), "count": 260,
+     "title": "Danske privatbaner, bind 2: Fyn og Jylland",
+     "adm": [(a, 1) for a in ["VLTJ", "HHJ", "ÅHJ", "SFJ"]],
+     "emner": [("åbning", 4), ("nedlæggelse", 3), ("stationsbygning", 4),
+               ("holdeplads", 3), ("motorvogn", 3), ("skinnebus", 2),
+               ("damplokomotiv", 3), ("remise", 2), ("sidespor", 3),
+               ("bro", 1), ("smalspor", 2), ("ulykke", 1)]},
+    {"file": "DAMPLOK.DTA", "kind": "bog", "years": (1847, 1970), "count": 300,
+     "title": "Damplokomotiver i Danmark 1847-1970",
+     "adm": [("DSB", 6)] + [(a, 1) for a in PRIVATBANER],
+     "emner": [("damplokomotiv", 12), ("remise", 2), ("drejeskive", 2),
+               ("vandtårn", 2), ("kulkran", 2), ("værksted", 3), ("ulykke", 1)]},
+    {"file": "FAERGER.DTA", "kind": "bog", "years": (1872, 1997), "count": 220,
+     "title": "Jernbanefærger over Bælt og Sund",
+     "adm": [("DSB", 8), ("SJ", 2), ("DB", 2), ("DR", 2)],
+     "emner": [("færge", 12), ("køreplan", 2), ("godsvogn", 2), ("ulykke", 1),
+               ("rangering", 1), ("banegård", 1)]},
+    {"file": "STATION.DTA", "kind": "bog", "years": (1847, 1940), "count": 240,
+     "title": "Stationsbygninger og banegårde 1847-1940",
+     "adm": [("DSB", 5)] + [(a, 1) for a in PRIVATBANER],
+     "emner": [("stationsbygning", 8), ("banegård", 4), ("perron", 3),
+               ("holdeplads", 2), ("vandtårn", 1), ("signal", 1), ("tunnel", 1)]},
+    {"file": "SIGNAL.DTA", "kind": "bog", "years": (1870, 1990), "count": 220,
+     "title": "Signaler, sporskifter og sikringsanlæg",
+     "adm": [("DSB", 6)] + [(a, 1) for a in PRIVATBANER[:5]],
+     "emner": [("signal", 8), ("sporskifte", 5), ("overkørsel", 3),
+               ("ulykke", 2), ("rangering", 2)]},
+    {"file": "MOTORVGN.DTA", "kind": "bog", "years": (1925, 1990), "count": 230,
+     "title": "Motorvogne, skinnebusser og lyntog 1925-1990",
+     "adm": [("DSB", 6)] + [(a, 1) for a in PRIVATBANER] + [("DB", 1)],
+     "emner": [("motorvogn", 6), ("skinnebus", 4), ("lyntog", 4),
+               ("diesellokomotiv", 4), ("værksted", 2), ("elektrificering", 1)]},
+    {"file": "NABOBANE.DTA", "kind": "bog", "years": (1856, 1990), "count": 200,
+     "title": "Jernbaner i nabolandene. Sverige, Norge og Tyskland",
+     "adm": [(a, 1) for a in NABOBANER],
+     "emner": ALLE_EMNER},
+]
+
+# Group files: name line, and the data files that are selected ("*").
+GROUPS = {
+    "1.PRF": ("Alle skrifter", None),
+    "2.PRF": ("Privatbaner", {"PRIVSJ.DTA", "PRIVJF.DTA", "DAMPLOK.DTA"}),
+}
+
+
+def fill(template, adm, rng, aar):
+    """Fills a template's slots for one administration, or gives None when the
+    administration lacks one of them."""
+    values = {"p": rng.pick(steder(adm)), "s": rng.pick(STRAEKNINGER[adm]), "aar": aar}
+    for slot, table in SLOTS.items():
+        if "{" + slot + "}" in template:
+            if adm not in table:
+                return None
+            values[slot] = rng.pick(table[adm])
+    for slot, table in ALLE_SLOTS.items():
+        values[slot] = rng.pick(table)
+    return template.format(**values)
+
+
+# The years in which an administration ran trains, and in which a subject can
+# come up at all; an entry's year lies within both and within its publication's.
+ADM_AAR = {"DSB": (1847, 1997), "HFHJ": (1897, 1997), "GDS": (1880, 1997),
+           "OHJ": (1899, 1997), "HTJ": (1901, 1997), "LJ": (1874, 1997),
+           "ØSB": (1879, 1997), "VLTJ": (1879, 1997), "HHJ": (1884, 1997),
+           "ÅHJ": (1900, 1969), "SFJ": (1876, 1962), "SJ": (1856, 1997),
+           "NSB": (1883, 1997), "DB": (1949, 1993), "DR": (1949, 1993)}
+EMNE_AAR = {"motorvogn": (1925, 1997), "skinnebus": (1950, 1997),
+            "lyntog": (1935, 1997), "diesellokomotiv": (1950, 1997),
+            "elektrificering": (1930, 1997), "damplokomotiv": (1847, 1975),
+            "kulkran": (1847, 1975), "nedlæggelse": (1920, 1997),
+            "overkørsel": (1890, 1997), "signal": (1870, 1997),
+            "tunnel": (1900, 1997)}
+
+
+def make_entry(pub, rng, aar=None):
+    """One entry as (administration, text, year). A magazine passes its
+    volume's year; a book's entry draws a year that fits the subject."""
+    if rng.below(25) == 0:
+        emne = rng.pick(SOGEORD)
+        if pub["kind"] == "blad":
+            text = rng.pick(ALMENT_BLAD).format(emne=emne)
+        else:
+            text = rng.pick(ALMENT_BOG).format(emne=emne)
+        if aar is None:
+            aar = pub["years"][0] + rng.below(pub["years"][1] - pub["years"][0] + 1)
+        return "", text, aar
+    while True:
+        adm = rng.weighted(pub["adm"])
+        emne = rng.weighted(pub["emner"])
+        lo = max(pub["years"][0], ADM_AAR[adm][0], EMNE_AAR.get(emne, (0, 9999))[0])
+        hi = min(pub["years"][1], ADM_AAR[adm][1], EMNE_AAR.get(emne, (0, 9999))[1])
+        if aar is not None:
+            if not lo <= aar <= hi:
+                continue
+            year = aar
+        elif lo > hi:
+            continue
+        else:
+            year = lo + rng.below(hi - lo + 1)
+        text = fill(rng.pick(EMNER[emne]), adm, rng, str(year))
+        # The hit line (page, administration, text and year joined by
+        # blanks) fits one screen row.
+        if text is not None and len(text) + len(adm) + 12 <= 80:
+            return adm, text, year
+
+
+def publication_lines(pub):
+    rng = Rng(seed_of(pub["file"]))
+    lo, hi = pub["years"]
+    count = pub["count"]
+    if pub["kind"] == "blad":
+        # A magazine's volumes follow the years, each a share of the entries.
+        entries = [make_entry(pub, rng, lo + i * (hi - lo + 1) // count) for i in range(count)]
+    else:
+        # A book tells its history in order: the entries follow the years.
+        entries = sorted((make_entry(pub, rng) for _ in range(count)), key=lambda e: e[2])
+    lines = [pub["title"]]
+    side = 1
+    for i, (adm, text, year) in enumerate(entries):
+        if pub["kind"] == "blad" and i > 0 and year != entries[i - 1][2]:
+            side = 1  # every volume starts on page 1
+        side += rng.below(3)
+        lines.append(f"{side}\\{adm}\\{text}\\{year}")
+    return lines
+
+
+def title_key(title):
+    # Group creation sorts the title followed by its backslash, byte by byte.
+    return (title + "\\").encode("cp865")
+
+
+def group_lines(name, titles, selected):
+    lines = [name + "\\"]
+    for fil in sorted(titles, key=lambda f: title_key(titles[f])):
+        mark = "* " if selected is None or fil in selected else "  "
+        lines.append(f"{mark}{titles[fil]}\\{fil}")
+    return lines
+
+
+def check_examples(entries):
+    """The examples of the help texts, manual and README find what they say."""
+
+    def hits(adm, *words, files=None):
+        n = 0
+        for fil, lines in entries.items():
+            if files is not None and fil not in files:
+                continue
+            for line in lines:
+                side, bf, text, aar = line.split("\\", 3)
+                if adm in bf and all(w in text for w in words):
+                    n += 1
+        return n
+
+    n = hits("DSB", "drejeskive")
+    assert 3 <= n <= 15, f"DSB + drejeskive gives {n} hits"
+    assert 3 <= hits("DSB", "remise", "drejeskive") <= 10
+    assert hits("", "færge") > 20
+    assert hits("HFHJ", "", files=GROUPS["2.PRF"][1]) > 10
+    for pub in PUBLICATIONS:
+        assert len(pub["title"]) <= 78 and "\\" not in pub["title"], pub["title"]
+        base, ext = pub["file"].split(".")
+        assert len(base) <= 8 and ext == "DTA", pub["file"]
+    total = sum(len(lines) for lines in entries.values())
+    assert 2000 <= total <= 5000, total
+    for word in SOGEORD:
+        assert hits("", word) > 0, f"no entry holds {word}"
+    for abbr, _ in BANEFORV:
+        assert hits(abbr) > 0, f"no entry for {abbr}"
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "sample")
+    os.makedirs(out, exist_ok=True)
+    check_lookup_lists()
+    write_text(os.path.join(out, "baneforv"), baneforv_lines())
+    write_text(os.path.join(out, "sogeord"), sogeord_lines())
+    titles = {}
+    entries = {}
+    for pub in PUBLICATIONS:
+        lines = publication_lines(pub)
+        titles[pub["file"]] = pub["title"]
+        entries[pub["file"]] = lines[1:]
+        write_text(os.path.join(out, pub["file"]), lines)
+    for name, (group, selected) in GROUPS.items():
+        write_text(os.path.join(out, name), group_lines(group, titles, selected))
+    check_examples(entries)
+
+
+if __name__ == "__main__":
+    main()

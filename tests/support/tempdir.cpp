@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -98,6 +103,29 @@ void remove_tree(const std::string& path) {
     } else {
         unlink(path.c_str());
     }
+}
+
+int run_in_child(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(body());
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool become_nobody() {
+    const gid_t g = 65534;
+    return setgroups(1, &g) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
+
+bool mount_small_tmpfs(const std::string& folder, std::size_t bytes) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    std::string opts = "size=" + std::to_string(bytes) + ",mode=0777";
+    return mount("kveltaro-test", folder.c_str(), "tmpfs", 0, opts.c_str()) == 0;
 }
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 // 0x1A and its backslashes in the test itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,18 @@ bool file_exists(const std::string& name);
 std::vector<std::string> list_dir(const std::string& dir = ".");
 // Removes a file or a folder with everything inside; a missing one is no error.
 void remove_tree(const std::string& path);
+
+// Runs body in a forked child and gives its exit code (body's result), or -1 when
+// the child could not be started or died of a signal. For checks that change the
+// process for good: another user, another mount namespace, resource limits. The
+// child must report through its result, not through test assertions.
+int run_in_child(const std::function<int()>& body);
+// In a child: become the unprivileged user and group 65534. false when refused.
+bool become_nobody();
+// In a child: a private mount namespace with a tmpfs of the given size mounted
+// on the folder. false where mounting is not permitted.
+bool mount_small_tmpfs(const std::string& folder, std::size_t bytes);
+// The exit code a child uses to say that its check cannot run here.
+inline constexpr int kChildSkip = 77;
 
 } // namespace testsupport

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "lines/platform.h"
+#include "support/tempdir.h"
+
+using testsupport::file_exists;
+using testsupport::list_dir;
+using testsupport::read_bytes;
+using testsupport::TempDir;
+using testsupport::write_bytes;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Piece {
+    std::string text; // up to the first zero byte
+    int len;          // bytes read, a zero byte included
+    bool operator==(const Piece&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Piece& p) {
+    return os << "{\"" << p.text << "\", " << p.len << "}";
+}
+
+// Every piece of a file as text_gets with the limit 150 delivers it.
+std::vector<Piece> pieces_of(const char* name) {
+    std::vector<Piece> out;
+    TextFile* f = text_open(name);
+    if (f == nullptr) return out;
+    char buf[150];
+    int len = 0;
+    while (text_gets(buf, 150, f, &len))
+        out.push_back({buf, len});
+    text_close(f);
+    return out;
+}
+
+struct PlatformTest : ::testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        seam::fail_write_at(0);
+        seam::fail_fsync_at(0);
+    }
+    void TearDown() override {
+        seam::fail_write_at(0);
+        seam::fail_fsync_at(0);
+    }
+};
+
+// Writes a text through the writer, times over, and commits it; -1 when the
+// file cannot be opened.
+int save_text(const char* name, const std::string& text, int times = 1) {
+    TextWriter* w = text_create(name);
+    if (w == nullptr) return -1;
+    for (int i = 0; i < times; ++i)
+        text_write(w, text.c_str());
+    return text_commit(w);
+}
+
+// ------------------------------------------------------------------- reading
+
+TEST_F(PlatformTest, TextModeReaderPieces) {
+    const std::string a148(148, 'a'), a149(149, 'b'), a200(200, 'c');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Piece> want;
+    } cases[] = {
+        {"CR LF", "ab\r\ncd\r\n", {{"ab\n", 3}, {"cd\n", 3}}},
+        {"bare LF", "ab\ncd\n", {{"ab\n", 3}, {"cd\n", 3}}},
+        {"stray CR", "a\rb\r\r\nc\r", {{"ab\n", 3}, {"c", 1}}},
+        {"0x1A ends the file",
+         "ab\n\x1A"
+         "cd\n",
+         {{"ab\n", 3}}},
+        {"0x1A inside a line",
+         "ab\x1A"
+         "cd\n",
+         {{"ab", 2}}},
+        {"NUL ends the text, counts in the length", std::string("a\0b\n", 4), {{"a", 4}}},
+        {"last line without newline", "ab\ncd", {{"ab\n", 3}, {"cd", 2}}},
+        {"empty file", "", {}},
+        {"empty lines", "\n\r\n", {{"\n", 1}, {"\n", 1}}},
+        {"148 characters", a148 + "\n", {{a148 + "\n", 149}}},
+        {"149 characters", a149 + "\n", {{a149, 149}, {"\n", 1}}},
+        {"200 characters",
+         a200 + "\n",
+         {{a200.substr(0, 149), 149}, {a200.substr(149) + "\n", 52}}},
+        {"CR does not take a place in the piece",
+         std::string(148, 'd') + "\r\n",
+         {{std::string(148, 'd') + "\n", 149}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_bytes("f", c.bytes));
+        EXPECT_EQ(pieces_of("f"), c.want) << c.what;
+    }
+}
+
+TEST_F(PlatformTest, SmallLimitsAndTheDelimitedRead) {
+    ASSERT_TRUE(write_bytes("f", "abcdef\n"));
+    TextFile* f = text_open("f");
+    ASSERT_NE(f, nullptr);
+    char buf[8];
+    ASSERT_TRUE(text_gets(buf, 3, f));
+    EXPECT_STREQ(buf, "ab");
+    text_getline(buf, 8, f);
+    EXPECT_STREQ(buf, "cdef\n");
+    std::strcpy(buf, "junk");
+    text_getline(buf, 8, f); // at the end
+    EXPECT_STREQ(buf, "");
+    text_close(f);
+    std::strcpy(buf, "junk");
+    text_getline(buf, 8, nullptr); // a file that could not be opened
+    EXPECT_STREQ(buf, "");
+    EXPECT_FALSE(text_gets(buf, 8, nullptr));
+}
+
+TEST_F(PlatformTest, WhichNamesOpen) {
+    ASSERT_TRUE(write_bytes("HELP1", "upper\n"));
+    ASSERT_TRUE(write_bytes("Both", "mixed\n"));
+    ASSERT_TRUE(write_bytes("both", "lower\n"));
+    ASSERT_TRUE(write_bytes("real", "real\n"));
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_TRUE(write_bytes("sub/inner", "inner\n"));
+    ASSERT_EQ(symlink("real", "link"), 0);
+    ASSERT_EQ(symlink("missing", "dangling"), 0);
+    ASSERT_EQ(symlink("sub", "dirlink"), 0);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    struct Case {
+        const char* name;
+        const char* want; // first line, nullptr when it must not open
+    } cases[] =
+        {
+            {"HELP1", "upper\n"},   {"help1", "upper\n"}, // a folder from a case-blind platform
+            {"Help1", "upper\n"},   {"both", "lower\n"},  // the exact name comes first
+            {"BOTH", "mixed\n"}, // else the first match in the search's order
+            {"link", "real\n"},     {"", nullptr},
+            {"sub/inner", nullptr}, // never outside the current folder
+            {"./real", nullptr},    {"sub", nullptr},
+            {"dirlink", nullptr},   {"dangling", nullptr},
+            {"fifo", nullptr},      {"nothing", nullptr},
+        };
+    for (const Case& c : cases) {
+        TextFile* f = text_open(c.name);
+        if (c.want == nullptr) {
+            EXPECT_EQ(f, nullptr) << c.name;
+            text_close(f);
+            continue;
+        }
+        ASSERT_NE(f, nullptr) << c.name;
+        char buf[150];
+        ASSERT_TRUE(text_gets(buf, 150, f)) << c.name;
+        EXPECT_STREQ(buf, c.want) << c.name;
+        text_close(f);
+    }
+}
+
+// ---------------------------------------------------------- directory search
+
+TEST_F(PlatformTest, DirectorySearchFiltersNames) {
+    for (const char* n : {"A.PRF", "b.prf", "NOEXT", "LONGNAME.PRF", "TOOLONGNAME.PRF", "a.b.PRF",
+                          "x.PRFX", ".HIDDEN", ".H.PRF", "dot.", "A.DTA", "SPACE X.PRF"})
+        ASSERT_TRUE(write_bytes(n, "x\n")) << n;
+    ASSERT_EQ(mkdir("DIR.PRF", 0755), 0);
+    ASSERT_EQ(symlink("A.PRF", "LINK.PRF"), 0);
+    ASSERT_EQ(symlink("DIR.PRF", "DLINK.PRF"), 0);
+    ASSERT_EQ(symlink("gone", "DEAD.PRF"), 0);
+    struct Case {
+        const char* pattern;
+        Strings want;
+    } cases[] = {
+        {"*.PRF", {"A.PRF", "LINK.PRF", "LONGNAME.PRF", "SPACE X.PRF", "b.prf"}},
+        {"*.prf", {"A.PRF", "LINK.PRF", "LONGNAME.PRF", "SPACE X.PRF", "b.prf"}},
+        {"?.P?F", {"A.PRF", "b.prf"}},
+        {"a.*", {"A.DTA", "A.PRF"}},
+        {"*", {"A.DTA", "A.PRF", "LINK.PRF", "LONGNAME.PRF", "NOEXT", "SPACE X.PRF", "b.prf"}},
+        {"NOEXT", {"NOEXT"}},
+        {"noext", {"NOEXT"}},
+        {"*T", {"NOEXT"}},
+        {"*.Q", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dir_search(c.pattern), c.want) << c.pattern;
+}
+
+TEST_F(PlatformTest, DirectorySearchOrderIsNatural) {
+    const Strings names = {"10.PRF",  "2.PRF", "1.PRF", "A10.PRF", "A9.PRF", "A09B.PRF",
+                           "A9A.PRF", "B.PRF", "a.PRF", "007.PRF", "7.PRF"};
+    for (const std::string& n : names)
+        ASSERT_TRUE(write_bytes(n, ""));
+    // Equal values with other leading zeros go by what follows, then by byte
+    // order, so the order is the same every time.
+    EXPECT_EQ(dir_search("*.PRF"),
+              (Strings{"1.PRF", "2.PRF", "007.PRF", "7.PRF", "10.PRF", "A9.PRF", "A9A.PRF",
+                       "A09B.PRF", "A10.PRF", "B.PRF", "a.PRF"}));
+}
+
+// ------------------------------------------------------------------- writing
+
+TEST_F(PlatformTest, WritingTurnsNewlinesIntoCrLf) {
+    ASSERT_EQ(save_text("out", "a\nb\\c\n\n"), 0);
+    EXPECT_EQ(read_bytes("out"), "a\r\nb\\c\r\n\r\n");
+    EXPECT_EQ(list_dir(), Strings{"out"});
+}
+
+TEST_F(PlatformTest, NewFilesFollowTheUmask) {
+    mode_t old = umask(027);
+    ASSERT_EQ(save_text("new", "x\n"), 0);
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat("new", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(PlatformTest, ReplacingKeepsPermissionBits) {
+    ASSERT_TRUE(write_bytes("old", "old\r\n"));
+    ASSERT_EQ(chmod("old", 0604), 0);
+    ASSERT_EQ(save_text("old", "new\n"), 0);
+    struct stat st;
+    ASSERT_EQ(stat("old", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(read_bytes("old"), "new\r\n");
+}
+
+TEST_F(PlatformTest, ASaveReplacesTheCaseMatch) {
+    ASSERT_TRUE(write_bytes("GROUP.PRF", "old\r\n"));
+    ASSERT_EQ(save_text("group.prf", "new\n"), 0);
+    EXPECT_EQ(list_dir(), Strings{"GROUP.PRF"});
+    EXPECT_EQ(read_bytes("GROUP.PRF"), "new\r\n");
+}
+
+TEST_F(PlatformTest, ASaveThroughALinkReplacesItsTarget) {
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    ASSERT_TRUE(write_bytes("data/real", "old\r\n"));
+    ASSERT_EQ(symlink("data/real", "link"), 0);
+    ASSERT_EQ(symlink("gone", "dangling"), 0);
+    ASSERT_EQ(save_text("link", "new\n"), 0);
+    struct stat st;
+    ASSERT_EQ(lstat("link", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_bytes("data/real"), "new\r\n");
+    EXPECT_EQ(list_dir("data"), Strings{"real"});
+    // A link to nothing yet: the file appears where it points.
+    ASSERT_EQ(save_text("dangling", "made\n"), 0);
+    EXPECT_EQ(read_bytes("gone"), "made\r\n");
+}
+
+TEST_F(PlatformTest, NamesThatAreNeverWritten) {
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(symlink("folder", "dirlink"), 0);
+    for (const char* n : {"", "folder", "dirlink", "fifo", "folder/x", "../x"})
+        EXPECT_EQ(text_create(n), nullptr) << n;
+    EXPECT_EQ(list_dir(), (Strings{"dirlink", "fifo", "folder"}));
+    EXPECT_EQ(list_dir("folder"), Strings{});
+}
+
+TEST_F(PlatformTest, FailuresLeaveTheOldFileWhole) {
+    const std::string old = "old line\r\n";
+    const std::string line = std::string(99, 'x') + "\n";
+    struct Case {
+        const char* what;
+        int write_at, fsync_at;
+        int lines; // 5000 lines take several writes
+    } cases[] = {
+        {"first write", 1, 0, 1},
+        {"a later write", 3, 0, 5000},
+        {"fsync", 0, 1, 1},
+        {"fsync after many writes", 0, 1, 5000},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_bytes("f", old));
+        seam::fail_write_at(c.write_at);
+        seam::fail_fsync_at(c.fsync_at);
+        EXPECT_EQ(save_text("f", line, c.lines), 1) << c.what;
+        EXPECT_TRUE(read_bytes("f") == old) << c.what;
+        EXPECT_EQ(list_dir(), Strings{"f"}) << c.what;
+    }
+}
+
+TEST_F(PlatformTest, DiscardLeavesNothing) {
+    ASSERT_TRUE(write_bytes("f", "old\r\n"));
+    TextWriter* w = text_create("f");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "new\n");
+    EXPECT_EQ(list_dir().size(), 2u); // the temporary file beside it
+    text_discard(w);
+    EXPECT_EQ(read_bytes("f"), "old\r\n");
+    EXPECT_EQ(list_dir(), Strings{"f"});
+}
+
+TEST_F(PlatformTest, SignalCleanupRemovesTheTemporaryFile) {
+    TextWriter* w = text_create("f");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "part\n");
+    ASSERT_EQ(list_dir().size(), 1u);
+    cleanup_temp_on_signal();
+    EXPECT_EQ(list_dir(), Strings{});
+    EXPECT_EQ(text_commit(w), 1); // the file to put in place is gone
+    EXPECT_EQ(list_dir(), Strings{});
+}
+
+TEST_F(PlatformTest, CreatingANewFileNeverReplaces) {
+    ASSERT_TRUE(write_bytes("OLD.PRF", "old\r\n"));
+    EXPECT_EQ(text_create_new("OLD.PRF"), nullptr);
+    EXPECT_EQ(text_create_new("old.prf"), nullptr);
+    EXPECT_EQ(text_create_new("LPT1"), nullptr);
+
+    TextWriter* w = text_create_new("NEW.PRF");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "name\\\n");
+    ASSERT_EQ(text_commit(w), 0);
+    EXPECT_EQ(read_bytes("NEW.PRF"), "name\\\r\n");
+
+    // A file of that name, in any case, that appears while writing wins.
+    for (const char* intruder : {"LATE.PRF", "late.prf"}) {
+        w = text_create_new("LATE.PRF");
+        ASSERT_NE(w, nullptr);
+        text_write(w, "mine\n");
+        ASSERT_TRUE(write_bytes(intruder, "theirs"));
+        EXPECT_EQ(text_commit(w), 1) << intruder;
+        EXPECT_EQ(read_bytes(intruder), "theirs");
+        Strings want = {intruder, "NEW.PRF", "OLD.PRF"};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(list_dir(), want);
+        ASSERT_EQ(unlink(intruder), 0);
+    }
+}
+
+TEST_F(PlatformTest, RemoveMatchesAsOpenDoes) {
+    ASSERT_TRUE(write_bytes("OLD.PRF", ""));
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_TRUE(write_bytes("sub/x", ""));
+    EXPECT_EQ(file_remove("sub/x"), 1);
+    EXPECT_EQ(file_remove(""), 1);
+    EXPECT_EQ(file_remove("nothing"), 1);
+    EXPECT_EQ(file_remove("old.prf"), 0);
+    EXPECT_EQ(list_dir(), Strings{"sub"});
+    EXPECT_TRUE(file_exists("sub/x"));
+}
+
+// A full disk: a small tmpfs of its own, in a child with a private mount table.
+TEST_F(PlatformTest, AFullDiskLeavesTheOldFileWhole) {
+    ASSERT_EQ(mkdir("small", 0755), 0);
+    const std::string folder = dir.file("small");
+    int rc = testsupport::run_in_child([&] {
+        if (!testsupport::mount_small_tmpfs(folder, 64 * 1024)) return testsupport::kChildSkip;
+        if (chdir(folder.c_str()) != 0) return 10;
+        const std::string old = "old\r\n";
+        if (!write_bytes("f", old)) return 11;
+        if (save_text("f", std::string(999, 'x') + "\n", 400) != 1) return 12;
+        if (read_bytes("f") != old) return 13;
+        if (list_dir() != Strings{"f"}) return 14;
+        return 0;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "mounting is not permitted here";
+    EXPECT_EQ(rc, 0);
+}
+
+// The folder decides: a file the user may write in a folder the user may not
+// write is not saved, since it could not be replaced whole.
+TEST_F(PlatformTest, AFolderThatCannotBeWrittenMeansNoSave) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_TRUE(write_bytes("f", "old\r\n"));
+    ASSERT_EQ(chmod("f", 0666), 0);
+    int rc = testsupport::run_in_child([] {
+        if (!testsupport::become_nobody()) return testsupport::kChildSkip;
+        if (save_text("f", "new\n") != -1) return 10;
+        if (save_text("g", "new\n") != -1) return 11;
+        if (text_create_new("H.PRF") != nullptr) return 12;
+        return 0;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(read_bytes("f"), "old\r\n");
+    EXPECT_EQ(list_dir(), Strings{"f"});
+}
+
+// ------------------------------------------------------------------- printer
+
+struct PrinterTest : PlatformTest {
+    std::string old_path;
+    void SetUp() override {
+        PlatformTest::SetUp();
+        const char* p = std::getenv("PATH");
+        old_path = p != nullptr ? p : "";
+        ASSERT_EQ(mkdir("bin", 0755), 0);
+        setenv("PATH", (dir.file("bin") + ":" + old_path).c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", old_path.c_str(), 1);
+        PlatformTest::TearDown();
+    }
+    // A stand-in lp: body is the shell script after its first line.
+    void stand_in_lp(const std::string& body) {
+        ASSERT_TRUE(write_bytes("bin/lp", "#!/bin/sh\n" + body));
+        ASSERT_EQ(chmod("bin/lp", 0755), 0);
+    }
+};
+
+TEST_F(PrinterTest, PrintsUtf8WithLineFeedsThroughLp) {
+    stand_in_lp("printf '%s\\n' \"$*\" > '" + dir.file("args") + "'\ncat > '" + dir.file("paper") +
+                "'\necho 'request id is x'\necho oops >&2\n");
+    for (const char* device : {"LPT1", "lpt1", "Lpt1"}) {
+        TextWriter* w = text_create(device);
+        ASSERT_NE(w, nullptr) << device;
+        text_write(w, "Bl\x86 \x91\x9B\x92\n\tT\x0C\n");
+        ASSERT_EQ(text_commit(w), 0) << device;
+        EXPECT_EQ(read_bytes("paper"), "Bl\xC3\xA5 \xC3\xA6\xC3\xB8\xC3\x86\n\tT\x0C\n") << device;
+        EXPECT_EQ(read_bytes("args"), "-s\n");
+    }
+    EXPECT_EQ(list_dir(), (Strings{"args", "bin", "paper"}));
+}
+
+TEST_F(PrinterTest, ASpoolerThatFailsIsAFailedWrite) {
+    stand_in_lp("cat > /dev/null\nexit 1\n");
+    TextWriter* w = text_create("LPT1");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "x\n");
+    EXPECT_EQ(text_commit(w), 1);
+}
+
+TEST_F(PrinterTest, ASpoolerThatStopsReadingCannotKillTheProgram) {
+    stand_in_lp("exit 0\n");
+    TextWriter* w = text_create("LPT1");
+    ASSERT_NE(w, nullptr);
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 2000; ++i)
+        text_write(w, (line + "\n").c_str());
+    EXPECT_EQ(text_commit(w), 1);
+}
+
+TEST_F(PrinterTest, NoSpoolerNoDevice) {
+    setenv("PATH", dir.file("bin").c_str(), 1); // an empty folder
+    EXPECT_EQ(text_create("LPT1"), nullptr);
+    EXPECT_EQ(list_dir(), Strings{"bin"});
+}
+
+} // namespace

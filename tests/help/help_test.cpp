@@ -1,0 +1,276 @@
+// The help viewer through the test backend: help files written as bytes into a
+// fresh folder, keys scripted, the screen checked at every key read. Printing goes
+// to a stand-in lp on PATH that keeps what it is sent.
+#include "help/help.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "lines/lines.h"
+#include "screen/console.h"
+#include "screen/test_backend.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using testsupport::file_exists;
+using testsupport::read_bytes;
+using testsupport::write_bytes;
+
+const char* const kAlleHjaelp[] = {"help1", "help2", "help3", "help4", "help5", "help6", ""};
+const char* const kKeyBar =
+    "PilOp PilNed PgUp PgDn F3=Afslut F4=Udskriv F7=BaneForv F8=Søgeord Esc=Afslut";
+
+// Lines "<prefix> 1" to "<prefix> n", each ending in CR LF.
+std::string Linier(const std::string& prefix, int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i)
+        s += prefix + " " + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// Work area row r (1-21) as UTF-8.
+std::string Raekke(int r) {
+    return screen_row_utf8(r + 2);
+}
+
+struct HelpTest : ::testing::Test {
+    testsupport::TempDir dir;
+    TestBackend tb;
+    std::string old_path;
+    bool had_path = false;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        console_reset();
+        set_backend(&tb);
+        if (const char* p = std::getenv("PATH")) {
+            had_path = true;
+            old_path = p;
+        }
+    }
+    void TearDown() override {
+        set_backend(nullptr);
+        if (had_path)
+            setenv("PATH", old_path.c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+
+    // A stand-in lp that writes its standard input to the file "printed" of the
+    // test's folder, first on PATH.
+    void StandInLp() {
+        ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
+        std::string lp = dir.file("bin/lp");
+        ASSERT_TRUE(write_bytes(lp, "#!/bin/sh\ncat > '" + dir.file("printed") + "'\n"));
+        ASSERT_EQ(chmod(lp.c_str(), 0755), 0);
+        setenv("PATH", (dir.file("bin") + ":" + old_path).c_str(), 1);
+    }
+
+    // The frame and the list shown from Top on rows 1 to 21, the cursor on row LinNr.
+    void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr) {
+        EXPECT_EQ(screen_row_utf8(1), "HJÆLP TIL KVELTARO") << screen_dump();
+        EXPECT_EQ(screen_row_utf8(2), "");
+        EXPECT_EQ(screen_row_utf8(24), "");
+        EXPECT_EQ(screen_row_utf8(25), kKeyBar);
+        for (int r = 1; r <= 21; ++r) {
+            std::size_t i = static_cast<std::size_t>(r - 1);
+            EXPECT_EQ(Raekke(r), i < Vist.size() ? Vist[i] : "") << "row " << r << "\n"
+                                                                 << screen_dump();
+        }
+        EXPECT_EQ(console().cur_x, 1);
+        EXPECT_EQ(console().cur_y, LinNr + 2);
+    }
+};
+
+// Lines of a numbered list from first to last.
+std::vector<std::string> Fra(const std::string& prefix, int first, int last) {
+    std::vector<std::string> v;
+    for (int i = first; i <= last; ++i)
+        v.push_back(prefix + " " + std::to_string(i));
+    return v;
+}
+
+TEST_F(HelpTest, ShowsTheFilesAsOneListUpToTheFirstMissing) {
+    ASSERT_TRUE(write_bytes("help1", "Om systemet\r\nAnden linie\r\n"));
+    ASSERT_TRUE(write_bytes("help2", "Grupper\n")); // bare LF reads the same
+    // help3 is missing: help4 is never shown.
+    ASSERT_TRUE(write_bytes("help4", "Kriterier\r\n"));
+    tb.on_read = [&](int) { TjekSkaerm({"Om systemet", "Anden linie", "Grupper"}, 1); };
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 1);
+    EXPECT_EQ(console().cursor_shape, 2);
+}
+
+TEST_F(HelpTest, ScrollsLineByLineAndPageByPage) {
+    ASSERT_TRUE(write_bytes("help1", Linier("Linie", 45)));
+    struct Trin {
+        int Top, Sidste, LinNr; // after the key before this read
+    };
+    const Trin kTrin[] = {
+        {1, 21, 1},  // entry
+        {1, 21, 2},  // Down
+        {1, 21, 3},  // Down
+        {3, 23, 1},  // PgDn from row 3: the cursor line goes to the top
+        {23, 43, 1}, // PgDn from row 1: 20 lines on
+        {43, 45, 1}, // PgDn: the last page, rows after the end blank
+        {23, 43, 1}, // PgUp
+        {22, 42, 1}, // Up at the top: the window scrolls down one row
+        {22, 42, 1}, // x: ignored
+        {22, 42, 1}, // F1: the viewer has no help of its own
+    };
+    std::string Foer;
+    tb.on_read = [&](int n) {
+        ASSERT_LT(n, 10);
+        SCOPED_TRACE("read " + std::to_string(n));
+        const Trin& t = kTrin[n];
+        TjekSkaerm(Fra("Linie", t.Top, t.Sidste), t.LinNr);
+        std::string Nu(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
+        if (n >= 8) {
+            EXPECT_EQ(Nu, Foer) << "an ignored key redrew the screen";
+        }
+        Foer = Nu;
+    };
+    tb.script("<Down><Down><PgDn><PgDn><PgDn><PgUp><Up>x<F1>");
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 10); // the last read gave the Esc that ends the script
+}
+
+TEST_F(HelpTest, ALineShowsUpToItsBackslashOnly) {
+    ASSERT_TRUE(write_bytes("help1", "Titel\\NAVN.DTA\r\n\\\r\nS\x9B"
+                                     "g\r\n"));
+    tb.on_read = [&](int) { TjekSkaerm({"Titel", "", "Søg"}, 1); };
+    DisplayHelp(kAlleHjaelp);
+}
+
+TEST_F(HelpTest, F4PrintsEveryLineAndLeaves) {
+    StandInLp();
+    // 30 lines, more than the window holds; a backslash line prints its second
+    // column behind the blank, a plain line ends in two blanks.
+    std::string Fil = Linier("Linie", 28) + "Titel\\NAVN.DTA\r\n" + "S\x9B" + "g\r\n";
+    ASSERT_TRUE(write_bytes("help1", Fil));
+    tb.script("<PgDn><F4>");
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 2) << "F4 ends the viewer";
+    std::string Forventet;
+    for (int i = 1; i <= 28; ++i)
+        Forventet += "Linie " + std::to_string(i) + "  \n";
+    Forventet += "Titel NAVN.DTA\n";
+    Forventet += "Søg  \n";
+    EXPECT_EQ(read_bytes("printed"), Forventet);
+    EXPECT_FALSE(file_exists("LPT1"));
+}
+
+TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
+    ASSERT_TRUE(write_bytes("sogeord", Linier("Emne", 30)));
+    ASSERT_TRUE(write_bytes("baneforv", Linier("Bane", 3)));
+    struct Trin {
+        const char* Prefix;
+        int Top, Sidste, LinNr;
+    };
+    const Trin kTrin[] = {
+        {"Emne", 1, 21, 1},  // the keywords
+        {"Emne", 21, 30, 1}, // PgDn
+        {"Emne", 21, 30, 2}, // Down
+        {"Bane", 1, 3, 1},   // F7: the administrations on top
+        {"Bane", 1, 3, 2},   // Down
+        {"Emne", 1, 21, 1},  // Esc: back to the keywords from their first line
+    };
+    tb.on_read = [&](int n) {
+        ASSERT_LT(n, 6);
+        SCOPED_TRACE("read " + std::to_string(n));
+        const Trin& t = kTrin[n];
+        TjekSkaerm(Fra(t.Prefix, t.Top, t.Sidste), t.LinNr);
+    };
+    tb.script("<PgDn><Down><F7><Down><Esc>");
+    DisplayHelp(HelpSogeOrd);
+    EXPECT_EQ(tb.reads, 6);
+}
+
+TEST_F(HelpTest, ViewersStackToAnyDepth) {
+    ASSERT_TRUE(write_bytes("sogeord", Linier("Emne", 2)));
+    ASSERT_TRUE(write_bytes("baneforv", Linier("Bane", 2)));
+    constexpr int kNiveauer = 200;
+    std::string s = "<F8>";
+    for (int i = 1; i < kNiveauer; ++i)
+        s += i % 2 ? "<F7>" : "<F8>";
+    s += "<Down>";
+    for (int i = 0; i < kNiveauer; ++i)
+        s += "<Esc>";
+    tb.script(s);
+    // Just before the last Esc the first viewer (the main help) is back on top.
+    ASSERT_TRUE(write_bytes("help1", "Forside\r\n"));
+    tb.on_read = [&](int n) {
+        if (n == kNiveauer) TjekSkaerm({"Bane 1", "Bane 2"}, 1); // the deepest, before Down
+        if (n == 2 * kNiveauer + 1) TjekSkaerm({"Forside"}, 1);
+    };
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 2 * kNiveauer + 2);
+    EXPECT_TRUE(tb.done());
+}
+
+TEST_F(HelpTest, MissingFilesGiveAnEmptyViewerThatStillWorks) {
+    StandInLp();
+    std::string Foer;
+    tb.on_read = [&](int n) {
+        TjekSkaerm({}, 1);
+        std::string Nu(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
+        if (n > 0) {
+            EXPECT_EQ(Nu, Foer);
+        }
+        Foer = Nu;
+    };
+    tb.script("<Down><Up><PgDn><PgUp><F4>");
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 5);
+    EXPECT_TRUE(file_exists("printed"));
+    EXPECT_EQ(read_bytes("printed"), "");
+}
+
+TEST_F(HelpTest, F3LeavesLikeEsc) {
+    ASSERT_TRUE(write_bytes("help1", "Linie\r\n"));
+    tb.script("<F3>");
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 1);
+    EXPECT_TRUE(tb.done());
+}
+
+TEST_F(HelpTest, APrinterThatCannotBeStartedShowsTheMessageAndWaits) {
+    ASSERT_EQ(mkdir(dir.file("tom").c_str(), 0755), 0);
+    setenv("PATH", dir.file("tom").c_str(), 1); // no lp anywhere
+    ASSERT_TRUE(write_bytes("help1", "Linie 1\r\n"));
+    tb.on_read = [&](int n) {
+        if (n < 1) return;
+        EXPECT_EQ(screen_row_utf8(3), "Filen kan ikke åbnes") << screen_dump();
+        EXPECT_EQ(screen_row_utf8(4).substr(0, 26), "  Tryk en tast+Enter  LPT1");
+    };
+    // Enter alone does not end the wait; a typed character does.
+    tb.script("<F4><Enter>x<Enter>");
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(tb.reads, 4);
+    EXPECT_TRUE(tb.done());
+}
+
+TEST_F(HelpTest, OutOfMemoryWhileLoadingShowsTheLinesThatFit) {
+    ASSERT_TRUE(write_bytes("help1", Linier("Linie", 5)));
+    seam::fail_alloc_at(3);
+    tb.on_read = [&](int n) {
+        if (n == 0) {
+            EXPECT_EQ(screen_row_utf8(11),
+                      "      Søgning afbrudt - Ikke mere memory til søgeresultatet!")
+                << screen_dump();
+        } else if (n == 1) {
+            TjekSkaerm({"Linie 1", "Linie 2", "Linie 4", "Linie 5"}, 1);
+        }
+    };
+    tb.script("x");
+    DisplayHelp(kAlleHjaelp);
+    seam::fail_alloc_at(0);
+    EXPECT_EQ(tb.reads, 2);
+}
+
+} // namespace

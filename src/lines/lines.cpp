@@ -23,10 +23,11 @@ std::size_t g_nodes_in_use = 0;
 long g_fail_alloc_at = 0;
 
 // Half the physical memory, lowered to half of an address-space or data limit
-// (the rest is left for the program itself and the allocator's overhead).
+// (the rest is left for the program itself and the allocator's overhead). It is
+// taken afresh whenever no node is in use, so that a changed limit counts.
 std::size_t default_budget() {
     static std::size_t budget = 0;
-    if (budget != 0) return budget;
+    if (budget != 0 && g_nodes_in_use != 0) return budget;
     long pages = sysconf(_SC_PHYS_PAGES);
     long page = sysconf(_SC_PAGESIZE);
     unsigned long long bytes = pages > 0 && page > 0 ? static_cast<unsigned long long>(pages) *

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "screen/test_backend.h"
+#include "support/tempdir.h"
+
+using testsupport::list_dir;
+using testsupport::read_bytes;
+using testsupport::TempDir;
+using testsupport::write_bytes;
+
+namespace {
+
+using Node = std::pair<std::string, std::string>; // Data, FilNavn
+using Nodes = std::vector<Node>;
+using Strings = std::vector<std::string>;
+
+// The list's lines, after checking every link in both directions.
+Nodes nodes_of(const DataRec* head) {
+    Nodes out;
+    const DataRec* prev = nullptr;
+    for (const DataRec* p = head; p != nullptr; p = p->Next) {
+        EXPECT_EQ(p->Prev, prev) << "node " << out.size();
+        out.emplace_back(p->Data, p->FilNavn);
+        prev = p;
+    }
+    return out;
+}
+
+struct LinesTest : ::testing::Test {
+    TempDir dir;
+    TestBackend tb;
+    DataRec* DataPtr = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        console_reset();
+        set_backend(&tb);
+        seam::fail_alloc_at(0);
+        seam::set_node_budget(0);
+    }
+    void TearDown() override {
+        SletData(DataPtr);
+        seam::fail_alloc_at(0);
+        seam::set_node_budget(0);
+        seam::fail_write_at(0);
+        seam::fail_fsync_at(0);
+        set_backend(nullptr);
+    }
+    // Appends a line that may be cut, as the callers do.
+    int add(std::string data, const char* fil, DataRec*& tail) {
+        std::vector<char> buf(data.begin(), data.end());
+        buf.push_back(0);
+        return AddTilListe(buf.data(), fil, DataPtr, tail);
+    }
+    Nodes load(const char* name) {
+        const char* files[] = {name, ""};
+        EXPECT_EQ(IndlasData(DataPtr, files), 0);
+        return nodes_of(DataPtr);
+    }
+};
+
+// ------------------------------------------------------------------ appending
+
+TEST_F(LinesTest, FirstAppendMakesHeadAndTail) {
+    DataRec junk{};
+    DataRec* tail = &junk; // its old value plays no part
+    ASSERT_EQ(add("one", "A.DTA", tail), 0);
+    ASSERT_NE(DataPtr, nullptr);
+    EXPECT_EQ(tail, DataPtr);
+    EXPECT_EQ(DataPtr->Prev, nullptr);
+    EXPECT_EQ(DataPtr->Next, nullptr);
+    EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"one", "A.DTA"}}));
+}
+
+TEST_F(LinesTest, AppendingWithTheTailAtTheFirstNodeGoesToTheEnd) {
+    DataRec* tail = nullptr;
+    for (const char* s : {"1", "2", "3"})
+        ASSERT_EQ(add(s, " ", tail), 0);
+    tail = DataPtr;
+    ASSERT_EQ(add("4", " ", tail), 0);
+    EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"2", " "}, {"3", " "}, {"4", " "}}));
+    EXPECT_EQ(tail, DataPtr->Next->Next->Next);
+}
+
+TEST_F(LinesTest, FieldsAreCutInPlace) {
+    struct Case {
+        std::string data, fil;
+        std::string want_data, want_fil;
+    } cases[] = {
+        {std::string(81, 'a'), "F", std::string(80, 'a'), "F"},
+        {std::string(80, 'b'), "F", std::string(80, 'b'), "F"},
+        {std::string(149, 'c'), "", std::string(80, 'c'), ""},
+        {"d", "TWELVE.CHARS", "d", "TWELVE.CHARS"},
+        {"e", "THIRTEEN.CHAR", "e", "THIRTEEN.CHA"},
+        {"f", std::string(148, 'n'), "f", std::string(12, 'n')},
+    };
+    for (const Case& c : cases) {
+        char buf[150];
+        std::strcpy(buf, c.data.c_str());
+        DataRec* tail = nullptr;
+        DataRec* head = nullptr;
+        ASSERT_EQ(AddTilListe(buf, c.fil.c_str(), head, tail), 0);
+        EXPECT_EQ(buf, c.want_data) << "the caller's string is cut too";
+        EXPECT_EQ(head->Data, c.want_data);
+        EXPECT_EQ(head->FilNavn, c.want_fil);
+        SletData(head);
+    }
+}
+
+// ------------------------------------------------------------------- loading
+
+TEST_F(LinesTest, ListFileLinesAndTheirNodes) {
+    const std::string a148(148, 'a'), a149(149, 'b'), a200(200, 'c');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Nodes want;
+    } cases[] = {
+        {"no backslash", "abc\r\n", {{"abc", " "}}},
+        {"ends with a backslash", "abc\\\r\n", {{"abc", ""}}},
+        {"a backslash alone", "\\\r\n", {{"", ""}}},
+        {"split at the first backslash", "a\\b\\c\r\n", {{"a", "b\\c"}}},
+        {"an empty line", "\r\n", {{"", " "}}},
+        {"200 characters", a200 + "\r\n", {{a200.substr(0, 80), " "}, {a200.substr(149), " "}}},
+        {"148 characters", a148 + "\r\n", {{a148.substr(0, 80), " "}}},
+        {"149 characters", a149 + "\r\n", {{a149.substr(0, 80), " "}, {"", " "}}},
+        {"split before the cut",
+         std::string(100, 'x') + "\\N.DTA\r\n",
+         {{std::string(80, 'x'), "N.DTA"}}},
+        {"bare LF", "abc\\A\nd\n", {{"abc", "A"}, {"d", " "}}},
+        {"stray CR", "a\rbc\\A\r\r\n", {{"abc", "A"}}},
+        {"0x1A ends the file",
+         "a\r\n\x1A"
+         "b\r\n",
+         {{"a", " "}}},
+        {"last line without newline", "a\r\nb", {{"a", " "}, {"b", " "}}},
+        {"no extra node at the end", "a\r\n\r\n", {{"a", " "}, {"", " "}}},
+        {"NUL ends the text", std::string("ab\0c\\N\r\nd\r\n", 11), {{"ab", " "}, {"d", " "}}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_bytes("list", c.bytes));
+        EXPECT_EQ(load("list"), c.want) << c.what;
+        SletData(DataPtr);
+        DataPtr = nullptr;
+    }
+}
+
+TEST_F(LinesTest, FileListsJoinAndStopAtTheFirstMissing) {
+    struct Case {
+        const char* what;
+        Strings present;
+        Nodes want;
+    } cases[] = {
+        {"both", {"help1", "help2"}, {{"1a", " "}, {"1b", " "}, {"2a", " "}}},
+        {"second missing", {"help1"}, {{"1a", " "}, {"1b", " "}}},
+        {"first missing", {"help2"}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& n : {"help1", "help2"})
+            unlink(n.c_str());
+        for (const std::string& n : c.present)
+            ASSERT_TRUE(write_bytes(n, n == "help1" ? "1a\r\n1b" : "2a\r\n"));
+        const char* files[] = {"help1", "help2", ""};
+        DataPtr = nullptr;
+        EXPECT_EQ(IndlasData(DataPtr, files), 0);
+        EXPECT_EQ(nodes_of(DataPtr), c.want) << c.what;
+        SletData(DataPtr);
+        DataPtr = nullptr;
+    }
+    const char* none[] = {""};
+    EXPECT_EQ(IndlasData(DataPtr, none), 0);
+    EXPECT_EQ(DataPtr, nullptr);
+}
+
+// -------------------------------------------------------------------- saving
+
+TEST_F(LinesTest, SaveDataWritesExactBytes) {
+    DataRec* tail = nullptr;
+    EXPECT_EQ(SaveData(nullptr, "empty", " "), 0);
+    EXPECT_EQ(read_bytes("empty"), "");
+    ASSERT_TRUE(write_bytes("emptied", "old\r\n"));
+    EXPECT_EQ(SaveData(nullptr, "emptied", " "), 0);
+    EXPECT_EQ(read_bytes("emptied"), "");
+
+    ASSERT_EQ(add("abc", " ", tail), 0);
+    EXPECT_EQ(SaveData(DataPtr, "result", " "), 0);
+    EXPECT_EQ(read_bytes("result"), "abc  \r\n");
+    ASSERT_EQ(add("Gruppe", "", tail), 0);
+    ASSERT_EQ(add("*Titel", "A.DTA", tail), 0);
+    EXPECT_EQ(SaveData(DataPtr, "group", "\\"), 0);
+    EXPECT_EQ(read_bytes("group"), "abc\\ \r\nGruppe\\\r\n*Titel\\A.DTA\r\n");
+    EXPECT_EQ(list_dir(), (Strings{"emptied", "empty", "group", "result"}));
+}
+
+TEST_F(LinesTest, AListFileComesBackAsItWas) {
+    const std::string file = "Gruppe\\\r\n*Titel \x91\x9B\x86\\A.DTA\r\n Titel\\B.DTA\r\n";
+    ASSERT_TRUE(write_bytes("G.PRF", file));
+    load("G.PRF");
+    EXPECT_EQ(SaveData(DataPtr, "G.PRF", "\\"), 0);
+    EXPECT_EQ(read_bytes("G.PRF"), file);
+    // A line without a backslash gains one and a space; LF becomes CR LF.
+    ASSERT_TRUE(write_bytes("plain", "tekst\n"));
+    SletData(DataPtr);
+    DataPtr = nullptr;
+    load("plain");
+    EXPECT_EQ(SaveData(DataPtr, "plain", "\\"), 0);
+    EXPECT_EQ(read_bytes("plain"), "tekst\\ \r\n");
+}
+
+// The message at the cursor, then typed lines until one holds a non-blank.
+TEST_F(LinesTest, SaveDataThatCannotOpenTellsAndWaits) {
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    DataRec* tail = nullptr;
+    ASSERT_EQ(add("abc", " ", tail), 0);
+    gotoxy(1, 5);
+    tb.script("<Enter>  <Tab><Enter>ok<Enter>left");
+    EXPECT_EQ(SaveData(DataPtr, "folder", " "), 1) << screen_dump();
+    EXPECT_EQ(screen_row_utf8(5), "Filen kan ikke åbnes") << screen_dump();
+    EXPECT_EQ(screen_row_utf8(6), "  Tryk en tast+Enter  folder  ok") << screen_dump();
+    EXPECT_EQ(tb.keys.size(), 4u) << "the first non-blank line ends the wait";
+    EXPECT_EQ(list_dir(), Strings{"folder"});
+    EXPECT_EQ(list_dir("folder"), Strings{});
+}
+
+TEST_F(LinesTest, SaveDataThatFailsToWriteKeepsTheOldFile) {
+    ASSERT_TRUE(write_bytes("f", "old\r\n"));
+    DataRec* tail = nullptr;
+    ASSERT_EQ(add("new", " ", tail), 0);
+    for (int which : {1, 2}) {
+        console_reset();
+        if (which == 1) seam::fail_write_at(1);
+        if (which == 2) seam::fail_fsync_at(1);
+        tb.script("x<Enter>");
+        EXPECT_EQ(SaveData(DataPtr, "f", " "), 1);
+        EXPECT_EQ(screen_row_utf8(1), "Filen kan ikke åbnes") << screen_dump();
+        EXPECT_EQ(screen_row_utf8(2), "  Tryk en tast+Enter  fx") << screen_dump();
+        EXPECT_TRUE(tb.done());
+        EXPECT_EQ(read_bytes("f"), "old\r\n");
+        EXPECT_EQ(list_dir(), Strings{"f"});
+    }
+}
+
+TEST_F(LinesTest, SaveDataOnAFullDisk) {
+    ASSERT_EQ(mkdir("small", 0755), 0);
+    const std::string folder = dir.file("small");
+    DataRec* tail = nullptr;
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(add(std::string(80, 'x'), " ", tail), 0);
+    tb.script("x<Enter>");
+    int rc = testsupport::run_in_child([&] {
+        if (!testsupport::mount_small_tmpfs(folder, 64 * 1024)) return testsupport::kChildSkip;
+        if (chdir(folder.c_str()) != 0) return 10;
+        if (!write_bytes("f", "old\r\n")) return 11;
+        if (SaveData(DataPtr, "f", " ") != 1) return 12;
+        if (read_bytes("f") != "old\r\n" || list_dir() != Strings{"f"}) return 13;
+        if (screen_row_utf8(2).rfind("  Tryk en tast+Enter  f", 0) != 0) return 14;
+        return 0;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "mounting is not permitted here";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(LinesTest, SaveDataInAFolderThatCannotBeWritten) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_TRUE(write_bytes("f", "old\r\n"));
+    ASSERT_EQ(chmod("f", 0666), 0);
+    DataRec* tail = nullptr;
+    ASSERT_EQ(add("new", " ", tail), 0);
+    tb.script("x<Enter>");
+    int rc = testsupport::run_in_child([&] {
+        if (!testsupport::become_nobody()) return testsupport::kChildSkip;
+        if (SaveData(DataPtr, "f", " ") != 1) return 10;
+        if (screen_row_utf8(1) != "Filen kan ikke åbnes") return 11;
+        return 0;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(read_bytes("f"), "old\r\n");
+    EXPECT_EQ(list_dir(), Strings{"f"});
+}
+
+// ------------------------------------------------------------- out of memory
+
+void expect_notice(const std::string& key_echo) {
+    const Console& c = console();
+    for (int y = 10; y <= 13; ++y)
+        for (int x = 5; x <= 75; ++x) {
+            const Cell& cell = c.cells[y - 1][x - 1];
+            ASSERT_EQ(cell.fg, 15) << x << "," << y << "\n" << screen_dump();
+            ASSERT_EQ(cell.bg, 0) << x << "," << y << "\n" << screen_dump();
+        }
+    EXPECT_EQ(console().cells[9][3].bg, 0) << "column 4 is outside";
+    EXPECT_EQ(console().cells[9][3].ch, ' ');
+    EXPECT_EQ(screen_row_utf8(10), "");
+    EXPECT_EQ(screen_row_utf8(11), "      Søgning afbrudt - Ikke mere memory til søgeresultatet!")
+        << screen_dump();
+    EXPECT_EQ(screen_row_utf8(12), "      Tryk på en tast for at fortsætte" + key_echo)
+        << screen_dump();
+    EXPECT_EQ(c.win_left, 5);
+    EXPECT_EQ(c.win_top, 10);
+    EXPECT_EQ(c.win_right, 75);
+    EXPECT_EQ(c.win_bottom, 13);
+    EXPECT_EQ(c.fg, 15);
+    EXPECT_EQ(c.bg, 0);
+}
+
+TEST_F(LinesTest, AFailedFirstAppendLeavesTheListEmpty) {
+    seam::fail_alloc_at(1);
+    tb.script("j");
+    DataRec* tail = nullptr;
+    EXPECT_EQ(add("one", " ", tail), 1);
+    EXPECT_EQ(DataPtr, nullptr);
+    expect_notice("j");
+    EXPECT_TRUE(tb.done());
+}
+
+TEST_F(LinesTest, AFailedAppendLeavesTheListWhole) {
+    DataRec* tail = nullptr;
+    for (const char* s : {"1", "2", "3"})
+        ASSERT_EQ(add(s, " ", tail), 0);
+    DataRec* last = tail;
+    tail = DataPtr;
+    seam::fail_alloc_at(1);
+    tb.script("<F1>"); // of an extended key only its zero is read
+    EXPECT_EQ(add("4", " ", tail), 1);
+    EXPECT_EQ(tail, last);
+    EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"2", " "}, {"3", " "}}));
+    expect_notice(""); // the zero shows as a blank after the prompt
+    EXPECT_EQ(console().cur_x, 5 + 34 + 1);
+    EXPECT_EQ(getch(), 59) << "the scan code is left for the next read";
+}
+
+TEST_F(LinesTest, LoadingGoesOnAfterAFailedAppend) {
+    ASSERT_TRUE(write_bytes("list", "1\r\n2\r\n3\r\n"));
+    seam::fail_alloc_at(2);
+    tb.script("x");
+    const char* files[] = {"list", ""};
+    EXPECT_EQ(IndlasData(DataPtr, files), 1);
+    EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"3", " "}}));
+    expect_notice("x");
+}
+
+TEST_F(LinesTest, TheBudgetLimitsTheNodes) {
+    seam::set_node_budget(2);
+    DataRec* tail = nullptr;
+    tb.script("ab");
+    EXPECT_EQ(add("1", " ", tail), 0);
+    EXPECT_EQ(add("2", " ", tail), 0);
+    EXPECT_EQ(add("3", " ", tail), 1);
+    EXPECT_EQ(add("4", " ", tail), 1); // while memory stays short, each try tells
+    EXPECT_TRUE(tb.done());
+    // Freed nodes give their room back.
+    SletData(DataPtr);
+    DataPtr = nullptr;
+    EXPECT_EQ(add("5", " ", tail), 0);
+    EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"5", " "}}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KVELTARO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVELTARO_ASAN 1
+#endif
+#endif
+
+// Under an address-space limit the budget runs out before the memory does, so
+// the notice shows instead of a failed allocation deep in the program.
+TEST_F(LinesTest, TheBudgetFitsAnAddressSpaceLimit) {
+#ifdef KVELTARO_ASAN
+    GTEST_SKIP() << "the address sanitizer needs the address space unlimited";
+#else
+    int rc = testsupport::run_in_child([this] {
+        struct rlimit rl;
+        if (getrlimit(RLIMIT_AS, &rl) != 0) return 10;
+        rl.rlim_cur = 768ull << 20;
+        if (setrlimit(RLIMIT_AS, &rl) != 0) return testsupport::kChildSkip;
+        tb.script("x");
+        DataRec* tail = nullptr;
+        char line[] = "line";
+        long n = 0;
+        while (AddTilListe(line, " ", DataPtr, tail) == 0)
+            ++n;
+        // Half the limit, in nodes: the rest is the program's own.
+        long want = static_cast<long>((384ull << 20) / sizeof(DataRec));
+        if (n != want) return 11;
+        if (!tb.done()) return 12;
+        return 0;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot set a limit here";
+    EXPECT_EQ(rc, 0);
+#endif
+}
+
+} // namespace

@@ -168,8 +168,8 @@ TEST_F(LinesTest, FileListsJoinAndStopAtTheFirstMissing) {
         {"first missing", {"help2"}, {}},
     };
     for (const Case& c : cases) {
-        for (const std::string& n : {"help1", "help2"})
-            unlink(n.c_str());
+        for (const char* n : {"help1", "help2"})
+            unlink(n);
         for (const std::string& n : c.present)
             ASSERT_TRUE(write_bytes(n, n == "help1" ? "1a\r\n1b" : "2a\r\n"));
         const char* files[] = {"help1", "help2", ""};

@@ -12,6 +12,9 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+# The build folders; other names keep a developer's own folders apart.
+build=${KVELTARO_BUILD:-build}
+asan=${KVELTARO_BUILD_ASAN:-build-asan}
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-45}
 
@@ -32,35 +35,35 @@ for f in "$scratch"/sample/*; do
 done
 
 # --- 1. g++ Release -------------------------------------------------------
-step "g++ Release build (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
+step "g++ Release build ($build/)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure
 
 # --- 2. clang with sanitizers -------------------------------------------
-step "clang sanitizer build (build-asan/)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+step "clang sanitizer build ($asan/)"
+cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON
-cmake --build build-asan -j "$jobs"
+cmake --build "$asan" -j "$jobs"
 # The tmux journeys wait longer for a sanitized binary.
 E2E_TIMEOUT_SCALE=4 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  ctest --test-dir "$asan" -j "$jobs" --output-on-failure
 
 # --- 3. fuzz targets ------------------------------------------------------
 step "fuzz targets (${fuzz_seconds} s, in parallel)"
 targets=()
-if [ -d build-asan/fuzz ]; then
-  for f in build-asan/fuzz/*; do
+if [ -d "$asan/fuzz" ]; then
+  for f in "$asan"/fuzz/*; do
     [ -f "$f" ] && [ -x "$f" ] && targets+=("$f")
   done
 fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets built"
 else
-  mkdir -p build-asan/fuzz-artifacts
+  mkdir -p "$asan/fuzz-artifacts"
   pids=()
   for t in "${targets[@]}"; do
     name=$(basename "$t")
@@ -71,7 +74,7 @@ else
     # The first folder is the working corpus; the seed folders are only read.
     timeout -k 5 $((fuzz_seconds + 15)) "$t" -max_total_time="$fuzz_seconds" \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$root/build-asan/fuzz-artifacts/$name-" \
+      -artifact_prefix="$root/$asan/fuzz-artifacts/$name-" \
       "$corpus" "${seeds[@]}" >"$scratch/$name.log" 2>&1 &
     pids+=($!)
   done
@@ -87,13 +90,13 @@ else
       failed=1
     fi
   done
-  [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in build-asan/fuzz-artifacts/)"
+  [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in $asan/fuzz-artifacts/)"
 fi
 
 # --- 4. install, manual page, package -------------------------------------
 step "install into a temporary prefix"
 prefix=$scratch/prefix
-cmake --install build --prefix "$prefix"
+cmake --install "$build" --prefix "$prefix"
 for f in bin/kveltaro share/man/man1/kveltaro.1 \
   share/doc/kveltaro/README.md share/doc/kveltaro/copyright \
   share/doc/kveltaro/changelog.gz \
@@ -111,9 +114,10 @@ while IFS= read -r f; do
     "$prefix"/*) ;;
     *) fail "installed outside the prefix: $f" ;;
   esac
-done <build/install_manifest.txt
+done <"$build/install_manifest.txt"
 gzip -t "$prefix/share/doc/kveltaro/changelog.gz" || fail "changelog.gz is not gzip"
-"$prefix/bin/kveltaro" --version | grep -q "$(sed -n 's/^project(kveltaro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ||
+version=$(sed -n 's/^project(kveltaro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+"$prefix/bin/kveltaro" --version | grep -q "$version" ||
   fail "--version does not print the project's version"
 "$prefix/bin/kveltaro" --help >/dev/null || fail "--help failed"
 
@@ -125,11 +129,13 @@ if [ -s "$scratch/man.err" ]; then
   fail "the manual page renders with warnings"
 fi
 [ -s "$scratch/man.txt" ] || fail "the manual page renders empty"
+grep -q "kveltaro $version" "$prefix/share/man/man1/kveltaro.1" ||
+  fail "the manual page does not name version $version"
 
 step "Debian package"
-rm -f build/kveltaro_*.deb
-(cd build && cpack -G DEB)
-deb=$(ls build/kveltaro_*.deb)
+rm -f "$build"/kveltaro_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(ls "$build"/kveltaro_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb" | tee "$scratch/deb.contents"
 for f in ./usr/bin/kveltaro ./usr/share/man/man1/kveltaro.1.gz \

@@ -1,0 +1,12 @@
+# Run by CPack before it packs the staged install: compresses the manual page,
+# as Debian's policy asks of a packaged manual page.
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/kveltaro.1")
+foreach(page ${pages})
+  execute_process(COMMAND gzip -9 -n -f "${page}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "gzip ${page} failed")
+  endif()
+endforeach()
+if(NOT pages)
+  message(FATAL_ERROR "no manual page under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()

@@ -1,0 +1,51 @@
+// Group files: the overview's read of a group's name and the search's read of
+// the selected publications. Both read lines of at most 149 bytes, the newline
+// counted, so a longer line reaches them as pieces that each count as a line.
+#include "groups/groupfile.h"
+
+#include <cstring>
+
+#include "lines/lines.h"
+#include "lines/platform.h"
+
+namespace {
+
+constexpr int kLinie = 150;
+
+// Drops a trailing newline.
+void FjernNyLinie(char* Tekst) {
+    if (char* nl = std::strchr(Tekst, NyLinie)) *nl = 0;
+}
+
+} // namespace
+
+void LaesGruppeNavn(const char* FilNavn, char* Ind) {
+    Ind[0] = 0;
+    TextFile* f = text_open(FilNavn);
+    if (f == nullptr) return;
+    text_getline(Ind, kLinie, f);
+    text_close(f);
+    FjernNyLinie(Ind);
+    if (char* skille = std::strchr(Ind, SkilleTegn)) *skille = 0;
+}
+
+int LaesValgteSkrifter(
+    const char* PrfFilNavn,
+    const std::function<bool(char* Linie, const char* DataFilNavn)>& paa_skrift) {
+    TextFile* f = text_open(PrfFilNavn);
+    if (f == nullptr) return 1;
+    char Linie[kLinie];
+    while (text_gets(Linie, kLinie, f)) {
+        if (Linie[0] != '*') continue;
+        FjernNyLinie(Linie);
+        char* skille = std::strchr(Linie, SkilleTegn);
+        if (skille == nullptr) continue;
+        *skille = 0;
+        // The name is kept apart, so that the callee may change the line freely.
+        char DataFilNavn[kLinie];
+        std::strcpy(DataFilNavn, skille + 1);
+        if (!paa_skrift(Linie, DataFilNavn)) break;
+    }
+    text_close(f);
+    return 0;
+}

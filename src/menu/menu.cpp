@@ -1,6 +1,8 @@
 // The main menu and the program's exit picture.
 #include "menu/menu.h"
 
+#include "help/help.h"
+
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/keys.h"
@@ -12,6 +14,8 @@ void Hovedmenu() {
     (void)PrfFilNavn;
     (void)PrfFilData;
 
+    static const char* const HelpFiler[] = {"help1", "help2", "help3", "help4",
+                                            "help5", "help6", ""};
     const char* LinieA1 = "KVELTARO";
     const char* LinieA24 = DK("F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
 
@@ -36,6 +40,11 @@ void Hovedmenu() {
             textbackground(0);
             clrscr();
             return;
+        case 'H':
+        case 'h':
+        case key::F1: DisplayHelp(HelpFiler); break;
+        case key::F7: DisplayHelp(HelpBaneForv); break;
+        case key::F8: DisplayHelp(HelpSogeOrd); break;
         default: break;
         }
     }

@@ -5,6 +5,7 @@
 #include "menu/menu.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -76,6 +77,42 @@ TEST_F(MenuTest, EscAndF3EndWithTheExitPicture) {
         Hovedmenu();
         EXPECT_TRUE(tb.done());
         expect_exit_screen();
+    }
+}
+
+TEST_F(MenuTest, HelpKeysOpenTheHelpViewerAndTheLookupLists) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_TRUE(testsupport::write_bytes("help" + std::to_string(i),
+                                             "hjaelp " + std::to_string(i) + "\r\n"));
+    ASSERT_TRUE(testsupport::write_bytes("baneforv", "DSB Danske Statsbaner\r\n"));
+    ASSERT_TRUE(testsupport::write_bytes("sogeord", "drejeskive\r\n"));
+    struct Case {
+        const char* key;
+        const char* row3;
+        const char* row8;
+    } cases[] = {{"H", "hjaelp 1", "hjaelp 6"},
+                 {"h", "hjaelp 1", "hjaelp 6"},
+                 {"<F1>", "hjaelp 1", "hjaelp 6"},
+                 {"<F7>", "DSB Danske Statsbaner", ""},
+                 {"<F8>", "drejeskive", ""}};
+    for (const Case& c : cases) {
+        console_reset();
+        tb.keys.clear();
+        tb.reads = 0;
+        tb.script(std::string(c.key) + "<Esc><Esc>");
+        bool seen = false;
+        tb.on_read = [&](int reads) {
+            if (reads != 1) return;
+            seen = true;
+            EXPECT_EQ(screen_row_utf8(1), "HJÆLP TIL KVELTARO") << c.key;
+            EXPECT_EQ(screen_row_utf8(3), c.row3) << c.key;
+            EXPECT_EQ(screen_row_utf8(8), c.row8) << c.key;
+        };
+        Hovedmenu();
+        EXPECT_TRUE(seen) << c.key;
+        EXPECT_TRUE(tb.done());
     }
 }
 

@@ -26,8 +26,10 @@ namespace {
 void SammensaetHit(char* Hit, const char* Side, const char* BaneForv, const char* Text,
                    const char* Aar) {
     char* h = Hit;
+    bool Foerste = true;
     for (const char* Felt : {Side, BaneForv, Text, Aar}) {
-        if (h != Hit) *h++ = ' ';
+        if (!Foerste) *h++ = ' ';
+        Foerste = false;
         std::size_t n = std::strlen(Felt);
         std::memcpy(h, Felt, n);
         h += n;

@@ -1,0 +1,325 @@
+// The fast search of one data file: blocks read whole, lines counted by the
+// kernel, the candidate lines and the lines that need care taken apart exactly as
+// the piece-by-piece reading would take them, and the progress line kept to what
+// that reading shows.
+#include "search/scanner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lines/platform.h"
+
+namespace {
+
+constexpr int kStykke = 149;                 // fgets with a limit of 150
+constexpr std::size_t kBlok = 256 * 1024;    // the block read at a time
+constexpr std::size_t kNoedBlok = 4096;      // when memory is short
+constexpr std::size_t kProeve = 1024 * 1024; // the bytes that choose the needle
+
+// ------------------------------------------------------------------ opening
+
+// The names as text_open resolves them: the exact name, else the directory
+// search's match in another letter case; an ordinary file only.
+bool SammeNavn(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+int AabnDataFil(const char* navn) {
+    if (navn == nullptr || *navn == 0 || std::strchr(navn, '/') != nullptr) return -1;
+    std::string sti = navn;
+    struct stat st;
+    if (lstat(navn, &st) != 0)
+        for (const std::string& n : dir_search("*"))
+            if (SammeNavn(n, navn)) {
+                sti = n;
+                break;
+            }
+    // Non-blocking, so that a FIFO cannot hang the open before it is refused.
+    int fd = open(sti.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+// ------------------------------------------------------------------- needle
+
+// How common a byte is in index text: the filter bytes are the rarest ones.
+int Hyppighed(unsigned char c) {
+    if (c == ' ') return 10;
+    if (std::strchr("aeinorst", c) != nullptr && c != 0) return 9;
+    if (c >= 'a' && c <= 'z') return 8;
+    if (c >= '0' && c <= '9') return 7;
+    if (c >= 'A' && c <= 'Z') return 5;
+    if (c >= 0x80) return 3;
+    return 4;
+}
+
+void VaelgFilter(ScanNaal& N) {
+    const std::string& t = N.Tekst;
+    std::size_t a = 0;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (Hyppighed(static_cast<unsigned char>(t[i])) < Hyppighed(static_cast<unsigned char>(t[a])))
+            a = i;
+    std::size_t b = a;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (i == a || t[i] == t[a]) continue;
+        if (b == a || Hyppighed(static_cast<unsigned char>(t[i])) <
+                          Hyppighed(static_cast<unsigned char>(t[b])))
+            b = i;
+    }
+    N.Pos1 = a < b ? a : b;
+    N.Pos2 = a < b ? b : a;
+}
+
+std::size_t Forekomster(const char* p, std::size_t n, const std::string& t) {
+    std::size_t antal = 0;
+    for (const char* q = p; n > 0;) {
+        const void* f = memmem(q, n, t.data(), t.size());
+        if (f == nullptr) break;
+        ++antal;
+        std::size_t hop = static_cast<std::size_t>(static_cast<const char*>(f) - q) + 1;
+        q += hop;
+        n -= hop;
+    }
+    return antal;
+}
+
+// The criterion that the first block holds least often (the longer on a tie) is
+// the one searched for; with no criterion every index line is a candidate, and
+// every one holds a backslash.
+void VaelgNaal(ScanKoersel& K, const char* p, std::size_t n) {
+    K.NaalValgt = true;
+    if (K.Umulig) return;
+    if (n > kProeve) n = kProeve;
+    int bedst = -1;
+    std::size_t bedstAntal = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::string& t = K.SogeOrd[i];
+        if (t.empty()) continue;
+        std::size_t a = Forekomster(p, n, t);
+        if (bedst < 0 || a < bedstAntal ||
+            (a == bedstAntal && t.size() > K.SogeOrd[bedst].size())) {
+            bedst = i;
+            bedstAntal = a;
+        }
+    }
+    K.Naal.Tekst = bedst < 0 ? std::string(1, '\\') : K.SogeOrd[bedst];
+    VaelgFilter(K.Naal);
+}
+
+// ------------------------------------------------------------ one data file
+
+struct Fil {
+    ScanKoersel& K;
+    ScanHooks& H;
+    long long& Linier;
+    long long& Hits;
+    char Stk[kStykke + 1]; // the exact path's piece so far
+    int StkLaengde = 0;
+    bool Slut = false; // a 0x1A ended the file
+    bool Stop = false; // a hit line could not be stored
+};
+
+// The progress line that the piece-by-piece reading shows after Linier lines: it
+// printed it on reading the line after the last multiple of 100.
+void Fremdrift(Fil& f) {
+    if (f.Linier == 0) return;
+    const long long m = (f.Linier - 1) / 100 * 100;
+    if (m == f.K.VistLinier) return;
+    f.K.VistLinier = m;
+    const long long hits = m / 100 > f.K.HitHundrede ? f.Hits : f.K.HitsFoerHundrede;
+    f.H.Fremdrift(m, hits);
+}
+
+bool Indeholder(const char* p, const char* slut, const std::string& t) {
+    return memmem(p, static_cast<std::size_t>(slut - p), t.data(), t.size()) != nullptr;
+}
+
+// One piece as fgets leaves it: len bytes, a zero after them.
+void Stykke(Fil& f, const char* s, int len) {
+    ++f.Linier;
+    if (f.K.Umulig) return;
+    const char* slut = s + strnlen(s, static_cast<std::size_t>(len)); // a zero ends the text
+    const char* b[3];
+    const char* q = s;
+    for (int i = 0; i < 3; ++i) {
+        b[i] = static_cast<const char*>(std::memchr(q, '\\', static_cast<std::size_t>(slut - q)));
+        if (b[i] == nullptr) return; // fewer than three backslashes: never a hit
+        q = b[i] + 1;
+    }
+    const std::string* o = f.K.SogeOrd;
+    if (!o[0].empty() && !Indeholder(b[0] + 1, b[1], o[0])) return;
+    for (int i = 1; i < 4; ++i)
+        if (!o[i].empty() && !Indeholder(b[1] + 1, b[2], o[i])) return;
+
+    Fremdrift(f);
+    const long long hundrede = (f.Linier - 1) / 100;
+    if (hundrede > f.K.HitHundrede) {
+        f.K.HitHundrede = hundrede;
+        f.K.HitsFoerHundrede = f.Hits;
+    }
+    ++f.Hits;
+    char Hit[kStykke + 1];
+    std::size_t n = static_cast<std::size_t>(slut - s);
+    std::memcpy(Hit, s, n);
+    Hit[n] = 0;
+    for (const char* x : b)
+        Hit[x - s] = ' ';
+    if (char* nl = static_cast<char*>(std::memchr(Hit, '\n', n))) *nl = 0;
+    if (!f.H.Hit(Hit)) f.Stop = true;
+}
+
+// The exact path: raw bytes into pieces, CR dropped, a 0x1A ends the file.
+void Foed(Fil& f, const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n && !f.Slut && !f.Stop; ++i) {
+        const char c = p[i];
+        if (c == '\r') continue;
+        if (c == 0x1A) {
+            f.Slut = true;
+            break;
+        }
+        f.Stk[f.StkLaengde++] = c;
+        if (c == '\n' || f.StkLaengde == kStykke) {
+            f.Stk[f.StkLaengde] = 0;
+            int len = f.StkLaengde;
+            f.StkLaengde = 0;
+            Stykke(f, f.Stk, len);
+        }
+    }
+}
+
+// The last piece, when the file ends without a newline.
+void Afslut(Fil& f) {
+    if (f.StkLaengde == 0 || f.Stop) return;
+    f.Stk[f.StkLaengde] = 0;
+    int len = f.StkLaengde;
+    f.StkLaengde = 0;
+    Stykke(f, f.Stk, len);
+}
+
+// A line of at most 148 bytes whose only CR stands before its newline and that
+// holds no zero and no 0x1A is one piece: itself without the CR.
+bool EnkeltStykke(const char* p, std::size_t n) {
+    if (n > 148) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == 0 || c == 0x1A || (c == '\r' && i + 1 != n)) return false;
+    }
+    return true;
+}
+
+// Complete lines p[0..n): p starts a piece, p[n-1] is a newline.
+void Linier(Fil& f, const char* p, std::size_t n) {
+    const ScanNaal* naal = f.K.Umulig ? nullptr : &f.K.Naal;
+    std::size_t pos = 0;
+    while (pos < n && !f.Stop && !f.Slut) {
+        const scankernel::Stop st = scankernel::Scan(p + pos, n - pos, naal);
+        f.Linier += static_cast<long long>(st.LfFoer);
+        if (st.LinieStart >= n - pos) break;
+        const char* ls = p + pos + st.LinieStart;
+        const char* le = static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(p + n - ls)));
+        std::size_t len = static_cast<std::size_t>(le - ls);
+        if (EnkeltStykke(ls, len)) {
+            char s[kStykke + 1];
+            if (len > 0 && ls[len - 1] == '\r') --len;
+            std::memcpy(s, ls, len);
+            s[len] = '\n';
+            s[len + 1] = 0;
+            Stykke(f, s, static_cast<int>(len + 1));
+        } else {
+            Foed(f, ls, static_cast<std::size_t>(le - ls) + 1);
+        }
+        pos = static_cast<std::size_t>(le - p) + 1;
+    }
+}
+
+const char* SidsteLf(const char* p, std::size_t n) {
+    return static_cast<const char*>(memrchr(p, '\n', n));
+}
+
+} // namespace
+
+void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]) {
+    K.Umulig = false;
+    for (int i = 0; i < 4; ++i) {
+        K.SogeOrd[i] = SogeOrd[i] ? SogeOrd[i] : "";
+        // No field holds a backslash, a newline, a CR or a 0x1A.
+        if (K.SogeOrd[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)
+            K.Umulig = true;
+    }
+    K.Naal = {};
+    K.NaalValgt = false;
+    K.VistLinier = -1;
+    K.HitHundrede = -1;
+    K.HitsFoerHundrede = 0;
+}
+
+int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long long& AntHits,
+                ScanHooks& H) {
+    int fd = AabnDataFil(navn);
+    if (fd < 0) return ScanKanIkkeAabnes;
+    if (!K.Blok) {
+        K.Blok.reset(new (std::nothrow) char[kBlok]);
+        K.BlokStr = K.Blok ? kBlok : 0;
+    }
+    char noedBlok[kNoedBlok];
+    char* buf = K.Blok ? K.Blok.get() : noedBlok;
+    const std::size_t kap = K.Blok ? K.BlokStr : kNoedBlok;
+
+    Fil f{K, H, AntLinierLast, AntHits, {}, 0, false, false};
+    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
+    bool eof = false;
+    while (!f.Slut && !f.Stop && !eof) {
+        std::size_t len = rest;
+        while (len < kap) {
+            ssize_t r = read(fd, buf + len, kap - len);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                eof = true; // the end, or a read error, which ends the file as fgets does
+                break;
+            }
+            len += static_cast<std::size_t>(r);
+        }
+        if (!K.NaalValgt) VaelgNaal(K, buf, len);
+
+        std::size_t pos = 0;
+        if (f.StkLaengde > 0) { // a piece begun in the last block: the exact path to its line's end
+            const char* lf = static_cast<const char*>(std::memchr(buf, '\n', len));
+            pos = lf ? static_cast<std::size_t>(lf - buf) + 1 : len;
+            Foed(f, buf, pos);
+        }
+        const char* lf = SidsteLf(buf + pos, len - pos);
+        const std::size_t hel = lf ? static_cast<std::size_t>(lf - buf) + 1 : pos;
+        Linier(f, buf + pos, hel - pos);
+        rest = len - hel;
+        if (eof || rest > kap / 2) {
+            Foed(f, buf + hel, rest);
+            rest = 0;
+        } else {
+            std::memmove(buf, buf + hel, rest);
+        }
+        if (!f.Stop) Fremdrift(f);
+    }
+    close(fd);
+    Afslut(f);
+    if (!f.Stop) Fremdrift(f);
+    return f.Stop ? ScanStoppet : ScanLaest;
+}

@@ -1,0 +1,84 @@
+// The fast search of one data file. It yields exactly what reading the file line
+// by line does (text mode: CR dropped anywhere, 0x1A ends the file; pieces of at
+// most 149 bytes, each counted as a line; a zero byte ends a piece's text; the
+// first three backslashes split Side, BaneForv, Text and Aar), but it reads the
+// file in large blocks, counts lines in bulk and takes apart only the lines that
+// hold the rarest criterion. Lines that need care (a stray CR, a zero byte, a
+// 0x1A, more than 148 bytes) go through an exact piece-by-piece path.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// A text searched for in a block: two of its bytes, chosen as rare ones, filter
+// the places where it may start before the whole text is compared.
+struct ScanNaal {
+    std::string Tekst;
+    std::size_t Pos1 = 0, Pos2 = 0;
+};
+
+// One search run over any number of data files: the criteria prepared once, the
+// block buffer, and what the progress line shows.
+struct ScanKoersel {
+    std::string SogeOrd[4]; // field 0 the administration, 1-3 the keywords
+    bool Umulig = false;    // a criterion that no field can hold: no line is a hit
+    ScanNaal Naal;          // the candidates' text, chosen on the run's first block
+    bool NaalValgt = false;
+    // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
+    long long VistLinier = -1;
+    // The hundred (0 for lines 1-100, 1 for 101-200...) of the latest hit, and the
+    // hits counted before that hundred began.
+    long long HitHundrede = -1;
+    long long HitsFoerHundrede = 0;
+    std::unique_ptr<char[]> Blok;
+    std::size_t BlokStr = 0;
+};
+
+// Prepares a run: an empty criterion is not given.
+void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]);
+
+// What the caller does with the run's events.
+struct ScanHooks {
+    virtual ~ScanHooks() = default;
+    // A hit line (the fields joined by single spaces, cut at the newline) in a
+    // 150-byte buffer the callee may change; AntHits has counted it already.
+    // false when the line could not be stored: the scan stops at once.
+    virtual bool Hit(char* Linie) = 0;
+    // The progress line the line-by-line reading would show now: the count of
+    // lines read when it was last printed (a multiple of 100) and the hits then.
+    // Called whenever it changes before a hit, at every block and at the end.
+    virtual void Fremdrift(long long AntLinierLast, long long AntHits) = 0;
+};
+
+inline constexpr int ScanLaest = 0;         // read to its end
+inline constexpr int ScanKanIkkeAabnes = 1; // nothing read
+inline constexpr int ScanStoppet = 2;       // Hit refused a line
+
+// Searches the data file navn (a name in the current folder, found as text_open
+// finds it: the exact name, else the same name in another letter case; only an
+// ordinary file). The counts run on across the files of a run.
+int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long long& AntHits,
+                ScanHooks& H);
+
+// The block kernel, exposed for its tests.
+namespace scankernel {
+
+// Where a scan of complete lines stopped: the start of the first line that holds
+// a candidate or needs the exact path (n when none), and the newlines before it.
+struct Stop {
+    std::size_t LinieStart;
+    std::size_t LfFoer;
+};
+
+// p[0] starts a piece and p[n-1] is a newline. A line needs the exact path when
+// it holds a CR not followed by its newline, a zero byte or a 0x1A, or more than
+// 148 bytes before its newline; it is a candidate when it holds the needle.
+// naal may be null (only the count and the exact-path lines are wanted).
+Stop Scan(const char* p, std::size_t n, const ScanNaal* naal);
+// The same, byte by byte: the portable version and the reference of the fast one.
+Stop ScanPortabel(const char* p, std::size_t n, const ScanNaal* naal);
+// Whether Scan uses the vector version on this processor.
+bool Vektor();
+
+} // namespace scankernel

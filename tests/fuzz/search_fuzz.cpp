@@ -1,0 +1,101 @@
+// Arbitrary data-file bytes and criteria through the search run. Input: one
+// control byte (its high bit makes a node allocation fail, its low six bits say
+// which), four criteria each ended by a newline, then the data file's bytes.
+// Checked: the list's links and limits, the count of lines read against the
+// pieces that text mode and the 149-byte reads make, and the list's length
+// against the hits.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "lines/lines.h"
+#include "screen/console.h"
+#include "screen/test_backend.h"
+#include "search/search.h"
+
+namespace {
+
+void Skriv(const char* navn, const std::string& bytes) {
+    FILE* f = std::fopen(navn, "wb");
+    if (!f) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The pieces the run reads: CR dropped, 0x1A ends the file, a piece ends after a
+// newline or after 149 bytes.
+long long Stykker(const std::string& bytes) {
+    long long n = 0;
+    int cur = 0;
+    for (unsigned char b : bytes) {
+        if (b == 0x1A) break;
+        if (b == '\r') continue;
+        if (++cur == 149 || b == '\n') {
+            ++n;
+            cur = 0;
+        }
+    }
+    return n + (cur > 0 ? 1 : 0);
+}
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char templ[] = "/tmp/kveltaro-search-fuzz-XXXXXX";
+    if (!mkdtemp(templ) || chdir(templ) != 0) std::abort();
+    Skriv("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    std::string in(reinterpret_cast<const char*>(data), size);
+    unsigned char styr = static_cast<unsigned char>(in[0]);
+    std::size_t pos = 1;
+    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
+    for (int i = 0; i < AntSogeOrd; ++i) {
+        std::size_t nl = in.find('\n', pos);
+        std::string felt = in.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", felt.c_str());
+        pos = nl == std::string::npos ? in.size() : nl + 1;
+    }
+    std::string DataFil = in.substr(pos);
+    Skriv("A.DTA", DataFil);
+
+    TestBackend tb;
+    console_reset();
+    set_backend(&tb);
+    seam::fail_alloc_at((styr & 0x80) ? (styr & 0x3F) + 1 : 0);
+
+    DataRec* DataPtr = nullptr;
+    SoegeTal Tal;
+    int Stop = SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
+    seam::fail_alloc_at(0);
+
+    long long Noder = 0;
+    const DataRec* prev = nullptr;
+    for (const DataRec* p = DataPtr; p; prev = p, p = p->Next) {
+        Check(p->Prev == prev);
+        Check(std::strlen(p->Data) <= 80);
+        Check(std::strcmp(p->FilNavn, " ") == 0);
+        ++Noder;
+    }
+    Check(Tal.AntHits <= Tal.AntLinierLast);
+    if (Stop == 0) Check(Tal.AntLinierLast == Stykker(DataFil));
+    if (!(styr & 0x80)) {
+        // Nothing failed: the header, the publication's two lines when it has
+        // hits, one line per hit and the totals.
+        Check(Stop == 0);
+        Check(Noder == 5 + (Tal.AntHits > 0 ? 2 : 0) + Tal.AntHits + 4);
+    }
+    SletData(DataPtr);
+    set_backend(nullptr);
+    return 0;
+}

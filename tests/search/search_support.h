@@ -1,0 +1,60 @@
+// Helpers for the search tests: code page texts from UTF-8, the bytes a saved
+// result list has on disk, and a check of a line list's links and limits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lines/lines.h"
+#include "screen/cp865.h"
+
+namespace searchtest {
+
+// Code page text of a UTF-8 text; control bytes (CR, LF, 0x1A) pass as themselves.
+inline std::string cp(std::string_view utf8) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t j = i;
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20)
+            ++j;
+        out += cp865::from_utf8(utf8.substr(i, j - i));
+        for (; j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x20; ++j)
+            out += utf8[j];
+        i = j;
+    }
+    return out;
+}
+
+// The file SaveData writes for a result list of these lines (UTF-8 here): every
+// line followed by the delimiter " ", the second column " " and CR LF.
+inline std::string saved(const std::vector<std::string>& utf8_lines) {
+    std::string out;
+    for (const std::string& l : utf8_lines)
+        out += cp(l) + "  \r\n";
+    return out;
+}
+
+// The lines of a list as UTF-8.
+inline std::vector<std::string> lines_of(const DataRec* p) {
+    std::vector<std::string> out;
+    for (; p; p = p->Next)
+        out.push_back(cp865::to_utf8(std::string_view(p->Data)));
+    return out;
+}
+
+// Links both ways, Data of at most 80 characters, FilNavn " " in every node.
+inline void expect_result_list(const DataRec* DataPtr) {
+    const DataRec* prev = nullptr;
+    for (const DataRec* p = DataPtr; p; prev = p, p = p->Next) {
+        EXPECT_EQ(p->Prev, prev);
+        EXPECT_LE(std::strlen(p->Data), 80u);
+        EXPECT_STREQ(p->FilNavn, " ");
+    }
+}
+
+} // namespace searchtest

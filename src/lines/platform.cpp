@@ -332,10 +332,13 @@ int open_regular(const char* path) {
 
 } // namespace
 
+int open_for_reading(const char* name) {
+    if (!usable_name(name)) return -1;
+    return open_regular(resolve(name).c_str());
+}
+
 TextFile* text_open(const char* name) {
-    if (!usable_name(name)) return nullptr;
-    std::string path = resolve(name);
-    int fd = open_regular(path.c_str());
+    int fd = open_for_reading(name);
     if (fd < 0) return nullptr;
     TextFile* f = new (std::nothrow) TextFile;
     if (f == nullptr) {

@@ -15,6 +15,9 @@ struct TextFile;
 // directory search matches to it without regard to ASCII letter case. nullptr
 // when it cannot be opened (missing, empty name, a '/', a directory...).
 TextFile* text_open(const char* name);
+// The file text_open would open, as a plain read-only descriptor (no text mode),
+// for readers that handle the bytes themselves; -1 when it cannot be opened.
+int open_for_reading(const char* name);
 // fgets with the limit n: at most n-1 bytes, stopping after a newline, which is
 // kept; a zero byte ends the text. false at the end of the file (nothing read)
 // and on a read error. *len, when given, receives the bytes read (a zero byte

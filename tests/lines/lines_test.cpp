@@ -259,9 +259,7 @@ TEST_F(LinesTest, SaveDataOnAFullDisk) {
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(add(std::string(80, 'x'), " ", tail), 0);
     tb.script("x<Enter>");
-    int rc = testsupport::run_in_child([&] {
-        if (!testsupport::mount_small_tmpfs(folder, 64 * 1024)) return testsupport::kChildSkip;
-        if (chdir(folder.c_str()) != 0) return 10;
+    int rc = testsupport::run_on_small_tmpfs(folder, 64 * 1024, [&] {
         if (!write_bytes("f", "old\r\n")) return 11;
         if (SaveData(DataPtr, "f", " ") != 1) return 12;
         if (read_bytes("f") != "old\r\n" || list_dir() != Strings{"f"}) return 13;
@@ -279,8 +277,7 @@ TEST_F(LinesTest, SaveDataInAFolderThatCannotBeWritten) {
     DataRec* tail = nullptr;
     ASSERT_EQ(add("new", " ", tail), 0);
     tb.script("x<Enter>");
-    int rc = testsupport::run_in_child([&] {
-        if (!testsupport::become_nobody()) return testsupport::kChildSkip;
+    int rc = testsupport::run_as_nobody([&] {
         if (SaveData(DataPtr, "f", " ") != 1) return 10;
         if (screen_row_utf8(1) != "Filen kan ikke åbnes") return 11;
         return 0;

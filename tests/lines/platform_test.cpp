@@ -152,6 +152,15 @@ TEST_F(PlatformTest, WhichNamesOpen) {
             {"fifo", nullptr},      {"nothing", nullptr},
         };
     for (const Case& c : cases) {
+        // The plain descriptor opens the same files.
+        int fd = open_for_reading(c.name);
+        EXPECT_EQ(fd >= 0, c.want != nullptr) << c.name;
+        if (fd >= 0) {
+            char first[8] = {};
+            EXPECT_GT(read(fd, first, 5), 0);
+            EXPECT_EQ(std::string(first, 5), std::string(c.want, 5)) << c.name;
+            close(fd);
+        }
         TextFile* f = text_open(c.name);
         if (c.want == nullptr) {
             EXPECT_EQ(f, nullptr) << c.name;
@@ -354,9 +363,7 @@ TEST_F(PlatformTest, RemoveMatchesAsOpenDoes) {
 TEST_F(PlatformTest, AFullDiskLeavesTheOldFileWhole) {
     ASSERT_EQ(mkdir("small", 0755), 0);
     const std::string folder = dir.file("small");
-    int rc = testsupport::run_in_child([&] {
-        if (!testsupport::mount_small_tmpfs(folder, 64 * 1024)) return testsupport::kChildSkip;
-        if (chdir(folder.c_str()) != 0) return 10;
+    int rc = testsupport::run_on_small_tmpfs(folder, 64 * 1024, [&] {
         const std::string old = "old\r\n";
         if (!write_bytes("f", old)) return 11;
         if (save_text("f", std::string(999, 'x') + "\n", 400) != 1) return 12;
@@ -374,8 +381,7 @@ TEST_F(PlatformTest, AFolderThatCannotBeWrittenMeansNoSave) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_TRUE(write_bytes("f", "old\r\n"));
     ASSERT_EQ(chmod("f", 0666), 0);
-    int rc = testsupport::run_in_child([] {
-        if (!testsupport::become_nobody()) return testsupport::kChildSkip;
+    int rc = testsupport::run_as_nobody([] {
         if (save_text("f", "new\n") != -1) return 10;
         if (save_text("g", "new\n") != -1) return 11;
         if (text_create_new("H.PRF") != nullptr) return 12;

@@ -128,4 +128,17 @@ bool mount_small_tmpfs(const std::string& folder, std::size_t bytes) {
     return mount("kveltaro-test", folder.c_str(), "tmpfs", 0, opts.c_str()) == 0;
 }
 
+int run_on_small_tmpfs(const std::string& folder, std::size_t bytes,
+                       const std::function<int()>& body) {
+    return run_in_child([&] {
+        if (!mount_small_tmpfs(folder, bytes)) return kChildSkip;
+        if (chdir(folder.c_str()) != 0) return kChildSkip;
+        return body();
+    });
+}
+
+int run_as_nobody(const std::function<int()>& body) {
+    return run_in_child([&] { return become_nobody() ? body() : kChildSkip; });
+}
+
 } // namespace testsupport

@@ -54,5 +54,11 @@ bool become_nobody();
 bool mount_small_tmpfs(const std::string& folder, std::size_t bytes);
 // The exit code a child uses to say that its check cannot run here.
 inline constexpr int kChildSkip = 77;
+// body in a child that has a tmpfs of the given size on folder as its current
+// folder: a disk that fills up. kChildSkip where mounting is not permitted.
+int run_on_small_tmpfs(const std::string& folder, std::size_t bytes,
+                       const std::function<int()>& body);
+// body in a child running as user and group 65534; kChildSkip when refused.
+int run_as_nobody(const std::function<int()>& body);
 
 } // namespace testsupport

@@ -1,0 +1,111 @@
+// The group overview: every group file of the folder by its group name, in the
+// directory search's order. Leaving it by choosing makes the cursor line the
+// current group; N creates a group, E edits one, Del deletes one at once.
+#include <cstring>
+
+#include "groups/groupfile.h"
+#include "groups/groups.h"
+#include "help/help.h"
+#include "lines/listwindow.h"
+#include "lines/platform.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "screen/keys.h"
+
+namespace {
+
+constexpr int kLinie = 150;
+
+// The group list: one node per group file, its name as text. On an empty folder
+// a new group is made first.
+DataRec* LaesGrupper() {
+    DataRec* DataPtr = nullptr;
+    DataRec* AktuelPtr = nullptr;
+    std::vector<std::string> Filer = dir_search("*.PRF");
+    if (Filer.empty()) {
+        char PrefNavn[kLinie];
+        char NyFilNavn[13];
+        if (OpretPrf(PrefNavn, NyFilNavn) == 0)
+            AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
+        return DataPtr;
+    }
+    char Ind[kLinie];
+    for (const std::string& Navn : Filer) {
+        LaesGruppeNavn(Navn.c_str(), Ind);
+        AddTilListe(Ind, Navn.c_str(), DataPtr, AktuelPtr);
+    }
+    return DataPtr;
+}
+
+} // namespace
+
+void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
+    const char* LinieC1 = DK("SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe ");
+    const char* LinieC24 =
+        DK("N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
+    static const char* const HelpFiler[] = {"help2", ""};
+
+    DataRec* DataPtr = LaesGrupper();
+    DataRec* AktuelPtr = nullptr;
+    int LinNr = 1;
+    // The whole screen from the list's first line, the cursor on it.
+    auto VisFraStart = [&] {
+        DanVindue(LinieC1, LinieC24);
+        OpfriskVindue(DataPtr, 1);
+        AktuelPtr = DataPtr;
+        LinNr = 1;
+    };
+    VisFraStart();
+
+    for (;;) {
+        switch (laes()) {
+        case key::Enter:
+        case key::Esc:
+        case key::F3:
+            // With no group at all there is nothing to choose; the current group stays.
+            if (AktuelPtr != nullptr) {
+                std::strcpy(PrfFilData, AktuelPtr->Data);
+                std::strcpy(PrfFilNavn, AktuelPtr->FilNavn);
+            }
+            SletData(DataPtr);
+            return;
+        case 'E':
+        case 'e': {
+            if (AktuelPtr == nullptr) break;
+            DisplayPrefFil(AktuelPtr->FilNavn);
+            DanVindue(LinieC1, LinieC24);
+            // The window is shown as it stood: from the node LinNr - 1 before the
+            // cursor node, so that the cursor row shows the cursor node.
+            DataRec* TopPtr = AktuelPtr;
+            for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
+                TopPtr = TopPtr->Prev;
+            OpfriskVindue(TopPtr, LinNr);
+            break;
+        }
+        case 'N':
+        case 'n': {
+            char PrefNavn[kLinie];
+            char NyFilNavn[13];
+            if (OpretPrf(PrefNavn, NyFilNavn) == 0)
+                AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
+            VisFraStart();
+            break;
+        }
+        case key::F1:
+            DisplayHelp(HelpFiler);
+            VisFraStart();
+            break;
+        case key::Up: PilOp(AktuelPtr, LinNr); break;
+        case key::Down: PilNed(AktuelPtr, LinNr); break;
+        case key::Del:
+            if (AktuelPtr == nullptr) break;
+            file_remove(AktuelPtr->FilNavn);
+            if (DelLine(AktuelPtr, LinNr) != 0) {
+                SletData(DataPtr);
+                return;
+            }
+            break;
+        default: break;
+        }
+    }
+}

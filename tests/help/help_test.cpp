@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "lines/lines.h"
 #include "screen/console.h"
+#include "screen/cp865.h"
 #include "screen/test_backend.h"
 #include "support/tempdir.h"
 
@@ -271,6 +273,46 @@ TEST_F(HelpTest, OutOfMemoryWhileLoadingShowsTheLinesThatFit) {
     DisplayHelp(kAlleHjaelp);
     seam::fail_alloc_at(0);
     EXPECT_EQ(tb.reads, 2);
+}
+
+// The help texts of the sample folder: code page 865 made from their UTF-8
+// sources, CR LF after every line, at most 80 characters a line, and never a
+// backslash or another control byte.
+TEST(HelpTexts, SampleFilesAreTheirSourcesInCodePage865) {
+    for (int n = 1; n <= 6; ++n) {
+        const std::string Navn = "help" + std::to_string(n);
+        SCOPED_TRACE(Navn);
+        const std::string Kilde =
+            read_bytes(std::string(KVELTARO_SOURCE_DIR) + "/tools/helptext/" + Navn + ".txt");
+        const std::string Fil = read_bytes(std::string(KVELTARO_SOURCE_DIR) + "/sample/" + Navn);
+        ASSERT_FALSE(Kilde.empty());
+        // Line by line: the table turns control bytes into the code page's symbols.
+        std::string Forventet;
+        for (std::size_t Pos = 0; Pos < Kilde.size();) {
+            std::size_t Nl = Kilde.find('\n', Pos);
+            if (Nl == std::string::npos) Nl = Kilde.size();
+            Forventet += cp865::from_utf8(Kilde.substr(Pos, Nl - Pos)) + "\r\n";
+            Pos = Nl + 1;
+        }
+        EXPECT_EQ(Fil, Forventet) << "run tools/helptext/make_help.sh";
+        EXPECT_EQ(std::count(Fil.begin(), Fil.end(), '?'),
+                  std::count(Kilde.begin(), Kilde.end(), '?'))
+            << "a character outside the code page";
+        ASSERT_TRUE(Fil.size() >= 2 && Fil.substr(Fil.size() - 2) == "\r\n");
+        std::size_t Start = 0;
+        int LinieNr = 1;
+        while (Start < Fil.size()) {
+            std::size_t Slut = Fil.find("\r\n", Start);
+            ASSERT_NE(Slut, std::string::npos) << "line " << LinieNr << " lacks CR LF";
+            const std::string Linie = Fil.substr(Start, Slut - Start);
+            EXPECT_LE(Linie.size(), 80u) << "line " << LinieNr;
+            for (unsigned char c : Linie)
+                EXPECT_TRUE(c >= 0x20 && c != 0x7F && c != '\\')
+                    << "line " << LinieNr << " holds byte " << int(c);
+            Start = Slut + 2;
+            ++LinieNr;
+        }
+    }
 }
 
 } // namespace

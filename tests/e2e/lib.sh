@@ -1,0 +1,218 @@
+# Shared harness for the end-to-end scripts: the real kveltaro in tmux.
+#
+# A script is run by ctest as `bash script.sh BINARY SOURCE_DIR` and begins
+#
+#     source "$(dirname "$0")/lib.sh" "$@"
+#
+# Sourcing makes a fresh temporary folder, a tmux server of its own (unique -L
+# socket, -f /dev/null) and an EXIT trap that kills the server and removes the
+# folder (E2E_KEEP=1 keeps the folder and prints where it is).
+#
+# Variables
+#   E2E_BIN           the program under test ($1)
+#   E2E_SRC           the source tree ($2); relative fixture paths start here
+#   E2E_WORK          the folder the program runs in (empty until you fill it)
+#   E2E_LP_OUT        what the stand-in `lp` was sent, all jobs appended
+#   E2E_LP_ARGS       one line per `lp` call: its arguments
+#   E2E_STTY_BEFORE   `stty -a` of the pane just before the program started
+#   E2E_STTY_AFTER    `stty -a` of the pane just after the program ended
+#   E2E_STATUS        the exit status, set by e2e_wait_exit (128+n: signal n)
+#   E2E_PID           the program's process id, set by e2e_start
+#   E2E_TIMEOUT       seconds a wait may take (default 10), multiplied by
+#   E2E_TIMEOUT_SCALE (default 1; set it to 5-10 for sanitizer/valgrind runs)
+#   E2E_TERM          TERM inside the pane (default: tmux's own, tmux-256color)
+#   E2E_ENV           extra NAME=value words for the program's environment
+#   E2E_WRAP          a command word put in front of the program (valgrind ...)
+#
+# Functions (every wait fails the test with the screen printed on timeout)
+#   e2e_start [FIXTURE...] [-- ARG...]
+#                     copy fixtures into E2E_WORK (a folder's contents are
+#                     copied, a file is copied by name) and start the program
+#                     with ARGs in an 80x25 pane, LANG=C.UTF-8, status off,
+#                     remain-on-exit on, `lp` stand-in first on PATH
+#   e2e_bytes NAME FORMAT [ARG...]
+#                     write printf FORMAT into E2E_WORK/NAME (exact bytes:
+#                     "\r\n", "\032", "\\")
+#   e2e_send KEY...   tmux key names: Escape F3 Enter Up BSpace C-z 1 ...
+#   e2e_type TEXT     the text as literal keys (UTF-8 for Danish letters)
+#   e2e_screen        the pane as plain text, 25 rows
+#   e2e_screen_colour the pane with its colour escapes (capture-pane -e)
+#   e2e_row N         row N (1-25) as plain text, trailing blanks dropped
+#   e2e_row_colour N  row N with its colour escapes
+#   e2e_wait_text TEXT        until TEXT (fixed string) is on the screen
+#   e2e_wait_gone TEXT        until TEXT is no longer on the screen
+#   e2e_wait_row N REGEX      until row N matches the extended REGEX
+#   e2e_wait_exit             until the program has ended; sets E2E_STATUS
+#                     (the pane stays alive afterwards and shows the program's
+#                     last picture unchanged)
+#   e2e_cursor        the cursor as "COLUMN ROW", both counted from 0
+#   e2e_resize W H    resize the window (and pane) to W x H
+#   e2e_signal SIG    send SIG (TERM, HUP, ...) to the program
+#   e2e_expect_eq WHAT EXPECTED ACTUAL   fail unless equal
+#   e2e_fail MESSAGE  print MESSAGE and the screen, end the script with 1
+#   e2e_pass          print "ok" with the script's name, end with 0
+
+set -u
+
+E2E_BIN=${1:?usage: script BINARY SOURCE_DIR}
+E2E_SRC=${2:?usage: script BINARY SOURCE_DIR}
+case $E2E_BIN in /*) ;; *) E2E_BIN=$PWD/$E2E_BIN ;; esac
+case $E2E_SRC in /*) ;; *) E2E_SRC=$PWD/$E2E_SRC ;; esac
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kveltaro-e2e.XXXXXX")
+E2E_WORK=$E2E_TMP/work
+E2E_LP_OUT=$E2E_TMP/lp.out
+E2E_LP_ARGS=$E2E_TMP/lp.args
+E2E_STTY_BEFORE=$E2E_TMP/stty.before
+E2E_STTY_AFTER=$E2E_TMP/stty.after
+E2E_STATUS=
+E2E_PID=
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TIMEOUT_SCALE=${E2E_TIMEOUT_SCALE:-1}
+E2E_TERM=${E2E_TERM:-}
+E2E_ENV=${E2E_ENV:-}
+E2E_WRAP=${E2E_WRAP:-}
+E2E_SOCKET=kveltaro-$E2E_NAME-$$-$RANDOM
+mkdir -p "$E2E_WORK" "$E2E_TMP/bin"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    if [ "${E2E_KEEP:-0}" = 1 ]; then
+        echo "e2e: kept $E2E_TMP" >&2
+    else
+        rm -rf "$E2E_TMP"
+    fi
+}
+trap e2e_cleanup EXIT
+
+# The stand-in printer: the job's bytes to E2E_LP_OUT, its arguments to
+# E2E_LP_ARGS.
+cat >"$E2E_TMP/bin/lp" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>'$E2E_LP_ARGS'
+cat >>'$E2E_LP_OUT'
+EOF
+chmod +x "$E2E_TMP/bin/lp"
+
+# Seconds to wait, the scale applied (whole tenths, for the polling loop).
+e2e_tenths() {
+    awk -v t="$E2E_TIMEOUT" -v s="$E2E_TIMEOUT_SCALE" 'BEGIN { printf "%d", t * s * 10 }'
+}
+
+e2e_screen() { e2e_tmux capture-pane -p -t e2e 2>/dev/null; }
+e2e_screen_colour() { e2e_tmux capture-pane -p -e -t e2e 2>/dev/null; }
+e2e_row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
+e2e_row_colour() { e2e_screen_colour | sed -n "${1}p"; }
+
+e2e_fail() {
+    echo "FAIL $E2E_NAME: $*" >&2
+    echo "---- screen ----" >&2
+    e2e_screen | cat -A | sed 's/^/|/' >&2
+    echo "----------------" >&2
+    exit 1
+}
+
+e2e_pass() {
+    echo "ok $E2E_NAME"
+    exit 0
+}
+
+e2e_expect_eq() {
+    [ "$2" = "$3" ] || e2e_fail "$1: expected [$2], got [$3]"
+}
+
+e2e_bytes() {
+    local name=$1 format=$2
+    shift 2
+    # shellcheck disable=SC2059
+    printf "$format" "$@" >"$E2E_WORK/$name"
+}
+
+e2e_start() {
+    local path
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        path=$1
+        case $path in /*) ;; *) path=$E2E_SRC/$path ;; esac
+        if [ -d "$path" ]; then
+            cp -R "$path/." "$E2E_WORK/"
+        else
+            cp "$path" "$E2E_WORK/"
+        fi
+        shift
+    done
+    [ "${1:-}" = -- ] && shift
+    # The pane runs a small launcher: it notes the terminal's settings around
+    # the program and hands the program its process id through a file.
+    {
+        echo '#!/bin/sh'
+        echo "cd '$E2E_WORK' || exit 99"
+        echo "stty -a >'$E2E_STTY_BEFORE'"
+        printf 'sh -c '\''echo $$ >"$0"; exec "$@"'\'' %q' "$E2E_TMP/pid"
+        printf ' env LANG=C.UTF-8 LC_ALL= LANGUAGE= PATH=%q' "$E2E_TMP/bin:$PATH"
+        [ -n "$E2E_TERM" ] && printf ' TERM=%q' "$E2E_TERM"
+        [ -n "$E2E_ENV" ] && printf ' %s' "$E2E_ENV"
+        [ -n "$E2E_WRAP" ] && printf ' %s' "$E2E_WRAP"
+        printf ' %q' "$E2E_BIN" "$@"
+        echo
+        echo 'status=$?'
+        echo "stty -a >'$E2E_STTY_AFTER'"
+        echo "echo \$status >'$E2E_TMP/status'"
+        # Stay alive so that the pane keeps the program's last picture (a
+        # dead pane scrolls it up by a line for its own notice).
+        echo 'exec sleep 86400'
+    } >"$E2E_TMP/launch.sh"
+    chmod +x "$E2E_TMP/launch.sh"
+    # Options first, in the same command list, so that they hold before the
+    # program can draw or end.
+    e2e_tmux set-option -g exit-empty off \; \
+        set-option -g status off \; \
+        set-option -g remain-on-exit on \; \
+        new-session -d -s e2e -x 80 -y 25 "$E2E_TMP/launch.sh" ||
+        e2e_fail "tmux did not start"
+    local n=0 limit
+    limit=$(e2e_tenths)
+    while [ ! -s "$E2E_TMP/pid" ]; do
+        n=$((n + 1))
+        [ $n -gt "$limit" ] && e2e_fail "the program did not start"
+        sleep 0.1
+    done
+    E2E_PID=$(cat "$E2E_TMP/pid")
+}
+
+e2e_send() { e2e_tmux send-keys -t e2e "$@" || e2e_fail "send-keys $*"; }
+e2e_type() { e2e_tmux send-keys -t e2e -l "$1" || e2e_fail "send-keys -l $1"; }
+
+# e2e_poll DESCRIPTION COMMAND...: run COMMAND every 50 ms until it succeeds.
+e2e_poll() {
+    local what=$1 n=0 limit
+    shift
+    limit=$(($(e2e_tenths) * 2))
+    until "$@"; do
+        n=$((n + 1))
+        [ $n -gt "$limit" ] && e2e_fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+e2e_has_text() { e2e_screen | grep -qF -- "$1"; }
+e2e_lacks_text() { ! e2e_screen | grep -qF -- "$1"; }
+e2e_row_matches() { e2e_row "$1" | grep -qE -- "$2"; }
+e2e_ended() { [ -s "$E2E_TMP/status" ]; }
+
+e2e_wait_text() { e2e_poll "text [$1]" e2e_has_text "$1"; }
+e2e_wait_gone() { e2e_poll "text [$1] to go" e2e_lacks_text "$1"; }
+e2e_wait_row() { e2e_poll "row $1 to match [$2]" e2e_row_matches "$1" "$2"; }
+
+e2e_wait_exit() {
+    e2e_poll "the program to end" e2e_ended
+    E2E_STATUS=$(cat "$E2E_TMP/status")
+}
+
+e2e_cursor() { e2e_tmux display-message -p -t e2e '#{cursor_x} #{cursor_y}'; }
+
+e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "resize $1x$2"; }
+
+e2e_signal() { kill -s "$1" "$E2E_PID" || e2e_fail "kill -s $1 $E2E_PID"; }

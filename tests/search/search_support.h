@@ -1,5 +1,5 @@
-// Helpers for the search tests: code page texts from UTF-8, the bytes a saved
-// result list has on disk, and a check of a line list's links and limits.
+// Helpers for the search tests: the bytes a saved result list has on disk, and a
+// check of a line list's links and limits.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,24 +11,11 @@
 
 #include "lines/lines.h"
 #include "screen/cp865.h"
+#include "support/cptext.h"
 
 namespace searchtest {
 
-// Code page text of a UTF-8 text; control bytes (CR, LF, 0x1A) pass as themselves.
-inline std::string cp(std::string_view utf8) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        std::size_t j = i;
-        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20)
-            ++j;
-        out += cp865::from_utf8(utf8.substr(i, j - i));
-        for (; j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x20; ++j)
-            out += utf8[j];
-        i = j;
-    }
-    return out;
-}
+using testsupport::cp;
 
 // The file SaveData writes for a result list of these lines (UTF-8 here): every
 // line followed by the delimiter " ", the second column " " and CR LF.

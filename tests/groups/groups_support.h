@@ -1,0 +1,83 @@
+// Helpers for the group tests: a fixture with a fresh folder and the test
+// backend, code page texts from UTF-8 with the control bytes kept, and the
+// folder's names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "screen/test_backend.h"
+#include "support/tempdir.h"
+
+namespace groupstest {
+
+// Code page text of a UTF-8 text; control bytes (CR, LF, 0x1A) pass as themselves.
+inline std::string cp(std::string_view utf8) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t j = i;
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20)
+            ++j;
+        out += cp865::from_utf8(utf8.substr(i, j - i));
+        for (; j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x20; ++j)
+            out += utf8[j];
+        i = j;
+    }
+    return out;
+}
+
+// Work area row r (1-21) as UTF-8.
+inline std::string Raekke(int r) {
+    return screen_row_utf8(r + 2);
+}
+
+// The rows of the notice window (VisMeddelelse, MemoryMgl): row r of the
+// window from its first column, as UTF-8.
+inline std::string Meddelelse(int r) {
+    std::string row = screen_row_utf8(9 + r);
+    return row.size() > 4 ? row.substr(4) : "";
+}
+
+// A fresh folder as the current folder, the test backend in place, no seams set.
+struct GroupsTest : ::testing::Test {
+    testsupport::TempDir dir;
+    TestBackend tb;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        console_reset();
+        set_backend(&tb);
+        seam::fail_alloc_at(0);
+        seam::fail_write_at(0);
+    }
+    void TearDown() override {
+        seam::fail_alloc_at(0);
+        seam::fail_write_at(0);
+        set_backend(nullptr);
+    }
+
+    // Writes a file from UTF-8 text (see cp); the test fails when it cannot.
+    static void Fil(const std::string& name, std::string_view utf8) {
+        ASSERT_TRUE(testsupport::write_bytes(name, cp(utf8))) << name;
+    }
+    // A file's bytes as UTF-8, the control bytes kept.
+    static std::string Indhold(const std::string& name) {
+        std::string bytes = testsupport::read_bytes(name);
+        std::string out;
+        for (char c : bytes) {
+            unsigned char u = static_cast<unsigned char>(c);
+            out += u < 0x20 ? std::string(1, c) : cp865::to_utf8(u);
+        }
+        return out;
+    }
+};
+
+} // namespace groupstest

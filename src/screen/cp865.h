@@ -41,8 +41,10 @@ inline constexpr std::array<char32_t, 256> kTable = {
 };
 
 // The byte of a code point, or -1 when the code page has no such character.
+// ASCII, control characters included, is itself; the graphic symbols of the
+// control bytes give those bytes as well.
 constexpr int from_unicode(char32_t cp) {
-    if (cp < 0x80 && cp >= 0x20 && cp != 0x7F) return static_cast<int>(cp);
+    if (cp < 0x80) return static_cast<int>(cp);
     for (int b = 0; b < 256; ++b)
         if (kTable[b] == cp) return b;
     return -1;

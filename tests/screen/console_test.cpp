@@ -29,6 +29,8 @@ struct ConsoleTest : ::testing::Test {
 TEST(Cp865, DanishLiteralsAreCodePageBytes) {
     EXPECT_STREQ(DK("æøåÆØÅ"), "\x91\x9B\x86\x92\x9D\x8F");
     EXPECT_STREQ(DK("Hjælp"), "Hj\x91lp");
+    EXPECT_STREQ(DK("Filen kan ikke åbnes\n"), "Filen kan ikke \x86"
+                                               "bnes\n");
 }
 
 TEST(Cp865, EveryByteRoundTrips) {

@@ -76,7 +76,8 @@ void VaelgFilter(ScanNaal& N) {
     const std::string& t = N.Tekst;
     std::size_t a = 0;
     for (std::size_t i = 1; i < t.size(); ++i)
-        if (Hyppighed(static_cast<unsigned char>(t[i])) < Hyppighed(static_cast<unsigned char>(t[a])))
+        if (Hyppighed(static_cast<unsigned char>(t[i])) <
+            Hyppighed(static_cast<unsigned char>(t[a])))
             a = i;
     std::size_t b = a;
     for (std::size_t i = 0; i < t.size(); ++i) {
@@ -139,14 +140,15 @@ struct Fil {
 };
 
 // The progress line that the piece-by-piece reading shows after Linier lines: it
-// printed it on reading the line after the last multiple of 100.
+// printed it on reading the line after the last multiple of 100. Every hit first
+// brings the line up to date, so a change found here comes before any hit of the
+// new hundred, and the hits so far are the hits the line shows.
 void Fremdrift(Fil& f) {
     if (f.Linier == 0) return;
     const long long m = (f.Linier - 1) / 100 * 100;
     if (m == f.K.VistLinier) return;
     f.K.VistLinier = m;
-    const long long hits = m / 100 > f.K.HitHundrede ? f.Hits : f.K.HitsFoerHundrede;
-    f.H.Fremdrift(m, hits);
+    f.H.Fremdrift(m, f.Hits);
 }
 
 bool Indeholder(const char* p, const char* slut, const std::string& t) {
@@ -171,11 +173,6 @@ void Stykke(Fil& f, const char* s, int len) {
         if (!o[i].empty() && !Indeholder(b[1] + 1, b[2], o[i])) return;
 
     Fremdrift(f);
-    const long long hundrede = (f.Linier - 1) / 100;
-    if (hundrede > f.K.HitHundrede) {
-        f.K.HitHundrede = hundrede;
-        f.K.HitsFoerHundrede = f.Hits;
-    }
     ++f.Hits;
     char Hit[kStykke + 1];
     std::size_t n = static_cast<std::size_t>(slut - s);
@@ -235,7 +232,8 @@ void Linier(Fil& f, const char* p, std::size_t n) {
         f.Linier += static_cast<long long>(st.LfFoer);
         if (st.LinieStart >= n - pos) break;
         const char* ls = p + pos + st.LinieStart;
-        const char* le = static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(p + n - ls)));
+        const char* le =
+            static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(p + n - ls)));
         std::size_t len = static_cast<std::size_t>(le - ls);
         if (EnkeltStykke(ls, len)) {
             char s[kStykke + 1];
@@ -268,8 +266,6 @@ void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]) {
     K.Naal = {};
     K.NaalValgt = false;
     K.VistLinier = -1;
-    K.HitHundrede = -1;
-    K.HitsFoerHundrede = 0;
 }
 
 int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long long& AntHits,

@@ -27,10 +27,6 @@ struct ScanKoersel {
     bool NaalValgt = false;
     // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
     long long VistLinier = -1;
-    // The hundred (0 for lines 1-100, 1 for 101-200...) of the latest hit, and the
-    // hits counted before that hundred began.
-    long long HitHundrede = -1;
-    long long HitsFoerHundrede = 0;
     std::unique_ptr<char[]> Blok;
     std::size_t BlokStr = 0;
 };

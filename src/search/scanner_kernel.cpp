@@ -46,7 +46,7 @@ Stop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t Lini
 #ifdef KVELTARO_SCAN_AVX2
 
 __attribute__((target("avx2,popcnt"))) Stop Avx2(const unsigned char* p, std::size_t n,
-                                                   const ScanNaal* naal) {
+                                                 const ScanNaal* naal) {
     const __m256i Lf = _mm256_set1_epi8('\n');
     const __m256i Cr = _mm256_set1_epi8('\r');
     const __m256i Nul = _mm256_setzero_si256();
@@ -65,7 +65,8 @@ __attribute__((target("avx2,popcnt"))) Stop Avx2(const unsigned char* p, std::si
     while (i + behov <= n) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-        const std::uint32_t lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, Lf)));
+        const std::uint32_t lf =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, Lf)));
         // A CR is harmless only right before its newline.
         const __m256i fejl = _mm256_or_si256(
             _mm256_andnot_si256(_mm256_cmpeq_epi8(w, Lf), _mm256_cmpeq_epi8(v, Cr)),
@@ -75,8 +76,8 @@ __attribute__((target("avx2,popcnt"))) Stop Avx2(const unsigned char* p, std::si
         if (naal) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + o1));
             const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + o2));
-            kand = static_cast<std::uint32_t>(
-                _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, b1), _mm256_cmpeq_epi8(y, b2))));
+            kand = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                _mm256_and_si256(_mm256_cmpeq_epi8(x, b1), _mm256_cmpeq_epi8(y, b2))));
         }
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t Slut = lf ? i + static_cast<std::size_t>(__builtin_ctz(lf)) : i + 32;

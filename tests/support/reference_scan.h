@@ -1,0 +1,52 @@
+// The line-by-line reading of a data file that the fast search must equal: text
+// mode through the platform's line read, pieces of at most 149 bytes, the fields
+// split at the first three backslashes, the tests in their order, a progress line
+// at every hundredth line. Kept in the test suite as the measure of the scanner.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "search/scanner.h"
+
+namespace testsupport {
+
+// The same contract as ScanDataFil, except that Fremdrift is called exactly when
+// the line-by-line run prints its progress line (before every hundredth line).
+int reference_scan(const char* navn, const char* const SogeOrd[4], long long& AntLinierLast,
+                   long long& AntHits, ScanHooks& H);
+
+// Hooks that record what a scan did: every hit line with the progress line shown
+// at that moment, the progress line shown last, and a stop at the n-th hit.
+struct RecordingHooks : ScanHooks {
+    struct Fund {
+        std::string Linie;
+        long long VistLinier, VistHits;
+        bool operator==(const Fund&) const = default;
+    };
+    std::vector<Fund> hits;
+    long long vist_linier = -1, vist_hits = 0;
+    int stop_at = 0; // refuse the n-th hit line (0 = never)
+
+    bool Hit(char* Linie) override;
+    void Fremdrift(long long AntLinierLast, long long AntHits) override;
+};
+
+// Everything one file's scan gives, for comparing two scans.
+struct ScanOutcome {
+    int result = 0;
+    long long lines = 0, hits = 0;
+    std::vector<RecordingHooks::Fund> hit_lines;
+    long long shown_lines = -1, shown_hits = 0;
+    bool operator==(const ScanOutcome&) const = default;
+};
+
+// Runs the scanner (fast) or the reference over the files in order, as one run.
+ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
+                       const std::vector<std::string>& criteria, int stop_at = 0);
+
+// A readable account of an outcome, for failure messages.
+std::string describe(const ScanOutcome& o);
+
+} // namespace testsupport

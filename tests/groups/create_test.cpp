@@ -1,0 +1,342 @@
+// Group creation: the prompt, the first free name, the titles of the folder's
+// data files sorted in byte order, the exact bytes of the new group file, and
+// every way creation can fail without leaving a file or a half-written one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+#include "groups/groups.h"
+#include "groups_support.h"
+
+namespace {
+
+using groupstest::cp;
+using groupstest::Meddelelse;
+using testsupport::file_exists;
+using testsupport::list_dir;
+using Strings = std::vector<std::string>;
+
+struct CreateTest : groupstest::GroupsTest {
+    char PrefNavn[150] = {};
+    char NyFilNavn[13] = {};
+
+    // Creation with the typed keys; its result.
+    int Opret(const std::string& keys) {
+        tb.script(keys);
+        int r = OpretPrf(PrefNavn, NyFilNavn);
+        EXPECT_TRUE(tb.done()) << screen_dump();
+        return r;
+    }
+};
+
+// ------------------------------------------------------------------ sort
+
+// A chain of title texts (each a title and its backslash); FilNavn numbers the
+// nodes in chain order, so that the order of equal titles can be seen.
+DataRec* Kaede(const Strings& titler) {
+    DataRec* StartPtr = nullptr;
+    DataRec** Hale = &StartPtr;
+    for (std::size_t i = 0; i < titler.size(); ++i) {
+        DataRec* p = NyDataRec();
+        std::snprintf(p->Data, sizeof p->Data, "%s\\", titler[i].c_str());
+        std::snprintf(p->FilNavn, sizeof p->FilNavn, "%u", static_cast<unsigned>(i % 1000));
+        p->Next = nullptr;
+        p->Prev = nullptr;
+        *Hale = p;
+        Hale = &p->Next;
+    }
+    return StartPtr;
+}
+
+// The chain as (Data, FilNavn) pairs; frees it.
+std::vector<std::pair<std::string, std::string>> Tag(DataRec* p) {
+    std::vector<std::pair<std::string, std::string>> out;
+    while (p != nullptr) {
+        out.emplace_back(p->Data, p->FilNavn);
+        DataRec* n = p->Next;
+        FriDataRec(p);
+        p = n;
+    }
+    return out;
+}
+
+// The order the exchange sort gives: passes of neighbour exchanges, a pair
+// exchanged only when the first text is greater in unsigned byte order.
+std::vector<std::pair<std::string, std::string>>
+Ombyt(std::vector<std::pair<std::string, std::string>> v) {
+    for (bool ombyttet = true; ombyttet;) {
+        ombyttet = false;
+        for (std::size_t i = 0; i + 1 < v.size(); ++i)
+            if (std::strcmp(v[i].first.c_str(), v[i + 1].first.c_str()) > 0) {
+                std::swap(v[i], v[i + 1]);
+                ombyttet = true;
+            }
+    }
+    return v;
+}
+
+TEST_F(CreateTest, SortOrdersTitleTextsByUnsignedBytes) {
+    struct Case {
+        const char* what;
+        Strings in, out; // UTF-8 titles
+    };
+    const std::vector<Case> cases = {
+        {"a shorter title against the byte after it",
+         {"Toget", "Tog", "Tog 2"},
+         {"Tog 2", "Tog", "Toget"}},
+        {"Danish letters in byte order",
+         {"øl", "Øen", "æble", "Æsel", "Århus", "åbent"},
+         {"åbent", "Århus", "æble", "Æsel", "øl", "Øen"}},
+        {"digits, upper case, lower case",
+         {"lille", "Stor", "9 tog", "alfa"},
+         {"9 tog", "Stor", "alfa", "lille"}},
+        {"an empty title between upper and lower case", {"b", "", "Z"}, {"Z", "", "b"}},
+        {"one node", {"Alene"}, {"Alene"}},
+        {"no node", {}, {}},
+    };
+    for (const Case& c : cases) {
+        Strings in;
+        for (const std::string& t : c.in)
+            in.push_back(cp(t));
+        DataRec* StartPtr = Kaede(in);
+        sort(StartPtr);
+        Strings got;
+        for (const auto& [data, nr] : Tag(StartPtr))
+            got.push_back(data);
+        Strings want;
+        for (const std::string& t : c.out)
+            want.push_back(cp(t) + "\\");
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
+TEST_F(CreateTest, SortGivesTheExchangeSortsOrderOnManyChains) {
+    // Few bytes, short titles: many equal titles and titles that begin others.
+    const char alfabet[] = {'T', 'o', 'g', ' ', '2', '\x86', '\x91', 'e'};
+    unsigned long long tal = 12345;
+    auto naeste = [&] {
+        tal = tal * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(tal >> 33);
+    };
+    for (int runde = 0; runde < 300; ++runde) {
+        Strings titler(naeste() % 40);
+        for (std::string& t : titler)
+            for (unsigned n = naeste() % 5; n > 0; --n)
+                t += alfabet[naeste() % sizeof alfabet];
+        DataRec* StartPtr = Kaede(titler);
+        auto foer = Tag(Kaede(titler));
+        sort(StartPtr);
+        ASSERT_EQ(Tag(StartPtr), Ombyt(foer)) << "round " << runde;
+    }
+}
+
+// ------------------------------------------------------------- the file
+
+TEST_F(CreateTest, WritesEveryDataFileSortedAndSelectedWithCrLf) {
+    Fil("TOGET.DTA", "Toget\r\n12\\DSB\\Damplok\\1950\r\n");
+    Fil("TOG.DTA", "Tog\r\n");
+    Fil("TOG2.DTA", "Tog 2\n");
+    Fil("NONL.DTA", "Uden linieskift");
+    Fil("TOM.DTA", "");
+    Fil("TOMLIN.DTA", "\r\nEfter den tomme linie\r\n");
+    Fil("LOWER.DTA", "lille\r\n");
+    Fil("AA.DTA", "åbent\r\n");
+    Fil("AAU.DTA", "Århus\r\n");
+    Fil("AE.DTA", "æble\r\n");
+    Fil("OE.DTA", "øl\r\n");
+    Fil("CR.DTA", "Med\r CR\r\n");
+    // Equal titles keep the directory search's order, which puts E2 before E10.
+    Fil("E10.DTA", "Ens\r\n");
+    Fil("E2.DTA", "Ens\r\n");
+    // Neither a hidden file nor a directory is a data file.
+    Fil(".SKJULT.DTA", "Skjult\r\n");
+    ASSERT_EQ(mkdir("MAPPE.DTA", 0755), 0);
+
+    EXPECT_EQ(Opret("Min gruppe<Enter>"), 0);
+    EXPECT_STREQ(NyFilNavn, "1.PRF");
+    EXPECT_STREQ(PrefNavn, "Min gruppe");
+    EXPECT_EQ(Indhold("1.PRF"), "Min gruppe\\\r\n"
+                                "* Ens\\E2.DTA\r\n"
+                                "* Ens\\E10.DTA\r\n"
+                                "* Med CR\\CR.DTA\r\n"
+                                "* Tog 2\\TOG2.DTA\r\n"
+                                "* Tog\\TOG.DTA\r\n"
+                                "* Toget\\TOGET.DTA\r\n"
+                                "* Uden linieskift\\NONL.DTA\r\n"
+                                "* \\TOM.DTA\r\n"
+                                "* \\TOMLIN.DTA\r\n"
+                                "* lille\\LOWER.DTA\r\n"
+                                "* åbent\\AA.DTA\r\n"
+                                "* Århus\\AAU.DTA\r\n"
+                                "* æble\\AE.DTA\r\n"
+                                "* øl\\OE.DTA\r\n");
+}
+
+TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {
+    struct Case {
+        const char* keys;
+        const char* name; // UTF-8
+    };
+    const std::vector<Case> cases = {
+        {"<Enter>", ""},
+        {"  Nord\\Syd <Enter>", "  Nord\\Syd "},
+        {"Søer og å<Enter>", "Søer og å"},
+        {"Tox<BS>g<Enter>", "Tog"},
+        {"*Stjerne<Enter>", "*Stjerne"},
+    };
+    for (const Case& c : cases) {
+        testsupport::remove_tree("1.PRF");
+        ASSERT_EQ(Opret(c.keys), 0) << c.keys;
+        EXPECT_EQ(std::string(PrefNavn), cp(c.name)) << c.keys;
+        // No data file: line 1 alone.
+        EXPECT_EQ(Indhold("1.PRF"), std::string(c.name) + "\\\r\n") << c.keys;
+    }
+}
+
+TEST_F(CreateTest, TakesTheLowestFreeNumber) {
+    struct Case {
+        Strings present;
+        const char* taken;
+    };
+    const std::vector<Case> cases = {
+        {{}, "1.PRF"},
+        {{"1.PRF", "3.PRF"}, "2.PRF"},
+        {{"1.PRF", "2.PRF", "3.PRF", "4.PRF", "5.PRF"}, "6.PRF"},
+        {{"1.prf"}, "2.PRF"},
+        {{"01.PRF", "A.PRF"}, "1.PRF"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& f : list_dir())
+            testsupport::remove_tree(f);
+        for (const std::string& f : c.present)
+            Fil(f, "Anden\\\r\n");
+        ASSERT_EQ(Opret("Ny<Enter>"), 0);
+        EXPECT_STREQ(NyFilNavn, c.taken);
+        EXPECT_EQ(Indhold(c.taken), "Ny\\\r\n");
+        for (const std::string& f : c.present)
+            EXPECT_EQ(Indhold(f), "Anden\\\r\n") << f;
+    }
+}
+
+TEST_F(CreateTest, ALongTitleIsCutSoThatItsBackslashFits) {
+    struct Case {
+        std::string first_line;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {std::string(148, 'a') + "\r\n", 148}, {std::string(149, 'b') + "\r\n", 148},
+        {std::string(200, 'c') + "\r\n", 148}, {std::string(149, 'd'), 148},
+        {std::string(147, 'e'), 147},
+    };
+    for (const Case& c : cases) {
+        testsupport::remove_tree("1.PRF");
+        // An index entry follows the title line when that line has its line end.
+        const bool ende = c.first_line.back() == '\n';
+        Fil("LANG.DTA", c.first_line + (ende ? "1\\DSB\\Tog\\1960\r\n" : ""));
+        ASSERT_EQ(Opret("G<Enter>"), 0);
+        EXPECT_EQ(Indhold("1.PRF"),
+                  "G\\\r\n* " + c.first_line.substr(0, c.kept) + "\\LANG.DTA\r\n");
+    }
+}
+
+TEST_F(CreateTest, ThePromptBoxShowsTheQuestionAndThenTheWork) {
+    Fil("A.DTA", "Alfa\r\n");
+    std::string ved_spoergsmaal;
+    tb.on_read = [&](int reads) {
+        if (reads == 0) ved_spoergsmaal = screen_row_utf8(10);
+    };
+    ASSERT_EQ(Opret("Ny<Enter>"), 0);
+    EXPECT_EQ(ved_spoergsmaal, "    Indtast navn på ny Skriftgruppe ==>");
+    EXPECT_EQ(screen_row_utf8(10), "    Søger efter .DTA-filer...sorterer...") << screen_dump();
+    const Cell& c = console().cells[9][4];
+    EXPECT_EQ(c.fg, 15);
+    EXPECT_EQ(c.bg, 0);
+    EXPECT_EQ(screen_row_utf8(9), "");
+    EXPECT_EQ(screen_row_utf8(11), "");
+}
+
+// ----------------------------------------------------------- failures
+
+// What a failed creation must leave: the folder as it was, and the notice.
+void TjekUdeladt(const Strings& foer, const std::string& linie2) {
+    EXPECT_EQ(list_dir(), foer);
+    EXPECT_EQ(Meddelelse(2), linie2) << screen_dump();
+    EXPECT_EQ(Meddelelse(3).rfind("  Tryk på en tast for at fortsætte", 0), 0u) << screen_dump();
+}
+
+TEST_F(CreateTest, AllNinetyNineNamesTakenWritesNothing) {
+    for (int i = 1; i <= 99; ++i)
+        Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n");
+    Fil("A.DTA", "Alfa\r\n");
+    Strings foer = list_dir();
+    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
+    TjekUdeladt(foer, "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
+    EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n");
+}
+
+TEST_F(CreateTest, ADirectoryOfTheChosenNameIsNotWrittenInto) {
+    ASSERT_EQ(mkdir("1.PRF", 0755), 0);
+    Fil("A.DTA", "Alfa\r\n");
+    Strings foer = list_dir();
+    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
+    EXPECT_STREQ(NyFilNavn, "1.PRF");
+    TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
+    EXPECT_EQ(list_dir("1.PRF"), Strings{});
+}
+
+TEST_F(CreateTest, AFailedWriteLeavesNoFile) {
+    Fil("A.DTA", "Alfa\r\n");
+    Strings foer = list_dir();
+    seam::fail_write_at(1);
+    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
+    TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
+}
+
+TEST_F(CreateTest, ANodeThatCannotBeAllocatedStopsCreationWithOneNotice) {
+    for (const char* f : {"A.DTA", "B.DTA", "C.DTA"})
+        Fil(f, "Titel\r\n");
+    Strings foer = list_dir();
+    seam::fail_alloc_at(2);
+    // One key for the one notice; a second notice would read past the script.
+    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
+    TjekUdeladt(foer, "  Søgning afbrudt - Ikke mere memory til søgeresultatet!");
+    // Every node of the part already built is freed: the budget is whole again.
+    seam::set_node_budget(1);
+    DataRec* p = NyDataRec();
+    EXPECT_NE(p, nullptr);
+    FriDataRec(p);
+    seam::set_node_budget(0);
+}
+
+TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
+    Fil("A.DTA", "Alfa\r\n");
+    Fil("B.DTA", "Beta\r\n");
+    ASSERT_EQ(chmod("B.DTA", 0), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    // The unreadable data file is entered with an empty title.
+    int rc = testsupport::run_as_nobody([this] {
+        tb.script("Ny<Enter>");
+        if (OpretPrf(PrefNavn, NyFilNavn) != 0) return 10;
+        return testsupport::read_bytes("1.PRF") == "Ny\\\r\n* Alfa\\A.DTA\r\n* \\B.DTA\r\n" ? 0
+                                                                                            : 11;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(unlink("1.PRF"), 0);
+
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    rc = testsupport::run_as_nobody([this] {
+        tb.script("Ny<Enter>x");
+        if (OpretPrf(PrefNavn, NyFilNavn) != 1) return 10;
+        return Meddelelse(2) == "  Skriftgruppen kan ikke oprettes: 1.PRF" ? 0 : 11;
+    });
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(list_dir(), (Strings{"A.DTA", "B.DTA"}));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The group editor: load and save of every kind of line, what Space and Del
+// change once F3 has written the file, Esc leaving it byte for byte as it was,
+// the screen, and the cases where F3 must not write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "groups/groups.h"
+#include "groups_support.h"
+
+namespace {
+
+using groupstest::Meddelelse;
+using groupstest::Raekke;
+using testsupport::file_exists;
+
+struct EditorTest : groupstest::GroupsTest {
+    // Edits G.PRF with the keys; the editor must end with the script.
+    void Editer(const std::string& keys) {
+        tb.script(keys);
+        DisplayPrefFil("G.PRF");
+        EXPECT_TRUE(tb.done()) << screen_dump();
+    }
+};
+
+struct RundturCase {
+    const char* what;
+    std::string stored;  // UTF-8, control bytes as they are
+    std::string written; // after F3 with no change
+};
+
+TEST_F(EditorTest, LoadAndSaveGiveEveryKindOfLineBackAsTheFormatSays) {
+    const std::string x90(90, 'x');
+    const std::string y160(160, 'y');
+    const std::vector<RundturCase> cases = {
+        {"name line", "Alle\\\r\n", "Alle\\\r\n"},
+        {"publication lines", "Alle\\\r\n* Tog\\TOG.DTA\r\n  Damp\\DAMP.DTA\r\n",
+         "Alle\\\r\n* Tog\\TOG.DTA\r\n  Damp\\DAMP.DTA\r\n"},
+        {"more than 80 bytes before the backslash", "A\\\r\n* " + x90 + "\\X.DTA\r\n",
+         "A\\\r\n* " + x90.substr(0, 78) + "\\X.DTA\r\n"},
+        {"a name of more than 80 bytes", x90 + "\\\r\n", x90.substr(0, 80) + "\\\r\n"},
+        {"further backslashes", "Nord\\Syd\\\r\n* T\\Del\\T.DTA\r\n",
+         "Nord\\Syd\\\r\n* T\\Del\\T.DTA\r\n"},
+        {"no backslash", "A\\\r\nUden\r\n", "A\\\r\nUden\\ \r\n"},
+        {"an empty line", "A\\\r\n\r\n", "A\\\r\n\\ \r\n"},
+        {"a line longer than 149 bytes", "A\\\r\n* " + y160 + "\\Y.DTA\r\n",
+         "A\\\r\n* " + y160.substr(0, 78) + "\\ \r\n" + y160.substr(147) + "\\Y.DTA\r\n"},
+        {"a last line without its line end", "A\\\r\n* Tog\\TOG.DTA", "A\\\r\n* Tog\\TOG.DTA\r\n"},
+        {"bare LF", "A\\\n* Tog\\TOG.DTA\n", "A\\\r\n* Tog\\TOG.DTA\r\n"},
+        {"a CR inside a line and 0x1A", "A\\\r\n* T\rog\\TOG.DTA\r\n\x1a* Damp\\D.DTA\r\n",
+         "A\\\r\n* Tog\\TOG.DTA\r\n"},
+        {"Danish letters", "Færger\\\r\n* Øresund\\OERE.DTA\r\n",
+         "Færger\\\r\n* Øresund\\OERE.DTA\r\n"},
+        {"an empty file", "", ""},
+    };
+    for (const RundturCase& c : cases) {
+        Fil("G.PRF", c.stored);
+        Editer("<F3>");
+        EXPECT_EQ(Indhold("G.PRF"), c.written) << c.what;
+    }
+}
+
+TEST_F(EditorTest, AGroupFromCreationComesBackIdentical) {
+    Fil("TOG.DTA", "Tog\r\n");
+    Fil("DAMP.DTA", "Damplokomotiver i Danmark\r\n");
+    Fil("TOM.DTA", "");
+    Fil("FAERGE.DTA", "Færger og færgelejer\n");
+    char PrefNavn[150];
+    char NyFilNavn[13];
+    tb.script("Gruppe med æ og \\<Enter>");
+    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    const std::string skabt = Indhold("1.PRF");
+    tb.script("<Down><PgDn><PgUp><F3>");
+    DisplayPrefFil("1.PRF");
+    EXPECT_TRUE(tb.done());
+    EXPECT_EQ(Indhold("1.PRF"), skabt);
+}
+
+struct AendringCase {
+    const char* keys;
+    std::vector<const char*> lines; // the file after the keys, CR LF added
+};
+
+TEST_F(EditorTest, SpaceAndDelChangeExactlyTheirLinesOnceSaved) {
+    const std::string fil =
+        "Alle\\\r\n* Tog\\TOG.DTA\r\n  Damp\\DAMP.DTA\r\n* Færger\\FAERGE.DTA\r\n";
+    const char* navn = "Alle\\";
+    const char* tog = "* Tog\\TOG.DTA";
+    const char* damp = "  Damp\\DAMP.DTA";
+    const char* faerger = "* Færger\\FAERGE.DTA";
+    const std::vector<AendringCase> cases = {
+        {"<Down><Space><F3>", {navn, "  Tog\\TOG.DTA", damp, faerger}},
+        {"<Down><Down><Space><F3>", {navn, tog, "* Damp\\DAMP.DTA", faerger}},
+        {"<Down><Space><Space><F3>", {navn, tog, damp, faerger}},
+        {"<Down><Space><Down><Space><F3>", {navn, "  Tog\\TOG.DTA", "* Damp\\DAMP.DTA", faerger}},
+        {"<Down><Down><Down><Down><Down><Space><F3>", {navn, tog, damp, "  Færger\\FAERGE.DTA"}},
+        {"<Space><F3>", {"*lle\\", tog, damp, faerger}},
+        {"<Space><Space><F3>", {" lle\\", tog, damp, faerger}},
+        {"<Down><Del><F3>", {navn, damp, faerger}},
+        {"<Down><Down><Down><Del><F3>", {navn, tog, damp}},
+        {"<Down><Del><Del><Del><Del><F3>", {navn}},
+        {"<Del><F3>", {navn, tog, damp, faerger}},
+        {"<Down><Down><F1><Esc><Space><F3>", {"*lle\\", tog, damp, faerger}},
+        {"<Down><Enter>e<Up><Space><F3>", {"*lle\\", tog, damp, faerger}},
+        {"<PgDn><PgDn><Space><PgUp><Space><F3>", {"*lle\\", tog, damp, "  Færger\\FAERGE.DTA"}},
+    };
+    for (const AendringCase& c : cases) {
+        Fil("G.PRF", fil);
+        Editer(c.keys);
+        std::string want;
+        for (const char* l : c.lines)
+            want += std::string(l) + "\r\n";
+        EXPECT_EQ(Indhold("G.PRF"), want) << c.keys;
+    }
+}
+
+TEST_F(EditorTest, SpaceOnAnEmptyTextMakesItAStar) {
+    Fil("G.PRF", "\\\r\n\r\n* A\\A.DTA\r\n");
+    Editer("<Space><Down><Space><Space><F3>");
+    EXPECT_EQ(Indhold("G.PRF"), "*\\\r\n \\ \r\n* A\\A.DTA\r\n");
+}
+
+TEST_F(EditorTest, EscLeavesTheFileByteForByteAsItWas) {
+    const std::string fil = "Alle\\\n* Tog\\TOG.DTA\r\n  Uden skille\r\n* Lang" +
+                            std::string(100, 'z') +
+                            "\\L.DTA\r\n\x1a"
+                            "efter";
+    Fil("G.PRF", fil);
+    struct stat foer;
+    ASSERT_EQ(stat("G.PRF", &foer), 0);
+    Editer("<Down><Space><Down><Del><Space><Up><Del><Esc>");
+    EXPECT_EQ(Indhold("G.PRF"), fil);
+    struct stat efter;
+    ASSERT_EQ(stat("G.PRF", &efter), 0);
+    EXPECT_EQ(efter.st_ino, foer.st_ino);
+}
+
+TEST_F(EditorTest, TheScreenShowsTheLinesAndSpaceRedrawsOnlyItsRow) {
+    std::string fil = "Alle\\\r\n";
+    for (int i = 1; i <= 30; ++i)
+        fil += "* Skrift " + std::to_string(i) + "\\S" + std::to_string(i) + ".DTA\r\n";
+    Fil("G.PRF", fil);
+    tb.script("<Down><Down><Space>");
+    tb.on_read = [&](int reads) {
+        if (reads == 0) {
+            EXPECT_EQ(screen_row_utf8(1), "AJOURFØRING AF SKRIFTGRUPPE");
+            EXPECT_EQ(screen_row_utf8(24), "Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del "
+                                           "F1=Hjælp F3=Gem+Afslut Esc=Afslut");
+            EXPECT_EQ(Raekke(1), "Alle");
+            EXPECT_EQ(Raekke(2), "* Skrift 1");
+            EXPECT_EQ(Raekke(21), "* Skrift 20");
+            EXPECT_EQ(console().cur_y, 3);
+        }
+        if (reads == 3) {
+            EXPECT_EQ(Raekke(3), "  Skrift 2") << screen_dump();
+            EXPECT_EQ(Raekke(2), "* Skrift 1");
+            EXPECT_EQ(Raekke(4), "* Skrift 3");
+            EXPECT_EQ(console().cur_y, 5);
+            EXPECT_EQ(console().cur_x, 1);
+        }
+    };
+    DisplayPrefFil("G.PRF");
+    EXPECT_TRUE(tb.done());
+    // Esc at the end: the file is as it was.
+    EXPECT_EQ(Indhold("G.PRF"), fil);
+}
+
+TEST_F(EditorTest, AFileThatCannotBeReadIsNeverWritten) {
+    // Every key on the empty list does nothing; F3 tells and writes nothing.
+    Editer("<Space><Up><Down><PgUp><PgDn><Del><F1><Esc><F3>x");
+    EXPECT_FALSE(file_exists("G.PRF"));
+    EXPECT_EQ(Meddelelse(2), "  Skriftgruppen kunne ikke læses - filen er ikke gemt!")
+        << screen_dump();
+}
+
+TEST_F(EditorTest, AnEmptyFileIsSavedEmpty) {
+    Fil("G.PRF", "");
+    Editer("<Space><Del><F3>");
+    EXPECT_TRUE(file_exists("G.PRF"));
+    EXPECT_EQ(Indhold("G.PRF"), "");
+}
+
+TEST_F(EditorTest, LinesLostForLackOfMemoryKeepTheFileAsItWas) {
+    const std::string fil = "Alle\\\r\n* A\\A.DTA\r\n* B\\B.DTA\r\n";
+    Fil("G.PRF", fil);
+    seam::fail_alloc_at(2);
+    // x answers the loader's notice, y the editor's own.
+    Editer("x<Down><Space><F3>y");
+    EXPECT_EQ(Indhold("G.PRF"), fil);
+    EXPECT_EQ(Meddelelse(2), "  Ikke mere memory - skriftgruppen er ikke gemt!") << screen_dump();
+}
+
+TEST_F(EditorTest, AFailedSaveKeepsTheOldFile) {
+    const std::string fil = "Alle\\\r\n* A\\A.DTA\r\n";
+    Fil("G.PRF", fil);
+    seam::fail_write_at(1);
+    Editer("<Down><Space><F3>ja<Enter>");
+    EXPECT_EQ(Indhold("G.PRF"), fil);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The group overview: the groups of the folder in the directory search's order,
+// choosing, deleting, creating and editing, the screen after each, and an empty
+// list that leaves the current group alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "groups/groups.h"
+#include "groups_support.h"
+
+namespace {
+
+using groupstest::cp;
+using groupstest::Meddelelse;
+using groupstest::Raekke;
+using testsupport::file_exists;
+
+struct OverviewTest : groupstest::GroupsTest {
+    char PrfFilNavn[13] = "GAMMEL.PRF";
+    char PrfFilData[150] = "Gammel";
+
+    void Oversigt(const std::string& keys) {
+        tb.reads = 0;
+        tb.script(keys);
+        DisplaySkrifter(PrfFilNavn, PrfFilData);
+        EXPECT_TRUE(tb.done()) << screen_dump();
+    }
+    void TjekValgt(const char* navn, const std::string& data_utf8) {
+        EXPECT_STREQ(PrfFilNavn, navn);
+        EXPECT_EQ(std::string(PrfFilData), cp(data_utf8));
+    }
+    // Groups 1.PRF .. n.PRF named "Gruppe i".
+    void Grupper(int n) {
+        for (int i = 1; i <= n; ++i)
+            Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n* T\\T.DTA\r\n");
+    }
+};
+
+TEST_F(OverviewTest, ListsTheGroupsByNameAndChoosesTheCursorLine) {
+    struct Case {
+        const char* keys;
+        const char* navn;
+        std::string data;
+    };
+    const std::vector<Case> cases = {
+        {"<Enter>", "2.PRF", "Skibe og færger"},
+        {"<Esc>", "2.PRF", "Skibe og færger"},
+        {"<F3>", "2.PRF", "Skibe og færger"},
+        {"<Down><Enter>", "10.PRF", "Nord"},
+        {"<Down><Down><Down><Down><F3>", "TOM.PRF", ""},
+        {"<Down><Down><Down><Up><Esc>", "LANG.PRF", std::string(80, 'L')},
+        {"<Up>x<PgDn><Enter>", "2.PRF", "Skibe og færger"},
+    };
+    Fil("2.PRF", "Skibe og færger\\\r\n* Tog\\TOG.DTA\r\n");
+    Fil("10.PRF", "Nord\\Syd\\\r\n");
+    Fil("LANG.PRF", std::string(100, 'L') + "\\\r\n");
+    Fil("TOM.PRF", "");
+    Fil(".SKJULT.PRF", "Skjult\\\r\n");
+    ASSERT_EQ(mkdir("MAPPE.PRF", 0755), 0);
+    for (const Case& c : cases) {
+        tb.on_read = [](int reads) {
+            if (reads != 0) return;
+            EXPECT_EQ(screen_row_utf8(1), "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe");
+            EXPECT_EQ(screen_row_utf8(24), "");
+            EXPECT_EQ(screen_row_utf8(25),
+                      "N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
+            EXPECT_EQ(Raekke(1), "Skibe og færger");
+            EXPECT_EQ(Raekke(2), "Nord");
+            EXPECT_EQ(Raekke(3), std::string(80, 'L'));
+            EXPECT_EQ(Raekke(4), "");
+            EXPECT_EQ(Raekke(5), "");
+            EXPECT_EQ(console().cur_y, 3);
+        };
+        Oversigt(c.keys);
+        TjekValgt(c.navn, c.data);
+        EXPECT_EQ(Indhold("2.PRF"), "Skibe og færger\\\r\n* Tog\\TOG.DTA\r\n") << c.keys;
+    }
+}
+
+TEST_F(OverviewTest, DelDeletesTheGroupFileAndTheLine) {
+    Grupper(4);
+    Oversigt("<Down><Del><Enter>");
+    EXPECT_FALSE(file_exists("2.PRF"));
+    TjekValgt("3.PRF", "Gruppe 3");
+
+    // The last line: the cursor goes to the line above.
+    tb.on_read = [](int reads) {
+        if (reads != 3) return;
+        EXPECT_EQ(Raekke(1), "Gruppe 1") << screen_dump();
+        EXPECT_EQ(Raekke(2), "Gruppe 3");
+        EXPECT_EQ(Raekke(3), "");
+        EXPECT_EQ(console().cur_y, 4);
+    };
+    Oversigt("<Down><Down><Del><Enter>");
+    EXPECT_FALSE(file_exists("4.PRF"));
+    TjekValgt("3.PRF", "Gruppe 3");
+}
+
+TEST_F(OverviewTest, DelOnTheFirstLineDeletesItsFileAndLeavesWithoutChoosing) {
+    Grupper(2);
+    Oversigt("<Del>");
+    EXPECT_FALSE(file_exists("1.PRF"));
+    EXPECT_TRUE(file_exists("2.PRF"));
+    TjekValgt("GAMMEL.PRF", "Gammel");
+}
+
+TEST_F(OverviewTest, NewAddsTheGroupLastAndPutsTheCursorOnTheFirstLine) {
+    Grupper(2);
+    Fil("A.DTA", "Alfa\r\n");
+    tb.on_read = [](int reads) {
+        if (reads != 7) return; // the first read after creation
+        EXPECT_EQ(Raekke(1), "Gruppe 1") << screen_dump();
+        EXPECT_EQ(Raekke(2), "Gruppe 2");
+        EXPECT_EQ(Raekke(3), "Ny æ");
+        EXPECT_EQ(console().cur_y, 3);
+    };
+    Oversigt("<Down>nNy æ<Enter><Down><Down><Enter>");
+    TjekValgt("3.PRF", "Ny æ");
+    EXPECT_EQ(Indhold("3.PRF"), "Ny æ\\\r\n* Alfa\\A.DTA\r\n");
+}
+
+TEST_F(OverviewTest, AnEmptyFolderStartsWithCreation) {
+    Fil("A.DTA", "Alfa\r\n");
+    tb.on_read = [](int reads) {
+        if (reads == 0) {
+            // The prompt over whatever the screen showed.
+            EXPECT_EQ(screen_row_utf8(10), "    Indtast navn på ny Skriftgruppe ==>");
+            EXPECT_EQ(screen_row_utf8(1), "");
+        }
+        if (reads == 7) {
+            EXPECT_EQ(Raekke(1), "Første") << screen_dump();
+            EXPECT_EQ(Raekke(2), "");
+        }
+    };
+    Oversigt("Første<Enter><Enter>");
+    TjekValgt("1.PRF", "Første");
+    EXPECT_EQ(Indhold("1.PRF"), "Første\\\r\n* Alfa\\A.DTA\r\n");
+}
+
+TEST_F(OverviewTest, NewWithEveryNameTakenAddsNoLine) {
+    Grupper(99);
+    // Creation's notice takes x; then to the last line and one Down past it.
+    std::string keys = "nNy<Enter>x";
+    for (int i = 0; i < 99; ++i)
+        keys += "<Down>";
+    tb.on_read = [](int reads) {
+        if (reads == 4) {
+            EXPECT_EQ(Meddelelse(2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!") << screen_dump();
+        }
+    };
+    Oversigt(keys + "<Enter>");
+    TjekValgt("99.PRF", "Gruppe 99");
+    EXPECT_FALSE(file_exists("100.PRF"));
+}
+
+TEST_F(OverviewTest, AnEmptyListLeavesTheCurrentGroupAndNTriesAgain) {
+    Fil("A.DTA", "Alfa\r\n");
+    for (const char* ud : {"<Enter>", "<Esc>", "<F3>"}) {
+        seam::fail_alloc_at(1);
+        // x answers the out-of-memory notice; E, Del, Up and Down do nothing.
+        Oversigt(std::string("Ny<Enter>x<Down><Up>e<Del>E") + ud);
+        TjekValgt("GAMMEL.PRF", "Gammel");
+        EXPECT_FALSE(file_exists("1.PRF"));
+    }
+    seam::fail_alloc_at(1);
+    Oversigt("Ny<Enter>x<Del>nAnden<Enter><Enter>");
+    TjekValgt("1.PRF", "Anden");
+    EXPECT_EQ(Indhold("1.PRF"), "Anden\\\r\n* Alfa\\A.DTA\r\n");
+}
+
+TEST_F(OverviewTest, AfterEditingTheWindowShowsTheCursorLineOnItsRow) {
+    Grupper(25);
+    std::string keys;
+    for (int i = 0; i < 23; ++i)
+        keys += "<Down>";
+    // Group 24 on row 21; the editor renames it, which shows on the next visit.
+    tb.on_read = [](int reads) {
+        if (reads != 26) return;
+        EXPECT_EQ(Raekke(1), "Gruppe 4") << screen_dump();
+        EXPECT_EQ(Raekke(21), "Gruppe 24");
+        EXPECT_EQ(screen_row_utf8(1), "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe");
+        EXPECT_EQ(console().cur_y, 23);
+    };
+    Oversigt(keys + "e<Space><F3><Enter>");
+    TjekValgt("24.PRF", "Gruppe 24");
+    EXPECT_EQ(Indhold("24.PRF"), "*ruppe 24\\\r\n* T\\T.DTA\r\n");
+}
+
+TEST_F(OverviewTest, AfterHelpTheCursorIsOnTheFirstLine) {
+    Grupper(3);
+    Oversigt("<Down><Down><F1><Esc><Down><Enter>");
+    TjekValgt("2.PRF", "Gruppe 2");
+}
+
+} // namespace

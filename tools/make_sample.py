@@ -191,7 +191,7 @@ EKSTRA_STEDER = {
     "LJ": ["Sakskøbing", "Holeby"],
     "ØSB": ["Store Heddinge"],
     "VLTJ": ["Harboøre"],
-    "HHJ": ["Hov", "Tunø Færgehavn"],
+    "HHJ": ["Hov", "Saksild"],
     "ÅHJ": ["Gistrup", "Ellidshøj"],
     "SFJ": ["Ringe", "Korinth"],
     "NSB": ["Drammen", "Hamar"],
@@ -287,14 +287,14 @@ EMNER = {
     "drejeskive": ["{p}: ny drejeskive på {m} m indbygget",
                    "{p}: drejeskive ved remisen fornyet",
                    "{p}: drejeskiven ombygget til elektrisk drift",
-                   "Drejeskive og remise i {p}, opmåling"],
+                   "{p}: opmåling af drejeskive og remise"],
     "remise": ["{p}: remise med {k} spor taget i brug",
                "{p}: remise nedrevet",
                "{p}: remise ombygget til værksted",
                "{p}: remise og drejeskive, plan og fotografier",
                "{p}: lokomotivremise brændt"],
     "sporskifte": ["{p}: sporskifte i stationens {ende}ende fornyet",
-                   "Sporskifte med fjederstang, forsøg ved {p}",
+                   "{p}: forsøg med sporskifte med fjederstang",
                    "{p}: elektrisk omstillet sporskifte"],
     "signal": ["{p}: nyt indkørselssignal",
                "{p}: signal og sikringsanlæg fornyet",
@@ -304,25 +304,25 @@ EMNER = {
                         "{p}: stationsbygning udvidet med ventesal",
                         "{p}: stationsbygning solgt til beboelse",
                         "{p}: stationsbygning tegnet af {ark}, facade"],
-    "færge": ["Færge {f} indsat på overfarten {rute}",
-              "Færge {f} taget ud af drift",
+    "færge": ["{rute}: færge {f} indsat",
+              "{rute}: færge {f} taget ud af drift",
               "{p}: færgeleje nr. {k} ombygget",
-              "Togfærge {f} får ny maskine"],
-    "godsvogn": ["Godsvogn litra {gv} nr. {n} ombygget",
+              "{rute}: togfærge {f} får ny maskine"],
+    "godsvogn": ["Litra {gv} nr. {n}: godsvogn ombygget",
                  "{p}: godsvogn afsporet under rangering",
-                 "Nye godsvogne fra Scandia i Randers"],
-    "personvogn": ["Personvogn litra {pv} nr. {n} moderniseret",
+                 "Scandia i Randers: nye godsvogne"],
+    "personvogn": ["Litra {pv} nr. {n}: personvogn moderniseret",
                    "Nye personvogne med midtergang",
-                   "Personvogn med kupeer, tegning og mål"],
-    "postvogn": ["Postvogn litra {post} nr. {n} i tjeneste",
+                   "Tegning og mål: personvogn med kupeer"],
+    "postvogn": ["Litra {post} nr. {n}: postvogn i tjeneste",
                  "{p}: postvogn sættes ind i toget",
-                 "Postvognene udgår af tjeneste"],
-    "køreplan": ["Køreplan for sommeren {aar}",
+                 "De sidste postvogne udgår af tjeneste"],
+    "køreplan": ["Sommerens køreplan {aar}",
                  "{s}: ny køreplan med timedrift",
                  "{s}: køreplan med færre tog"],
-    "billet": ["Billet af pap fra {p}, Edmondson-type",
+    "billet": ["{p}: billet af pap, Edmondson-type",
                "{p}: billetsalget ophører",
-               "Billetpriser og takster {aar}"],
+               "Nye billetpriser og takster {aar}"],
     "banegård": ["{p}: ny banegård indviet",
                  "{p}: banegård, perron og sporplan",
                  "{p}: banegården flyttet"],
@@ -354,7 +354,7 @@ EMNER = {
                         "{s}: elektrificering, køreledning ophængt",
                         "{s}: elektrificering udskudt"],
     "bro": ["{p}: bro over banen fornyet",
-            "Bro over {vand}, byggeriet",
+            "Byggeriet af broen over {vand}",
             "{p}: jernbanebro forstærket"],
     "tunnel": ["{p}: tunnel under banegården",
                "{p}: tunnel for fodgængere",
@@ -367,20 +367,20 @@ EMNER = {
     "værksted": ["{p}: værksted for vognreparation",
                  "{p}: værksted lukket",
                  "{p}: værkstedet udvidet med ny hal"],
-    "damplokomotiv": ["Damplokomotiv {lok} nr. {n} i tjeneste",
-                      "Damplokomotiv {lok} nr. {n} udrangeret",
-                      "Damplokomotiv nr. {n} fra {bygger}",
+    "damplokomotiv": ["{lok} nr. {n}: damplokomotiv i tjeneste",
+                      "{lok} nr. {n}: damplokomotiv udrangeret",
+                      "{bygger}: damplokomotiv nr. {n} leveret",
                       "{p}: damplokomotiv afsporet"],
-    "diesellokomotiv": ["Diesellokomotiv {dlok} nr. {n} leveret",
-                        "Diesellokomotiv {dlok} prøvekørt",
+    "diesellokomotiv": ["{dlok} nr. {n}: diesellokomotiv leveret",
+                        "{dlok}: diesellokomotiv prøvekørt",
                         "{s}: diesellokomotiv afløser damp"],
-    "motorvogn": ["Motorvogn {mv} nr. {n} leveret",
-                  "Motorvogn {mv} ombygget",
+    "motorvogn": ["{mv} nr. {n}: motorvogn leveret",
+                  "{mv}: motorvogn ombygget",
                   "{s}: motorvogn med bivogn"],
-    "lyntog": ["Lyntog {lyn} på strækningen {s}",
-               "Lyntog {lyn}, nyt interiør",
+    "lyntog": ["{s}: lyntog {lyn} indsat",
+               "{lyn}: lyntog med nyt interiør",
                "{s}: lyntog kører hver anden time"],
-    "skinnebus": ["Skinnebus {skinnebus} indsat",
+    "skinnebus": ["{s}: skinnebus {skinnebus} indsat",
                   "{s}: skinnebus med styrevogn",
                   "{p}: skinnebus i sammenstød"],
 }
@@ -393,7 +393,7 @@ ALMENT_BOG = ["Litteraturliste: {emne}", "Kort over banenettet",
               "Kilder og billedfortegnelse", "Tabel over strækningernes længde"]
 
 
-ALLE_EMNER = [(k, 1 if k in ("drejeskive", "remise") else 2) for k in EMNER]
+ALLE_EMNER = [(k, {"drejeskive": 1, "remise": 2}.get(k, 4)) for k in EMNER]
 
 PUBLICATIONS = [
     {"file": "JBK7079.DTA", "kind": "blad", "years": (1970, 1979), "count": 420,
@@ -428,7 +428,7 @@ PUBLICATIONS = [
     {"file": "DAMPLOK.DTA", "kind": "bog", "years": (1847, 1970), "count": 300,
      "title": "Damplokomotiver i Danmark 1847-1970",
      "adm": [("DSB", 6)] + [(a, 1) for a in PRIVATBANER],
-     "emner": [("damplokomotiv", 12), ("remise", 2), ("drejeskive", 2),
+     "emner": [("damplokomotiv", 12), ("remise", 2), ("drejeskive", 1),
                ("vandtårn", 2), ("kulkran", 2), ("værksted", 3), ("ulykke", 1)]},
     {"file": "FAERGER.DTA", "kind": "bog", "years": (1872, 1997), "count": 220,
      "title": "Jernbanefærger over Bælt og Sund",
@@ -474,7 +474,8 @@ def fill(template, adm, rng, aar):
             values[slot] = rng.pick(table[adm])
     for slot, table in ALLE_SLOTS.items():
         values[slot] = rng.pick(table)
-    return template.format(**values)
+    text = template.format(**values)
+    return text[0].upper() + text[1:]
 
 
 # The years in which an administration ran trains, and in which a subject can
@@ -584,6 +585,13 @@ def check_examples(entries):
     assert 2000 <= total <= 5000, total
     for word in SOGEORD:
         assert hits("", word) > 0, f"no entry holds {word}"
+    # The keyword list tells the user to type keywords in lower case; so the
+    # texts hold them in lower case only.
+    for lines in entries.values():
+        for line in lines:
+            text = line.split("\\")[2]
+            for word in SOGEORD:
+                assert word.capitalize() not in text, (word, line)
     for abbr, _ in BANEFORV:
         assert hits(abbr) > 0, f"no entry for {abbr}"
 

@@ -1,7 +1,9 @@
 // The main menu and the program's exit picture.
 #include "menu/menu.h"
 
+#include "groups/groups.h"
 #include "help/help.h"
+#include "search/search.h"
 
 #include "screen/console.h"
 #include "screen/cp865.h"
@@ -11,8 +13,6 @@ void Hovedmenu() {
     // The current group lives in memory only, for the whole run.
     char PrfFilNavn[13] = {};
     char PrfFilData[150] = {};
-    (void)PrfFilNavn;
-    (void)PrfFilData;
 
     static const char* const HelpFiler[] = {"help1", "help2", "help3", "help4",
                                             "help5", "help6", ""};
@@ -40,6 +40,11 @@ void Hovedmenu() {
             textbackground(0);
             clrscr();
             return;
+        case '1': DisplaySkrifter(PrfFilNavn, PrfFilData); break;
+        case '2':
+            if (PrfFilNavn[0] == 0) DisplaySkrifter(PrfFilNavn, PrfFilData);
+            DisplaySoegning(PrfFilNavn, PrfFilData);
+            break;
         case 'H':
         case 'h':
         case key::F1: DisplayHelp(HelpFiler); break;

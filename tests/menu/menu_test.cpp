@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "menu/menu.h"
 #include "screen/console.h"
@@ -114,6 +115,24 @@ TEST_F(MenuTest, HelpKeysOpenTheHelpViewerAndTheLookupLists) {
         EXPECT_TRUE(seen) << c.key;
         EXPECT_TRUE(tb.done());
     }
+}
+
+TEST_F(MenuTest, ChoiceTwoChoosesAGroupFirstOnlyWhileNoneIsCurrent) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(testsupport::write_bytes("1.PRF", "Alle\\\r\n* Tog\\TOG.DTA\r\n"));
+    ASSERT_TRUE(testsupport::write_bytes("TOG.DTA", "Tog\r\n"));
+    // keys: 2, Enter (choose), Esc (leave the form), 2, Esc, 1, Esc (choose), Esc (end)
+    tb.script("2<Enter><Esc>2<Esc>1<Esc><Esc>");
+    std::vector<std::string> titles;
+    tb.on_read = [&](int) { titles.push_back(screen_row_utf8(1)); };
+    Hovedmenu();
+    const std::string overview = "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe";
+    const std::string form = "SØGEKRITERIER - Indtast søgekriterier";
+    const std::vector<std::string> expect = {"KVELTARO", overview,   form,     "KVELTARO",
+                                             form,       "KVELTARO", overview, "KVELTARO"};
+    EXPECT_EQ(titles, expect);
+    EXPECT_TRUE(tb.done());
 }
 
 } // namespace

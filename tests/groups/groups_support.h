@@ -1,6 +1,6 @@
 // Helpers for the group tests: a fixture with a fresh folder and the test
-// backend, code page texts from UTF-8 with the control bytes kept, and the
-// folder's names.
+// backend, files written and read back as UTF-8 with their control bytes, and
+// the rows of the screen the group screens use.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,25 +14,12 @@
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"
+#include "support/cptext.h"
 #include "support/tempdir.h"
 
 namespace groupstest {
 
-// Code page text of a UTF-8 text; control bytes (CR, LF, 0x1A) pass as themselves.
-inline std::string cp(std::string_view utf8) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        std::size_t j = i;
-        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20)
-            ++j;
-        out += cp865::from_utf8(utf8.substr(i, j - i));
-        for (; j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x20; ++j)
-            out += utf8[j];
-        i = j;
-    }
-    return out;
-}
+using testsupport::cp;
 
 // Work area row r (1-21) as UTF-8.
 inline std::string Raekke(int r) {

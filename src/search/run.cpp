@@ -7,6 +7,7 @@
 #include "groups/groupfile.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
+#include "search/scanner.h"
 #include "search/search.h"
 
 void VisFremdrift(const SoegeTal& Tal) {
@@ -37,6 +38,16 @@ void SammensaetHit(char* Hit, const char* Side, const char* BaneForv, const char
     *h = 0;
     if (char* nl = std::strchr(Hit, NyLinie)) *nl = 0;
 }
+
+// The scanner's events for one publication: the hit lines, and the progress line
+// printed as the line-by-line reading would show it.
+struct SkriftKrog : ScanHooks {
+    std::function<bool(char* Hit)> paa_hit;
+    bool Hit(char* Linie) override { return paa_hit(Linie); }
+    void Fremdrift(long long AntLinierLast, long long AntHits) override {
+        VisFremdrift(SoegeTal{AntLinierLast, AntHits});
+    }
+};
 
 } // namespace
 
@@ -101,27 +112,32 @@ int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier S
     Tilfoej(std::string(DK("- Søgeord: ")) + SogeOrd[1] + " " + SogeOrd[2] + " " + SogeOrd[3]);
 
     bool Afbrudt = false;
+    // The data files are read by the scanner, in blocks, with the results the
+    // line-by-line reading of SoegDataFil gives.
+    ScanKoersel Scan;
+    const char* const Kriterier[AntSogeOrd] = {SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3]};
+    ScanStart(Scan, Kriterier);
     // Linie holds the selection mark and the title; while it is not empty, the
     // publication's header is pending until its first hit.
     int GruppeFejl = LaesValgteSkrifter(PrfFilNavn, [&](char* Linie, const char* DataFilNavn) {
-        TextFile* DataFil = text_open(DataFilNavn);
-        if (!DataFil) {
-            // Told in the list, so that it is not taken for a publication without hits.
-            Tilfoej(" ");
-            Tilfoej(Linie);
-            Tilfoej(std::string(DK("  Datafilen kan ikke åbnes: ")) + DataFilNavn);
-            return true;
-        }
-        int Stop = SoegDataFil(DataFil, SogeOrd, Tal, [&](char* Hit) {
+        SkriftKrog Krog;
+        Krog.paa_hit = [&](char* Hit) {
             if (Linie[0]) {
                 Tilfoej(" ");
                 Tilfoej(Linie);
                 Linie[0] = 0;
             }
             return AddTilListe(Hit, " ", DataPtr, AktuelPtr) == 0;
-        });
-        text_close(DataFil);
-        Afbrudt = Stop != 0;
+        };
+        int Udfald = ScanDataFil(Scan, DataFilNavn, Tal.AntLinierLast, Tal.AntHits, Krog);
+        if (Udfald == ScanKanIkkeAabnes) {
+            // Told in the list, so that it is not taken for a publication without hits.
+            Tilfoej(" ");
+            Tilfoej(Linie);
+            Tilfoej(std::string(DK("  Datafilen kan ikke åbnes: ")) + DataFilNavn);
+            return true;
+        }
+        Afbrudt = Udfald == ScanStoppet;
         return !Afbrudt;
     });
     if (GruppeFejl) Tilfoej(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + PrfFilNavn);

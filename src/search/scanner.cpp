@@ -5,6 +5,7 @@
 #include "search/scanner.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kStykke = 149;                 // fgets with a limit of 150
 constexpr std::size_t kBlok = 256 * 1024;    // the block read at a time
+constexpr std::size_t kRest = 64 * 1024;     // room before it for an unfinished line
+constexpr std::size_t kSide = 4096;          // reads go to a page-aligned place
 constexpr std::size_t kNoedBlok = 4096;      // when memory is short
 constexpr std::size_t kProeve = 1024 * 1024; // the bytes that choose the needle
 
@@ -273,27 +276,37 @@ int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long
     int fd = AabnDataFil(navn);
     if (fd < 0) return ScanKanIkkeAabnes;
     if (!K.Blok) {
-        K.Blok.reset(new (std::nothrow) char[kBlok]);
+        K.Blok.reset(new (std::nothrow) char[kRest + kBlok + kSide]);
         K.BlokStr = K.Blok ? kBlok : 0;
     }
-    char noedBlok[kNoedBlok];
-    char* buf = K.Blok ? K.Blok.get() : noedBlok;
-    const std::size_t kap = K.Blok ? K.BlokStr : kNoedBlok;
+    // The block is read into laes; an unfinished line from the last block is moved
+    // to just before it, into the room of plads bytes.
+    char noedBlok[2 * kNoedBlok];
+    char* laes = noedBlok + kNoedBlok;
+    std::size_t kap = kNoedBlok, plads = kNoedBlok;
+    if (K.Blok) {
+        const auto a = reinterpret_cast<std::uintptr_t>(K.Blok.get()) + kRest;
+        laes = K.Blok.get() + kRest + ((kSide - a % kSide) % kSide);
+        kap = K.BlokStr;
+        plads = kRest;
+    }
 
     Fil f{K, H, AntLinierLast, AntHits, {}, 0, false, false};
     std::size_t rest = 0; // bytes carried over: the start of an unfinished line
     bool eof = false;
     while (!f.Slut && !f.Stop && !eof) {
-        std::size_t len = rest;
-        while (len < kap) {
-            ssize_t r = read(fd, buf + len, kap - len);
+        char* buf = laes - rest;
+        std::size_t fik = 0;
+        while (fik < kap) {
+            ssize_t r = read(fd, laes + fik, kap - fik);
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {
                 eof = true; // the end, or a read error, which ends the file as fgets does
                 break;
             }
-            len += static_cast<std::size_t>(r);
+            fik += static_cast<std::size_t>(r);
         }
+        const std::size_t len = rest + fik;
         if (!K.NaalValgt) VaelgNaal(K, buf, len);
 
         std::size_t pos = 0;
@@ -306,11 +319,11 @@ int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long
         const std::size_t hel = lf ? static_cast<std::size_t>(lf - buf) + 1 : pos;
         Linier(f, buf + pos, hel - pos);
         rest = len - hel;
-        if (eof || rest > kap / 2) {
+        if (eof || rest > plads) {
             Foed(f, buf + hel, rest);
             rest = 0;
         } else {
-            std::memmove(buf, buf + hel, rest);
+            std::memmove(laes - rest, buf + hel, rest);
         }
         if (!f.Stop) Fremdrift(f);
     }

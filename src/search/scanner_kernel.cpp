@@ -45,71 +45,101 @@ Stop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t Lini
 
 #ifdef KVELTARO_SCAN_AVX2
 
-__attribute__((target("avx2,popcnt"))) Stop Avx2(const unsigned char* p, std::size_t n,
-                                                 const ScanNaal* naal) {
+// Bytes below 0x20 that the clean path cannot take: a zero, a 0x1A, a CR that is
+// not right before its newline. Other control bytes (a tab) are ordinary text.
+inline std::uint64_t Daarlige(const unsigned char* p, std::uint64_t ctrl) {
+    std::uint64_t bad = 0;
+    for (; ctrl; ctrl &= ctrl - 1) {
+        const int b = __builtin_ctzll(ctrl);
+        const unsigned char c = p[b];
+        if (c == 0 || c == 0x1A || (c == '\r' && p[b + 1] != '\n')) bad |= std::uint64_t{1} << b;
+    }
+    return bad;
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t Maske(__m256i a, __m256i b) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
+}
+
+// 64 bytes a step: the newlines, the control bytes other than newlines, and the
+// places where the needle's two filter bytes stand at their distance.
+__attribute__((target("avx2,popcnt,bmi"))) Stop Avx2(const unsigned char* p, std::size_t n,
+                                                     const ScanNaal* naal) {
     const __m256i Lf = _mm256_set1_epi8('\n');
+    const __m256i Ctrl = _mm256_set1_epi8(0x1F);
     const __m256i Cr = _mm256_set1_epi8('\r');
-    const __m256i Nul = _mm256_setzero_si256();
-    const __m256i CtrlZ = _mm256_set1_epi8(0x1A);
-    std::size_t o1 = 0, o2 = 0, behov = 33; // bytes each step reads
-    __m256i b1 = Nul, b2 = Nul;
+    std::size_t o1 = 0, o2 = 0, behov = 65; // bytes each step reads
+    __m256i b1 = Lf, b2 = Lf;
     if (naal) {
         o1 = naal->Pos1;
         o2 = naal->Pos2;
         b1 = _mm256_set1_epi8(static_cast<char>(naal->Tekst[o1]));
         b2 = _mm256_set1_epi8(static_cast<char>(naal->Tekst[o2]));
-        std::size_t m = (o1 > o2 ? o1 : o2) + 32;
+        const std::size_t m = (o1 > o2 ? o1 : o2) + 64;
         if (m > behov) behov = m;
     }
     std::size_t i = 0, LinieStart = 0, AntLf = 0;
     while (i + behov <= n) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-        const std::uint32_t lf =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, Lf)));
-        // A CR is harmless only right before its newline.
-        const __m256i fejl = _mm256_or_si256(
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(w, Lf), _mm256_cmpeq_epi8(v, Cr)),
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, Nul), _mm256_cmpeq_epi8(v, CtrlZ)));
-        const std::uint32_t bad = static_cast<std::uint32_t>(_mm256_movemask_epi8(fejl));
-        std::uint32_t kand = 0;
+        const unsigned char* q = p + i;
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+        const std::uint64_t lf = Maske(_mm256_cmpeq_epi8(v0, Lf), _mm256_cmpeq_epi8(v1, Lf));
+        // Bytes of at most 0x1F: max(v, 0x1F) == 0x1F.
+        const std::uint64_t ctrl = Maske(_mm256_cmpeq_epi8(_mm256_max_epu8(v0, Ctrl), Ctrl),
+                                         _mm256_cmpeq_epi8(_mm256_max_epu8(v1, Ctrl), Ctrl)) &
+                                   ~lf;
+        std::uint64_t kand = 0;
         if (naal) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + o1));
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + o2));
-            kand = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                _mm256_and_si256(_mm256_cmpeq_epi8(x, b1), _mm256_cmpeq_epi8(y, b2))));
+            const unsigned char* x = q + o1;
+            const unsigned char* y = q + o2;
+            kand = Maske(
+                _mm256_and_si256(
+                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), b1),
+                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)), b2)),
+                _mm256_and_si256(
+                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32)),
+                                      b1),
+                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 32)),
+                                      b2)));
         }
         // The line that runs into this step: too long once it passes 148 bytes.
-        const std::size_t Slut = lf ? i + static_cast<std::size_t>(__builtin_ctz(lf)) : i + 32;
+        const std::size_t Slut = lf ? i + static_cast<std::size_t>(__builtin_ctzll(lf)) : i + 64;
         if (Slut - LinieStart > kKortLinie) return {LinieStart, AntLf};
-        if (bad | kand) {
-            std::uint32_t ev = bad & (0u - bad); // the first bad byte
-            std::uint32_t k = ev ? kand & (ev - 1) : kand;
+        // A CR right before a newline is the line end's and harmless.
+        const std::uint64_t cr = Maske(_mm256_cmpeq_epi8(v0, Cr), _mm256_cmpeq_epi8(v1, Cr));
+        const std::uint64_t crlf = cr & ((lf >> 1) | (std::uint64_t{q[64] == '\n'} << 63));
+        const std::uint64_t mistaenkt = ctrl & ~crlf;
+        if (mistaenkt | kand) {
+            std::uint64_t ev = mistaenkt ? Daarlige(q, mistaenkt) : 0;
+            ev &= 0 - ev; // the first bad byte
+            std::uint64_t k = ev ? kand & (ev - 1) : kand;
             for (; k; k &= k - 1) {
-                const int b = __builtin_ctz(k);
+                const int b = __builtin_ctzll(k);
                 if (Naalen(p, n, i + static_cast<std::size_t>(b), *naal)) {
-                    ev = 1u << b;
+                    ev = std::uint64_t{1} << b;
                     break;
                 }
             }
             if (ev) {
-                const std::uint32_t foer = lf & (ev - 1);
+                const std::uint64_t foer = lf & (ev - 1);
                 if (foer == 0) return {LinieStart, AntLf};
-                return {i + 32 - static_cast<std::size_t>(__builtin_clz(foer)),
-                        AntLf + static_cast<std::size_t>(__builtin_popcount(foer))};
+                return {i + 64 - static_cast<std::size_t>(__builtin_clzll(foer)),
+                        AntLf + static_cast<std::size_t>(__builtin_popcountll(foer))};
             }
         }
         if (lf) {
-            AntLf += static_cast<std::size_t>(__builtin_popcount(lf));
-            LinieStart = i + 32 - static_cast<std::size_t>(__builtin_clz(lf));
+            AntLf += static_cast<std::size_t>(__builtin_popcountll(lf));
+            LinieStart = i + 64 - static_cast<std::size_t>(__builtin_clzll(lf));
         }
-        i += 32;
+        i += 64;
     }
     return Byte(p, n, i, LinieStart, AntLf, naal);
 }
 
 bool HarAvx2() {
-    static const bool har = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool har = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                            __builtin_cpu_supports("bmi");
     return har;
 }
 

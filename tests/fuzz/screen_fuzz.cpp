@@ -1,0 +1,326 @@
+// Random keys through the whole program on the test backend: the main menu over
+// a small folder of group files, data files, help texts and lookup lists, the
+// folder written afresh for every input. Each input byte is one key. At every
+// key read:
+//   - every list node alive has sound links (Next->Prev and Prev->Next lead back);
+//   - on a list screen (overview, editor, help viewer, result viewer) with the
+//     work area as the window, the cursor stands at column 1 of a work-area row
+//     (1-21), and the 21 rows show a chain of live nodes with the cursor row on a
+//     node that has at least row - 1 predecessors (blank after the chain's end);
+//   - the window and the cursor lie on the screen.
+// When the keys are used up the program is led out with x, Enter and Esc; it
+// must end within a bounded number of keys. Afterwards no list node is alive
+// and every group file parses: its first line ends with a backslash, every
+// other line holds one.
+#include <sanitizer/allocator_interface.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lines/lines.h"
+#include "menu/menu.h"
+#include "screen/console.h"
+#include "screen/cp865.h"
+#include "screen/keys.h"
+
+namespace {
+
+void Kraev(bool ok, const char* hvad) {
+    if (ok) return;
+    std::fprintf(stderr, "screen invariant broken: %s\n", hvad);
+    for (int y = 0; y < kRows; ++y) {
+        std::fprintf(stderr, "%2d|", y + 1);
+        for (int x = 0; x < kCols; ++x) {
+            unsigned char ch = console().cells[y][x].ch;
+            std::fputc(ch >= 0x20 && ch < 0x7f ? ch : '.', stderr);
+        }
+        std::fputc('\n', stderr);
+    }
+    std::abort();
+}
+
+// --- the live list nodes ----------------------------------------------------
+// Nodes come from the nothrow new of a DataRec; the free hook drops them again.
+constexpr int kMaxNoder = 8192;
+void* g_noder[kMaxNoder];
+int g_antal = 0;
+
+void FriHook(const volatile void* p) {
+    for (int i = 0; i < g_antal; ++i)
+        if (g_noder[i] == p) {
+            g_noder[i] = g_noder[--g_antal];
+            return;
+        }
+}
+
+void MallocHook(const volatile void*, std::size_t) {}
+
+bool Lever(const DataRec* p) {
+    for (int i = 0; i < g_antal; ++i)
+        if (g_noder[i] == p) return true;
+    return false;
+}
+
+DataRec* Node(int i) {
+    return static_cast<DataRec*>(g_noder[i]);
+}
+
+// --- the screen ---------------------------------------------------------------
+bool RaekkeViser(int r, const char* Data) {
+    const Cell* row = console().cells[r + 1];
+    std::size_t n = strnlen(Data, 80);
+    for (std::size_t x = 0; x < 80; ++x) {
+        unsigned char want = x < n ? static_cast<unsigned char>(Data[x]) : ' ';
+        if (row[x].ch != want) return false;
+    }
+    return true;
+}
+
+bool ListeSkaerm() {
+    static const std::string Titler[] = {DK("SKRIFTGRUPPE-OVERSIGT"),
+                                         DK("AJOURFØRING AF SKRIFTGRUPPE"),
+                                         DK("HJÆLP TIL KVELTARO"), DK("SØGE-RESULTAT")};
+    const Console& c = console();
+    if (c.win_left != 1 || c.win_top != 3 || c.win_right != 80 || c.win_bottom != 23) return false;
+    std::string row1;
+    for (int x = 0; x < kCols; ++x)
+        row1 += static_cast<char>(c.cells[0][x].ch);
+    for (const std::string& t : Titler)
+        if (row1.compare(0, t.size(), t) == 0) return true;
+    return false;
+}
+
+// Does the window show the chain around Csr, Csr on row LinNr?
+bool ViserKaeden(DataRec* Csr, int LinNr) {
+    DataRec* Top = Csr;
+    for (int i = 1; i < LinNr; ++i) {
+        if (Top->Prev == nullptr) return false;
+        Top = Top->Prev;
+    }
+    DataRec* p = Top;
+    for (int r = 1; r <= 21; ++r) {
+        if (!RaekkeViser(r, p != nullptr ? p->Data : "")) return false;
+        if (p != nullptr) p = p->Next;
+    }
+    return true;
+}
+
+void Tjek() {
+    const Console& c = console();
+    Kraev(1 <= c.win_left && c.win_left <= c.win_right && c.win_right <= kCols, "window columns");
+    Kraev(1 <= c.win_top && c.win_top <= c.win_bottom && c.win_bottom <= kRows, "window rows");
+    Kraev(1 <= c.cur_x && c.cur_x <= kCols + 1 && 1 <= c.cur_y && c.cur_y <= kRows + 1,
+          "cursor on the screen");
+    for (int i = 0; i < g_antal; ++i) {
+        DataRec* p = Node(i);
+        if (p->Next != nullptr) Kraev(Lever(p->Next) && p->Next->Prev == p, "Next link");
+        if (p->Prev != nullptr) Kraev(Lever(p->Prev) && p->Prev->Next == p, "Prev link");
+    }
+    if (!ListeSkaerm()) return;
+    Kraev(c.cur_x == 1 && c.cur_y >= 3 && c.cur_y <= 23, "cursor row in 1..21");
+    const int LinNr = c.cur_y - 2;
+    for (int i = 0; i < g_antal; ++i)
+        if (ViserKaeden(Node(i), LinNr)) return;
+    // An empty list: nothing shown, the cursor on the first row.
+    bool Tom = LinNr == 1;
+    for (int r = 1; r <= 21 && Tom; ++r)
+        Tom = RaekkeViser(r, "");
+    Kraev(Tom, "cursor node within a list the window shows");
+}
+
+// --- keys ---------------------------------------------------------------------
+constexpr int kTaster[] = {'1',        '2',
+                           'H',        'h',
+                           'N',        'n',
+                           'E',        'e',
+                           key::Enter, key::Esc,
+                           key::F1,    key::F3,
+                           key::F4,    key::F7,
+                           key::F8,    key::Up,
+                           key::Down,  key::PgUp,
+                           key::PgDn,  key::Del,
+                           key::Space, key::Backspace,
+                           key::Tab,   key::ShiftTab,
+                           key::Home,  key::End,
+                           key::Left,  key::Right,
+                           key::Ins,   key::F2,
+                           'a',        'x',
+                           '\\',       ':',
+                           '*',        0x91 /* æ */,
+                           '.',        '/',
+                           ' ',        '0'};
+constexpr int kAntalTaster = sizeof kTaster / sizeof kTaster[0];
+// The way out once the input is used up: a typed line ends with x and Enter,
+// every screen leaves on Esc.
+constexpr int kUdvej[] = {'x', key::Enter, key::Esc, key::Esc};
+
+struct FuzzBackend : Backend {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+    int udvej = 0;
+
+    int read_key() override {
+        Tjek();
+        if (at < size) {
+            uint8_t b = data[at++];
+            // Most bytes are keys the screens know; the rest type characters.
+            if (b < 200) return kTaster[b % kAntalTaster];
+            return 0x20 + (b - 200) * 4;
+        }
+        Kraev(udvej < 400 + 8 * static_cast<int>(size), "the program does not end");
+        return kUdvej[udvej++ % 4];
+    }
+    void present() override {}
+};
+
+// --- the folder ---------------------------------------------------------------
+std::string g_mappe;
+
+void Skriv(const char* navn, const std::string& bytes) {
+    FILE* f = std::fopen(navn, "wb");
+    if (!f) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+void Ryd(const std::string& mappe) {
+    DIR* d = opendir(mappe.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || n == "bin") continue;
+        std::string sti = mappe + "/" + n;
+        struct stat st;
+        if (lstat(sti.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            Ryd(sti);
+            rmdir(sti.c_str());
+        } else {
+            unlink(sti.c_str());
+        }
+    }
+    closedir(d);
+}
+
+std::string Linier(const char* tekst, int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i)
+        s += std::string(tekst) + std::to_string(i) + "\r\n";
+    return s;
+}
+
+void SkrivMappe() {
+    Ryd(g_mappe);
+    Skriv("1.PRF", DK("Damp og færger\\") + std::string("\r\n* Damplokomotiver\\DAMP.DTA\r\n") +
+                       DK("  Færger\\FAERGE.DTA") + "\r\n* Mangler\\MANGLER.DTA\r\n");
+    Skriv("2.PRF", "Mange\\\r\n" + Linier("* Linie\\DAMP.DTA  ", 30));
+    Skriv("DAMP.DTA", "Damplokomotiver\r\n12\\DSB\\damp lokomotiv\\1950\r\n"
+                      "7\\SJ\\damp\\1960\r\n\x1a"
+                      "9\\DSB\\efter slut\\1970\r\n");
+    Skriv("FAERGE.DTA", DK("Færger") + std::string("\n3\\DSB\\") + DK("færge damp") +
+                            "\\1955\n\\\\\\\n" + std::string(200, 'y') + "\\DSB\\damp\\\n");
+    Skriv("help1", DK("Hjælp et") + std::string("\r\n") + Linier("linie ", 45));
+    Skriv("help2", "Grupper\r\n\x01\x02\x07\x08\x09\x0b\x0c\x1b[1m\x7f\xff\r\n");
+    Skriv("help3", "Editor\r\n");
+    Skriv("baneforv", "DSB\r\nSJ\r\nNSB\r\n");
+    Skriv("sogeord", Linier("ord", 25));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char skabelon[] = "/tmp/kveltaro-screen-fuzz-XXXXXX";
+    if (!mkdtemp(skabelon) || chdir(skabelon) != 0) std::abort();
+    g_mappe = skabelon;
+    // Printing goes to a stand-in lp that swallows the text.
+    mkdir("bin", 0700);
+    Skriv("bin/lp", "#!/bin/sh\ncat >/dev/null\n");
+    chmod("bin/lp", 0700);
+    std::string path = g_mappe + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+    if (__sanitizer_install_malloc_and_free_hooks(MallocHook, FriHook) == 0) std::abort();
+    return 0;
+}
+
+// The list nodes' allocation, noted so that their links can be checked.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p != nullptr && n == sizeof(DataRec)) {
+        if (g_antal == kMaxNoder) Kraev(false, "more nodes than the folder can give");
+        g_noder[g_antal++] = p;
+    }
+    return p;
+}
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    (void)t;
+    return p;
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SkrivMappe();
+    FuzzBackend fb;
+    fb.data = data;
+    fb.size = size;
+    console_reset();
+    set_backend(&fb);
+    Hovedmenu();
+    set_backend(nullptr);
+    Kraev(g_antal == 0, "list nodes left after the program ended");
+
+    // Every group file parses.
+    DIR* d = opendir(".");
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() < 4 || n.compare(n.size() - 4, 4, ".PRF") != 0) continue;
+        FILE* f = std::fopen(n.c_str(), "rb");
+        if (!f) continue;
+        std::string s;
+        char buf[4096];
+        for (size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            s.append(buf, k);
+        std::fclose(f);
+        size_t start = 0;
+        bool foerste = true;
+        while (start < s.size()) {
+            size_t slut = s.find("\r\n", start);
+            Kraev(slut != std::string::npos, "group file line without CR LF");
+            std::string linie = s.substr(start, slut - start);
+            if (foerste)
+                Kraev(!linie.empty() && linie.back() == '\\', "name line without its backslash");
+            else
+                Kraev(linie.find('\\') != std::string::npos, "publication line without backslash");
+            foerste = false;
+            start = slut + 2;
+        }
+    }
+    closedir(d);
+    return 0;
+}

@@ -14,6 +14,8 @@
 // other line holds one.
 #include <sanitizer/allocator_interface.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -191,16 +193,17 @@ void Skriv(const char* navn, const std::string& bytes) {
     std::fclose(f);
 }
 
-void Ryd(const std::string& mappe) {
+// Empties a folder; its bin/ (the stand-in lp) stays unless alt is set.
+void Ryd(const std::string& mappe, bool alt = false) {
     DIR* d = opendir(mappe.c_str());
     if (!d) return;
     while (dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        if (n == "." || n == ".." || n == "bin") continue;
+        if (n == "." || n == ".." || (n == "bin" && !alt)) continue;
         std::string sti = mappe + "/" + n;
         struct stat st;
         if (lstat(sti.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            Ryd(sti);
+            Ryd(sti, true);
             rmdir(sti.c_str());
         } else {
             unlink(sti.c_str());
@@ -236,9 +239,24 @@ void SkrivMappe() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char skabelon[] = "/tmp/kveltaro-screen-fuzz-XXXXXX";
-    if (!mkdtemp(skabelon) || chdir(skabelon) != 0) std::abort();
-    g_mappe = skabelon;
+    // libFuzzer ends without running exit handlers, so a folder is named after
+    // its process and the folders of processes that are gone are removed here.
+    const std::string Forstavelse = "kveltaro-screen-fuzz-";
+    if (DIR* tmp = opendir("/tmp")) {
+        while (dirent* e = readdir(tmp)) {
+            std::string n = e->d_name;
+            if (n.compare(0, Forstavelse.size(), Forstavelse) != 0) continue;
+            long pid = std::atol(n.c_str() + Forstavelse.size());
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+                Ryd("/tmp/" + n, true);
+                rmdir(("/tmp/" + n).c_str());
+            }
+        }
+        closedir(tmp);
+    }
+    g_mappe = "/tmp/" + Forstavelse + std::to_string(getpid());
+    mkdir(g_mappe.c_str(), 0700);
+    if (chdir(g_mappe.c_str()) != 0) std::abort();
     // Printing goes to a stand-in lp that swallows the text.
     mkdir("bin", 0700);
     Skriv("bin/lp", "#!/bin/sh\ncat >/dev/null\n");

@@ -29,14 +29,23 @@
 #                     copy fixtures into E2E_WORK (a folder's contents are
 #                     copied, a file is copied by name) and start the program
 #                     with ARGs in an 80x25 pane, LANG=C.UTF-8, status off,
-#                     remain-on-exit on, `lp` stand-in first on PATH
+#                     remain-on-exit on, `lp` stand-in first on PATH; a
+#                     second call ends the first run and starts anew
 #   e2e_bytes NAME FORMAT [ARG...]
 #                     write printf FORMAT into E2E_WORK/NAME (exact bytes:
 #                     "\r\n", "\032", "\\")
 #   e2e_send KEY...   tmux key names: Escape F3 Enter Up BSpace C-z 1 ...
 #   e2e_type TEXT     the text as literal keys (UTF-8 for Danish letters)
 #   e2e_screen        the pane as plain text, 25 rows
-#   e2e_screen_colour the pane with its colour escapes (capture-pane -e)
+#   e2e_screen_colour the pane with its colour escapes (capture-pane -e -N)
+#   e2e_colour N C    the colours of row N, column C (both from 1) as
+#                     "FOREGROUND/BACKGROUND" with the names black, grey, white
+#                     (bright white, also as bold white on 8 colours), default,
+#                     or the terminal's SGR number for any other colour; the
+#                     foreground of a blank cell is "blank". Cells that the
+#                     terminal only erased (bce) are not in tmux's capture and
+#                     give nothing: check colours under tmux's own TERM.
+#   e2e_colour_row N  the same for each of the 80 columns of row N, one a line
 #   e2e_row N         row N (1-25) as plain text, trailing blanks dropped
 #   e2e_row_colour N  row N with its colour escapes
 #   e2e_wait_text TEXT        until TEXT (fixed string) is on the screen
@@ -103,9 +112,65 @@ e2e_tenths() {
 }
 
 e2e_screen() { e2e_tmux capture-pane -p -t e2e 2>/dev/null; }
-e2e_screen_colour() { e2e_tmux capture-pane -p -e -t e2e 2>/dev/null; }
+e2e_screen_colour() { e2e_tmux capture-pane -p -e -N -t e2e 2>/dev/null; }
 e2e_row() { e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
 e2e_row_colour() { e2e_screen_colour | sed -n "${1}p"; }
+
+# The colours of every cell of the rows asked for, from the colour capture; the
+# attribute state runs on from row to row as tmux writes it.
+e2e_colours_of() {
+    e2e_screen_colour | perl -CSD -e '
+        my %want = map { $_ => 1 } @ARGV;
+        my ($fg, $bg, $bold) = ("default", "default", 0);
+        sub name {
+            my ($c, $isfg) = @_;
+            return "default" if $c eq "default";
+            my %n = $isfg
+              ? ("30" => "black", "38;5;0" => "black", "37" => "grey", "38;5;7" => "grey",
+                 "97" => "white", "38;5;15" => "white")
+              : ("40" => "black", "48;5;0" => "black", "47" => "grey", "48;5;7" => "grey",
+                 "107" => "white", "48;5;15" => "white");
+            return $n{$c} // $c;
+        }
+        my $row = 0;
+        while (my $line = <STDIN>) {
+            chomp $line;
+            ++$row;
+            my $col = 0;
+            while (length $line) {
+                if ($line =~ s/^\e\[([0-9;]*)m//) {
+                    my @p = split /;/, ($1 eq "" ? "0" : $1);
+                    while (@p) {
+                        my $v = shift @p;
+                        if ($v eq "0") { ($fg, $bg, $bold) = ("default", "default", 0) }
+                        elsif ($v eq "1") { $bold = 1 }
+                        elsif ($v eq "22") { $bold = 0 }
+                        elsif ($v eq "39") { $fg = "default" }
+                        elsif ($v eq "49") { $bg = "default" }
+                        elsif (($v eq "38" || $v eq "48") && @p >= 2 && $p[0] eq "5") {
+                            my $c = "$v;5;" . $p[1]; splice @p, 0, 2;
+                            if ($v eq "38") { $fg = $c } else { $bg = $c }
+                        }
+                        elsif (($v >= 30 && $v <= 37) || ($v >= 90 && $v <= 97)) { $fg = $v }
+                        elsif (($v >= 40 && $v <= 47) || ($v >= 100 && $v <= 107)) { $bg = $v }
+                    }
+                    next;
+                }
+                if ($line =~ s/^\e[^a-zA-Z]*[a-zA-Z]//) { next }
+                $line =~ s/^(.)//s;
+                my $ch = $1;
+                ++$col;
+                next unless $want{$row};
+                my $f = name($fg, 1);
+                $f = "white" if $bold && $f eq "grey";
+                $f = "blank" if $ch eq " ";
+                print "$row $col $f/" . name($bg, 0) . "\n";
+            }
+        }' "$@"
+}
+
+e2e_colour() { e2e_colours_of "$1" | awk -v c="$2" '$2 == c { print $3 }'; }
+e2e_colour_row() { e2e_colours_of "$1" | awk '$2 <= 80 { print $3 }'; }
 
 e2e_fail() {
     echo "FAIL $E2E_NAME: $*" >&2
@@ -144,6 +209,10 @@ e2e_start() {
         shift
     done
     [ "${1:-}" = -- ] && shift
+    # A second start in the same script replaces the first run.
+    e2e_tmux kill-session -t e2e >/dev/null 2>&1
+    rm -f "$E2E_TMP/pid" "$E2E_TMP/status" "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER"
+    E2E_STATUS=
     # The pane runs a small launcher: it notes the terminal's settings around
     # the program and hands the program its process id through a file.
     {

@@ -23,6 +23,7 @@
 #   E2E_TERM          TERM inside the pane (default: tmux's own, tmux-256color)
 #   E2E_ENV           extra NAME=value words for the program's environment
 #   E2E_WRAP          a command word put in front of the program (valgrind ...)
+#   E2E_KILL          process ids of the script's own helpers, ended on exit
 #
 # Functions (every wait fails the test with the screen printed on timeout)
 #   e2e_start [FIXTURE...] [-- ARG...]
@@ -36,6 +37,9 @@
 #                     "\r\n", "\032", "\\")
 #   e2e_send KEY...   tmux key names: Escape F3 Enter Up BSpace C-z 1 ...
 #   e2e_type TEXT     the text as literal keys (UTF-8 for Danish letters)
+#   e2e_send_bytes FORMAT [ARG...]
+#                     the printf FORMAT's bytes as they stand, in one write
+#                     ("\033[[C" is the Linux console's F3)
 #   e2e_screen        the pane as plain text, 25 rows
 #   e2e_screen_colour the pane with its colour escapes (capture-pane -e -N)
 #   e2e_colour N C    the colours of row N, column C (both from 1) as
@@ -57,6 +61,8 @@
 #   e2e_cursor        the cursor as "COLUMN ROW", both counted from 0
 #   e2e_resize W H    resize the window (and pane) to W x H
 #   e2e_signal SIG    send SIG (TERM, HUP, ...) to the program
+#   e2e_stopped       true while the program is stopped (after Ctrl+Z)
+#   e2e_resume        continue a stopped program in the foreground, as fg does
 #   e2e_expect_eq WHAT EXPECTED ACTUAL   fail unless equal
 #   e2e_fail MESSAGE  print MESSAGE and the screen, end the script with 1
 #   e2e_pass          print "ok" with the script's name, end with 0
@@ -82,6 +88,7 @@ E2E_TIMEOUT_SCALE=${E2E_TIMEOUT_SCALE:-1}
 E2E_TERM=${E2E_TERM:-}
 E2E_ENV=${E2E_ENV:-}
 E2E_WRAP=${E2E_WRAP:-}
+E2E_KILL=
 E2E_SOCKET=kveltaro-$E2E_NAME-$$-$RANDOM
 mkdir -p "$E2E_WORK" "$E2E_TMP/bin"
 
@@ -89,6 +96,8 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
     e2e_tmux kill-server >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    [ -n "$E2E_KILL" ] && kill $E2E_KILL >/dev/null 2>&1
     if [ "${E2E_KEEP:-0}" = 1 ]; then
         echo "e2e: kept $E2E_TMP" >&2
     else
@@ -214,9 +223,17 @@ e2e_start() {
     rm -f "$E2E_TMP/pid" "$E2E_TMP/status" "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER"
     E2E_STATUS=
     # The pane runs a small launcher: it notes the terminal's settings around
-    # the program and hands the program its process id through a file.
+    # the program and hands the program its process id through a file. Like an
+    # interactive shell it runs the program as a foreground job of its own
+    # (job control on), so that Ctrl+Z stops it; a stopped program goes on
+    # when the test calls e2e_resume.
+    rm -f "$E2E_TMP/resume"
     {
-        echo '#!/bin/sh'
+        echo '#!/bin/bash'
+        echo 'set -m'
+        # A program ended by Ctrl+C would end bash too; a trap (reset for the
+        # program) keeps the launcher going.
+        echo 'trap : INT QUIT'
         echo "cd '$E2E_WORK' || exit 99"
         echo "stty -a >'$E2E_STTY_BEFORE'"
         printf 'sh -c '\''echo $$ >"$0"; exec "$@"'\'' %q' "$E2E_TMP/pid"
@@ -227,6 +244,12 @@ e2e_start() {
         printf ' %q' "$E2E_BIN" "$@"
         echo
         echo 'status=$?'
+        echo 'while [ -n "$(jobs -s)" ]; do'
+        echo "    while [ ! -e '$E2E_TMP/resume' ]; do sleep 0.05; done"
+        echo "    rm -f '$E2E_TMP/resume'"
+        echo '    fg >/dev/null'
+        echo '    status=$?'
+        echo 'done'
         echo "stty -a >'$E2E_STTY_AFTER'"
         echo "echo \$status >'$E2E_TMP/status'"
         # Stay alive so that the pane keeps the program's last picture (a
@@ -252,6 +275,14 @@ e2e_start() {
 }
 
 e2e_send() { e2e_tmux send-keys -t e2e "$@" || e2e_fail "send-keys $*"; }
+e2e_send_bytes() {
+    local format=$1 hex
+    shift
+    # shellcheck disable=SC2059
+    hex=$(printf "$format" "$@" | od -An -v -tx1)
+    # shellcheck disable=SC2086
+    e2e_tmux send-keys -t e2e -H $hex || e2e_fail "send-keys -H $hex"
+}
 e2e_type() { e2e_tmux send-keys -t e2e -l "$1" || e2e_fail "send-keys -l $1"; }
 
 # e2e_poll DESCRIPTION COMMAND...: run COMMAND every 50 ms until it succeeds.
@@ -283,5 +314,8 @@ e2e_wait_exit() {
 e2e_cursor() { e2e_tmux display-message -p -t e2e '#{cursor_x} #{cursor_y}'; }
 
 e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "resize $1x$2"; }
+
+e2e_stopped() { [ "$(ps -o stat= -p "$E2E_PID" | cut -c1)" = T ]; }
+e2e_resume() { : >"$E2E_TMP/resume"; }
 
 e2e_signal() { kill -s "$1" "$E2E_PID" || e2e_fail "kill -s $1 $E2E_PID"; }

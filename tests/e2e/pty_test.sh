@@ -1,0 +1,80 @@
+# The program on a bare pseudo-terminal with TERM=xterm, every byte it writes
+# kept by script(1): keypad transmit on and off, F3 as xterm sends it, the exit
+# status. And the ways it refuses to start: no terminal, an unusable TERM (a
+# one-line message, status 1, no escape codes), and end of input on the
+# keyboard, which ends it with status 1.
+source "$(dirname "$0")/lib.sh" "$@"
+
+command -v script >/dev/null || e2e_fail "script(1) is missing"
+PTY=$E2E_TMP/pty
+mkdir -p "$PTY"
+
+# run_on_pty NAME TERM [HUP]: starts the program on a new pty of 80x25 in the
+# background; bytes written to $PTY/NAME.in reach it as typed, all it writes is
+# in $PTY/NAME.log and its exit status in $PTY/NAME.status. With HUP, the
+# program starts with SIGHUP ignored. PTY_PID is script's process id.
+run_on_pty() {
+    local name=$1 term=$2 hup=${3:-}
+    mkfifo "$PTY/$name.in"
+    local inner
+    inner="stty rows 25 cols 80; ${hup:+trap '' HUP;} cd '$E2E_WORK' &&"
+    inner+=" env TERM=$term LANG=C.UTF-8 LC_ALL= '$E2E_BIN'; echo \$? >'$PTY/$name.status'"
+    script -qfc "$inner" "$PTY/$name.log" <"$PTY/$name.in" >/dev/null 2>&1 &
+    PTY_PID=$!
+    disown "$PTY_PID"
+    E2E_KILL="$E2E_KILL $PTY_PID"
+    eval "exec {PTY_FD}>'$PTY/$name.in'"
+}
+
+log_has() { grep -qF -- "$2" "$PTY/$1.log" 2>/dev/null; }
+has_status() { [ -s "$PTY/$1.status" ]; }
+
+# --- xterm on a pty: F3 ends the program.
+run_on_pty xterm xterm
+e2e_poll "the menu on the pty" log_has xterm "Vælg funktion:"
+log_has xterm $'\e[?1h\e=' || e2e_fail "keypad transmit was not sent"
+printf '\033OR' >&"$PTY_FD"
+e2e_poll "the program on the pty to end" has_status xterm
+exec {PTY_FD}>&-
+e2e_expect_eq "exit status after F3 on the pty" 0 "$(cat "$PTY/xterm.status")"
+log_has xterm $'\e[?1l\e>' || e2e_fail "keypad transmit was not turned off"
+# The exit picture ends with the cursor home and the attributes reset.
+tail -c 20 "$PTY/xterm.log" | grep -qF $'\e(B\e[m\e[1;1H' || e2e_fail "no cursor home at the end"
+
+# --- end of input: the pty goes away under a program that ignores SIGHUP.
+run_on_pty eof xterm hup
+e2e_poll "the menu on the pty" log_has eof "Vælg funktion:"
+kill -KILL "$PTY_PID" || e2e_fail "no script to end"
+exec {PTY_FD}>&-
+e2e_poll "the program to see the end of input" has_status eof
+e2e_expect_eq "exit status at end of input" 1 "$(cat "$PTY/eof.status")"
+
+# --- an unusable terminal type: one line, status 1, no escape codes.
+for term in dumb no-such-terminal; do
+    run_on_pty "bad-$term" "$term"
+    e2e_poll "the refusal under TERM=$term" has_status "bad-$term"
+    exec {PTY_FD}>&-
+    e2e_expect_eq "exit status with TERM=$term" 1 "$(cat "$PTY/bad-$term.status")"
+    grep -q $'\e' "$PTY/bad-$term.log" && e2e_fail "escape codes written with TERM=$term"
+    log_has "bad-$term" "terminaltypen kan ikke bruges: TERM=$term" ||
+        e2e_fail "no message with TERM=$term: $(cat -v "$PTY/bad-$term.log")"
+done
+
+# --- no terminal at all.
+status=0
+(cd "$E2E_WORK" && LANG=C.UTF-8 "$E2E_BIN" </dev/null >"$PTY/out" 2>"$PTY/err") || status=$?
+e2e_expect_eq "exit status without a terminal" 1 "$status"
+e2e_expect_eq "standard output without a terminal" "" "$(cat "$PTY/out")"
+e2e_expect_eq "lines on standard error" 1 "$(wc -l <"$PTY/err")"
+grep -q $'\e' "$PTY/err" && e2e_fail "escape codes on standard error"
+
+# --- arguments: --help and --version exit 0, anything else 2.
+for arg in --help --version; do
+    "$E2E_BIN" "$arg" >"$PTY/out" 2>&1 || e2e_fail "$arg failed"
+    [ -s "$PTY/out" ] || e2e_fail "$arg printed nothing"
+done
+status=0
+"$E2E_BIN" --nonsense >"$PTY/out" 2>"$PTY/err" || status=$?
+e2e_expect_eq "exit status for a wrong argument" 2 "$status"
+e2e_expect_eq "usage lines" 1 "$(wc -l <"$PTY/err")"
+e2e_pass

@@ -37,9 +37,12 @@ printf '\033OR' >&"$PTY_FD"
 e2e_poll "the program on the pty to end" has_status xterm
 exec {PTY_FD}>&-
 e2e_expect_eq "exit status after F3 on the pty" 0 "$(cat "$PTY/xterm.status")"
+# script may still be copying the last bytes (and may add a line of its own):
+# the exit picture ends with the key bar, the attributes reset and the cursor
+# home.
+log_ends_home() { perl -0777 -ne 'exit(/Esc=Afslut +\e\(B\e\[m\e\[1;1H/ ? 0 : 1)' "$PTY/xterm.log"; }
+e2e_poll "the cursor home at the end" log_ends_home
 log_has xterm $'\e[?1l\e>' || e2e_fail "keypad transmit was not turned off"
-# The exit picture ends with the cursor home and the attributes reset.
-tail -c 20 "$PTY/xterm.log" | grep -qF $'\e(B\e[m\e[1;1H' || e2e_fail "no cursor home at the end"
 
 # --- end of input: the pty goes away under a program that ignores SIGHUP.
 run_on_pty eof xterm hup

@@ -1,6 +1,7 @@
 # Other terminal types in tmux: TERM=xterm (8 colours, erasing in the
 # background colour) and TERM=screen (8 colours, every cell written): the menu's
-# texts, bright white as bold white, the keys, the exit picture.
+# texts, bright white as bold white, the keys, the exit picture; and the C
+# locale, where letters outside ASCII show as '?'.
 source "$(dirname "$0")/lib.sh" "$@"
 
 KEYBAR="F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut"
@@ -34,4 +35,16 @@ for E2E_TERM in xterm screen; do
     e2e_expect_eq "$E2E_TERM: exit cursor" "0 0" "$(e2e_cursor)"
     diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$E2E_TERM: stty -a changed"
 done
+
+# A locale without Danish letters still gives a readable screen.
+E2E_TERM=
+E2E_ENV="LC_ALL=C"
+e2e_start
+e2e_wait_text "funktion:"
+e2e_expect_eq "C locale: row 9" "              V?lg funktion:" "$(e2e_row 9)"
+e2e_expect_eq "C locale: row 25" "F1=Hj?lp F3=Afslut F7=BaneForv F8=S?geord Esc=Afslut" "$(e2e_row 25)"
+e2e_send Escape
+e2e_wait_exit
+e2e_expect_eq "C locale: exit status" 0 "$E2E_STATUS"
+e2e_expect_eq "C locale: exit row 25" "F1=Hj?lp F3=Afslut F7=BaneForv F8=S?geord Esc=Afslut" "$(e2e_row 25)"
 e2e_pass

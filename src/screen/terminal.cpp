@@ -153,10 +153,8 @@ void wake() {
     }
 }
 
-void on_ending(int sig) {
-    leave_from_handler();
-    g_active = 0;
-    run_signal_cleanup();
+// The signal with its default action, at once.
+void raise_default(int sig) {
     signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -165,21 +163,22 @@ void on_ending(int sig) {
     raise(sig);
 }
 
+void on_ending(int sig) {
+    leave_from_handler();
+    g_active = 0;
+    run_signal_cleanup();
+    raise_default(sig);
+}
+
 void install(int sig, void (*handler)(int));
 
 void on_stop(int) {
     int saved_errno = errno;
     bool was_active = g_active;
     leave_from_handler();
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);
+    raise_default(SIGTSTP);
     // Continued: back to our settings at once, the picture follows from the
     // program's flow.
-    sigprocmask(SIG_BLOCK, &set, nullptr);
     install(SIGTSTP, on_stop);
     if (was_active) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &g_program);
@@ -443,9 +442,11 @@ void present_now() {
 
 // -------------------------------------------------------------- input
 
+void leave_terminal(bool with_picture);
+
 [[noreturn]] void end_of_input() {
     run_signal_cleanup();
-    terminal_finish();
+    leave_terminal(false);
     std::exit(1);
 }
 
@@ -673,6 +674,13 @@ Backend* terminal_backend() {
 }
 
 void terminal_finish() {
+    leave_terminal(true);
+}
+
+namespace {
+
+// Out of curses, with or without the last picture on the normal screen.
+void leave_terminal(bool with_picture) {
     if (!g_screen) return;
     sigset_t block, old;
     sigfillset(&block);
@@ -685,7 +693,7 @@ void terminal_finish() {
     }
     std::string out;
     append_cap(out, cap("rmkx"));
-    std::string picture = exit_picture(rows, cols);
+    std::string picture = with_picture ? exit_picture(rows, cols) : std::string();
     g_active = 0;
     endwin();
     out += picture;
@@ -695,3 +703,5 @@ void terminal_finish() {
     g_screen = nullptr;
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
+
+} // namespace

@@ -47,16 +47,12 @@ void DisplayPrefFil(const char* FilNavn) {
 
     DataRec* CsrLinPtr = nullptr;
     int LinNr = 1;
-    auto VisFraStart = [&] {
-        DanVindue(LinieD1, LinieD24);
-        OpfriskVindue(DataPtr, 1);
-        CsrLinPtr = DataPtr;
-        LinNr = 1;
-    };
-    VisFraStart();
+    VisListe(LinieD1, LinieD24, DataPtr, CsrLinPtr, LinNr);
 
     for (;;) {
-        switch (laes()) {
+        int Tast = laes();
+        if (FlytMarkoer(Tast, CsrLinPtr, LinNr)) continue;
+        switch (Tast) {
         case key::Space:
             if (CsrLinPtr == nullptr) break;
             VaelgFravaelg(CsrLinPtr->Data);
@@ -76,12 +72,8 @@ void DisplayPrefFil(const char* FilNavn) {
         case key::Esc: SletData(DataPtr); return;
         case key::F1:
             DisplayHelp(HelpFiler);
-            VisFraStart();
+            VisListe(LinieD1, LinieD24, DataPtr, CsrLinPtr, LinNr);
             break;
-        case key::Up: PilOp(CsrLinPtr, LinNr); break;
-        case key::PgUp: PgUp(CsrLinPtr, LinNr); break;
-        case key::Down: PilNed(CsrLinPtr, LinNr); break;
-        case key::PgDn: PgDn(CsrLinPtr, LinNr); break;
         case key::Del: DelLine(CsrLinPtr, LinNr); break;
         default: break;
         }

@@ -49,12 +49,7 @@ void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
     DataRec* AktuelPtr = nullptr;
     int LinNr = 1;
     // The whole screen from the list's first line, the cursor on it.
-    auto VisFraStart = [&] {
-        DanVindue(LinieC1, LinieC24);
-        OpfriskVindue(DataPtr, 1);
-        AktuelPtr = DataPtr;
-        LinNr = 1;
-    };
+    auto VisFraStart = [&] { VisListe(LinieC1, LinieC24, DataPtr, AktuelPtr, LinNr); };
     VisFraStart();
 
     for (;;) {

@@ -18,27 +18,19 @@ void DisplayHelp(FilListe IndFiler) {
     DataRec* DataPtr = nullptr;
     DataRec* CsrLinPtr = nullptr;
     int LinNr = 1;
-    // The frame comes after the loading, so that it covers an out-of-memory notice.
-    auto Vis = [&] {
-        DanVindue(LinieB1, LinieB24);
-        OpfriskVindue(DataPtr, 1);
-        CsrLinPtr = DataPtr;
-        LinNr = 1;
-    };
     // A lookup list on top: a viewer of its own, then this one from its first line.
     auto Opslag = [&](FilListe Filer) {
         DisplayHelp(Filer);
-        Vis();
+        VisListe(LinieB1, LinieB24, DataPtr, CsrLinPtr, LinNr);
     };
 
+    // The frame comes after the loading, so that it covers an out-of-memory notice.
     IndlasData(DataPtr, IndFiler);
-    Vis();
+    VisListe(LinieB1, LinieB24, DataPtr, CsrLinPtr, LinNr);
     for (;;) {
-        switch (laes()) {
-        case key::Up: PilOp(CsrLinPtr, LinNr); break;
-        case key::Down: PilNed(CsrLinPtr, LinNr); break;
-        case key::PgUp: PgUp(CsrLinPtr, LinNr); break;
-        case key::PgDn: PgDn(CsrLinPtr, LinNr); break;
+        int Tast = laes();
+        if (FlytMarkoer(Tast, CsrLinPtr, LinNr)) continue;
+        switch (Tast) {
         case key::F4:
             SaveData(DataPtr, "LPT1", " ");
             SletData(DataPtr);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "screen/console.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -101,4 +102,22 @@ int DelLine(DataRec*& CsrLinPtr, int& LinNr) {
         TopPtr = TopPtr->Prev;
     OpfriskVindue(TopPtr, LinNr);
     return 0;
+}
+
+void VisListe(const char* Linie1, const char* Linie24, DataRec* DataPtr, DataRec*& CsrLinPtr,
+              int& LinNr) {
+    DanVindue(Linie1, Linie24);
+    OpfriskVindue(DataPtr, 1);
+    CsrLinPtr = DataPtr;
+    LinNr = 1;
+}
+
+bool FlytMarkoer(int Tast, DataRec*& CsrLinPtr, int& LinNr) {
+    switch (Tast) {
+    case key::Up: PilOp(CsrLinPtr, LinNr); return true;
+    case key::Down: PilNed(CsrLinPtr, LinNr); return true;
+    case key::PgUp: PgUp(CsrLinPtr, LinNr); return true;
+    case key::PgDn: PgDn(CsrLinPtr, LinNr); return true;
+    default: return false;
+    }
 }

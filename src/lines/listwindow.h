@@ -14,3 +14,10 @@ void PgDn(DataRec*& CsrLinPtr, int& LinNr);
 void PgUp(DataRec*& CsrLinPtr, int& LinNr);
 // 0 when the cursor line was removed, 1 when it was the list's first line.
 int DelLine(DataRec*& CsrLinPtr, int& LinNr);
+
+// A list screen's start: its frame, the list from its first line and the cursor
+// on that line (also after a screen it called has drawn over it).
+void VisListe(const char* Linie1, const char* Linie24, DataRec* DataPtr, DataRec*& CsrLinPtr,
+              int& LinNr);
+// Up, Down, PgUp and PgDn on the list window; false for any other key.
+bool FlytMarkoer(int Tast, DataRec*& CsrLinPtr, int& LinNr);

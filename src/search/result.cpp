@@ -86,24 +86,16 @@ void DisplaySogeResult(DataRec* DataPtr) {
                               "F7=BaneForv F8=Søgeord Esc=Afslut");
     DataRec* CsrLinPtr = nullptr;
     int LinNr = 1;
-    auto Vis = [&] {
-        DanVindue(LinieF1, LinieF24);
-        OpfriskVindue(DataPtr, 1);
-        CsrLinPtr = DataPtr;
-        LinNr = 1;
-    };
     auto Hjaelp = [&](FilListe Filer) {
         DisplayHelp(Filer);
-        Vis();
+        VisListe(LinieF1, LinieF24, DataPtr, CsrLinPtr, LinNr);
     };
 
-    Vis();
+    VisListe(LinieF1, LinieF24, DataPtr, CsrLinPtr, LinNr);
     for (;;) {
-        switch (laes()) {
-        case key::Up: PilOp(CsrLinPtr, LinNr); break;
-        case key::Down: PilNed(CsrLinPtr, LinNr); break;
-        case key::PgUp: PgUp(CsrLinPtr, LinNr); break;
-        case key::PgDn: PgDn(CsrLinPtr, LinNr); break;
+        int Tast = laes();
+        if (FlytMarkoer(Tast, CsrLinPtr, LinNr)) continue;
+        switch (Tast) {
         case key::Del: DelLine(CsrLinPtr, LinNr); break;
         case key::F1: Hjaelp(HelpFiler); break;
         case key::F7: Hjaelp(HelpBaneForv); break;

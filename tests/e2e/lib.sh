@@ -37,6 +37,9 @@
 #                     "\r\n", "\032", "\\")
 #   e2e_send KEY...   tmux key names: Escape F3 Enter Up BSpace C-z 1 ...
 #   e2e_type TEXT     the text as literal keys (UTF-8 for Danish letters)
+#   e2e_wait_keys_read  until the program has read every key sent so far (the
+#                     terminal's input queue is empty; what it made of them is
+#                     for the screen to show)
 #   e2e_send_bytes FORMAT [ARG...]
 #                     the printf FORMAT's bytes as they stand, in one write
 #                     ("\033[[C" is the Linux console's F3)
@@ -59,7 +62,9 @@
 #                     (the pane stays alive afterwards and shows the program's
 #                     last picture unchanged)
 #   e2e_cursor        the cursor as "COLUMN ROW", both counted from 0
-#   e2e_resize W H    resize the window (and pane) to W x H
+#   e2e_resize W H    resize the window (and pane) to W x H; returns once the
+#                     pane's terminal has that size (the program may still be
+#                     redrawing: wait for the screen you expect)
 #   e2e_signal SIG    send SIG (TERM, HUP, ...) to the program
 #   e2e_stopped       true while the program is stopped (after Ctrl+Z)
 #   e2e_resume        continue a stopped program in the foreground, as fg does
@@ -313,7 +318,24 @@ e2e_wait_exit() {
 
 e2e_cursor() { e2e_tmux display-message -p -t e2e '#{cursor_x} #{cursor_y}'; }
 
-e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "resize $1x$2"; }
+# The size of the pane's terminal itself, as the program sees it: "ROWS COLUMNS".
+e2e_tty_size_is() {
+    [ "$(stty size -F "$(e2e_tmux display-message -p -t e2e '#{pane_tty}')" 2>/dev/null)" = "$1" ]
+}
+# Nothing typed is waiting in the pane's terminal: the program has read it all.
+e2e_input_empty() {
+    perl -MFcntl -e '
+        sysopen(my $t, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+        my $n = pack("i", 0);
+        ioctl($t, 0x541B, $n) or exit 1;    # FIONREAD
+        exit(unpack("i", $n) == 0 ? 0 : 1);' "$(e2e_tmux display-message -p -t e2e '#{pane_tty}')"
+}
+e2e_wait_keys_read() { e2e_poll "the program to read the keys sent" e2e_input_empty; }
+e2e_resize() {
+    e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "resize $1x$2"
+    # tmux tells the pane's terminal a little later.
+    e2e_poll "the terminal to be $1x$2" e2e_tty_size_is "$2 $1"
+}
 
 e2e_stopped() { [ "$(ps -o stat= -p "$E2E_PID" | cut -c1)" = T ]; }
 e2e_resume() { : >"$E2E_TMP/resume"; }

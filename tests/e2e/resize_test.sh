@@ -14,6 +14,7 @@ e2e_wait_gone "Vælg funktion:"
 # Esc would end the program; while the notice shows it is dropped.
 e2e_send Escape
 e2e_send F3
+e2e_wait_keys_read
 e2e_resize 80 24
 e2e_wait_text "$NOTICE"
 e2e_ended && e2e_fail "a key ended the program while the notice showed"

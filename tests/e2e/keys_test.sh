@@ -20,13 +20,12 @@ diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "stty -a changed after 
 e2e_start
 e2e_wait_text "Vælg funktion:"
 e2e_send_bytes '\033[1;5A\033[200~\033[3$\033O2P\033[[ZH'
-e2e_wait_gone "Vælg funktion:"
-e2e_ended && e2e_fail "an unknown sequence ended the program"
+e2e_wait_row 1 "^HJÆLP TIL KVELTARO$"
 # Esc leaves the help viewer; the Linux console's F1 opens it again.
 e2e_send Escape
 e2e_wait_text "Vælg funktion:"
 e2e_send_bytes '\033[[A'
-e2e_wait_gone "Vælg funktion:"
+e2e_wait_row 1 "^HJÆLP TIL KVELTARO$"
 e2e_send Escape
 e2e_wait_text "Vælg funktion:"
 # rxvt's F3.

@@ -50,6 +50,7 @@ check_colours
 e2e_send x Enter Down F2 Tab
 e2e_type "æ"
 e2e_send q
+e2e_wait_keys_read
 e2e_wait_text "Vælg funktion:"
 check_menu
 

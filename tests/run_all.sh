@@ -69,11 +69,17 @@ else
     name=$(basename "$t")
     corpus=$scratch/corpus-$name
     mkdir -p "$corpus"
-    seeds=("$root/sample")
-    [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")
-    # The first folder is the working corpus; the seed folders are only read.
+    # Seeds: the target's own corpus where it has one (a target fed with keys
+    # gains nothing from data files), else the sample library, whose files
+    # are what the readers meet; cut to 4 KiB so that every run stays short.
+    if [ -d "$root/tests/fuzz/corpus/$name" ]; then
+      seeds=("$root/tests/fuzz/corpus/$name")
+    else
+      seeds=("$root/sample")
+    fi
+    # The first folder is the working corpus; the seed folder is only read.
     timeout -k 5 $((fuzz_seconds + 15)) "$t" -max_total_time="$fuzz_seconds" \
-      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$root/$asan/fuzz-artifacts/$name-" \
       "$corpus" "${seeds[@]}" >"$scratch/$name.log" 2>&1 &
     pids+=($!)

@@ -5,8 +5,8 @@
 #   bash tests/fuzz/run.sh MINUTES
 #
 # The build folder is build-asan (KVELTARO_BUILD_ASAN names another); it is
-# configured and built with clang, AddressSanitizer, UndefinedBehaviorSanitizer
-# and the fuzz targets when it has none yet. Seeds come from sample/ and
+# configured with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
+# fuzz targets when it does not exist yet, and always brought up to date. Seeds come from sample/ and
 # tests/fuzz/corpus/<target>/. What a run learns stays in
 # <build>/fuzz-corpus/<target>/ for the next run; a crash, leak or hang is kept
 # as <build>/fuzz-findings/<target>-crash-..., with the run's log beside it in
@@ -26,12 +26,17 @@ root=$PWD
 asan=${KVELTARO_BUILD_ASAN:-build-asan}
 case "$asan" in /*) ;; *) asan=$root/$asan ;; esac
 
-if ! ls "$asan"/fuzz/*_fuzz >/dev/null 2>&1; then
-  echo "building the fuzz targets in $asan"
+if [ ! -f "$asan/CMakeCache.txt" ]; then
+  echo "configuring $asan"
   CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON >/dev/null || exit 1
-  cmake --build "$asan" -j "$(nproc 2>/dev/null || echo 2)" || exit 1
+fi
+# Brought up to date, so that the targets are those of the sources.
+mkdir -p "$asan/fuzz-logs"
+if ! cmake --build "$asan" -j "$(nproc 2>/dev/null || echo 2)" >"$asan/fuzz-logs/build.log" 2>&1; then
+  tail -n 30 "$asan/fuzz-logs/build.log" >&2
+  exit 1
 fi
 
 targets=()
@@ -52,20 +57,42 @@ touch "$stamp"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# One target for the whole time: libFuzzer stops at a finding, so the target is
+# started again (the finding kept) until its time is used up. The executions of
+# every start are added up in <logs>/<target>.runs.
+fuzz_target() {
+    local t=$1 name corpus seeds end left rc starts=0 total=0 n
+    name=$(basename "$t")
+    corpus=$asan/fuzz-corpus/$name
+    mkdir -p "$corpus"
+    seeds=("$root/sample")
+    [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")
+    # Targets that take their input as keys need no long inputs.
+    local extra=()
+    case $name in keydecoder_fuzz | listwindow_fuzz | screen_fuzz) extra=(-max_len=4096) ;; esac
+    : >"$logs/$name.log"
+    end=$(($(date +%s) + seconds))
+    while left=$((end - $(date +%s))) && [ "$left" -gt 0 ] && [ "$starts" -lt 100 ]; do
+        starts=$((starts + 1))
+        # The first folder is the working corpus; the seed folders are only read.
+        timeout -k 10 $((left + 120)) "$t" -max_total_time="$left" -timeout=20 \
+            -rss_limit_mb=2048 -print_final_stats=1 "${extra[@]}" \
+            -artifact_prefix="$findings/$name-" "$corpus" "${seeds[@]}" \
+            >>"$logs/$name.log" 2>&1
+        rc=$?
+        n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$name.log" |
+            tail -n 1 | grep -o '[0-9]*$')
+        total=$((total + ${n:-0}))
+        echo "start $starts: exit $rc" >>"$logs/$name.log"
+        [ "$rc" -eq 0 ] && break
+    done
+    echo "$total" >"$logs/$name.runs"
+}
+
 echo "fuzzing ${#targets[@]} targets for $minutes min each, in parallel"
 pids=()
 for t in "${targets[@]}"; do
-  name=$(basename "$t")
-  corpus=$asan/fuzz-corpus/$name
-  mkdir -p "$corpus"
-  seeds=("$root/sample")
-  [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")
-  # The first folder is the working corpus; the seed folders are only read.
-  # -fork=1 keeps the run going after a finding, each one kept.
-  timeout -k 10 $((seconds + 120)) "$t" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 \
-    -ignore_ooms=1 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$findings/$name-" \
-    "$corpus" "${seeds[@]}" >"$logs/$name.log" 2>&1 &
+  fuzz_target "$t" &
   pids+=($!)
 done
 
@@ -73,12 +100,9 @@ status=0
 for i in "${!targets[@]}"; do
   name=$(basename "${targets[$i]}")
   wait "${pids[$i]}"
-  rc=$?
-  log=$logs/$name.log
-  # In fork mode the parent prints the executions of all its children.
-  runs=$(grep -o '#[0-9]*' "$log" | tail -n 1 | tr -d '#')
+  runs=$(cat "$logs/$name.runs" 2>/dev/null)
   found=$(find "$findings" -maxdepth 1 -name "$name-*" -newer "$stamp" | wc -l)
-  echo "$name: $minutes min, ${runs:-?} executions, $found findings (exit $rc)"
+  echo "$name: $minutes min, ${runs:-?} executions, $found findings"
   [ "$found" -eq 0 ] || status=1
 done
 exit $status

@@ -10,8 +10,10 @@
 //   - the window and the cursor lie on the screen.
 // When the keys are used up the program is led out with x, Enter and Esc; it
 // must end within a bounded number of keys. Afterwards no list node is alive
-// and every group file parses: its first line ends with a backslash, every
-// other line holds one.
+// and every group file parses: every line holds the backslash that ends the
+// group name or the title (a typed name may hold backslashes of its own, and
+// the editor keeps 12 characters after the first, so the name line need not
+// end with one).
 #include <sanitizer/allocator_interface.h>
 
 #include <cerrno>
@@ -50,24 +52,63 @@ void Kraev(bool ok, const char* hvad) {
 
 // --- the live list nodes ----------------------------------------------------
 // Nodes come from the nothrow new of a DataRec; the free hook drops them again.
-constexpr int kMaxNoder = 8192;
+// A dense array to go through them and an open-addressed table from a node to
+// its place in the array, so that the hook, called at every free, stays cheap.
+constexpr int kMaxNoder = 1 << 18;
+constexpr std::size_t kPladser = 1u << 19; // a power of two, twice kMaxNoder
 void* g_noder[kMaxNoder];
 int g_antal = 0;
+struct Plads {
+    const void* node;
+    int indeks;
+};
+Plads g_tabel[kPladser];
+
+std::size_t Hash(const volatile void* p) {
+    return static_cast<std::size_t>(
+               (reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 45) &
+           (kPladser - 1);
+}
+
+// The slot that holds p, or the empty slot where it would go.
+std::size_t Find(const volatile void* p) {
+    std::size_t i = Hash(p);
+    while (g_tabel[i].node != nullptr && g_tabel[i].node != p)
+        i = (i + 1) & (kPladser - 1);
+    return i;
+}
+
+void Noter(void* p) {
+    if (g_antal == kMaxNoder) {
+        std::fprintf(stderr, "more list nodes than the check can follow\n");
+        std::abort();
+    }
+    g_tabel[Find(p)] = {p, g_antal};
+    g_noder[g_antal++] = p;
+}
 
 void FriHook(const volatile void* p) {
-    for (int i = 0; i < g_antal; ++i)
-        if (g_noder[i] == p) {
-            g_noder[i] = g_noder[--g_antal];
-            return;
-        }
+    std::size_t i = Find(p);
+    if (g_tabel[i].node == nullptr) return;
+    // The last node of the array takes the freed one's place.
+    const int indeks = g_tabel[i].indeks;
+    void* sidste = g_noder[--g_antal];
+    g_noder[indeks] = sidste;
+    g_tabel[Find(sidste)].indeks = indeks;
+    // Removal from the table, moving back the entries that probed past the slot.
+    g_tabel[i] = {nullptr, 0};
+    for (std::size_t j = (i + 1) & (kPladser - 1); g_tabel[j].node != nullptr;
+         j = (j + 1) & (kPladser - 1)) {
+        Plads e = g_tabel[j];
+        g_tabel[j] = {nullptr, 0};
+        g_tabel[Find(e.node)] = e;
+    }
 }
 
 void MallocHook(const volatile void*, std::size_t) {}
 
 bool Lever(const DataRec* p) {
-    for (int i = 0; i < g_antal; ++i)
-        if (g_noder[i] == p) return true;
-    return false;
+    return g_tabel[Find(p)].node != nullptr;
 }
 
 DataRec* Node(int i) {
@@ -101,6 +142,7 @@ bool ListeSkaerm() {
 
 // Does the window show the chain around Csr, Csr on row LinNr?
 bool ViserKaeden(DataRec* Csr, int LinNr) {
+    if (!RaekkeViser(LinNr, Csr->Data)) return false;
     DataRec* Top = Csr;
     for (int i = 1; i < LinNr; ++i) {
         if (Top->Prev == nullptr) return false;
@@ -271,8 +313,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     void* p = std::malloc(n == 0 ? 1 : n);
     if (p != nullptr && n == sizeof(DataRec)) {
-        if (g_antal == kMaxNoder) Kraev(false, "more nodes than the folder can give");
-        g_noder[g_antal++] = p;
+        Noter(p);
     }
     return p;
 }
@@ -331,10 +372,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             size_t slut = s.find("\r\n", start);
             Kraev(slut != std::string::npos, "group file line without CR LF");
             std::string linie = s.substr(start, slut - start);
-            if (foerste)
-                Kraev(!linie.empty() && linie.back() == '\\', "name line without its backslash");
-            else
-                Kraev(linie.find('\\') != std::string::npos, "publication line without backslash");
+            Kraev(linie.find('\\') != std::string::npos,
+                  foerste ? "name line without its backslash"
+                          : "publication line without backslash");
             foerste = false;
             start = slut + 2;
         }

@@ -53,7 +53,19 @@ struct Sizes : groupstest::GroupsTest {
 
 TEST_F(Sizes, AGigabyteDataFileWithoutANewlineIsSearchedInLittleMemory) {
     // A blob of text with a backslash now and then, but never a line end.
+    // Under the sanitizers, which make every byte's work many times slower, a
+    // quarter of it: still more than the memory the check allows.
+#if defined(__SANITIZE_ADDRESS__)
+    const long long Stoerrelse = 1LL << 28;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    const long long Stoerrelse = 1LL << 28;
+#else
     const long long Stoerrelse = 1LL << 30;
+#endif
+#else
+    const long long Stoerrelse = 1LL << 30;
+#endif
     {
         int fd = open("STOR.DTA", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
@@ -72,8 +84,8 @@ TEST_F(Sizes, AGigabyteDataFileWithoutANewlineIsSearchedInLittleMemory) {
         // Every piece has backslashes enough to be an entry, but none is a hit.
         SoegeTal Tal = Soeg("G.PRF", nullptr, "NSB");
         const long Efter = MaxRssKb();
-        std::fprintf(stderr, "1 GB: %lld lines read, %lld hits, peak memory +%ld kB\n",
-                     Tal.AntLinierLast, Tal.AntHits, Efter - Foer);
+        std::fprintf(stderr, "%lld MB: %lld lines read, %lld hits, peak memory +%ld kB\n",
+                     Stoerrelse >> 20, Tal.AntLinierLast, Tal.AntHits, Efter - Foer);
         // Every piece of 149 bytes counts as a line.
         if (Tal.AntLinierLast != (Stoerrelse + 148) / 149) return 10;
         if (Tal.AntHits != 0) return 11;

@@ -6,7 +6,8 @@
 #
 # The build folder is build-asan (KVELTARO_BUILD_ASAN names another); it is
 # configured with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
-# fuzz targets when it does not exist yet, and always brought up to date. Seeds come from sample/ and
+# fuzz targets when it does not exist yet (optimised, with debug information
+# and asserts: long runs want the executions), and always brought up to date. Seeds come from sample/ and
 # tests/fuzz/corpus/<target>/. What a run learns stays in
 # <build>/fuzz-corpus/<target>/ for the next run; a crash, leak or hang is kept
 # as <build>/fuzz-findings/<target>-crash-..., with the run's log beside it in
@@ -28,7 +29,9 @@ case "$asan" in /*) ;; *) asan=$root/$asan ;; esac
 
 if [ ! -f "$asan/CMakeCache.txt" ]; then
   echo "configuring $asan"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug \
+  # Optimised, with debug information and with the program's asserts.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON >/dev/null || exit 1
 fi
@@ -68,7 +71,8 @@ fuzz_target() {
     seeds=("$root/sample")
     [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")
     # Targets that take their input as keys need no long inputs.
-    local extra=()
+    local extra=() cur=
+    trap 'kill -TERM "$cur" 2>/dev/null; exit 130' TERM INT
     case $name in keydecoder_fuzz | listwindow_fuzz | screen_fuzz) extra=(-max_len=4096) ;; esac
     : >"$logs/$name.log"
     end=$(($(date +%s) + seconds))
@@ -78,7 +82,9 @@ fuzz_target() {
         timeout -k 10 $((left + 120)) "$t" -max_total_time="$left" -timeout=20 \
             -rss_limit_mb=2048 -print_final_stats=1 "${extra[@]}" \
             -artifact_prefix="$findings/$name-" "$corpus" "${seeds[@]}" \
-            >>"$logs/$name.log" 2>&1
+            >>"$logs/$name.log" 2>&1 &
+        cur=$!
+        wait "$cur"
         rc=$?
         n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$name.log" |
             tail -n 1 | grep -o '[0-9]*$')
@@ -89,8 +95,12 @@ fuzz_target() {
     echo "$total" >"$logs/$name.runs"
 }
 
-echo "fuzzing ${#targets[@]} targets for $minutes min each, in parallel"
+# timeout runs each target in a process group of its own: an interrupted run
+# ends them through their shells.
 pids=()
+trap 'kill -TERM "${pids[@]}" 2>/dev/null; wait; exit 130' TERM INT
+
+echo "fuzzing ${#targets[@]} targets for $minutes min each, in parallel"
 for t in "${targets[@]}"; do
   fuzz_target "$t" &
   pids+=($!)

@@ -40,7 +40,9 @@ while [ "$sent" -lt "$total" ]; do
     done
     e2e_send "${batch[@]}"
     sent=$((sent + ${#batch[@]}))
-    # Ended (or ending): it must have ended cleanly.
+    title=$(e2e_row 1 | cut -c1-12)
+    # Ended (or ending): it must have ended cleanly. (Keys that came after the
+    # end were echoed by the terminal: the title is then not the program's.)
     if e2e_ended || ! kill -0 "$E2E_PID" 2>/dev/null; then
         ended_ok
         starts=$((starts + 1))
@@ -48,7 +50,6 @@ while [ "$sent" -lt "$total" ]; do
         e2e_wait_text "Vælg funktion:"
         continue
     fi
-    title=$(e2e_row 1 | cut -c1-12)
     seen[${title:-blank}]=1
 done
 

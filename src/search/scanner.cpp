@@ -154,8 +154,36 @@ void Fremdrift(Fil& f) {
     f.H.Fremdrift(m, f.Hits);
 }
 
+// Whether t stands in [p, slut). The fields are short, so a plain loop over the
+// places of t's first byte beats a general substring search's setup.
 bool Indeholder(const char* p, const char* slut, const std::string& t) {
-    return memmem(p, static_cast<std::size_t>(slut - p), t.data(), t.size()) != nullptr;
+    const std::size_t L = t.size();
+    if (static_cast<std::size_t>(slut - p) < L) return false;
+    const char Foerste = t[0];
+    const char* Rest = t.data() + 1;
+    for (const char* sidste = slut - L; p <= sidste; ++p)
+        if (*p == Foerste && std::memcmp(p + 1, Rest, L - 1) == 0) return true;
+    return false;
+}
+
+// A counted piece with its first three backslashes b, whose text ends at slut
+// (its newline or, without one, its end): tested against the criteria in their
+// order, and on a hit handed on with the fields joined by single spaces.
+void Proev(Fil& f, const char* s, const char* slut, const char* const b[3]) {
+    const std::string* o = f.K.SogeOrd;
+    if (!o[0].empty() && !Indeholder(b[0] + 1, b[1], o[0])) return;
+    for (int i = 1; i < 4; ++i)
+        if (!o[i].empty() && !Indeholder(b[1] + 1, b[2], o[i])) return;
+
+    Fremdrift(f);
+    ++f.Hits;
+    char Hit[kStykke + 1];
+    const std::size_t n = static_cast<std::size_t>(slut - s);
+    std::memcpy(Hit, s, n);
+    Hit[n] = 0;
+    for (int i = 0; i < 3; ++i)
+        Hit[b[i] - s] = ' ';
+    if (!f.H.Hit(Hit)) f.Stop = true;
 }
 
 // One piece as fgets leaves it: len bytes, a zero after them.
@@ -170,21 +198,25 @@ void Stykke(Fil& f, const char* s, int len) {
         if (b[i] == nullptr) return; // fewer than three backslashes: never a hit
         q = b[i] + 1;
     }
-    const std::string* o = f.K.SogeOrd;
-    if (!o[0].empty() && !Indeholder(b[0] + 1, b[1], o[0])) return;
-    for (int i = 1; i < 4; ++i)
-        if (!o[i].empty() && !Indeholder(b[1] + 1, b[2], o[i])) return;
+    // A newline can only end a piece.
+    if (slut > s && slut[-1] == '\n') --slut;
+    Proev(f, s, slut, b);
+}
 
-    Fremdrift(f);
-    ++f.Hits;
-    char Hit[kStykke + 1];
-    std::size_t n = static_cast<std::size_t>(slut - s);
-    std::memcpy(Hit, s, n);
-    Hit[n] = 0;
-    for (const char* x : b)
-        Hit[x - s] = ' ';
-    if (char* nl = static_cast<char*>(std::memchr(Hit, '\n', n))) *nl = 0;
-    if (!f.H.Hit(Hit)) f.Stop = true;
+// A short clean line (scankernel::Kort) in place: one piece, itself without the
+// CR before its newline.
+void KortStykke(Fil& f, const char* s, const scankernel::KortLinie& L) {
+    ++f.Linier;
+    if (f.K.Umulig) return;
+    std::uint64_t m = L.Skille;
+    const char* b[3];
+    for (int i = 0; i < 3; ++i, m &= m - 1) {
+        if (m == 0) return;
+        b[i] = s + __builtin_ctzll(m);
+    }
+    const char* slut = s + L.Lf;
+    if (L.Lf > 0 && slut[-1] == '\r') --slut;
+    Proev(f, s, slut, b);
 }
 
 // The exact path: raw bytes into pieces, CR dropped, a 0x1A ends the file.
@@ -235,6 +267,12 @@ void Linier(Fil& f, const char* p, std::size_t n) {
         f.Linier += static_cast<long long>(st.LfFoer);
         if (st.LinieStart >= n - pos) break;
         const char* ls = p + pos + st.LinieStart;
+        scankernel::KortLinie kl;
+        if (static_cast<std::size_t>(p + n - ls) >= 64 && scankernel::Kort(ls, kl)) {
+            KortStykke(f, ls, kl);
+            pos = static_cast<std::size_t>(ls - p) + kl.Lf + 1;
+            continue;
+        }
         const char* le =
             static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(p + n - ls)));
         std::size_t len = static_cast<std::size_t>(le - ls);

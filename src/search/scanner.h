@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,17 @@ struct Stop {
 Stop Scan(const char* p, std::size_t n, const ScanNaal* naal);
 // The same, byte by byte: the portable version and the reference of the fast one.
 Stop ScanPortabel(const char* p, std::size_t n, const ScanNaal* naal);
+// A line of fewer than 64 bytes before its newline that needs no exact path (no
+// zero, no 0x1A, no CR but one right before its newline): the newline's place
+// and the places of its backslashes before it, bit i for p[i].
+struct KortLinie {
+    std::uint64_t Skille;
+    unsigned Lf;
+};
+// Whether the line at p, with at least 64 bytes readable, is such a line; false
+// also where the processor lacks the vector version (the caller takes the line
+// apart itself).
+bool Kort(const char* p, KortLinie& L);
 // Whether Scan uses the vector version on this processor.
 bool Vektor();
 

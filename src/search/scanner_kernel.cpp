@@ -137,6 +137,29 @@ __attribute__((target("avx2,popcnt,bmi"))) Stop Avx2(const unsigned char* p, std
     return Byte(p, n, i, LinieStart, AntLf, naal);
 }
 
+// Where the 64 bytes v0, v1 hold c.
+__attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t Lig(__m256i v0, __m256i v1,
+                                                                    char c) {
+    const __m256i x = _mm256_set1_epi8(c);
+    return Maske(_mm256_cmpeq_epi8(v0, x), _mm256_cmpeq_epi8(v1, x));
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) bool KortAvx2(const unsigned char* p, KortLinie& L) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const std::uint64_t lf = Lig(v0, v1, '\n');
+    if (lf == 0) return false;
+    const unsigned e = static_cast<unsigned>(__builtin_ctzll(lf));
+    const std::uint64_t foer = (std::uint64_t{1} << e) - 1;
+    // A CR is harmless only right before the newline.
+    const std::uint64_t daarlig =
+        Lig(v0, v1, 0) | Lig(v0, v1, 0x1A) | (Lig(v0, v1, '\r') & ~(lf >> 1));
+    if (daarlig & foer) return false;
+    L.Skille = Lig(v0, v1, '\\') & foer;
+    L.Lf = e;
+    return true;
+}
+
 bool HarAvx2() {
     static const bool har = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
                             __builtin_cpu_supports("bmi");
@@ -158,6 +181,15 @@ Stop Scan(const char* p, std::size_t n, const ScanNaal* naal) {
     if (HarAvx2()) return Avx2(reinterpret_cast<const unsigned char*>(p), n, naal);
 #endif
     return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, naal);
+}
+
+bool Kort(const char* p, KortLinie& L) {
+#ifdef KVELTARO_SCAN_AVX2
+    if (HarAvx2()) return KortAvx2(reinterpret_cast<const unsigned char*>(p), L);
+#endif
+    (void)p;
+    (void)L;
+    return false;
 }
 
 bool Vektor() {

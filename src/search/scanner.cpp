@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <new>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,6 +295,93 @@ const char* SidsteLf(const char* p, std::size_t n) {
     return static_cast<const char*>(memrchr(p, '\n', n));
 }
 
+// One block buf[0..len): a piece begun before it finished, its complete lines
+// searched, and its unfinished last line taken apart too when the file ends
+// there (eof) or when it is longer than plads, the room kept for it before the
+// next block. The bytes done; the rest starts the next block.
+std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t plads) {
+    if (!f.K.NaalValgt) VaelgNaal(f.K, buf, len);
+    std::size_t pos = 0;
+    if (f.StkLaengde > 0) { // a piece begun in the last block: the exact path to its line's end
+        const char* lf = static_cast<const char*>(std::memchr(buf, '\n', len));
+        pos = lf ? static_cast<std::size_t>(lf - buf) + 1 : len;
+        Foed(f, buf, pos);
+    }
+    const char* lf = SidsteLf(buf + pos, len - pos);
+    const std::size_t hel = lf ? static_cast<std::size_t>(lf - buf) + 1 : pos;
+    Linier(f, buf + pos, hel - pos);
+    std::size_t gjort = hel;
+    if (eof || len - hel > plads) {
+        Foed(f, buf + hel, len - hel);
+        gjort = len;
+    }
+    if (!f.Stop) Fremdrift(f);
+    return gjort;
+}
+
+// A data file of at most this size is mapped and searched in place, with no
+// copy out of the page cache; a larger one is read block by block, so that the
+// memory a search holds stays small whatever the file's size.
+constexpr std::size_t kKortFil = 64u << 20;
+
+// The mapped file: false when it cannot be mapped (the caller reads it).
+bool Kortlagt(Fil& f, int fd) {
+    struct stat st;
+    if (!f.K.Kortlaeg || fstat(fd, &st) != 0 || st.st_size <= 0 ||
+        static_cast<unsigned long long>(st.st_size) > kKortFil)
+        return false;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) return false;
+    const char* p = static_cast<const char*>(m);
+    for (std::size_t c = 0; c < size && !f.Slut && !f.Stop;) {
+        const std::size_t len = size - c < kBlok ? size - c : kBlok;
+        c += Blok(f, p + c, len, c + len == size, kRest);
+    }
+    munmap(m, size);
+    return true;
+}
+
+// The file read block by block.
+void Laest(Fil& f, int fd) {
+    ScanKoersel& K = f.K;
+    if (!K.Blok) {
+        K.Blok.reset(new (std::nothrow) char[kRest + kBlok + kSide]);
+        K.BlokStr = K.Blok ? kBlok : 0;
+    }
+    // The block is read into laes; an unfinished line from the last block is moved
+    // to just before it, into the room of plads bytes.
+    char noedBlok[2 * kNoedBlok];
+    char* laes = noedBlok + kNoedBlok;
+    std::size_t kap = kNoedBlok, plads = kNoedBlok;
+    if (K.Blok) {
+        const auto a = reinterpret_cast<std::uintptr_t>(K.Blok.get()) + kRest;
+        laes = K.Blok.get() + kRest + ((kSide - a % kSide) % kSide);
+        kap = K.BlokStr;
+        plads = kRest;
+    }
+
+    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
+    bool eof = false;
+    while (!f.Slut && !f.Stop && !eof) {
+        char* buf = laes - rest;
+        std::size_t fik = 0;
+        while (fik < kap) {
+            ssize_t r = read(fd, laes + fik, kap - fik);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                eof = true; // the end, or a read error, which ends the file as fgets does
+                break;
+            }
+            fik += static_cast<std::size_t>(r);
+        }
+        const std::size_t len = rest + fik;
+        const std::size_t gjort = Blok(f, buf, len, eof, plads);
+        rest = len - gjort;
+        std::memmove(laes - rest, buf + gjort, rest);
+    }
+}
+
 } // namespace
 
 void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]) {
@@ -313,58 +401,8 @@ int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long
                 ScanHooks& H) {
     int fd = AabnDataFil(navn);
     if (fd < 0) return ScanKanIkkeAabnes;
-    if (!K.Blok) {
-        K.Blok.reset(new (std::nothrow) char[kRest + kBlok + kSide]);
-        K.BlokStr = K.Blok ? kBlok : 0;
-    }
-    // The block is read into laes; an unfinished line from the last block is moved
-    // to just before it, into the room of plads bytes.
-    char noedBlok[2 * kNoedBlok];
-    char* laes = noedBlok + kNoedBlok;
-    std::size_t kap = kNoedBlok, plads = kNoedBlok;
-    if (K.Blok) {
-        const auto a = reinterpret_cast<std::uintptr_t>(K.Blok.get()) + kRest;
-        laes = K.Blok.get() + kRest + ((kSide - a % kSide) % kSide);
-        kap = K.BlokStr;
-        plads = kRest;
-    }
-
     Fil f{K, H, AntLinierLast, AntHits, {}, 0, false, false};
-    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
-    bool eof = false;
-    while (!f.Slut && !f.Stop && !eof) {
-        char* buf = laes - rest;
-        std::size_t fik = 0;
-        while (fik < kap) {
-            ssize_t r = read(fd, laes + fik, kap - fik);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                eof = true; // the end, or a read error, which ends the file as fgets does
-                break;
-            }
-            fik += static_cast<std::size_t>(r);
-        }
-        const std::size_t len = rest + fik;
-        if (!K.NaalValgt) VaelgNaal(K, buf, len);
-
-        std::size_t pos = 0;
-        if (f.StkLaengde > 0) { // a piece begun in the last block: the exact path to its line's end
-            const char* lf = static_cast<const char*>(std::memchr(buf, '\n', len));
-            pos = lf ? static_cast<std::size_t>(lf - buf) + 1 : len;
-            Foed(f, buf, pos);
-        }
-        const char* lf = SidsteLf(buf + pos, len - pos);
-        const std::size_t hel = lf ? static_cast<std::size_t>(lf - buf) + 1 : pos;
-        Linier(f, buf + pos, hel - pos);
-        rest = len - hel;
-        if (eof || rest > plads) {
-            Foed(f, buf + hel, rest);
-            rest = 0;
-        } else {
-            std::memmove(laes - rest, buf + hel, rest);
-        }
-        if (!f.Stop) Fremdrift(f);
-    }
+    if (!Kortlagt(f, fd)) Laest(f, fd);
     close(fd);
     Afslut(f);
     if (!f.Stop) Fremdrift(f);

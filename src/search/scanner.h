@@ -28,6 +28,7 @@ struct ScanKoersel {
     bool NaalValgt = false;
     // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
     long long VistLinier = -1;
+    bool Kortlaeg = true; // a data file is mapped where it can be; false: always read
     std::unique_ptr<char[]> Blok;
     std::size_t BlokStr = 0;
 };

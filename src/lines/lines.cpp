@@ -36,6 +36,8 @@ constexpr int kPiece = 150; // fgets limit: pieces of at most 149 characters
 std::size_t g_budget_override = 0; // nodes; 0 = from the machine
 std::size_t g_nodes_in_use = 0;
 long g_fail_alloc_at = 0;
+void (*g_watch_taken)(DataRec*) = nullptr; // seam::watch_nodes
+void (*g_watch_given)(DataRec*) = nullptr;
 
 // Half the physical memory, lowered to half of an address-space or data limit
 // (the rest is left for the program itself and the allocator's overhead). It is
@@ -279,11 +281,13 @@ DataRec* NyDataRec() {
     if (g_nodes_in_use >= node_budget()) return nullptr;
     DataRec* p = node_take();
     if (p != nullptr) ++g_nodes_in_use;
+    if (p != nullptr && g_watch_taken != nullptr) g_watch_taken(p);
     return p;
 }
 
 void FriDataRec(DataRec* p) {
     if (p == nullptr) return;
+    if (g_watch_given != nullptr) g_watch_given(p);
     --g_nodes_in_use;
     node_give(p);
 }
@@ -409,5 +413,9 @@ void fail_alloc_at(long n) {
 }
 void set_node_budget(std::size_t nodes) {
     g_budget_override = nodes;
+}
+void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*)) {
+    g_watch_taken = taken;
+    g_watch_given = given;
 }
 } // namespace seam

@@ -46,4 +46,7 @@ namespace seam {
 void fail_alloc_at(long n);
 // Sets the budget in nodes (0 = the default from the machine's memory).
 void set_node_budget(std::size_t nodes);
+// Calls taken with every node as it is handed out and given with every node
+// as it is freed (nullptr: no call), for checks that follow the live nodes.
+void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*));
 } // namespace seam

@@ -21,13 +21,7 @@ perl -e '
 for n in 2 3 4 5 6; do printf '' >"$E2E_WORK/help$n"; done
 cp "$E2E_SRC/sample/baneforv" "$E2E_SRC/sample/sogeord" "$E2E_WORK/"
 
-E2E_WRAP="script -q -f -e -O $raw -c"
-e2e_start
-e2e_wait_text "Vælg funktion:"
-e2e_send H
-e2e_wait_row 1 "^HJÆLP TIL KVELTARO"
-
-# Lines 1-21 of the 34 on the first page, lines 21-34 after PgDn.
+# Rows FIRST-LAST of the work area: eight bracketed glyphs each.
 check_rows() {
     local first=$1 last=$2 r want
     for r in $(seq "$first" "$last"); do
@@ -35,49 +29,62 @@ check_rows() {
         e2e_row $((r + 2)) | LC_ALL=C.UTF-8 grep -qP -- "$want" || e2e_fail "row $r is not eight bracketed glyphs"
     done
 }
-e2e_wait_row 3 '^\['
-check_rows 1 21
-e2e_send PageDown
-e2e_wait_row 16 '^slut$'
-check_rows 1 11
-LC_ALL=C.UTF-8 e2e_wait_row 14 '^(\[.\]){3}$'
-e2e_wait_row 15 '^nul$'
-e2e_wait_row 17 '^$'
+E2E_WRAP="script -q -f -e -O $raw -c"
+# Under tmux's own terminal type and under xterm's. Lines 1-21 of the 34 on
+# the first page, lines 21-34 after PgDn.
+for term in "" xterm; do
+    E2E_TERM=$term
+    e2e_start
+    e2e_wait_text "Vælg funktion:"
+    e2e_send H
+    e2e_wait_row 1 "^HJÆLP TIL KVELTARO"
 
-e2e_send Escape
-e2e_wait_text "Vælg funktion:"
-e2e_send Escape
-e2e_wait_exit
-e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+    e2e_wait_row 3 '^\['
+    check_rows 1 21
+    e2e_send PageDown
+    e2e_wait_row 16 '^slut$'
+    check_rows 1 11
+    LC_ALL=C.UTF-8 e2e_wait_row 14 '^(\[.\]){3}$'
+    e2e_wait_row 15 '^nul$'
+    e2e_wait_row 17 '^$'
 
-# The raw output: escape sequences taken whole, then whatever is left must be
-# text. Prints the offending bytes and their offset.
-perl -e '
-    local $/;
-    open my $f, "<:raw", $ARGV[0] or die "no log\n";
-    my $s = <$f>;
-    my $bad = 0;
-    pos($s) = 0;
-    while (pos($s) < length $s) {
-        next if $s =~ /\G\e\[[0-9;]*m\x0f/gc;                  # sgr0 with its shift-in
-        next if $s =~ /\G\e\[[0-?]*[ -\/]*[@-~]/gc;          # CSI
-        next if $s =~ /\G\e\][^\a\e]*(?:\a|\e\\)/gc;          # OSC
-        next if $s =~ /\G\e[P_^][^\e]*\e\\/gc;                # DCS, APC, PM
-        next if $s =~ /\G\e[()*+\-.\/][ -~]/gc;               # character set
-        next if $s =~ /\G\e[ -\/]*[0-~]/gc;                   # other escapes
-        next if $s =~ /\G[\r\n\b\t]/gc;
-        next if $s =~ /\G[\x20-\x7e]+/gc;
-        # UTF-8 text, but no C1 control (U+0080-U+009F).
-        if ($s =~ /\G([\xc2-\xdf][\x80-\xbf]|[\xe0-\xef][\x80-\xbf]{2}|[\xf0-\xf4][\x80-\xbf]{3})/gc) {
-            my $cp = unpack "U0U", $1;
-            next unless $cp >= 0x80 && $cp <= 0x9f;
-            printf STDERR "C1 control U+%04X at %d\n", $cp, pos($s) - length $1;
+    e2e_send Escape
+    e2e_wait_text "Vælg funktion:"
+    e2e_send Escape
+    e2e_wait_exit
+    e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+
+    # The raw output: escape sequences taken whole, then whatever is left must be
+    # text. Prints the offending bytes and their offset.
+    perl -e '
+        local $/;
+        open my $f, "<:raw", $ARGV[0] or die "no log\n";
+        my $s = <$f>;
+        my $bad = 0;
+        pos($s) = 0;
+        while (pos($s) < length $s) {
+            next if $s =~ /\G\e\[[0-9;]*m\x0f/gc;                  # sgr0 with its shift-in
+            next if $s =~ /\G\e\[[0-?]*[ -\/]*[@-~]/gc;          # CSI
+            next if $s =~ /\G\e\][^\a\e]*(?:\a|\e\\)/gc;          # OSC
+            next if $s =~ /\G\e[P_^][^\e]*\e\\/gc;                # DCS, APC, PM
+            next if $s =~ /\G\e[()*+\-.\/][ -~]/gc;               # character set
+            next if $s =~ /\G\e[ -\/]*[0-~]/gc;                   # other escapes
+            next if $s =~ /\G[\r\n\b\t]/gc;
+            next if $s =~ /\G[\x20-\x7e]+/gc;
+            # UTF-8 text, but no C1 control (U+0080-U+009F).
+            if ($s =~ /\G([\xc2-\xdf][\x80-\xbf]|[\xe0-\xef][\x80-\xbf]{2}|[\xf0-\xf4][\x80-\xbf]{3})/gc) {
+                my ($t, $n) = ($1, length $1);
+                utf8::decode($t);
+                my $cp = ord $t;
+                next unless $cp >= 0x80 && $cp <= 0x9f;
+                printf STDERR "C1 control U+%04X at %d\n", $cp, pos($s) - $n;
+                $bad++;
+                next;
+            }
+            $s =~ /\G(.)/gcs;
+            printf STDERR "control or stray byte 0x%02X at %d\n", ord $1, pos($s) - 1;
             $bad++;
-            next;
         }
-        $s =~ /\G(.)/gcs;
-        printf STDERR "control or stray byte 0x%02X at %d\n", ord $1, pos($s) - 1;
-        $bad++;
-    }
-    exit($bad ? 1 : 0);' "$raw" || e2e_fail "bytes other than glyphs reached the terminal"
+        exit($bad ? 1 : 0);' "$raw" || e2e_fail "bytes other than glyphs reached the terminal (TERM ${term:-tmux})"
+done
 e2e_pass

@@ -5,6 +5,8 @@
 #include "search/scanner.h"
 
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -324,6 +326,23 @@ std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t
 // memory a search holds stays small whatever the file's size.
 constexpr std::size_t kKortFil = 64u << 20;
 
+// A mapped file that another program shortens while it is searched makes the
+// pages past its new end fault with SIGBUS. While a mapped file is searched, that
+// signal ends the file where it stands instead of ending the program; any other
+// SIGBUS goes on to the handler that was there before.
+sigjmp_buf g_busHop;
+volatile sig_atomic_t g_busVagt = 0;
+struct sigaction g_busFoer;
+
+void PaaBus(int sig) {
+    if (g_busVagt) {
+        g_busVagt = 0;
+        siglongjmp(g_busHop, 1);
+    }
+    sigaction(SIGBUS, &g_busFoer, nullptr);
+    raise(sig);
+}
+
 // The mapped file: false when it cannot be mapped (the caller reads it).
 bool Kortlagt(Fil& f, int fd) {
     struct stat st;
@@ -334,10 +353,21 @@ bool Kortlagt(Fil& f, int fd) {
     void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (m == MAP_FAILED) return false;
     const char* p = static_cast<const char*>(m);
-    for (std::size_t c = 0; c < size && !f.Slut && !f.Stop;) {
-        const std::size_t len = size - c < kBlok ? size - c : kBlok;
-        c += Blok(f, p + c, len, c + len == size, kRest);
+    struct sigaction vagt {};
+    vagt.sa_handler = PaaBus;
+    sigemptyset(&vagt.sa_mask);
+    sigaction(SIGBUS, &vagt, &g_busFoer);
+    if (sigsetjmp(g_busHop, 1) == 0) {
+        g_busVagt = 1;
+        for (std::size_t c = 0; c < size && !f.Slut && !f.Stop;) {
+            const std::size_t len = size - c < kBlok ? size - c : kBlok;
+            c += Blok(f, p + c, len, c + len == size, kRest);
+        }
+    } else {
+        f.Slut = true; // the file was shortened under the search: it ends here
     }
+    g_busVagt = 0;
+    sigaction(SIGBUS, &g_busFoer, nullptr);
     munmap(m, size);
     return true;
 }

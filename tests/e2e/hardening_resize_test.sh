@@ -1,8 +1,9 @@
 # The terminal resized in the middle of every screen: main menu, help viewer,
-# group overview, creation prompt, group editor, criteria form, result viewer
-# and save-as prompt. In each the window grows, shrinks below 80x25 (the
-# program asks for a larger window) and comes back: the program is alive, the
-# screen is drawn again whole, and the keys that follow still work.
+# group overview, creation prompt, group editor, criteria form, result viewer,
+# save-as prompt, a save's failure message and a notice. In each the window
+# grows, shrinks below 80x25 (the program asks for a larger window) and comes
+# back: the program is alive, the screen is drawn again whole, and the keys
+# that follow still work.
 source "$(dirname "$0")/lib.sh" "$@"
 
 alive() { kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program died in $1"; }
@@ -63,6 +64,41 @@ e2e_send Enter
 e2e_wait_text "Vælg funktion:"
 [ -s "$E2E_WORK/UD" ] || e2e_fail "the result was not saved after the resizes"
 
+# The save's failure message, waiting for a typed line.
+e2e_send 2
+e2e_wait_row 1 "^SØGEKRITERIER"
+e2e_type DSB
+e2e_send Enter Enter Enter Enter
+e2e_wait_row 1 "^SØGE-RESULTAT"
+e2e_send F3
+e2e_wait_text "Gem som ==>"
+e2e_type 'NIX\FUND'
+e2e_send Enter
+shake "the save's failure message" 10 "Filen kan ikke åbnes$"
+e2e_type x
+e2e_send Enter
+e2e_wait_text "Vælg funktion:"
+
+e2e_send Escape
+e2e_wait_exit
+e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+
+# A notice window: creation with every group name taken.
+for n in $(seq 99); do e2e_bytes "$n.PRF" 'Gruppe %s\\\r\n' "$n"; done
+e2e_start
+e2e_wait_text "Vælg funktion:"
+e2e_send 1
+e2e_wait_row 3 "^Gruppe 1$"
+e2e_send N
+e2e_wait_text "Indtast navn på ny Skriftgruppe"
+e2e_type Ny
+e2e_send Enter
+shake "a notice" 11 "Ingen ledige gruppenavne"
+e2e_send x
+e2e_wait_row 1 "^SKRIFTGRUPPE-OVERSIGT"
+e2e_wait_row 3 "^Gruppe 1$"
+e2e_send Escape
+e2e_wait_text "Vælg funktion:"
 e2e_send Escape
 e2e_wait_exit
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"

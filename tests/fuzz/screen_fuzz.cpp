@@ -202,6 +202,7 @@ constexpr int kTaster[] = {'1',        '2',
                            '.',        '/',
                            ' ',        '0'};
 constexpr int kAntalTaster = sizeof kTaster / sizeof kTaster[0];
+constexpr size_t kMaxTaster = 4096; // keys taken from one input
 // The way out once the input is used up: a typed line ends with x and Enter,
 // every screen leaves on Esc.
 constexpr int kUdvej[] = {'x', key::Enter, key::Esc, key::Esc};
@@ -315,7 +316,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_antal == 0) g_ufuld = false;
     FuzzBackend fb;
     fb.data = data;
-    fb.size = size;
+    // Long inputs (the seeds are whole data files) add time, not paths.
+    fb.size = size < kMaxTaster ? size : kMaxTaster;
     console_reset();
     set_backend(&fb);
     Hovedmenu();

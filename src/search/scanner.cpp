@@ -27,44 +27,6 @@ constexpr std::size_t kSide = 4096;          // reads go to a page-aligned place
 constexpr std::size_t kNoedBlok = 4096;      // when memory is short
 constexpr std::size_t kProeve = 1024 * 1024; // the bytes that choose the needle
 
-// ------------------------------------------------------------------ opening
-
-// The names as text_open resolves them: the exact name, else the directory
-// search's match in another letter case; an ordinary file only.
-bool SammeNavn(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-int AabnDataFil(const char* navn) {
-    if (navn == nullptr || *navn == 0 || std::strchr(navn, '/') != nullptr) return -1;
-    std::string sti = navn;
-    struct stat st;
-    if (lstat(navn, &st) != 0)
-        for (const std::string& n : dir_search("*"))
-            if (SammeNavn(n, navn)) {
-                sti = n;
-                break;
-            }
-    // Non-blocking, so that a FIFO cannot hang the open before it is refused.
-    int fd = open(sti.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    int fl = fcntl(fd, F_GETFL);
-    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    return fd;
-}
-
 // ------------------------------------------------------------------- needle
 
 // How common a byte is in index text: the filter bytes are the rarest ones.
@@ -429,7 +391,7 @@ void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]) {
 
 int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long long& AntHits,
                 ScanHooks& H) {
-    int fd = AabnDataFil(navn);
+    int fd = open_for_reading(navn);
     if (fd < 0) return ScanKanIkkeAabnes;
     Fil f{K, H, AntLinierLast, AntHits, {}, 0, false, false};
     if (!Kortlagt(f, fd)) Laest(f, fd);

@@ -1,5 +1,5 @@
-// The search run: every selected data file of the group read line by line, every
-// index entry tested against the criteria, the result list built with its criteria
+// The search run: every selected data file of the group scanned, every index
+// entry tested against the criteria, the result list built with its criteria
 // header, publication headers, hit lines and totals.
 #include <cstring>
 #include <string>
@@ -22,74 +22,20 @@ void VisFremdrift(const SoegeTal& Tal) {
 
 namespace {
 
-// The hit line: the four fields joined by single spaces, cut at the newline. The
-// fields come from one line of at most 149 bytes, so the line fits Hit.
-void SammensaetHit(char* Hit, const char* Side, const char* BaneForv, const char* Text,
-                   const char* Aar) {
-    char* h = Hit;
-    bool Foerste = true;
-    for (const char* Felt : {Side, BaneForv, Text, Aar}) {
-        if (!Foerste) *h++ = ' ';
-        Foerste = false;
-        std::size_t n = std::strlen(Felt);
-        std::memcpy(h, Felt, n);
-        h += n;
-    }
-    *h = 0;
-    if (char* nl = std::strchr(Hit, NyLinie)) *nl = 0;
-}
-
 // The scanner's events for one publication: the hit lines, and the progress line
-// printed as the line-by-line reading would show it.
+// printed as the line-by-line reading would show it (again only when it changed).
 struct SkriftKrog : ScanHooks {
     std::function<bool(char* Hit)> paa_hit;
+    SoegeTal* Vist = nullptr; // the progress line on the screen
     bool Hit(char* Linie) override { return paa_hit(Linie); }
     void Fremdrift(long long AntLinierLast, long long AntHits) override {
-        VisFremdrift(SoegeTal{AntLinierLast, AntHits});
+        if (Vist->AntLinierLast == AntLinierLast && Vist->AntHits == AntHits) return;
+        *Vist = SoegeTal{AntLinierLast, AntHits};
+        VisFremdrift(*Vist);
     }
 };
 
 } // namespace
-
-int SoegDataFil(TextFile* DataFil, SogeKriterier SogeOrd, SoegeTal& Tal,
-                const std::function<bool(char* Hit)>& paa_hit) {
-    char Side[150];
-    char Hit[150];
-    while (text_gets(Side, sizeof Side, DataFil)) {
-        if (Tal.AntLinierLast % 100 == 0) VisFremdrift(Tal);
-        ++Tal.AntLinierLast;
-
-        // The first three backslashes end Side, BaneForv and Text; a line with
-        // fewer (the title line, a blank line, the rest of an over-long line) is
-        // no index entry and never a hit.
-        char* Skille[3];
-        char* p = Side;
-        int n = 0;
-        for (; n < 3; ++n) {
-            p = std::strchr(p, SkilleTegn);
-            if (!p) break;
-            Skille[n] = p++;
-        }
-        if (n < 3) continue;
-        for (char* s : Skille)
-            *s = 0;
-        const char* BaneForv = Skille[0] + 1;
-        const char* Text = Skille[1] + 1;
-        const char* Aar = Skille[2] + 1;
-
-        // The tests stop at the first criterion that fails.
-        if (SogeOrd[0][0] && !std::strstr(BaneForv, SogeOrd[0])) continue;
-        bool ErHit = true;
-        for (int i = 1; i < AntSogeOrd && ErHit; ++i)
-            if (SogeOrd[i][0] && !std::strstr(Text, SogeOrd[i])) ErHit = false;
-        if (!ErHit) continue;
-
-        ++Tal.AntHits;
-        SammensaetHit(Hit, Side, BaneForv, Text, Aar);
-        if (!paa_hit(Hit)) return 1;
-    }
-    return 0;
-}
 
 int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
                  DataRec*& DataPtr, SoegeTal& Tal) {
@@ -113,14 +59,16 @@ int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier S
 
     bool Afbrudt = false;
     // The data files are read by the scanner, in blocks, with the results the
-    // line-by-line reading of SoegDataFil gives.
+    // line-by-line reading gives.
     ScanKoersel Scan;
     const char* const Kriterier[AntSogeOrd] = {SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3]};
     ScanStart(Scan, Kriterier);
+    SoegeTal Vist{-1, -1};
     // Linie holds the selection mark and the title; while it is not empty, the
     // publication's header is pending until its first hit.
     int GruppeFejl = LaesValgteSkrifter(PrfFilNavn, [&](char* Linie, const char* DataFilNavn) {
         SkriftKrog Krog;
+        Krog.Vist = &Vist;
         Krog.paa_hit = [&](char* Hit) {
             if (Linie[0]) {
                 Tilfoej(" ");

@@ -35,17 +35,6 @@ struct SoegeTal {
 int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
                  DataRec*& DataPtr, SoegeTal& Tal);
 
-// One open data file read line by line in pieces of at most 149 bytes: every
-// piece is counted, a progress line is printed before every hundredth, and each
-// piece with at least three backslashes that passes the given criteria (the
-// administration in its second field, every keyword in its third) is handed to
-// paa_hit as the hit line (the fields joined by single spaces, cut at the
-// newline), after AntHits has counted it. paa_hit returns false when the line
-// could not be stored; the reading stops there. 0 when the file was read to its
-// end, 1 when it stopped.
-int SoegDataFil(TextFile* DataFil, SogeKriterier SogeOrd, SoegeTal& Tal,
-                const std::function<bool(char* Hit)>& paa_hit);
-
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".
 void VisFremdrift(const SoegeTal& Tal);

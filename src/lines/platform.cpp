@@ -475,22 +475,33 @@ TextWriter* open_temp(const std::string& target, mode_t mode, const struct stat*
         std::snprintf(tail, sizeof tail, "/.kveltaro-%ld-%u.tmp", static_cast<long>(getpid()),
                       ++counter);
         std::string temp = folder + tail;
+        register_signal_cleanup();
+        // The file and its slot for the signal cleanup come into being together: a
+        // terminating signal waits until the slot names the file.
+        sigset_t ende, foer;
+        sigemptyset(&ende);
+        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            sigaddset(&ende, sig);
+        sigprocmask(SIG_BLOCK, &ende, &foer);
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        int slot = fd >= 0 ? temp_slot_take(temp) : -1;
+        int err = errno;
+        sigprocmask(SIG_SETMASK, &foer, nullptr);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
+            if (err == EEXIST) continue;
             return nullptr;
         }
         TextWriter* w = new (std::nothrow) TextWriter;
         if (w == nullptr) {
             close(fd);
             unlink(temp.c_str());
+            temp_slot_drop(slot);
             return nullptr;
         }
         w->fd = fd;
         w->temp = temp;
         w->target = target;
-        w->slot = temp_slot_take(temp);
-        register_signal_cleanup();
+        w->slot = slot;
         // The saved file keeps the old one's permission bits and, where we may
         // give it, its owner.
         if (old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid()))

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "groups/groupfile.h"
 #include "lines/lines.h"
 #include "screen/console.h"
@@ -23,19 +24,8 @@ namespace {
 using Linier = std::vector<std::pair<std::string, std::string>>;
 
 TestBackend g_keys; // no keys: a notice or message that waits ends the run
-char g_dir[] = "/tmp/kveltaro-groupfuzz-XXXXXX";
-int g_home = -1, g_work = -1; // the fuzzer's own folder (its corpus paths) and ours
-
-void remove_work() {
-    if (g_work < 0) return;
-    unlinkat(g_work, "IND.PRF", 0);
-    unlinkat(g_work, "UD.PRF", 0);
-    rmdir(g_dir);
-}
-
 void fail(const char* what) {
-    std::fprintf(stderr, "groupfile_fuzz: %s\n", what);
-    std::abort();
+    fuzzsupport::fail("groupfile_fuzz", what);
 }
 
 // The group name read from a file, checked against the reader's promises.
@@ -79,10 +69,7 @@ Linier Noder(const DataRec* head) {
 }
 
 void run_one(const std::uint8_t* data, std::size_t size) {
-    FILE* f = std::fopen("IND.PRF", "wb");
-    if (f == nullptr) fail("cannot write the input");
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) fail("cannot write the input");
-    std::fclose(f);
+    fuzzsupport::write_file("IND.PRF", std::string(reinterpret_cast<const char*>(data), size));
 
     std::string navn = Navn("IND.PRF");
     Linier valgte = Valgte("IND.PRF");
@@ -118,11 +105,7 @@ void run_one(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (g_home < 0 || mkdtemp(g_dir) == nullptr) fail("no working folder");
-    g_work = open(g_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (g_work < 0) fail("no working folder");
-    std::atexit(remove_work);
+    fuzzsupport::make_work_folder("groupfile_fuzz");
     set_backend(&g_keys);
     return 0;
 }
@@ -130,8 +113,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Group files are names in the current folder; the fuzzer's own paths may be
     // relative to its folder, so each run goes there and back.
-    if (fchdir(g_work) != 0) fail("cannot enter the working folder");
-    run_one(data, size);
-    if (fchdir(g_home) != 0) fail("cannot go back");
+    fuzzsupport::in_work_folder("groupfile_fuzz", [&] { run_one(data, size); });
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
@@ -17,19 +18,8 @@
 namespace {
 
 TestBackend g_keys; // no keys: a notice or message that waits ends the run
-char g_dir[] = "/tmp/kveltaro-fuzz-XXXXXX";
-int g_home = -1, g_work = -1; // the fuzzer's own folder (its corpus paths) and ours
-
-void remove_work() {
-    if (g_work < 0) return;
-    unlinkat(g_work, "IN.LST", 0);
-    unlinkat(g_work, "OUT.LST", 0);
-    rmdir(g_dir);
-}
-
 void fail(const char* what) {
-    std::fprintf(stderr, "listfile_fuzz: %s\n", what);
-    std::abort();
+    fuzzsupport::fail("listfile_fuzz", what);
 }
 
 std::vector<std::pair<std::string, std::string>> checked_lines(const DataRec* head) {
@@ -48,11 +38,7 @@ std::vector<std::pair<std::string, std::string>> checked_lines(const DataRec* he
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (g_home < 0 || mkdtemp(g_dir) == nullptr) fail("no working folder");
-    g_work = open(g_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (g_work < 0) fail("no working folder");
-    std::atexit(remove_work);
+    fuzzsupport::make_work_folder("listfile_fuzz");
     set_backend(&g_keys);
     return 0;
 }
@@ -60,10 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 void run_one(const std::uint8_t* data, std::size_t size) {
-    FILE* f = std::fopen("IN.LST", "wb");
-    if (f == nullptr) fail("cannot write the input");
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) fail("cannot write the input");
-    std::fclose(f);
+    fuzzsupport::write_file("IN.LST", std::string(reinterpret_cast<const char*>(data), size));
 
     const char* in[] = {"in.lst", ""}; // found without regard to case
     DataRec* DataPtr = nullptr;
@@ -85,8 +68,6 @@ void run_one(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The list files are names in the current folder; the fuzzer's own paths
     // may be relative to its folder, so each run goes there and back.
-    if (fchdir(g_work) != 0) fail("cannot enter the working folder");
-    run_one(data, size);
-    if (fchdir(g_home) != 0) fail("cannot go back");
+    fuzzsupport::in_work_folder("listfile_fuzz", [&] { run_one(data, size); });
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
 #include "lines/listwindow.h"
 #include "screen/console.h"
@@ -19,17 +20,6 @@ void Kraev(bool ok, const char* hvad) {
     if (ok) return;
     std::fprintf(stderr, "list window invariant broken: %s\n", hvad);
     std::abort();
-}
-
-// The row as the screen holds it, trailing blanks removed.
-bool RaekkeViser(int r, const char* Data) {
-    const Cell* row = console().cells[r + 1];
-    std::size_t n = strnlen(Data, 80);
-    for (std::size_t x = 0; x < 80; ++x) {
-        unsigned char want = x < n ? static_cast<unsigned char>(Data[x]) : ' ';
-        if (row[x].ch != want) return false;
-    }
-    return true;
 }
 
 void Tjek(DataRec* DataPtr, DataRec* Csr, int LinNr) {
@@ -49,7 +39,7 @@ void Tjek(DataRec* DataPtr, DataRec* Csr, int LinNr) {
     Kraev(console().cur_x == 1 && console().cur_y == LinNr + 2, "console cursor");
     DataRec* p = Top;
     for (int r = 1; r <= 21; ++r) {
-        Kraev(RaekkeViser(r, p != nullptr ? p->Data : ""), "window contents");
+        Kraev(fuzzsupport::row_shows(r, p != nullptr ? p->Data : ""), "window contents");
         if (p != nullptr) p = p->Next;
     }
 }

@@ -14,14 +14,9 @@
 // with the tests, so it is compiled in here.
 #include "support/reference_scan.cpp"
 
-namespace {
+#include "fuzz/fuzz_support.h"
 
-void Skriv(const char* navn, const std::string& bytes) {
-    FILE* f = std::fopen(navn, "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+namespace {
 
 bool IMappe() {
     static bool klar = false;
@@ -51,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned del = byte();
     std::string bytes(reinterpret_cast<const char*>(data) + i, size - i);
     const std::size_t snit = bytes.empty() ? 0 : (del * bytes.size()) / 256;
-    Skriv("A.DTA", bytes.substr(0, snit));
-    Skriv("B.DTA", bytes.substr(snit));
+    fuzzsupport::write_file("A.DTA", bytes.substr(0, snit));
+    fuzzsupport::write_file("B.DTA", bytes.substr(snit));
 
     const int stop = static_cast<int>(styr & 7);
     const std::vector<std::string> navne = {"A.DTA", "B.DTA"};

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
 #include "menu/menu.h"
 #include "screen/console.h"
@@ -116,16 +117,6 @@ DataRec* Node(int i) {
 }
 
 // --- the screen ---------------------------------------------------------------
-bool RaekkeViser(int r, const char* Data) {
-    const Cell* row = console().cells[r + 1];
-    std::size_t n = strnlen(Data, 80);
-    for (std::size_t x = 0; x < 80; ++x) {
-        unsigned char want = x < n ? static_cast<unsigned char>(Data[x]) : ' ';
-        if (row[x].ch != want) return false;
-    }
-    return true;
-}
-
 bool ListeSkaerm() {
     static const std::string Titler[] = {DK("SKRIFTGRUPPE-OVERSIGT"),
                                          DK("AJOURFØRING AF SKRIFTGRUPPE"),
@@ -142,7 +133,7 @@ bool ListeSkaerm() {
 
 // Does the window show the chain around Csr, Csr on row LinNr?
 bool ViserKaeden(DataRec* Csr, int LinNr) {
-    if (!RaekkeViser(LinNr, Csr->Data)) return false;
+    if (!fuzzsupport::row_shows(LinNr, Csr->Data)) return false;
     DataRec* Top = Csr;
     for (int i = 1; i < LinNr; ++i) {
         if (Top->Prev == nullptr) return false;
@@ -150,7 +141,7 @@ bool ViserKaeden(DataRec* Csr, int LinNr) {
     }
     DataRec* p = Top;
     for (int r = 1; r <= 21; ++r) {
-        if (!RaekkeViser(r, p != nullptr ? p->Data : "")) return false;
+        if (!fuzzsupport::row_shows(r, p != nullptr ? p->Data : "")) return false;
         if (p != nullptr) p = p->Next;
     }
     return true;
@@ -176,7 +167,7 @@ void Tjek() {
     // An empty list: nothing shown, the cursor on the first row.
     bool Tom = LinNr == 1;
     for (int r = 1; r <= 21 && Tom; ++r)
-        Tom = RaekkeViser(r, "");
+        Tom = fuzzsupport::row_shows(r, "");
     Kraev(Tom, "cursor node within a list the window shows");
 }
 
@@ -230,13 +221,6 @@ struct FuzzBackend : Backend {
 // --- the folder ---------------------------------------------------------------
 std::string g_mappe;
 
-void Skriv(const char* navn, const std::string& bytes) {
-    FILE* f = std::fopen(navn, "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // Empties a folder; its bin/ (the stand-in lp) stays unless alt is set.
 void Ryd(const std::string& mappe, bool alt = false) {
     DIR* d = opendir(mappe.c_str());
@@ -265,19 +249,21 @@ std::string Linier(const char* tekst, int n) {
 
 void SkrivMappe() {
     Ryd(g_mappe);
-    Skriv("1.PRF", DK("Damp og færger\\") + std::string("\r\n* Damplokomotiver\\DAMP.DTA\r\n") +
-                       DK("  Færger\\FAERGE.DTA") + "\r\n* Mangler\\MANGLER.DTA\r\n");
-    Skriv("2.PRF", "Mange\\\r\n" + Linier("* Linie\\DAMP.DTA  ", 30));
-    Skriv("DAMP.DTA", "Damplokomotiver\r\n12\\DSB\\damp lokomotiv\\1950\r\n"
-                      "7\\SJ\\damp\\1960\r\n\x1a"
-                      "9\\DSB\\efter slut\\1970\r\n");
-    Skriv("FAERGE.DTA", DK("Færger") + std::string("\n3\\DSB\\") + DK("færge damp") +
-                            "\\1955\n\\\\\\\n" + std::string(200, 'y') + "\\DSB\\damp\\\n");
-    Skriv("help1", DK("Hjælp et") + std::string("\r\n") + Linier("linie ", 25));
-    Skriv("help2", "Grupper\r\n\x01\x02\x07\x08\x09\x0b\x0c\x1b[1m\x7f\xff\r\n");
-    Skriv("help3", "Editor\r\n");
-    Skriv("baneforv", "DSB\r\nSJ\r\nNSB\r\n");
-    Skriv("sogeord", Linier("ord", 5));
+    fuzzsupport::write_file(
+        "1.PRF", DK("Damp og færger\\") + std::string("\r\n* Damplokomotiver\\DAMP.DTA\r\n") +
+                     DK("  Færger\\FAERGE.DTA") + "\r\n* Mangler\\MANGLER.DTA\r\n");
+    fuzzsupport::write_file("2.PRF", "Mange\\\r\n" + Linier("* Linie\\DAMP.DTA  ", 30));
+    fuzzsupport::write_file("DAMP.DTA", "Damplokomotiver\r\n12\\DSB\\damp lokomotiv\\1950\r\n"
+                                        "7\\SJ\\damp\\1960\r\n\x1a"
+                                        "9\\DSB\\efter slut\\1970\r\n");
+    fuzzsupport::write_file("FAERGE.DTA", DK("Færger") + std::string("\n3\\DSB\\") +
+                                              DK("færge damp") + "\\1955\n\\\\\\\n" +
+                                              std::string(200, 'y') + "\\DSB\\damp\\\n");
+    fuzzsupport::write_file("help1", DK("Hjælp et") + std::string("\r\n") + Linier("linie ", 25));
+    fuzzsupport::write_file("help2", "Grupper\r\n\x01\x02\x07\x08\x09\x0b\x0c\x1b[1m\x7f\xff\r\n");
+    fuzzsupport::write_file("help3", "Editor\r\n");
+    fuzzsupport::write_file("baneforv", "DSB\r\nSJ\r\nNSB\r\n");
+    fuzzsupport::write_file("sogeord", Linier("ord", 5));
 }
 
 } // namespace
@@ -303,7 +289,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (chdir(g_mappe.c_str()) != 0) std::abort();
     // Printing goes to a stand-in lp that swallows the text.
     mkdir("bin", 0700);
-    Skriv("bin/lp", "#!/bin/sh\ncat >/dev/null\n");
+    fuzzsupport::write_file("bin/lp", "#!/bin/sh\ncat >/dev/null\n");
     chmod("bin/lp", 0700);
     std::string path = g_mappe + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);

@@ -11,19 +11,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
 
 namespace {
-
-void Skriv(const char* navn, const std::string& bytes) {
-    FILE* f = std::fopen(navn, "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 // The pieces the run reads: CR dropped, 0x1A ends the file, a piece ends after a
 // newline or after 149 bytes.
@@ -50,7 +44,7 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char templ[] = "/tmp/kveltaro-search-fuzz-XXXXXX";
     if (!mkdtemp(templ) || chdir(templ) != 0) std::abort();
-    Skriv("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n");
+    fuzzsupport::write_file("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n");
     return 0;
 }
 
@@ -67,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos = nl == std::string::npos ? in.size() : nl + 1;
     }
     std::string DataFil = in.substr(pos);
-    Skriv("A.DTA", DataFil);
+    fuzzsupport::write_file("A.DTA", DataFil);
 
     TestBackend tb;
     console_reset();

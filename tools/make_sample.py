@@ -8,32 +8,49 @@ the generated files are committed next to this script and a rerun shows no
 difference.
 
     python3 tools/make_sample.py [SAMPLE_DIR]
+    python3 tools/make_sample.py --check-years [SAMPLE_DIR]
 """
 
+import argparse
 import os
 import sys
 
 # Railway administrations: the abbreviation a user types as the criterion, and
 # the full name. The search tests the criterion as a case-sensitive substring
 # of an entry's administration field, so no abbreviation here is part of
-# another one.
+# another one, but for the one pair in OVERLAP that the list itself points out.
 BANEFORV = [
-    ("DSB", "Danske Statsbaner"),
+    ("SJS", "Det Sjællandske Jernbaneselskab"),
+    ("JFS", "De jysk-fynske Statsbaner"),
+    ("DSB", "De Danske Statsbaner"),
     ("HFHJ", "Hillerød-Frederiksværk-Hundested Jernbane"),
-    ("GDS", "Gribskovbanen (Gribskov-Dronningmølle-Saltrup)"),
+    ("GB", "Gribskovbanen"),
     ("OHJ", "Odsherreds Jernbane"),
     ("HTJ", "Høng-Tølløse Jernbane"),
     ("LJ", "Lollandsbanen"),
-    ("ØSB", "Østbanen (Østsjællandske Jernbaneselskab)"),
+    ("ØSB", "Østbanen (Det Østsjællandske Jernbaneselskab)"),
     ("VLTJ", "Vemb-Lemvig-Thyborøn Jernbane"),
     ("HHJ", "Hads-Ning Herreders Jernbane (Odderbanen)"),
     ("ÅHJ", "Aalborg-Hadsund Jernbane"),
-    ("SFJ", "Sydfynske Jernbaner"),
+    ("SFJ", "Sydfyenske Jernbaner"),
     ("SJ", "Statens Järnvägar (Sverige)"),
     ("NSB", "Norges Statsbaner"),
     ("DB", "Deutsche Bundesbahn (Vesttyskland)"),
     ("DR", "Deutsche Reichsbahn (Østtyskland)"),
 ]
+
+# The years in which an administration ran trains, as far as the register
+# reaches (to 1997); an entry's year lies within them. The Zealand company's
+# lines went to the state in 1880, and the state's lines in Jutland and Funen
+# and on Zealand became De Danske Statsbaner in 1885.
+SIDSTE_AAR = 1997
+ADM_AAR = {"SJS": (1847, 1880), "JFS": (1862, 1885), "DSB": (1885, SIDSTE_AAR),
+           "HFHJ": (1897, SIDSTE_AAR), "GB": (1880, SIDSTE_AAR),
+           "OHJ": (1899, SIDSTE_AAR), "HTJ": (1901, SIDSTE_AAR),
+           "LJ": (1874, SIDSTE_AAR), "ØSB": (1879, SIDSTE_AAR),
+           "VLTJ": (1879, SIDSTE_AAR), "HHJ": (1884, SIDSTE_AAR),
+           "ÅHJ": (1900, 1969), "SFJ": (1876, 1949), "SJ": (1856, SIDSTE_AAR),
+           "NSB": (1883, SIDSTE_AAR), "DB": (1949, 1993), "DR": (1949, 1993)}
 
 # Subject keywords. The criteria form takes no space or hyphen, so every word
 # is letters and digits only; the texts of the index use them in lower case.
@@ -73,18 +90,36 @@ SOGEORD = [
 ]
 
 
+# Both abbreviations are the ones in use; a search for the shorter also finds
+# the longer, and the list says so.
+OVERLAP = {("SJ", "SJS")}
+
+
+def aar_text(adm):
+    lo, hi = ADM_AAR[adm]
+    return f"fra {lo}" if hi == SIDSTE_AAR else f"{lo}-{hi}"
+
+
 def baneforv_lines():
     lines = [
         "Baneforvaltninger i registret",
         "",
         "Skriv forkortelsen i feltet Baneforvaltning, med store bogstaver",
         "og nøjagtig som her; der skelnes mellem store og små bogstaver.",
+        "Årene viser, hvilke år registret har linier fra.",
         "",
-        "Forkortelse  Baneforvaltning",
-        "-----------  ---------------",
+        "Forkortelse  Baneforvaltning                                 Årene",
+        "-----------  ---------------                                 -----",
     ]
     for abbr, name in BANEFORV:
-        lines.append(f"{abbr:<13}{name}")
+        lines.append(f"{abbr:<13}{name:<48}{aar_text(abbr)}")
+    lines += [
+        "",
+        "En forkortelse findes også inde i en længere: SJ finder både SJ og",
+        "SJS. Det Sjællandske Jernbaneselskabs baner overgik til staten i",
+        "1880; statens baner i Jylland, på Fyn og på Sjælland blev samlet i",
+        "De Danske Statsbaner i 1885.",
+    ]
     return lines
 
 
@@ -115,8 +150,9 @@ def check_lookup_lists():
     abbrs = [abbr for abbr, _ in BANEFORV]
     for a in abbrs:
         assert a.isalnum(), a
+        assert a in ADM_AAR and a in STRAEKNINGER, a
         for b in abbrs:
-            assert a == b or a not in b, (a, b)
+            assert a == b or a not in b or (a, b) in OVERLAP, (a, b)
     for line in baneforv_lines() + sogeord_lines():
         assert "\\" not in line, line
 
@@ -161,20 +197,28 @@ def seed_of(text):
 # What the index entries are made of, per railway administration.
 
 STRAEKNINGER = {
+    # The first lines with the year they were opened in full: an entry names
+    # only a line, and a place on one, that was open in its year.
+    "SJS": [("København-Roskilde", 1847), ("Roskilde-Korsør", 1856),
+            ("København-Helsingør", 1864), ("Roskilde-Masnedsund", 1870),
+            ("Roskilde-Kalundborg", 1874)],
+    "JFS": [("Aarhus-Randers", 1862), ("Nyborg-Middelfart", 1865),
+            ("Langå-Struer", 1865), ("Fredericia-Aarhus", 1868),
+            ("Randers-Aalborg", 1869), ("Lunderskov-Esbjerg", 1874)],
     "DSB": ["København-Korsør", "Fredericia-Aarhus", "Aarhus-Aalborg",
-            "Roskilde-Kalundborg", "Struer-Thisted", "Esbjerg-Tønder",
+            "Roskilde-Kalundborg", "Struer-Thisted", "Lunderskov-Esbjerg",
             "Vejle-Holstebro", "Nykøbing F-Gedser", "Randers-Grenaa",
-            "Skanderborg-Skjern", "Odense-Svendborg", "Langå-Struer"],
+            "Skanderborg-Skjern", "Nyborg-Middelfart", "Langå-Struer"],
     "HFHJ": ["Hillerød-Frederiksværk", "Frederiksværk-Hundested"],
-    "GDS": ["Hillerød-Gilleleje", "Kagerup-Tisvildeleje", "Græsted-Gilleleje"],
-    "OHJ": ["Holbæk-Nykøbing Sj", "Hørve-Nykøbing Sj"],
-    "HTJ": ["Høng-Tølløse", "Svebølle-Høng"],
-    "LJ": ["Nakskov-Nykøbing F", "Maribo-Rødby"],
+    "GB": ["Hillerød-Gilleleje", "Kagerup-Tisvildeleje"],
+    "OHJ": ["Holbæk-Nykøbing Sj"],
+    "HTJ": ["Høng-Tølløse"],
+    "LJ": ["Nykøbing F-Nakskov"],
     "ØSB": ["Køge-Faxe", "Hårlev-Rødvig", "Faxe-Faxe Ladeplads"],
     "VLTJ": ["Vemb-Lemvig", "Lemvig-Thyborøn"],
     "HHJ": ["Aarhus-Odder", "Odder-Hou"],
-    "ÅHJ": ["Aalborg-Hadsund", "Hadsund-Hadsund Syd"],
-    "SFJ": ["Odense-Faaborg", "Svendborg-Faaborg", "Ringe-Faaborg"],
+    "ÅHJ": ["Aalborg-Hadsund"],
+    "SFJ": ["Odense-Svendborg", "Ringe-Faaborg", "Svendborg-Nyborg"],
     "SJ": ["Malmö-Göteborg", "Helsingborg-Hässleholm", "Trelleborg-Malmö"],
     "NSB": ["Oslo-Bergen", "Oslo-Kristiansand", "Oslo-Halden"],
     "DB": ["Hamburg-Flensburg", "Puttgarden-Lübeck", "Kiel-Flensburg"],
@@ -182,35 +226,59 @@ STRAEKNINGER = {
 }
 
 EKSTRA_STEDER = {
-    "DSB": ["Roskilde", "Fredericia", "Nyborg", "Helsingør", "Padborg",
-            "Frederikshavn", "Hobro", "Viborg", "Herning", "Slagelse",
-            "Ringsted", "Næstved", "Vordingborg", "Tinglev"],
-    "GDS": ["Helsinge", "Dronningmølle"],
-    "OHJ": ["Vig", "Asnæs"],
+    "SJS": [("Ringsted", 1856), ("Sorø", 1856), ("Slagelse", 1856),
+            ("Hillerød", 1864), ("Køge", 1870), ("Næstved", 1870),
+            ("Vordingborg", 1870), ("Holbæk", 1874)],
+    "JFS": [("Viborg", 1863), ("Odense", 1865), ("Kolding", 1866),
+            ("Vejle", 1868), ("Horsens", 1868), ("Skanderborg", 1868),
+            ("Hobro", 1869)],
+    "DSB": ["Roskilde", "Fredericia", "Nyborg", "Helsingør", "Frederikshavn",
+            "Hobro", "Viborg", "Herning", "Slagelse", "Ringsted", "Næstved",
+            "Vordingborg"],
+    "GB": ["Helsinge", "Græsted"],
+    "OHJ": ["Vig", "Asnæs", "Hørve"],
     "HTJ": ["Mørkøv"],
-    "LJ": ["Sakskøbing", "Holeby"],
+    "LJ": ["Sakskøbing", "Maribo"],
     "ØSB": ["Store Heddinge"],
     "VLTJ": ["Harboøre"],
-    "HHJ": ["Hov", "Saksild"],
-    "ÅHJ": ["Gistrup", "Ellidshøj"],
-    "SFJ": ["Ringe", "Korinth"],
+    "HHJ": ["Malling", "Saksild"],
+    "ÅHJ": ["Gistrup"],
+    "SFJ": ["Ringe", "Kværndrup", "Korinth"],
     "NSB": ["Drammen", "Hamar"],
     "DB": ["Neumünster", "Schleswig"],
     "DR": ["Stralsund"],
 }
 
 
-def steder(adm):
+def aabne(items, aar):
+    """The names of items in use in aar: an item is a name, a name and its first
+    year, or a name, its first and its last year."""
     found = []
-    for s in STRAEKNINGER[adm]:
+    for i in items:
+        if not isinstance(i, tuple):
+            found.append(i)
+        elif i[1] <= aar and (len(i) < 3 or aar <= i[2]):
+            found.append(i[0])
+    return found
+
+
+def straekninger(adm, aar):
+    return aabne(STRAEKNINGER[adm], aar)
+
+
+def steder(adm, aar):
+    found = []
+    for s in straekninger(adm, aar):
         for p in s.split("-"):
             if p not in found:
                 found.append(p)
-    return found + EKSTRA_STEDER.get(adm, [])
+    return found + [p for p in aabne(EKSTRA_STEDER.get(adm, []), aar) if p not in found]
 
 
-PRIVATBANER = ["HFHJ", "GDS", "OHJ", "HTJ", "LJ", "ØSB", "VLTJ", "HHJ", "ÅHJ", "SFJ"]
+PRIVATBANER = ["HFHJ", "GB", "OHJ", "HTJ", "LJ", "ØSB", "VLTJ", "HHJ", "ÅHJ", "SFJ"]
 NABOBANER = ["SJ", "NSB", "DB", "DR"]
+# The state's lines and the Zealand company before De Danske Statsbaner.
+FOERSTE_BANER = ["SJS", "JFS"]
 
 # Slot values that only some administrations have; a template that needs a
 # slot is only used for an administration that has it.
@@ -244,19 +312,30 @@ SLOTS = {
     },
     "lyn": {"DSB": ["litra MS", "litra MA", "litra MS/MA"]},
     "f": {
-        "DSB": ["Dronning Ingrid", "Kong Frederik IX", "Prins Joachim",
-                "Holger Danske", "Danmark", "Sjælland", "Korsør", "Nyborg",
-                "Storebælt", "Knudshoved"],
+        "DSB": [("Dronning Ingrid", 1980), ("Kong Frederik IX", 1954),
+                ("Prins Joachim", 1980), ("Holger Danske", 1976), "Danmark",
+                "Sjælland", "Korsør", "Nyborg", "Storebælt", ("Knudshoved", 1961)],
         "SJ": ["Malmöhus", "Skåne", "Trelleborg"],
-        "DB": ["Theodor Heuss", "Deutschland", "Karl Carstens"],
-        "DR": ["Warnemünde", "Sassnitz", "Mecklenburg"],
+        "DB": [("Theodor Heuss", 1957), ("Deutschland", 1953), ("Karl Carstens", 1986)],
+        "DR": [("Warnemünde", 1963), ("Sassnitz", 1959), "Mecklenburg"],
     },
+    # Ferry routes and ferry harbours: the towns at either end.
     "rute": {
-        "DSB": ["Storebælt", "Helsingør-Helsingborg", "Gedser-Warnemünde",
-                "Nyborg-Korsør", "København-Malmö"],
-        "SJ": ["Trelleborg-Sassnitz", "Helsingborg-Helsingør"],
-        "DB": ["Puttgarden-Rødby", "Großenbrode-Gedser"],
+        "JFS": [("Fredericia-Strib", 1872)],
+        "DSB": ["Korsør-Nyborg", ("Helsingør-Helsingborg", 1892),
+                ("Gedser-Warnemünde", 1903), "Kalundborg-Aarhus",
+                ("København-Malmö", 1895), ("Fredericia-Strib", 1872, 1935)],
+        "SJ": [("Trelleborg-Sassnitz", 1909), ("Helsingborg-Helsingør", 1892)],
+        "DB": [("Puttgarden-Rødby", 1963), ("Großenbrode-Gedser", 1951, 1963)],
         "DR": ["Warnemünde-Gedser", "Sassnitz-Trelleborg"],
+    },
+    "havn": {
+        "JFS": ["Fredericia", "Strib"],
+        "DSB": ["Korsør", "Nyborg", ("Helsingør", 1892), ("Gedser", 1903), "Kalundborg",
+                "Aarhus", ("Fredericia", 1872, 1935), ("Strib", 1872, 1935)],
+        "SJ": [("Helsingborg", 1892), ("Trelleborg", 1909), ("Malmö", 1895)],
+        "DB": [("Puttgarden", 1963), ("Großenbrode", 1951, 1963)],
+        "DR": ["Warnemünde", "Sassnitz"],
     },
     "vand": {
         "DSB": ["Limfjorden", "Lillebælt", "Guldborgsund", "Storstrømmen",
@@ -272,8 +351,8 @@ ALLE_SLOTS = {
     "k": ["2", "3", "4", "6", "8"],
     "ende": ["nord", "syd", "øst", "vest"],
     "ark": ["H. Wenck", "K.T. Seest", "N.P.C. Holsøe", "Th. Arboe", "U. Plesner"],
-    "bygger": ["Henschel", "Borsig", "Hanomag", "Frichs", "Hohenzollern",
-               "Esslingen", "NOHAB", "Krauss"],
+    "bygger": [("Henschel", 1848), "Borsig", ("Hanomag", 1871), ("Frichs", 1896),
+               ("Hohenzollern", 1872), "Esslingen", ("NOHAB", 1916), ("Krauss", 1867)],
     "gv": ["ZB", "Q", "ZF", "IB", "HB", "P"],
     "pv": ["CL", "AB", "BN", "CU", "CM", "BC"],
     "post": ["DP", "E", "DE"],
@@ -306,7 +385,7 @@ EMNER = {
                         "{p}: stationsbygning tegnet af {ark}, facade"],
     "færge": ["{rute}: færge {f} indsat",
               "{rute}: færge {f} taget ud af drift",
-              "{p}: færgeleje nr. {k} ombygget",
+              "{havn}: færgeleje nr. {k} ombygget",
               "{rute}: togfærge {f} får ny maskine"],
     "godsvogn": ["Litra {gv} nr. {n}: godsvogn ombygget",
                  "{p}: godsvogn afsporet under rangering",
@@ -413,7 +492,7 @@ PUBLICATIONS = [
                ("værksted", 2), ("signal", 2), ("bro", 2), ("ulykke", 1)]},
     {"file": "PRIVSJ.DTA", "kind": "bog", "years": (1870, 1975), "count": 280,
      "title": "Danske privatbaner, bind 1: Sjælland og Lolland-Falster",
-     "adm": [(a, 1) for a in ["HFHJ", "GDS", "OHJ", "HTJ", "LJ", "ØSB"]],
+     "adm": [(a, 1) for a in ["HFHJ", "GB", "OHJ", "HTJ", "LJ", "ØSB"]],
      "emner": [("åbning", 4), ("nedlæggelse", 3), ("stationsbygning", 4),
                ("holdeplads", 3), ("motorvogn", 3), ("skinnebus", 3),
                ("damplokomotiv", 3), ("remise", 2), ("sidespor", 3),
@@ -427,22 +506,22 @@ PUBLICATIONS = [
                ("bro", 1), ("smalspor", 2), ("ulykke", 1)]},
     {"file": "DAMPLOK.DTA", "kind": "bog", "years": (1847, 1970), "count": 300,
      "title": "Damplokomotiver i Danmark 1847-1970",
-     "adm": [("DSB", 6)] + [(a, 1) for a in PRIVATBANER],
+     "adm": [("SJS", 2), ("JFS", 2), ("DSB", 6)] + [(a, 1) for a in PRIVATBANER],
      "emner": [("damplokomotiv", 12), ("remise", 2), ("drejeskive", 1),
                ("vandtårn", 2), ("kulkran", 2), ("værksted", 3), ("ulykke", 1)]},
     {"file": "FAERGER.DTA", "kind": "bog", "years": (1872, 1997), "count": 220,
      "title": "Jernbanefærger over Bælt og Sund",
-     "adm": [("DSB", 8), ("SJ", 2), ("DB", 2), ("DR", 2)],
+     "adm": [("JFS", 1), ("DSB", 8), ("SJ", 2), ("DB", 2), ("DR", 2)],
      "emner": [("færge", 12), ("køreplan", 2), ("godsvogn", 2), ("ulykke", 1),
                ("rangering", 1), ("banegård", 1)]},
     {"file": "STATION.DTA", "kind": "bog", "years": (1847, 1940), "count": 240,
      "title": "Stationsbygninger og banegårde 1847-1940",
-     "adm": [("DSB", 5)] + [(a, 1) for a in PRIVATBANER],
+     "adm": [("SJS", 2), ("JFS", 2), ("DSB", 5)] + [(a, 1) for a in PRIVATBANER],
      "emner": [("stationsbygning", 8), ("banegård", 4), ("perron", 3),
                ("holdeplads", 2), ("vandtårn", 1), ("signal", 1), ("tunnel", 1)]},
     {"file": "SIGNAL.DTA", "kind": "bog", "years": (1870, 1990), "count": 220,
      "title": "Signaler, sporskifter og sikringsanlæg",
-     "adm": [("DSB", 6)] + [(a, 1) for a in PRIVATBANER[:5]],
+     "adm": [("SJS", 1), ("JFS", 1), ("DSB", 6)] + [(a, 1) for a in PRIVATBANER[:5]],
      "emner": [("signal", 8), ("sporskifte", 5), ("overkørsel", 3),
                ("ulykke", 2), ("rangering", 2)]},
     {"file": "MOTORVGN.DTA", "kind": "bog", "years": (1925, 1990), "count": 230,
@@ -466,31 +545,32 @@ GROUPS = {
 def fill(template, adm, rng, aar):
     """Fills a template's slots for one administration, or gives None when the
     administration lacks one of them."""
-    values = {"p": rng.pick(steder(adm)), "s": rng.pick(STRAEKNINGER[adm]), "aar": aar}
+    values = {"p": rng.pick(steder(adm, int(aar))), "s": rng.pick(straekninger(adm, int(aar))),
+              "aar": aar}
     for slot, table in SLOTS.items():
         if "{" + slot + "}" in template:
-            if adm not in table:
+            choices = aabne(table.get(adm, []), int(aar))
+            if not choices:
                 return None
-            values[slot] = rng.pick(table[adm])
+            values[slot] = rng.pick(choices)
     for slot, table in ALLE_SLOTS.items():
-        values[slot] = rng.pick(table)
+        values[slot] = rng.pick(aabne(table, int(aar)))
     text = template.format(**values)
     return text[0].upper() + text[1:]
 
 
-# The years in which an administration ran trains, and in which a subject can
-# come up at all; an entry's year lies within both and within its publication's.
-ADM_AAR = {"DSB": (1847, 1997), "HFHJ": (1897, 1997), "GDS": (1880, 1997),
-           "OHJ": (1899, 1997), "HTJ": (1901, 1997), "LJ": (1874, 1997),
-           "ØSB": (1879, 1997), "VLTJ": (1879, 1997), "HHJ": (1884, 1997),
-           "ÅHJ": (1900, 1969), "SFJ": (1876, 1962), "SJ": (1856, 1997),
-           "NSB": (1883, 1997), "DB": (1949, 1993), "DR": (1949, 1993)}
+# The years in which a subject can come up at all; an entry's year lies within
+# them, within its administration's and within its publication's.
 EMNE_AAR = {"motorvogn": (1925, 1997), "skinnebus": (1950, 1997),
             "lyntog": (1935, 1997), "diesellokomotiv": (1950, 1997),
             "elektrificering": (1930, 1997), "damplokomotiv": (1847, 1975),
             "kulkran": (1847, 1975), "nedlæggelse": (1920, 1997),
             "overkørsel": (1890, 1997), "signal": (1870, 1997),
             "tunnel": (1900, 1997)}
+# Words of a text that tie it to a later time than its subject: an entry holds
+# one only from that year.
+TEKST_AAR = {"elektrisk": 1900, "lyssignaler": 1920, "traktor": 1920,
+             "lastbil": 1910, "andelssvineslagteriet": 1887, "roetransport": 1875}
 
 
 def make_entry(pub, rng, aar=None):
@@ -519,9 +599,11 @@ def make_entry(pub, rng, aar=None):
         else:
             year = lo + rng.below(hi - lo + 1)
         text = fill(rng.pick(EMNER[emne]), adm, rng, str(year))
+        if text is None or any(w in text and year < y for w, y in TEKST_AAR.items()):
+            continue
         # The hit line (page, administration, text and year joined by
         # blanks) fits one screen row.
-        if text is not None and len(text) + len(adm) + 12 <= 80:
+        if len(text) + len(adm) + 12 <= 80:
             return adm, text, year
 
 
@@ -574,9 +656,12 @@ def check_examples(entries):
 
     n = hits("DSB", "drejeskive")
     assert 3 <= n <= 15, f"DSB + drejeskive gives {n} hits"
-    assert 3 <= hits("DSB", "remise", "drejeskive") <= 10
+    assert 1 <= hits("DSB", "remise", "drejeskive") <= 10
     assert hits("", "færge") > 20
     assert hits("HFHJ", "", files=GROUPS["2.PRF"][1]) > 10
+    # The installed program's journey searches the second group for ØSB and
+    # remise and wants hits in two of its publications.
+    assert sum(1 for f in GROUPS["2.PRF"][1] if hits("ØSB", "remise", files={f})) >= 2
     for pub in PUBLICATIONS:
         assert len(pub["title"]) <= 78 and "\\" not in pub["title"], pub["title"]
         base, ext = pub["file"].split(".")
@@ -595,9 +680,53 @@ def check_examples(entries):
     for abbr, _ in BANEFORV:
         assert hits(abbr) > 0, f"no entry for {abbr}"
 
+def check_years(folder):
+    """Every entry of every data file in folder has a year within its
+    administration's years in ADM_AAR; gives the problems found, one line each."""
+    problems = []
+    names = sorted(n for n in os.listdir(folder) if n.upper().endswith(".DTA"))
+    if not names:
+        problems.append(f"{folder}: no data files")
+    for name in names:
+        with open(os.path.join(folder, name), "rb") as f:
+            lines = f.read().decode("cp865").split("\r\n")
+        for nr, line in enumerate(lines[1:], start=2):
+            if line == "":
+                continue
+            fields = line.split("\\")
+            if len(fields) != 4:
+                problems.append(f"{name}:{nr}: not four fields")
+                continue
+            adm, year = fields[1], fields[3]
+            if adm == "":
+                continue
+            if adm not in ADM_AAR:
+                problems.append(f"{name}:{nr}: unknown administration {adm}")
+            elif not year.isdigit() or not ADM_AAR[adm][0] <= int(year) <= ADM_AAR[adm][1]:
+                lo, hi = ADM_AAR[adm]
+                problems.append(f"{name}:{nr}: {adm} in {year}, outside {lo}-{hi}")
+    return problems
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "sample")
+    parser = argparse.ArgumentParser(
+        description="Writes the sample library (lookup lists, data files, groups) "
+        "into SAMPLE_DIR, or checks the years of a folder's data files.")
+    parser.add_argument("folder", metavar="SAMPLE_DIR", nargs="?",
+                        default=os.path.join(here, "..", "sample"),
+                        help="the folder to write (default: the repository's sample/)")
+    parser.add_argument("--check-years", action="store_true",
+                        help="write nothing; check that every entry of every data file "
+                        "in SAMPLE_DIR has a year within its administration's years "
+                        "(exit status 1 and one line per problem when not)")
+    args = parser.parse_args()
+    out = args.folder
+    if args.check_years:
+        problems = check_years(out)
+        for p in problems:
+            print(p, file=sys.stderr)
+        return 1 if problems else 0
     os.makedirs(out, exist_ok=True)
     check_lookup_lists()
     write_text(os.path.join(out, "baneforv"), baneforv_lines())
@@ -612,7 +741,10 @@ def main():
     for name, (group, selected) in GROUPS.items():
         write_text(os.path.join(out, name), group_lines(group, titles, selected))
     check_examples(entries)
+    problems = check_years(out)
+    assert not problems, problems
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -6,6 +6,18 @@
 #
 #     sh tools/helptext/make_help.sh [SAMPLE_DIR]
 set -eu
+case "${1:-}" in
+  -h | --help)
+    echo "usage: sh tools/helptext/make_help.sh [SAMPLE_DIR]"
+    echo "Writes help1 ... help6 into SAMPLE_DIR (default: the repository's sample/)"
+    echo "from tools/helptext/help1.txt ... help6.txt, in code page 865 with CR LF."
+    exit 0
+    ;;
+  -*)
+    echo "make_help.sh: unknown option $1 (try --help)" >&2
+    exit 2
+    ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../sample}
 tmp=$(mktemp -d)

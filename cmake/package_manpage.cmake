@@ -1,6 +1,8 @@
-# Run by CPack before it packs the staged install: compresses the manual page,
-# as Debian's policy asks of a packaged manual page.
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/kveltaro.1")
+# Run by CPack before it packs the staged install: compresses the manual pages,
+# as Debian's policy asks of a packaged manual page; -n leaves the time out of
+# the compressed bytes.
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.1")
+list(FILTER pages INCLUDE REGEX "/man/man1/[^/]+\\.1$")
 foreach(page ${pages})
   execute_process(COMMAND gzip -9 -n -f "${page}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

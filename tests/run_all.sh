@@ -4,7 +4,8 @@
 #   2. the clang build with AddressSanitizer and UndefinedBehaviorSanitizer in
 #      build-asan/, which also builds the fuzz targets, and its tests;
 #   3. every fuzz target for a short while, all at once;
-#   4. installing into a temporary prefix, the manual page, the Debian package.
+#   4. installing into a temporary prefix, the manual pages, the Debian package,
+#      and two more clean builds whose packages must be byte for byte the same.
 # Any failure ends the script with a non-zero status.
 #
 #   bash tests/run_all.sh
@@ -101,17 +102,26 @@ else
   [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in $asan/fuzz-artifacts/)"
 fi
 
-# --- 4. install, manual page, package -------------------------------------
+# --- 4. install, manual pages, package -------------------------------------
+# The companion command and its manual page, where the project has them.
+programs=(kveltaro)
+[ -x "$build/kveltaro-data" ] && programs+=(kveltaro-data)
+pages=(kveltaro)
+[ -f man/kveltaro-data.1 ] && pages+=(kveltaro-data)
+
 step "install into a temporary prefix"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix"
-for f in bin/kveltaro share/man/man1/kveltaro.1 \
+for f in "${programs[@]/#/bin/}" "${pages[@]/#/share/man/man1/}" \
   share/doc/kveltaro/README.md share/doc/kveltaro/copyright \
   share/doc/kveltaro/changelog.gz \
   share/kveltaro/sample/baneforv share/kveltaro/sample/sogeord; do
+  case "$f" in share/man/*) f=$f.1 ;; esac
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-[ -x "$prefix/bin/kveltaro" ] || fail "bin/kveltaro is not executable"
+for p in "${programs[@]}"; do
+  [ -x "$prefix/bin/$p" ] || fail "bin/$p is not executable"
+done
 ls "$prefix"/share/kveltaro/sample/*.DTA >/dev/null 2>&1 || fail "no sample *.DTA installed"
 ls "$prefix"/share/kveltaro/sample/*.PRF >/dev/null 2>&1 || fail "no sample *.PRF installed"
 (cd sample && find . -type f | sort) >"$scratch/sample.src"
@@ -125,20 +135,26 @@ while IFS= read -r f; do
 done <"$build/install_manifest.txt"
 gzip -t "$prefix/share/doc/kveltaro/changelog.gz" || fail "changelog.gz is not gzip"
 version=$(sed -n 's/^project(kveltaro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-"$prefix/bin/kveltaro" --version | grep -q "$version" ||
-  fail "--version does not print the project's version"
-"$prefix/bin/kveltaro" --help >/dev/null || fail "--help failed"
+for p in "${programs[@]}"; do
+  "$prefix/bin/$p" --version | grep -q "$version" ||
+    fail "$p --version does not print the project's version"
+  "$prefix/bin/$p" --help >/dev/null || fail "$p --help failed"
+done
 
-step "manual page"
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/kveltaro.1" \
-  >"$scratch/man.txt" 2>"$scratch/man.err" || fail "man -l failed"
-if [ -s "$scratch/man.err" ]; then
-  cat "$scratch/man.err" >&2
-  fail "the manual page renders with warnings"
-fi
-[ -s "$scratch/man.txt" ] || fail "the manual page renders empty"
-grep -q "kveltaro $version" "$prefix/share/man/man1/kveltaro.1" ||
-  fail "the manual page does not name version $version"
+step "manual pages"
+for page in "${pages[@]}"; do
+  src=$prefix/share/man/man1/$page.1
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$src" \
+    >"$scratch/man.txt" 2>"$scratch/man.err" || fail "man -l $page.1 failed"
+  LC_ALL=C.UTF-8 groff -ww -man -K utf8 -T utf8 -z "$src" 2>>"$scratch/man.err" ||
+    fail "groff $page.1 failed"
+  if [ -s "$scratch/man.err" ]; then
+    cat "$scratch/man.err" >&2
+    fail "$page.1 renders with warnings"
+  fi
+  [ -s "$scratch/man.txt" ] || fail "$page.1 renders empty"
+  grep -q "kveltaro $version" "$src" || fail "$page.1 does not name version $version"
+done
 
 step "Debian package"
 rm -f "$build"/kveltaro_*.deb
@@ -146,25 +162,48 @@ rm -f "$build"/kveltaro_*.deb
 deb=$(ls "$build"/kveltaro_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb" | tee "$scratch/deb.contents"
-for f in ./usr/bin/kveltaro ./usr/share/man/man1/kveltaro.1.gz \
+for f in "${programs[@]/#/./usr/bin/}" "${pages[@]/#/./usr/share/man/man1/}" \
   ./usr/share/doc/kveltaro/copyright ./usr/share/doc/kveltaro/changelog.gz \
   ./usr/share/doc/kveltaro/README.md ./usr/share/kveltaro/sample/baneforv; do
+  case "$f" in ./usr/share/man/*) f=$f.1.gz ;; esac
   grep -q " $f\$" "$scratch/deb.contents" || fail "not in the package: $f"
 done
 dpkg-deb --field "$deb" Depends | grep -q libncursesw ||
   fail "the package's dependencies were not computed from the binary"
 dpkg-deb --field "$deb" Suggests | grep -q cups-client || fail "cups-client is not suggested"
 if command -v lintian >/dev/null 2>&1; then
-  lintian --fail-on error "$deb"
+  lintian --fail-on error,warning "$deb"
 else
   echo "lintian not available; package not linted"
 fi
+
+step "Debian package: two clean builds give the same bytes"
+# Two fresh build folders of this tree, as two maintainers would build it:
+# their packages must be identical, and no packaged program may hold the path
+# of the source or the build folder.
+for side in a b; do
+  cmake -S . -B "$scratch/repro-$side" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DKVELTARO_TESTS=OFF >/dev/null
+  cmake --build "$scratch/repro-$side" -j "$jobs" >/dev/null
+  (cd "$scratch/repro-$side" && cpack -G DEB >/dev/null)
+done
+deb_a=$(ls "$scratch"/repro-a/kveltaro_*.deb)
+deb_b=$(ls "$scratch"/repro-b/kveltaro_*.deb)
+cmp "$deb_a" "$deb_b" || fail "two builds of the same tree give different packages"
+dpkg-deb -x "$deb_a" "$scratch/repro-files"
+for p in "${programs[@]}"; do
+  if grep -a -q -e "$root" -e "$scratch/repro-a" "$scratch/repro-files/usr/bin/$p"; then
+    fail "the packaged $p holds a build path"
+  fi
+done
+echo "identical: $(basename "$deb_a") ($(stat -c %s "$deb_a") bytes, $(sha256sum "$deb_a" | cut -c1-16))"
+
 # On a CI machine (root, package not yet there) install and remove it for real.
 if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && ! dpkg -s kveltaro >/dev/null 2>&1; then
   dpkg -i "$deb"
   /usr/bin/kveltaro --version
   dpkg -r kveltaro
-  for d in /usr/share/kveltaro /usr/share/doc/kveltaro /usr/bin/kveltaro; do
+  for d in /usr/share/kveltaro /usr/share/doc/kveltaro /usr/bin/kveltaro /usr/bin/kveltaro-data; do
     [ ! -e "$d" ] || fail "left after dpkg -r: $d"
   done
 fi

@@ -7,6 +7,7 @@
 // used or the keyboard's input ended, 2 for a wrong command line.
 #include <clocale>
 #include <cstdio>
+#include <langinfo.h>
 #include <string>
 #include <string_view>
 
@@ -19,35 +20,39 @@ namespace {
 
 // ---- The texts of --help and --version: the one place that holds them. ----
 
+// UTF-8, since its quotes (» «) are not in code page 865.
 const char* help_text() {
-    return DK("KVELTARO - søgning i et register over jernbanelitteratur.\n"
-              "\n"
-              "Brug: kveltaro [--help | --version]\n"
-              "\n"
-              "Programmet arbejder kun i den aktuelle mappe og skal startes dér, hvor\n"
-              "registerets filer ligger, i kodetabel 865 med CR LF:\n"
-              "  *.DTA              datafiler, én pr. skrift (læses)\n"
-              "  *.PRF              skriftgrupper (læses og skrives)\n"
-              "  help1 til help6    hjælpetekster\n"
-              "  baneforv, sogeord  listerne over baneforvaltninger og søgeord\n"
-              "Gemte resultater skrives under det navn, der skrives ved \"Gem som\".\n"
-              "\n"
-              "Det betjenes med tastaturet i et vindue på mindst 80 x 25 tegn.\n"
-              "Hovedmenu: 1 skriftgrupper, 2 søgning, H eller F1 hjælp, F7\n"
-              "baneforvaltninger, F8 søgeord, Esc eller F3 afslut. Hver skærm viser\n"
-              "sine taster nederst; F1 giver hjælp til skærmen.\n"
-              "\n"
-              "Udskrift (F4) går til lp, til printeren i LPDEST eller PRINTER.\n"
-              "ESCDELAY: ventetiden efter Esc i millisekunder.\n"
-              "Afslutningsstatus: 0 i orden, 1 ingen brugbar terminal, 2 forkert\n"
-              "argument.\n"
-              "\n"
-              "Ny registermappe: kopiér eksempelbiblioteket share/kveltaro/sample\n"
-              "under installationsstedet (fx /usr/share/kveltaro/sample) til en ny\n"
-              "mappe, og start kveltaro i den. Se også: man kveltaro\n"
-              "\n"
-              "  --help     vis denne tekst\n"
-              "  --version  vis programmets version\n");
+    return "KVELTARO - søgning i et register over jernbanelitteratur.\n"
+           "\n"
+           "Brug: kveltaro [--help | --version]\n"
+           "\n"
+           "Programmet arbejder kun i den aktuelle mappe og skal startes dér, hvor\n"
+           "registrets filer ligger, i kodetabel 865 (DOS nordisk) med CR LF:\n"
+           "  *.DTA              datafiler, én pr. skrift (læses)\n"
+           "  *.PRF              skriftgrupper (læses og skrives)\n"
+           "  help1 til help6    hjælpetekster\n"
+           "  baneforv, sogeord  listerne over baneforvaltninger og søgeord\n"
+           "Et resultat gemmes under det navn, du skriver ved »Gem som«.\n"
+           "\n"
+           "Programmet betjenes med tastaturet i et vindue på mindst 80 x 25 tegn.\n"
+           "Hovedmenu: 1 skriftgrupper, 2 søgning, H eller F1 hjælp, F7\n"
+           "baneforvaltninger, F8 søgeord, Esc eller F3 afslut. Hver skærm viser\n"
+           "sine taster nederst; F1 giver hjælp til skærmen.\n"
+           "\n"
+           "Udskrift (F4) går gennem lp til printeren i LPDEST eller PRINTER,\n"
+           "ellers til standardprinteren. ESCDELAY angiver ventetiden efter Esc i\n"
+           "millisekunder.\n"
+           "Afslutningsstatus: 0 i orden, 1 ingen brugbar terminal, 2 forkert\n"
+           "argument.\n"
+           "\n"
+           "Ny registermappe: kopiér eksempelbiblioteket share/kveltaro/sample\n"
+           "under installationsstedet (fx /usr/share/kveltaro/sample) til en ny\n"
+           "mappe, og start kveltaro i den. Med kommandoen kveltaro-data lægges\n"
+           "egne datafiler ind, og mappen kontrolleres.\n"
+           "Se også: man kveltaro, man kveltaro-data\n"
+           "\n"
+           "  --help     vis denne tekst\n"
+           "  --version  vis programmets version\n";
 }
 
 const char* usage_text() {
@@ -67,6 +72,18 @@ void put(std::FILE* f, std::string_view cp865_text) {
     std::fflush(f);
 }
 
+// A UTF-8 text as it is under a UTF-8 locale, else through the code page
+// ('?' for what neither holds).
+void put_utf8(std::FILE* f, std::string_view utf8_text) {
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && std::string_view(codeset) == "UTF-8") {
+        std::fwrite(utf8_text.data(), 1, utf8_text.size(), f);
+        std::fflush(f);
+    } else {
+        put(f, cp865::from_utf8(utf8_text));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +91,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
-            put(stdout, help_text());
+            put_utf8(stdout, help_text());
             return 0;
         }
         if (argc == 2 && arg == "--version") {

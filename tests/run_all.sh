@@ -16,7 +16,7 @@ root=$PWD
 # The build folders; other names keep a developer's own folders apart.
 build=${KVELTARO_BUILD:-build}
 asan=${KVELTARO_BUILD_ASAN:-build-asan}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KVELTARO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 fuzz_seconds=${FUZZ_SECONDS:-45}
 
 step() { printf '\n=== %s\n' "$*"; }

@@ -350,7 +350,10 @@ ALLE_SLOTS = {
     "m": ["12", "15", "18", "20", "23", "26"],
     "k": ["2", "3", "4", "6", "8"],
     "ende": ["nord", "syd", "øst", "vest"],
-    "ark": ["H. Wenck", "K.T. Seest", "N.P.C. Holsøe", "Th. Arboe", "U. Plesner"],
+    # The architects in the years they drew stations.
+    "ark": [("H. Wenck", 1894, 1921), ("K.T. Seest", 1922, 1949),
+            ("N.P.C. Holsøe", 1850, 1895), ("Th. Arboe", 1862, 1900),
+            ("U. Plesner", 1895, 1930)],
     "bygger": [("Henschel", 1848), "Borsig", ("Hanomag", 1871), ("Frichs", 1896),
                ("Hohenzollern", 1872), "Esslingen", ("NOHAB", 1916), ("Krauss", 1867)],
     "gv": ["ZB", "Q", "ZF", "IB", "HB", "P"],
@@ -554,7 +557,12 @@ def fill(template, adm, rng, aar):
                 return None
             values[slot] = rng.pick(choices)
     for slot, table in ALLE_SLOTS.items():
-        values[slot] = rng.pick(aabne(table, int(aar)))
+        choices = aabne(table, int(aar))
+        if not choices:
+            if "{" + slot + "}" in template:
+                return None
+            continue
+        values[slot] = rng.pick(choices)
     text = template.format(**values)
     return text[0].upper() + text[1:]
 

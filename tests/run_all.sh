@@ -153,7 +153,8 @@ for page in "${pages[@]}"; do
     fail "$page.1 renders with warnings"
   fi
   [ -s "$scratch/man.txt" ] || fail "$page.1 renders empty"
-  grep -q "kveltaro $version" "$src" || fail "$page.1 does not name version $version"
+  grep -q -e "$page $version" -e "kveltaro $version" "$src" ||
+    fail "$page.1 does not name version $version"
 done
 
 step "Debian package"

@@ -368,8 +368,9 @@ void SaveFejl(const char* UdFil) {
 
 } // namespace
 
-int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
-    TextWriter* w = text_create(UdFil);
+namespace {
+
+int SkrivData(TextWriter* w, DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
     if (w == nullptr) {
         SaveFejl(UdFil);
         return 1;
@@ -385,6 +386,16 @@ int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
+    return SkrivData(text_create(UdFil), DataPtr, UdFil, Delimiter);
+}
+
+int SaveDataI(int Mappe, DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
+    return SkrivData(text_create_in(Mappe, UdFil), DataPtr, UdFil, Delimiter);
 }
 
 void VisMeddelelse(const char* Linie2) {

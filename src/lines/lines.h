@@ -31,6 +31,8 @@ int IndlasData(DataRec*& DataPtr, FilListe IndFiler);
 // failure the user is told at the cursor and answers with a typed line.
 // 0 when written, 1 when not.
 int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter);
+// SaveData for the name UdFil in the folder Mappe, a handle from open_folder.
+int SaveDataI(int Mappe, DataRec* DataPtr, const char* UdFil, const char* Delimiter);
 // The out-of-memory notice.
 void MemoryMgl();
 // A notice in the out-of-memory notice's window and layout: Linie2 on its row 2,

@@ -178,22 +178,27 @@ TEST_F(CreateTest, WritesEveryDataFileSortedAndSelectedWithCrLf) {
 
 TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {
     struct Case {
-        const char* keys;
-        const char* name; // UTF-8
+        std::string keys;
+        std::string name; // UTF-8
     };
+    const std::string x147(147, 'x');
     const std::vector<Case> cases = {
         {"<Enter>", ""},
         {"  Nord\\Syd <Enter>", "  Nord\\Syd "},
         {"Søer og å<Enter>", "Søer og å"},
         {"Tox<BS>g<Enter>", "Tog"},
         {"*Stjerne<Enter>", "*Stjerne"},
+        // 149 characters fill the buffer: the newline no longer fits, the name is whole.
+        {x147 + "YZ<Enter>", x147 + "YZ"},
+        {x147 + "YZW<Enter>", x147 + "YZ"},
+        {x147 + "Y<Enter>", x147 + "Y"},
     };
     for (const Case& c : cases) {
         testsupport::remove_tree("1.PRF");
         ASSERT_EQ(Opret(c.keys), 0) << c.keys;
         EXPECT_EQ(std::string(PrefNavn), cp(c.name)) << c.keys;
         // No data file: line 1 alone.
-        EXPECT_EQ(Indhold("1.PRF"), std::string(c.name) + "\\\r\n") << c.keys;
+        EXPECT_EQ(Indhold("1.PRF"), c.name + "\\\r\n") << c.keys;
     }
 }
 

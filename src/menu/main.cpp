@@ -50,9 +50,11 @@ const char* help_text() {
               "  --version  vis programmets version\n");
 }
 
-const char* usage_text() {
-    return DK(
-        "kveltaro: programmet tager ingen argumenter (brug: kveltaro [--help | --version])\n");
+// The usage error: the argument named as given, then how the program is called.
+// The quotation marks are not in the code page: this text is UTF-8.
+std::string usage_text(const char* what, std::string_view arg) {
+    return cp865::utf8_to_locale(std::string("kveltaro: ") + what + " »") + std::string(arg) +
+           cp865::utf8_to_locale("«\nbrug: kveltaro [--help | --version]\n");
 }
 
 std::string version_text() {
@@ -73,16 +75,18 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc > 1) {
         std::string_view arg = argv[1];
-        if (argc == 2 && arg == "--help") {
-            put(stdout, help_text());
-            return 0;
+        const bool known = arg == "--help" || arg == "--version";
+        if (!known || argc > 2) {
+            // The first argument that is wrong where it stands: an unknown one,
+            // or the one after --help or --version.
+            std::string s = known ? usage_text("overflødigt argument", argv[2])
+                                  : usage_text("ukendt argument", arg);
+            std::fwrite(s.data(), 1, s.size(), stderr);
+            std::fflush(stderr);
+            return 2;
         }
-        if (argc == 2 && arg == "--version") {
-            put(stdout, version_text());
-            return 0;
-        }
-        put(stderr, usage_text());
-        return 2;
+        put(stdout, arg == "--help" ? std::string(help_text()) : version_text());
+        return 0;
     }
 
     std::string why;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +49,23 @@ TEST(Cp865, EveryByteRoundTrips) {
     EXPECT_EQ(cp865::kTable[0x7F], U'⌂');
     EXPECT_EQ(cp865::from_unicode(U'€'), -1);
     EXPECT_EQ(cp865::from_utf8("Søg€"), std::string("S\x9Bg?"));
+}
+
+// Messages for standard error: UTF-8 texts and the system's texts between the
+// locale's character set and the code page.
+TEST(Cp865, MessagesConvertWithTheLocalesCharacterSet) {
+    const char* old = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_EQ(cp865::utf8_to_locale("»x« æ\n"), "»x« æ\n");
+    EXPECT_EQ(cp865::from_locale("Søg €"), std::string("S\x9Bg ?"));
+    EXPECT_EQ(cp865::from_locale("a\xff"
+                                 "b"),
+              "a?b");
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C"));
+    EXPECT_EQ(cp865::utf8_to_locale("»x« æ\n"), "?x? ?\n");
+    EXPECT_EQ(cp865::from_locale("Søg"), "S??g");
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST_F(ConsoleTest, FramePutsKeyBarByLength) {

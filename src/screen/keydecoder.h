@@ -17,7 +17,7 @@
 //     byte is a key of its own;
 //   - a lone ESC, or an incomplete sequence of three bytes or more, is Esc once
 //     the escape delay has passed (timed_out); ESC [ or ESC O alone is then
-//     nothing (Alt with [ or O);
+//     nothing (a sequence broken off at its start, or Alt with [ or Shift+O);
 //   - CR and LF are Enter, ^H and ^? are Backspace, other bytes below 0x80 are
 //     their own code (0 is dropped);
 //   - bytes from 0x80 are characters in the input's character set (UTF-8, or

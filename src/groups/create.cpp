@@ -78,11 +78,14 @@ int LaesDataFiler(DataRec*& StartPtr) {
     return 0;
 }
 
-// The lowest free name 1.PRF-99.PRF; false when every one is taken.
+// The lowest free name 1.PRF-99.PRF; false when every one is taken. A name is
+// taken by any entry that holds it in any letter case, whatever its kind (a
+// folder, a FIFO, a link that leads nowhere), since a new file could never be
+// put in its place.
 bool FrietNavn(char* NyFilNavn) {
     for (int i = kFoersteNr; i <= kSidsteNr; ++i) {
         std::snprintf(NyFilNavn, 13, "%d.PRF", i);
-        if (dir_search(NyFilNavn).empty()) return true;
+        if (!name_exists(NyFilNavn)) return true;
     }
     return false;
 }

@@ -41,7 +41,8 @@ void DisplayPrefFil(const char* FilNavn) {
 
     DataRec* DataPtr = nullptr;
     // Saving a list that lacks lines would drop publications from the group, and
-    // saving what could not be read would empty it: F3 then leaves the file alone.
+    // saving what could not be read would empty it: F3 then leaves the file
+    // alone. A group file that is not there at all is written empty.
     bool Laest = KanLaeses(FilNavn);
     bool Hel = IndlasData(DataPtr, FilNavne) == 0;
 
@@ -61,7 +62,7 @@ void DisplayPrefFil(const char* FilNavn) {
             gotoxy(1, LinNr);
             break;
         case key::F3:
-            if (!Laest)
+            if (!Laest && name_exists(FilNavn))
                 VisMeddelelse(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
             else if (!Hel)
                 VisMeddelelse(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));

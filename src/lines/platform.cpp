@@ -194,10 +194,10 @@ std::string case_match(int dir, const char* name) {
 }
 
 // Any entry of the folder, of any kind, whose name equals name without regard to
-// case.
-bool any_case_exists(int dir, const char* name) {
+// case; if_unreadable when the folder's entries cannot be read.
+bool any_case_exists(int dir, const char* name, bool if_unreadable = true) {
     DIR* d = open_entries(dir);
-    if (d == nullptr) return true; // a folder that cannot be read cannot be checked
+    if (d == nullptr) return if_unreadable;
     bool found = false;
     while (dirent* e = readdir(d))
         if (ascii_ieq(e->d_name, name)) {
@@ -734,6 +734,11 @@ void cleanup_temp_on_signal() {
 }
 
 // ===================================================== directory search, remove
+
+bool name_exists(const char* name) {
+    if (!usable_name(name)) return false;
+    return exists_nofollow(g_index_folder, name) || any_case_exists(g_index_folder, name, false);
+}
 
 std::vector<std::string> dir_search(const char* pattern) {
     return search_folder(g_index_folder, pattern);

@@ -79,6 +79,12 @@ void cleanup_temp_on_signal();
 // numbers (2.PRF before 10.PRF).
 std::vector<std::string> dir_search(const char* pattern);
 
+// Whether the index folder holds an entry of this name in any ASCII letter case,
+// of any kind: a file, a folder, a FIFO, a symbolic link even where it leads
+// nowhere, whatever the directory search shows. In a folder whose entries
+// cannot be read, only an entry of the exact name is seen.
+bool name_exists(const char* name);
+
 // Deletes a file by name (matched as text_open matches). Its result is not needed.
 int file_remove(const char* name);
 

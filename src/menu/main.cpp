@@ -7,7 +7,6 @@
 // used or the keyboard's input ended, 2 for a wrong command line.
 #include <clocale>
 #include <cstdio>
-#include <langinfo.h>
 #include <string>
 #include <string_view>
 
@@ -55,9 +54,11 @@ const char* help_text() {
            "  --version  vis programmets version\n";
 }
 
-const char* usage_text() {
-    return DK(
-        "kveltaro: programmet tager ingen argumenter (brug: kveltaro [--help | --version])\n");
+// The usage error: the argument named as given, then how the program is called.
+// The quotation marks are not in the code page: this text is UTF-8.
+std::string usage_text(const char* what, std::string_view arg) {
+    return cp865::utf8_to_locale(std::string("kveltaro: ") + what + " »") + std::string(arg) +
+           cp865::utf8_to_locale("«\nbrug: kveltaro [--help | --version]\n");
 }
 
 std::string version_text() {
@@ -72,16 +73,11 @@ void put(std::FILE* f, std::string_view cp865_text) {
     std::fflush(f);
 }
 
-// A UTF-8 text as it is under a UTF-8 locale, else through the code page
-// ('?' for what neither holds).
+// A UTF-8 text in the locale's character set.
 void put_utf8(std::FILE* f, std::string_view utf8_text) {
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset && std::string_view(codeset) == "UTF-8") {
-        std::fwrite(utf8_text.data(), 1, utf8_text.size(), f);
-        std::fflush(f);
-    } else {
-        put(f, cp865::from_utf8(utf8_text));
-    }
+    std::string s = cp865::utf8_to_locale(utf8_text);
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fflush(f);
 }
 
 } // namespace
@@ -90,16 +86,21 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc > 1) {
         std::string_view arg = argv[1];
-        if (argc == 2 && arg == "--help") {
+        const bool known = arg == "--help" || arg == "--version";
+        if (!known || argc > 2) {
+            // The first argument that is wrong where it stands: an unknown one,
+            // or the one after --help or --version.
+            std::string s = known ? usage_text("overflødigt argument", argv[2])
+                                  : usage_text("ukendt argument", arg);
+            std::fwrite(s.data(), 1, s.size(), stderr);
+            std::fflush(stderr);
+            return 2;
+        }
+        if (arg == "--help")
             put_utf8(stdout, help_text());
-            return 0;
-        }
-        if (argc == 2 && arg == "--version") {
+        else
             put(stdout, version_text());
-            return 0;
-        }
-        put(stderr, usage_text());
-        return 2;
+        return 0;
     }
 
     std::string why;

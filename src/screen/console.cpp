@@ -230,8 +230,10 @@ int laes() {
 }
 
 void keyboard_line(char* buf, int n) {
-    // The console's own line editing: at most 148 characters, then the newline.
-    const int max_chars = n - 2 < 148 ? n - 2 : 148;
+    if (n <= 0) return;
+    // The console's own line editing: at most n-1 characters, then the newline
+    // when it still fits, as fgets stores a line.
+    const int max_chars = n - 1;
     int len = 0;
     for (;;) {
         int k = laes();

@@ -32,5 +32,5 @@ int laes();
 
 // Keyboard line input: reads a typed line from the keyboard, echoing at the cursor,
 // Backspace removing the last character, and stores it as fgets would with the
-// limit n (at most 148 characters, then the newline when it fits, then a zero).
+// limit n (at most n-1 characters, then the newline when it fits, then a zero).
 void keyboard_line(char* buf, int n);

@@ -66,29 +66,82 @@ std::string from_utf8(std::string_view utf8) {
     return out;
 }
 
-std::string to_locale(std::string_view text) {
+namespace {
+
+bool locale_is_utf8() {
     const char* codeset = nl_langinfo(CODESET);
-    if (codeset && std::strcmp(codeset, "UTF-8") == 0) return to_utf8(text);
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// A character in the locale's character set, '?' where it has none.
+void append_in_locale(std::string& out, char32_t cp, std::mbstate_t& st) {
+    if (cp >= 0x20 && cp < 0x7F) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    char buf[MB_LEN_MAX];
+    std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &st);
+    if (n == static_cast<std::size_t>(-1)) {
+        st = std::mbstate_t{};
+        out += '?';
+    } else {
+        out.append(buf, n);
+    }
+}
+
+} // namespace
+
+std::string to_locale(std::string_view text) {
+    if (locale_is_utf8()) return to_utf8(text);
     std::string out;
     std::mbstate_t st{};
-    char buf[MB_LEN_MAX];
     for (char c : text) {
-        if (c == '\n' || c == '\t' || c == '\f') {
+        if (c == '\n' || c == '\t' || c == '\f')
             out += c;
+        else
+            append_in_locale(out, kTable[static_cast<unsigned char>(c)], st);
+    }
+    return out;
+}
+
+std::string utf8_to_locale(std::string_view utf8) {
+    if (locale_is_utf8()) return std::string(utf8);
+    std::string out;
+    std::mbstate_t st{};
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        int used = decode_utf8(s + i, utf8.size() - i, cp);
+        if (used <= 0) {
+            out += '?';
+            ++i;
             continue;
         }
-        char32_t cp = kTable[static_cast<unsigned char>(c)];
-        if (cp >= 0x20 && cp < 0x7F) {
+        if (cp == '\n' || cp == '\t' || cp == '\f')
             out += static_cast<char>(cp);
-            continue;
-        }
-        std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp), &st);
-        if (n == static_cast<std::size_t>(-1)) {
+        else
+            append_in_locale(out, cp, st);
+        i += static_cast<std::size_t>(used);
+    }
+    return out;
+}
+
+std::string from_locale(std::string_view text) {
+    std::string out;
+    std::mbstate_t st{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        std::size_t r = std::mbrtowc(&wc, text.data() + i, text.size() - i, &st);
+        if (r == static_cast<std::size_t>(-1) || r == static_cast<std::size_t>(-2)) {
             st = std::mbstate_t{};
             out += '?';
-        } else {
-            out.append(buf, n);
+            ++i;
+            continue;
         }
+        if (r == 0) break;
+        int b = from_unicode(static_cast<char32_t>(wc));
+        out += b < 0 ? '?' : static_cast<char>(b);
+        i += r;
     }
     return out;
 }

@@ -105,6 +105,13 @@ std::string from_utf8(std::string_view utf8);
 // no character: for messages on standard output and error (newline, tab and form
 // feed pass as themselves).
 std::string to_locale(std::string_view text);
+// A UTF-8 text (a message with characters that the code page lacks, such as
+// the quotation marks » and «) in the character set of the current locale, '?'
+// where it has no character.
+std::string utf8_to_locale(std::string_view utf8);
+// A text in the current locale's character set (a message of the system's) as
+// code page text; '?' for what the code page lacks or cannot be read.
+std::string from_locale(std::string_view text);
 
 } // namespace cp865
 

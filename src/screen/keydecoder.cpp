@@ -62,6 +62,15 @@ std::size_t sequence_length(const unsigned char* s, std::size_t n, bool& esc_alo
     return 1;
 }
 
+// ESC and a byte that begins no sequence. Alt with a printable key: its Alt code,
+// or nothing when the PC keyboard has none; before any other byte ESC is the Esc
+// key, and that byte a key of its own.
+Decoded esc_and(unsigned char b) {
+    if (b < 0x20 || b > 0x7E) return key(key::Esc, 1);
+    int code = key::alt(b);
+    return code != 0 ? key(code, 2) : swallowed(2);
+}
+
 // A character of the input's character set turned into its code page code.
 Decoded character(char32_t cp, std::size_t used) {
     int b = cp865::from_unicode(cp);
@@ -202,7 +211,10 @@ Decoded decode(const KeyTable& table, const unsigned char* s, std::size_t n, boo
         if (n == 1) return incomplete(n, timed_out);
         bool esc_alone = false;
         std::size_t len = sequence_length(s, n, esc_alone);
-        if (esc_alone) return key(key::Esc, 1);
+        if (esc_alone) return esc_and(s[1]);
+        // ESC [ or ESC O and nothing more within the delay: a sequence broken off
+        // at its start, or Alt with [ or Shift+O; either way no key.
+        if (len == 0 && n == 2 && timed_out) return swallowed(2);
         if (len == 0) return incomplete(n, timed_out);
         return swallowed(len);
     }

@@ -11,9 +11,13 @@
 //   - an escape sequence is ESC [ up to its final byte 0x40-0x7E, ESC O and one
 //     byte (parameter digits in between allowed), or ESC [ [ and one byte; one
 //     that is not in the table is swallowed whole;
-//   - ESC followed by any other byte is Esc, and that byte is a key of its own;
-//   - a lone ESC or an incomplete sequence is Esc once the escape delay has
-//     passed (timed_out);
+//   - ESC followed by one printable byte (0x20-0x7E) that begins no sequence is
+//     Alt with that key: its Alt code (key::alt), or nothing when it has none;
+//   - ESC followed by a control byte, DEL or a byte from 0x80 is Esc, and that
+//     byte is a key of its own;
+//   - a lone ESC, or an incomplete sequence of three bytes or more, is Esc once
+//     the escape delay has passed (timed_out); ESC [ or ESC O alone is then
+//     nothing (a sequence broken off at its start, or Alt with [ or Shift+O);
 //   - CR and LF are Enter, ^H and ^? are Backspace, other bytes below 0x80 are
 //     their own code (0 is dropped);
 //   - bytes from 0x80 are characters in the input's character set (UTF-8, or

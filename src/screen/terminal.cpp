@@ -22,11 +22,13 @@
 #include <term.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -309,6 +311,7 @@ void leave_terminal(bool with_picture);
 [[noreturn]] void end_of_input() {
     run_signal_cleanup();
     leave_terminal(false);
+    term_signals_close_pipe();
     std::exit(1);
 }
 
@@ -425,11 +428,29 @@ std::string exit_picture(int rows, int cols) {
     return out;
 }
 
+// 0 when the process can open one more descriptor, which curses needs for a
+// moment to read the terminal's description; else why it cannot.
+int descriptor_shortage() {
+    int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    close(fd);
+    return 0;
+}
+
+// The start failed for a reason of the system's: its own text for it.
+std::string cannot_start(int err) {
+    return std::string(DK("kveltaro: kan ikke starte: ")) + cp865::from_locale(std::strerror(err));
+}
+
 } // namespace
 
 int terminal_start(std::string& why) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         why = DK("kveltaro: standardinddata og standarduddata skal være en terminal.");
+        return 1;
+    }
+    if (int err = descriptor_shortage()) {
+        why = cannot_start(err);
         return 1;
     }
     const char* term = std::getenv("TERM");
@@ -445,17 +466,20 @@ int terminal_start(std::string& why) {
     }
     term_set_modes(saved, saved);
     if (!term_signals_pipe()) {
-        why = DK("kveltaro: kan ikke starte (pipe).");
+        why = cannot_start(errno);
         return 1;
     }
     term_signals_install();
     g_escdelay_ms = read_escdelay();
     build_glyphs();
 
-    g_screen = newterm(term, stdout, stdin);
+    int err = descriptor_shortage();
+    g_screen = err == 0 ? newterm(term, stdout, stdin) : nullptr;
     if (!g_screen) {
-        why = std::string(DK("kveltaro: terminaltypen kan ikke bruges: TERM=")) +
-              cp865::from_utf8(term);
+        why = err != 0 ? cannot_start(err)
+                       : std::string(DK("kveltaro: terminaltypen kan ikke bruges: TERM=")) +
+                             cp865::from_utf8(term);
+        term_signals_close_pipe();
         return 1;
     }
     set_term(g_screen);
@@ -505,6 +529,7 @@ Backend* terminal_backend() {
 
 void terminal_finish() {
     leave_terminal(true);
+    term_signals_close_pipe();
 }
 
 namespace {

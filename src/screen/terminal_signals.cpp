@@ -123,6 +123,16 @@ bool term_signals_pipe() {
     return true;
 }
 
+void term_signals_close_pipe() {
+    // Each end is marked closed before it is closed, so that wake() never
+    // writes into a descriptor that may have been handed out anew.
+    for (int& end : g_wake) {
+        int fd = end;
+        end = -1;
+        if (fd >= 0) close(fd);
+    }
+}
+
 int term_wake_fd() {
     return g_wake[0];
 }

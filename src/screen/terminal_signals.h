@@ -9,8 +9,10 @@
 #include <string>
 #include <termios.h>
 
-// Creates the self-pipe; false when it cannot be made.
+// Creates the self-pipe; false when it cannot be made (errno says why).
 bool term_signals_pipe();
+// Closes the self-pipe; a handler that runs meanwhile or later writes nothing.
+void term_signals_close_pipe();
 // The self-pipe's end that the wait for input watches.
 int term_wake_fd();
 // Installs the handlers: ending signals ignored from the start stay ignored.

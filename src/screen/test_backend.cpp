@@ -48,6 +48,11 @@ constexpr Name kNames[] = {
 int key_by_name(const std::string& name) {
     for (const Name& n : kNames)
         if (name == n.name) return n.code;
+    // Alt with a letter, digit, '-' or '=': AltX, Alt1, Alt-.
+    if (name.size() == 4 && name.compare(0, 3, "Alt") == 0) {
+        int code = key::alt(static_cast<unsigned char>(name[3]));
+        if (code != 0) return code;
+    }
     return -1;
 }
 

@@ -9,15 +9,19 @@ command -v script >/dev/null || e2e_fail "script(1) is missing"
 PTY=$E2E_TMP/pty
 mkdir -p "$PTY"
 
-# run_on_pty NAME TERM [HUP]: starts the program on a new pty of 80x25 in the
-# background; bytes written to $PTY/NAME.in reach it as typed, all it writes is
-# in $PTY/NAME.log and its exit status in $PTY/NAME.status. With HUP, the
-# program starts with SIGHUP ignored. PTY_PID is script's process id.
+# run_on_pty NAME TERM [HUP] [FDS]: starts the program on a new pty of 80x25 in
+# the background; bytes written to $PTY/NAME.in reach it as typed, all it writes
+# is in $PTY/NAME.log and its exit status in $PTY/NAME.status. With HUP, the
+# program starts with SIGHUP ignored; with FDS, with at most that many open
+# descriptors (ulimit -n). PTY_PID is script's process id.
 run_on_pty() {
-    local name=$1 term=$2 hup=${3:-}
+    local name=$1 term=$2 hup=${3:-} fds=${4:-}
     mkfifo "$PTY/$name.in"
     local inner
     inner="stty rows 25 cols 80; ${hup:+trap '' HUP;} cd '$E2E_WORK' &&"
+    # The limit holds for the program alone (the shell needs descriptors of its
+    # own to write the status), and with nothing but the pty open.
+    inner+=" ${fds:+python3 '$PTY/limit.py' $fds}"
     inner+=" env TERM=$term LANG=C.UTF-8 LC_ALL= '$E2E_BIN'; echo \$? >'$PTY/$name.status'"
     script -qfc "$inner" "$PTY/$name.log" <"$PTY/$name.in" >/dev/null 2>&1 &
     PTY_PID=$!
@@ -25,6 +29,15 @@ run_on_pty() {
     E2E_KILL="$E2E_KILL $PTY_PID"
     eval "exec {PTY_FD}>'$PTY/$name.in'"
 }
+
+# limit.py N COMMAND...: COMMAND with descriptors 0-2 alone open and at most N.
+cat >"$PTY/limit.py" <<'EOF'
+import os, resource, sys
+os.closerange(3, 1 << 16)
+n = int(sys.argv[1])
+resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
+os.execvp(sys.argv[2], sys.argv[2:])
+EOF
 
 log_has() { grep -qF -- "$2" "$PTY/$1.log" 2>/dev/null; }
 has_status() { [ -s "$PTY/$1.status" ]; }
@@ -52,16 +65,25 @@ exec {PTY_FD}>&-
 e2e_poll "the program to see the end of input" has_status eof
 e2e_expect_eq "exit status at end of input" 1 "$(cat "$PTY/eof.status")"
 
-# --- an unusable terminal type: one line, status 1, no escape codes.
-for term in dumb no-such-terminal; do
-    run_on_pty "bad-$term" "$term"
-    e2e_poll "the refusal under TERM=$term" has_status "bad-$term"
+# --- refusals to start: one line, status 1, no escape codes. An unusable
+# terminal type; and no free file descriptor, where the system's reason is
+# given, not the terminal type: with 4 the one free descriptor is too few for
+# the self-pipe, with 5 curses finds none left for the terminal's description.
+# (With 3 the dynamic loader itself cannot open the libraries, before the
+# program runs.)
+while IFS='|' read -r name term fds message; do
+    run_on_pty "$name" "$term" "" "$fds"
+    e2e_poll "the refusal $name" has_status "$name"
     exec {PTY_FD}>&-
-    e2e_expect_eq "exit status with TERM=$term" 1 "$(cat "$PTY/bad-$term.status")"
-    grep -q $'\e' "$PTY/bad-$term.log" && e2e_fail "escape codes written with TERM=$term"
-    log_has "bad-$term" "terminaltypen kan ikke bruges: TERM=$term" ||
-        e2e_fail "no message with TERM=$term: $(cat -v "$PTY/bad-$term.log")"
-done
+    e2e_expect_eq "exit status, $name" 1 "$(cat "$PTY/$name.status")"
+    grep -q $'\e' "$PTY/$name.log" && e2e_fail "escape codes written, $name"
+    log_has "$name" "$message" || e2e_fail "no message, $name: $(cat -v "$PTY/$name.log")"
+done <<'EOF'
+term-dumb|dumb||kveltaro: terminaltypen kan ikke bruges: TERM=dumb
+term-no-such|no-such-terminal||kveltaro: terminaltypen kan ikke bruges: TERM=no-such-terminal
+fds-4|xterm|4|kveltaro: kan ikke starte: Too many open files
+fds-5|xterm|5|kveltaro: kan ikke starte: Too many open files
+EOF
 
 # --- no terminal at all.
 status=0
@@ -71,13 +93,33 @@ e2e_expect_eq "standard output without a terminal" "" "$(cat "$PTY/out")"
 e2e_expect_eq "lines on standard error" 1 "$(wc -l <"$PTY/err")"
 grep -q $'\e' "$PTY/err" && e2e_fail "escape codes on standard error"
 
-# --- arguments: --help and --version exit 0, anything else 2.
+# --- arguments: --help and --version alone exit 0; an unknown argument, or one
+# after them, is named on standard error before the usage line, status 2.
 for arg in --help --version; do
     "$E2E_BIN" "$arg" >"$PTY/out" 2>&1 || e2e_fail "$arg failed"
     [ -s "$PTY/out" ] || e2e_fail "$arg printed nothing"
 done
+usage="brug: kveltaro [--help | --version]"
+while IFS='|' read -r args first; do
+    status=0
+    # shellcheck disable=SC2086
+    LANG=C.UTF-8 LC_ALL= "$E2E_BIN" $args >"$PTY/out" 2>"$PTY/err" </dev/null || status=$?
+    e2e_expect_eq "exit status for [$args]" 2 "$status"
+    e2e_expect_eq "standard output for [$args]" "" "$(cat "$PTY/out")"
+    e2e_expect_eq "standard error for [$args]" "$(printf '%s\n%s' "$first" "$usage")" \
+        "$(cat "$PTY/err")"
+done <<'EOF'
+--foo|kveltaro: ukendt argument »--foo«
+--nonsense --help|kveltaro: ukendt argument »--nonsense«
+-h|kveltaro: ukendt argument »-h«
+--HELP|kveltaro: ukendt argument »--HELP«
+--help x|kveltaro: overflødigt argument »x«
+--version --help|kveltaro: overflødigt argument »--help«
+--help --help|kveltaro: overflødigt argument »--help«
+a b c|kveltaro: ukendt argument »a«
+EOF
 status=0
-"$E2E_BIN" --nonsense >"$PTY/out" 2>"$PTY/err" || status=$?
-e2e_expect_eq "exit status for a wrong argument" 2 "$status"
-e2e_expect_eq "usage lines" 1 "$(wc -l <"$PTY/err")"
+LANG=C.UTF-8 LC_ALL= "$E2E_BIN" "" >"$PTY/out" 2>"$PTY/err" </dev/null || status=$?
+e2e_expect_eq "exit status for an empty argument" 2 "$status"
+e2e_expect_eq "an empty argument" "kveltaro: ukendt argument »«" "$(head -n 1 "$PTY/err")"
 e2e_pass

@@ -1,9 +1,11 @@
 // What the fuzz targets share: a working folder of their own that each run
 // enters and leaves (the fuzzer's corpus paths may be relative to its folder),
-// removed with its files at exit; writing an input as a file; and reading a
-// list window row back from the console.
+// removed with everything in it at exit; writing an input as a file; and
+// reading a list window row back from the console.
 #pragma once
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,13 @@ namespace fuzzsupport {
     std::abort();
 }
 
-// The fuzzer's own folder and the working folder, as open descriptors.
+// The fuzzer's own folder and the working folder, as open descriptors. The
+// working folder, /tmp/kveltaro-fuzz-<process id>-XXXXXX, goes with everything
+// in it when the process exits. A run that ends without exit handlers (a crash,
+// a timeout) leaves its folder behind; the next target that starts removes the
+// folders of processes that are gone.
 struct WorkFolder {
-    char path[64] = "/tmp/kveltaro-fuzz-XXXXXX";
+    char path[80] = {};
     int home = -1, work = -1;
 };
 
@@ -32,21 +38,77 @@ inline WorkFolder& work_folder() {
     return w;
 }
 
+inline constexpr char kWorkPrefix[] = "kveltaro-fuzz-";
+
+// Removes everything inside the open folder dir, folders with their contents,
+// except the entry named keep.
+inline void clear_folder(int dir, const char* keep = nullptr) {
+    int own = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = own >= 0 ? fdopendir(own) : nullptr;
+    if (d == nullptr) {
+        if (own >= 0) close(own);
+        return;
+    }
+    while (dirent* e = readdir(d)) {
+        const char* n = e->d_name;
+        if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+        if (keep != nullptr && std::strcmp(n, keep) == 0) continue;
+        if (unlinkat(dir, n, 0) == 0) continue;
+        int sub = openat(dir, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        clear_folder(sub);
+        close(sub);
+        unlinkat(dir, n, AT_REMOVEDIR);
+    }
+    closedir(d);
+}
+
+// Removes a folder of /tmp with its contents.
+inline void remove_tmp_folder(const char* name) {
+    int tmp = open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tmp < 0) return;
+    int dir = openat(tmp, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir >= 0) {
+        clear_folder(dir);
+        close(dir);
+        unlinkat(tmp, name, AT_REMOVEDIR);
+    }
+    close(tmp);
+}
+
 inline void remove_work_folder() {
     WorkFolder& w = work_folder();
     if (w.work < 0) return;
-    if (DIR* d = fdopendir(dup(w.work))) {
-        while (dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                unlinkat(w.work, e->d_name, 0);
-        closedir(d);
+    // Out of the folder before it goes; it goes all the same if that fails.
+    int back = fchdir(w.home);
+    (void)back;
+    close(w.work);
+    w.work = -1;
+    remove_tmp_folder(w.path + std::strlen("/tmp/"));
+}
+
+// The working folders left by processes that no longer run.
+inline void remove_stale_work_folders() {
+    DIR* tmp = opendir("/tmp");
+    if (tmp == nullptr) return;
+    const std::size_t prefix = std::strlen(kWorkPrefix);
+    while (dirent* e = readdir(tmp)) {
+        const char* n = e->d_name;
+        if (std::strncmp(n, kWorkPrefix, prefix) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(n + prefix, &end, 10);
+        if (pid <= 0 || end == nullptr || *end != '-') continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) remove_tmp_folder(n);
     }
-    rmdir(w.path);
+    closedir(tmp);
 }
 
 // Makes the working folder (once, from LLVMFuzzerInitialize).
 inline void make_work_folder(const char* target) {
+    remove_stale_work_folders();
     WorkFolder& w = work_folder();
+    std::snprintf(w.path, sizeof w.path, "/tmp/%s%ld-XXXXXX", kWorkPrefix,
+                  static_cast<long>(getpid()));
     w.home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (w.home < 0 || mkdtemp(w.path) == nullptr) fail(target, "no working folder");
     w.work = open(w.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,8 +1,10 @@
-// Arbitrary keyboard bytes into the key decoder: only valid key codes come out,
-// every step consumes bytes, and after the escape delay nothing stays pending.
+// Arbitrary keyboard bytes into the key decoder: only valid key codes come out
+// (characters, the table's keys, the Alt codes 1016-1131), every step consumes
+// bytes, and after the escape delay nothing stays pending.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "screen/keydecoder.h"
 #include "screen/keys.h"
@@ -20,9 +22,16 @@ keydecoder::KeyTable make_table() {
     return t;
 }
 
-bool valid_code(int code) {
+// A key the decoder may give: a character, a key of the table, or Alt with a
+// printable key (1016-1131) for ESC and that key's byte.
+bool valid_code(const keydecoder::KeyTable& t, int code, const uint8_t* bytes, size_t used) {
     if (code >= 1 && code <= 255) return true;
-    return code >= key::kExtended + 1 && code <= key::kExtended + 255;
+    for (const keydecoder::KeyString& k : t.entries)
+        if (k.code == code && k.bytes.size() == used &&
+            std::memcmp(k.bytes.data(), bytes, used) == 0)
+            return true;
+    return code >= key::AltFirst && code <= key::AltLast && used == 2 && bytes[0] == 0x1B &&
+           key::alt(bytes[1]) == code;
 }
 
 } // namespace
@@ -44,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (d.outcome == keydecoder::Outcome::Partial) std::abort();
         }
         if (d.used < 1 || d.used > n) std::abort();
-        if (d.outcome == keydecoder::Outcome::Key && !valid_code(d.code)) std::abort();
+        if (d.outcome == keydecoder::Outcome::Key && !valid_code(table, d.code, data + at, d.used))
+            std::abort();
         at += d.used;
     }
     return 0;

@@ -18,20 +18,7 @@
 
 namespace {
 
-bool IMappe() {
-    static bool klar = false;
-    if (!klar) {
-        char skabelon[] = "/tmp/kveltaro-scanfuzz-XXXXXX";
-        if (!mkdtemp(skabelon) || chdir(skabelon) != 0) std::abort();
-        klar = true;
-    }
-    return klar;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    IMappe();
+void KoerEn(const std::uint8_t* data, std::size_t size) {
     std::size_t i = 0;
     auto byte = [&]() -> unsigned { return i < size ? data[i++] : 0u; };
     const unsigned styr = byte();
@@ -58,5 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      testsupport::describe(hurtig).c_str());
         std::abort();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::make_work_folder("scanner_fuzz");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzsupport::in_work_folder("scanner_fuzz", [&] { KoerEn(data, size); });
     return 0;
 }

@@ -220,27 +220,6 @@ struct FuzzBackend : Backend {
 };
 
 // --- the folder ---------------------------------------------------------------
-std::string g_mappe;
-
-// Empties a folder; its bin/ (the stand-in lp) stays unless alt is set.
-void Ryd(const std::string& mappe, bool alt = false) {
-    DIR* d = opendir(mappe.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == ".." || (n == "bin" && !alt)) continue;
-        std::string sti = mappe + "/" + n;
-        struct stat st;
-        if (lstat(sti.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            Ryd(sti, true);
-            rmdir(sti.c_str());
-        } else {
-            unlink(sti.c_str());
-        }
-    }
-    closedir(d);
-}
-
 std::string Linier(const char* tekst, int n) {
     std::string s;
     for (int i = 1; i <= n; ++i)
@@ -248,8 +227,9 @@ std::string Linier(const char* tekst, int n) {
     return s;
 }
 
+// The folder's files afresh; its bin/ (the stand-in lp) stays.
 void SkrivMappe() {
-    Ryd(g_mappe);
+    fuzzsupport::clear_folder(fuzzsupport::work_folder().work, "bin");
     fuzzsupport::write_file(
         "1.PRF", DK("Damp og færger\\") + std::string("\r\n* Damplokomotiver\\DAMP.DTA\r\n") +
                      DK("  Færger\\FAERGE.DTA") + "\r\n* Mangler\\MANGLER.DTA\r\n");
@@ -270,35 +250,23 @@ void SkrivMappe() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // libFuzzer ends without running exit handlers, so a folder is named after
-    // its process and the folders of processes that are gone are removed here.
-    const std::string Forstavelse = "kveltaro-screen-fuzz-";
-    if (DIR* tmp = opendir("/tmp")) {
-        while (dirent* e = readdir(tmp)) {
-            std::string n = e->d_name;
-            if (n.compare(0, Forstavelse.size(), Forstavelse) != 0) continue;
-            long pid = std::atol(n.c_str() + Forstavelse.size());
-            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-                Ryd("/tmp/" + n, true);
-                rmdir(("/tmp/" + n).c_str());
-            }
-        }
-        closedir(tmp);
-    }
-    g_mappe = "/tmp/" + Forstavelse + std::to_string(getpid());
-    mkdir(g_mappe.c_str(), 0700);
-    if (chdir(g_mappe.c_str()) != 0) std::abort();
+    fuzzsupport::make_work_folder("screen_fuzz");
+    const std::string mappe = fuzzsupport::work_folder().path;
     // Printing goes to a stand-in lp that swallows the text.
-    mkdir("bin", 0700);
-    fuzzsupport::write_file("bin/lp", "#!/bin/sh\ncat >/dev/null\n");
-    chmod("bin/lp", 0700);
-    std::string path = g_mappe + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    fuzzsupport::in_work_folder("screen_fuzz", [] {
+        mkdir("bin", 0700);
+        fuzzsupport::write_file("bin/lp", "#!/bin/sh\ncat >/dev/null\n");
+        chmod("bin/lp", 0700);
+    });
+    std::string path = mappe + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
     seam::watch_nodes(Noter, Glem);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void KoerEn(const uint8_t* data, size_t size) {
     SkrivMappe();
     if (g_antal == 0) g_ufuld = false;
     FuzzBackend fb;
@@ -337,5 +305,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     closedir(d);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::in_work_folder("screen_fuzz", [&] { KoerEn(data, size); });
     return 0;
 }

@@ -40,17 +40,7 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char templ[] = "/tmp/kveltaro-search-fuzz-XXXXXX";
-    if (!mkdtemp(templ) || chdir(templ) != 0) std::abort();
-    fuzzsupport::write_file("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n");
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
+void KoerEn(const std::uint8_t* data, std::size_t size) {
     std::string in(reinterpret_cast<const char*>(data), size);
     unsigned char styr = static_cast<unsigned char>(in[0]);
     std::size_t pos = 1;
@@ -92,5 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SletData(DataPtr);
     set_backend(nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::make_work_folder("search_fuzz");
+    fuzzsupport::in_work_folder(
+        "search_fuzz", [] { fuzzsupport::write_file("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n"); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    fuzzsupport::in_work_folder("search_fuzz", [&] { KoerEn(data, size); });
     return 0;
 }

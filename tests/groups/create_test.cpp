@@ -3,9 +3,12 @@
 // every way creation can fail without leaving a file or a half-written one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -178,22 +181,27 @@ TEST_F(CreateTest, WritesEveryDataFileSortedAndSelectedWithCrLf) {
 
 TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {
     struct Case {
-        const char* keys;
-        const char* name; // UTF-8
+        std::string keys;
+        std::string name; // UTF-8
     };
+    const std::string x147(147, 'x');
     const std::vector<Case> cases = {
         {"<Enter>", ""},
         {"  Nord\\Syd <Enter>", "  Nord\\Syd "},
         {"Søer og å<Enter>", "Søer og å"},
         {"Tox<BS>g<Enter>", "Tog"},
         {"*Stjerne<Enter>", "*Stjerne"},
+        // 149 characters fill the buffer: the newline no longer fits, the name is whole.
+        {x147 + "YZ<Enter>", x147 + "YZ"},
+        {x147 + "YZW<Enter>", x147 + "YZ"},
+        {x147 + "Y<Enter>", x147 + "Y"},
     };
     for (const Case& c : cases) {
         testsupport::remove_tree("1.PRF");
         ASSERT_EQ(Opret(c.keys), 0) << c.keys;
         EXPECT_EQ(std::string(PrefNavn), cp(c.name)) << c.keys;
         // No data file: line 1 alone.
-        EXPECT_EQ(Indhold("1.PRF"), std::string(c.name) + "\\\r\n") << c.keys;
+        EXPECT_EQ(Indhold("1.PRF"), c.name + "\\\r\n") << c.keys;
     }
 }
 
@@ -278,14 +286,49 @@ TEST_F(CreateTest, AllNinetyNineNamesTakenWritesNothing) {
     EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n");
 }
 
-TEST_F(CreateTest, ADirectoryOfTheChosenNameIsNotWrittenInto) {
-    ASSERT_EQ(mkdir("1.PRF", 0755), 0);
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    EXPECT_STREQ(NyFilNavn, "1.PRF");
-    TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
-    EXPECT_EQ(list_dir("1.PRF"), Strings{});
+// A name held by an entry that is no group file, in any letter case, is taken
+// too: creation goes on to the next number and leaves the entry alone.
+TEST_F(CreateTest, ANameHeldByAFolderALinkOrAFifoIsTaken) {
+    struct Case {
+        const char* what;
+        std::function<int()> make; // 0 when the entry was made
+        const char* taken;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [] { return mkdir("1.PRF", 0755); }, "2.PRF"},
+        {"a folder in lower case", [] { return mkdir("1.prf", 0755); }, "2.PRF"},
+        {"a link that leads nowhere", [] { return symlink("INGEN", "1.PRF"); }, "2.PRF"},
+        {"a link to a folder", [] { return mkdir("M", 0755) | symlink("M", "1.PRF"); }, "2.PRF"},
+        {"a FIFO", [] { return mkfifo("1.PRF", 0644); }, "2.PRF"},
+        {"a dangling 5.PRF after four groups",
+         [] {
+             for (const char* f : {"1.PRF", "2.PRF", "3.PRF", "4.PRF"})
+                 if (!testsupport::write_bytes(f, "Anden\\\r\n")) return 1;
+             return symlink("INGEN", "5.PRF");
+         },
+         "6.PRF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& f : list_dir())
+            testsupport::remove_tree(f);
+        ASSERT_EQ(c.make(), 0);
+        Fil("A.DTA", "Alfa\r\n");
+        const Strings foer = list_dir();
+        ASSERT_EQ(Opret("Ny<Enter>"), 0);
+        EXPECT_STREQ(NyFilNavn, c.taken);
+        EXPECT_EQ(Indhold(c.taken), "Ny\\\r\n* Alfa\\A.DTA\r\n");
+        Strings efter = foer;
+        efter.push_back(c.taken);
+        std::sort(efter.begin(), efter.end());
+        EXPECT_EQ(list_dir(), efter);
+        // The entry is as it was: a folder empty, a link leading where it did.
+        struct stat st;
+        if (lstat("1.PRF", &st) == 0 && S_ISDIR(st.st_mode)) {
+            EXPECT_EQ(list_dir("1.PRF"), Strings{});
+        }
+        EXPECT_FALSE(file_exists("INGEN"));
+    }
 }
 
 TEST_F(CreateTest, AFailedWriteLeavesNoFile) {

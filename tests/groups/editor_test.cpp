@@ -3,8 +3,10 @@
 // the screen, and the cases where F3 must not write.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "groups/groups.h"
@@ -167,12 +169,60 @@ TEST_F(EditorTest, TheScreenShowsTheLinesAndSpaceRedrawsOnlyItsRow) {
     EXPECT_EQ(Indhold("G.PRF"), fil);
 }
 
+// A group file that exists and cannot be read is never written: F3 tells so.
+// One that does not exist at all (no entry of its name in any letter case) is
+// written by F3 with zero bytes. On the empty list every key does nothing.
 TEST_F(EditorTest, AFileThatCannotBeReadIsNeverWritten) {
-    // Every key on the empty list does nothing; F3 tells and writes nothing.
-    Editer("<Space><Up><Down><PgUp><PgDn><Del><F1><Esc><F3>x");
-    EXPECT_FALSE(file_exists("G.PRF"));
-    EXPECT_EQ(Meddelelse(2), "  Skriftgruppen kunne ikke læses - filen er ikke gemt!")
-        << screen_dump();
+    const std::string kIkkeGemt = "  Skriftgruppen kunne ikke læses - filen er ikke gemt!";
+    struct Case {
+        const char* what;
+        std::function<int()> make; // 0 when made
+        bool exists;               // true: the refusal; false: zero bytes written
+    };
+    const std::vector<Case> cases = {
+        {"no file", [] { return 0; }, false},
+        {"a file of another name only", [] { return mkdir("G.PRFX", 0755); }, false},
+        {"a folder", [] { return mkdir("G.PRF", 0755); }, true},
+        {"a folder in lower case", [] { return mkdir("g.prf", 0755); }, true},
+        {"a link that leads nowhere", [] { return symlink("INGEN", "G.PRF"); }, true},
+        {"a FIFO", [] { return mkfifo("G.PRF", 0644); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console_reset();
+        for (const std::string& f : testsupport::list_dir())
+            testsupport::remove_tree(f);
+        ASSERT_EQ(c.make(), 0);
+        const std::vector<std::string> foer = testsupport::list_dir();
+        Editer(std::string("<Space><Up><Down><PgUp><PgDn><Del><F1><Esc><F3>") +
+               (c.exists ? "x" : ""));
+        if (c.exists) {
+            EXPECT_EQ(Meddelelse(2), kIkkeGemt) << screen_dump();
+            EXPECT_EQ(testsupport::list_dir(), foer);
+            EXPECT_FALSE(file_exists("INGEN"));
+        } else {
+            EXPECT_NE(Meddelelse(2), kIkkeGemt) << screen_dump();
+            EXPECT_TRUE(file_exists("G.PRF"));
+            EXPECT_EQ(testsupport::read_bytes("G.PRF"), "");
+        }
+    }
+}
+
+// An ordinary file that its reader may not read: the refusal, the file as it was.
+TEST_F(EditorTest, AFileWithoutReadPermissionIsNeverWritten) {
+    Fil("G.PRF", "Alle\\\r\n");
+    ASSERT_EQ(chmod("G.PRF", 0200), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    int rc = testsupport::run_as_nobody([this] {
+        tb.script("<F3>x");
+        DisplayPrefFil("G.PRF");
+        return Meddelelse(2) == "  Skriftgruppen kunne ikke læses - filen er ikke gemt!" ? 0 : 10;
+    });
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod("G.PRF", 0644), 0);
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Indhold("G.PRF"), "Alle\\\r\n");
 }
 
 TEST_F(EditorTest, AnEmptyFileIsSavedEmpty) {

@@ -15,6 +15,7 @@
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
+#include "screen/keys.h"
 #include "screen/test_backend.h"
 #include "support/tempdir.h"
 
@@ -141,6 +142,33 @@ TEST_F(HelpTest, ScrollsLineByLineAndPageByPage) {
     tb.script("<Down><Down><PgDn><PgDn><PgDn><PgUp><Up>x<F1>");
     DisplayHelp(kAlleHjaelp);
     EXPECT_EQ(tb.reads, 10); // the last read gave the Esc that ends the script
+}
+
+// Alt with a key is one key that the viewer does not know: it neither leaves nor
+// redraws (Alt+X once came as Esc and x, Alt+1 as Esc and 1).
+TEST_F(HelpTest, AltKeysAreIgnored) {
+    ASSERT_TRUE(write_bytes("help1", Linier("Linie", 45)));
+    tb.script("<Down><AltX><Alt1><AltH><Alt->");
+    int alt_keys = 4;
+    for (int c = key::AltFirst; c <= key::AltLast; ++c)
+        for (unsigned char b = 0x20; b < 0x7F; ++b)
+            if (key::alt(b) == c) {
+                tb.keys.push_back(c);
+                ++alt_keys;
+                break;
+            }
+    std::string Foer;
+    tb.on_read = [&](int n) {
+        TjekSkaerm(Fra("Linie", 1, 21), n == 0 ? 1 : 2);
+        std::string Nu(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
+        if (n >= 2) {
+            EXPECT_EQ(Nu, Foer) << "an Alt key redrew the screen";
+        }
+        Foer = Nu;
+    };
+    DisplayHelp(kAlleHjaelp);
+    EXPECT_EQ(alt_keys, 4 + 38);
+    EXPECT_EQ(tb.reads, 2 + alt_keys); // the last read gave the Esc that ends the script
 }
 
 TEST_F(HelpTest, ALineShowsUpToItsBackslashOnly) {

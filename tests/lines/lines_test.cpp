@@ -235,6 +235,24 @@ TEST_F(LinesTest, SaveDataThatCannotOpenTellsAndWaits) {
     EXPECT_EQ(list_dir("folder"), Strings{});
 }
 
+// The wait reads lines of at most 149 characters: the 149th counts, the 150th
+// is not taken.
+TEST_F(LinesTest, SaveDataWaitReadsLinesOf149Characters) {
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    struct Case {
+        std::size_t blanks;
+        std::size_t keys_left; // after the line that ended the wait
+    };
+    const std::vector<Case> cases = {{148, 7}, {149, 4}};
+    for (const Case& c : cases) {
+        console_reset();
+        tb.keys.clear();
+        tb.script(std::string(c.blanks, ' ') + "x<Enter>ok<Enter>left");
+        EXPECT_EQ(SaveData(nullptr, "folder", " "), 1);
+        EXPECT_EQ(tb.keys.size(), c.keys_left) << c.blanks << " blanks before the x";
+    }
+}
+
 TEST_F(LinesTest, SaveDataThatFailsToWriteKeepsTheOldFile) {
     ASSERT_TRUE(write_bytes("f", "old\r\n"));
     DataRec* tail = nullptr;

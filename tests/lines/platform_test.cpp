@@ -204,6 +204,46 @@ TEST_F(PlatformTest, DirectorySearchFiltersNames) {
         EXPECT_EQ(dir_search(c.pattern), c.want) << c.pattern;
 }
 
+// An entry of any kind holds its name, in any letter case, whether the
+// directory search shows it or not.
+TEST_F(PlatformTest, NameExistsForEntriesOfEveryKind) {
+    for (const char* n : {"A.PRF", "b.prf", "TOOLONGNAME.PRF", ".HIDDEN"})
+        ASSERT_TRUE(write_bytes(n, "x\n")) << n;
+    ASSERT_EQ(mkdir("DIR.PRF", 0755), 0);
+    ASSERT_EQ(symlink("gone", "DEAD.PRF"), 0);
+    ASSERT_EQ(mkfifo("FIFO.PRF", 0644), 0);
+    struct Case {
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"A.PRF", true},    {"a.prf", true},    {"B.PRF", true},      {"TOOLONGNAME.PRF", true},
+        {".hidden", true},  {"DIR.PRF", true},  {"dir.prf", true},    {"DEAD.PRF", true},
+        {"dead.PRF", true}, {"FIFO.PRF", true}, {"C.PRF", false},     {"HIDDEN", false},
+        {"A.PR", false},    {"", false},        {"DIR.PRF/x", false}, {"gone", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(name_exists(c.name), c.exists) << c.name;
+    EXPECT_FALSE(name_exists(nullptr));
+}
+
+// In a folder whose entries cannot be read, only the exact name is seen.
+TEST_F(PlatformTest, NameExistsInAFolderThatCannotBeRead) {
+    ASSERT_EQ(mkdir("locked", 0755), 0);
+    ASSERT_TRUE(write_bytes("locked/A.PRF", "x\n"));
+    ASSERT_EQ(chmod("locked", 0311), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    int rc = testsupport::run_as_nobody([] {
+        if (!set_index_folder("locked")) return 10;
+        bool exact = name_exists("A.PRF"), other_case = name_exists("a.prf");
+        seam::reset_index_folder();
+        return exact && !other_case ? 0 : 11;
+    });
+    ASSERT_EQ(chmod("locked", 0755), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
+    EXPECT_EQ(rc, 0);
+}
+
 TEST_F(PlatformTest, DirectorySearchOrderIsNatural) {
     const Strings names = {"10.PRF",  "2.PRF", "1.PRF", "A10.PRF", "A9.PRF", "A09B.PRF",
                            "A9A.PRF", "B.PRF", "a.PRF", "007.PRF", "7.PRF"};

@@ -50,9 +50,10 @@ TEST_F(MenuTest, DrawsTheMenuCellForCellAndRedrawsAfterAnyOtherKey) {
         expect_menu_screen();
         ++checked;
     };
-    tb.script("x<Enter><Up><F2>");
+    // Alt+1, Alt+2 and Alt+H are not 1, 2 and H, and no Alt key ends the menu.
+    tb.script("x<Enter><Up><F2><Alt1><Alt2><AltH><Alth><AltQ><Alt=>");
     Hovedmenu();
-    EXPECT_EQ(checked, 5); // four ignored keys, then the Esc that ends the run
+    EXPECT_EQ(checked, 11); // ten ignored keys, then the Esc that ends the run
 }
 
 void expect_exit_screen() {

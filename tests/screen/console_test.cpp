@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen/console.h"
 #include "screen/cp865.h"
@@ -47,6 +49,23 @@ TEST(Cp865, EveryByteRoundTrips) {
     EXPECT_EQ(cp865::kTable[0x7F], U'⌂');
     EXPECT_EQ(cp865::from_unicode(U'€'), -1);
     EXPECT_EQ(cp865::from_utf8("Søg€"), std::string("S\x9Bg?"));
+}
+
+// Messages for standard error: UTF-8 texts and the system's texts between the
+// locale's character set and the code page.
+TEST(Cp865, MessagesConvertWithTheLocalesCharacterSet) {
+    const char* old = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_EQ(cp865::utf8_to_locale("»x« æ\n"), "»x« æ\n");
+    EXPECT_EQ(cp865::from_locale("Søg €"), std::string("S\x9Bg ?"));
+    EXPECT_EQ(cp865::from_locale("a\xff"
+                                 "b"),
+              "a?b");
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C"));
+    EXPECT_EQ(cp865::utf8_to_locale("»x« æ\n"), "?x? ?\n");
+    EXPECT_EQ(cp865::from_locale("Søg"), "S??g");
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST_F(ConsoleTest, FramePutsKeyBarByLength) {
@@ -250,14 +269,30 @@ TEST_F(ConsoleTest, KeyboardLineEchoesEditsAndStoresTheNewline) {
     EXPECT_EQ(laes(), 'm'); // Enter was consumed with the line, nothing more
 }
 
-TEST_F(ConsoleTest, KeyboardLineTakesAtMost148Characters) {
-    tb.script(std::string(160, 'x') + "<Enter>");
-    char buf[150];
-    window(1, 1, 80, 25);
-    keyboard_line(buf, 150);
-    EXPECT_EQ(std::strlen(buf), 149u);
-    EXPECT_EQ(buf[147], 'x');
-    EXPECT_EQ(buf[148], '\n');
+TEST_F(ConsoleTest, KeyboardLineTakesAtMostNMinusOneCharacters) {
+    struct Case {
+        int typed, n;
+        std::string stored; // the characters kept, then the newline when it fits
+    };
+    const std::vector<Case> cases = {
+        {147, 150, std::string(147, 'x') + "\n"},
+        {148, 150, std::string(148, 'x') + "\n"},
+        {149, 150, std::string(149, 'x')},
+        {160, 150, std::string(149, 'x')},
+        {8, 10, std::string(8, 'x') + "\n"},
+        {12, 10, std::string(9, 'x')},
+        {3, 1, ""},
+    };
+    for (const Case& c : cases) {
+        tb.script(std::string(static_cast<std::size_t>(c.typed), 'x') + "<Enter>z");
+        window(1, 1, 80, 25);
+        clrscr();
+        std::vector<char> buf(static_cast<std::size_t>(c.n) + 1, '#');
+        keyboard_line(buf.data(), c.n);
+        EXPECT_EQ(std::string(buf.data()), c.stored) << c.typed << " typed, n = " << c.n;
+        EXPECT_EQ(buf[static_cast<std::size_t>(c.n)], '#') << "written past the limit";
+        EXPECT_EQ(laes(), 'z'); // the line ended at Enter
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // prefix of them, characters, control bytes, swallowed sequences and Esc.
 #include "screen/keydecoder.h"
 
+#include <cctype>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/keys.h"
@@ -204,8 +206,10 @@ TEST(KeyDecoder, EveryTerminalsKeysAndTheirTruncatedPrefixes) {
             EXPECT_EQ(d.used, p.bytes.size());
             for (std::size_t len = 1; len < p.bytes.size(); ++len)
                 EXPECT_EQ(dec(t, p.bytes.substr(0, len)).outcome, Outcome::Partial) << len;
-            // Followed by a letter, the key takes only its own bytes.
-            EXPECT_EQ(keys_of(t, p.bytes + "x"), (std::vector<int>{p.code, 'x'}));
+            // Followed by a letter, the key takes only its own bytes; Esc and a
+            // letter that arrive together are Alt with that letter.
+            EXPECT_EQ(keys_of(t, p.bytes + "x"),
+                      (lone_esc ? std::vector<int>{1045} : std::vector<int>{p.code, 'x'}));
         }
     }
 }
@@ -322,11 +326,16 @@ TEST(KeyDecoder, EscAloneAfterTheDelayAndBeforeOtherBytes) {
     } cases[] = {
         {"lone ESC waits", "\x1b", false, Outcome::Partial, 0, 0},
         {"lone ESC after the delay", "\x1b", true, Outcome::Key, key::Esc, 1},
-        {"ESC then a letter", "\x1bx", false, Outcome::Key, key::Esc, 1},
+        {"ESC then a letter is Alt+X", "\x1bx", false, Outcome::Key, 1045, 2},
         {"ESC ESC", "\x1b\x1b", false, Outcome::Key, key::Esc, 1},
         {"ESC then æ", "\x1b\xc3\xa6", false, Outcome::Key, key::Esc, 1},
-        {"ESC [ after the delay", "\x1b[", true, Outcome::Key, key::Esc, 2},
-        {"ESC O after the delay", "\x1bO", true, Outcome::Key, key::Esc, 2},
+        {"ESC then DEL", "\x1b\x7f", false, Outcome::Key, key::Esc, 1},
+        {"ESC then CR", "\x1b\r", false, Outcome::Key, key::Esc, 1},
+        {"ESC then 0x80", "\x1b\x80", false, Outcome::Key, key::Esc, 1},
+        {"ESC [ waits", "\x1b[", false, Outcome::Partial, 0, 0},
+        {"ESC O waits", "\x1bO", false, Outcome::Partial, 0, 0},
+        {"ESC [ after the delay", "\x1b[", true, Outcome::Swallowed, 0, 2},
+        {"ESC O after the delay", "\x1bO", true, Outcome::Swallowed, 0, 2},
         {"ESC [ 1 after the delay", "\x1b[1", true, Outcome::Key, key::Esc, 3},
         {"ESC [ [ after the delay", "\x1b[[", true, Outcome::Key, key::Esc, 3},
         {"nothing", "", true, Outcome::Partial, 0, 0},
@@ -342,8 +351,73 @@ TEST(KeyDecoder, EscAloneAfterTheDelayAndBeforeOtherBytes) {
             EXPECT_EQ(d.used, c.used);
         }
     }
-    EXPECT_EQ(keys_of(t, "\x1bx"), (std::vector<int>{key::Esc, 'x'}));
+    EXPECT_EQ(keys_of(t, "\x1bx"), (std::vector<int>{1045}));
     EXPECT_EQ(keys_of(t, "\x1b\x1b\x1bOP"), (std::vector<int>{key::Esc, key::Esc, key::F1}));
+    // ESC before a byte that is not printable ASCII: Esc, then that byte's key.
+    EXPECT_EQ(keys_of(t, "\x1b\x7f\x1b\r\x1b\x01\x1b\xc3\xa6\x1b\t"),
+              (std::vector<int>{key::Esc, key::Backspace, key::Esc, key::Enter, key::Esc, 1,
+                                key::Esc, 145, key::Esc, key::Tab}));
+}
+
+// The PC keyboard's Alt codes, row by row, written out here independently of
+// the program's table.
+int pc_alt_code(unsigned char c) {
+    const struct {
+        const char* keys;
+        int first;
+    } rows[] = {
+        {"QWERTYUIOP", 1016}, {"ASDFGHJKL", 1030}, {"ZXCVBNM", 1044}, {"1234567890-=", 1120}};
+    for (const auto& r : rows)
+        for (int i = 0; r.keys[i] != 0; ++i)
+            if (r.keys[i] == std::toupper(c)) return r.first + i;
+    return 0;
+}
+
+TEST(KeyDecoder, AltWithAPrintableKeyIsOneKeyOrNothing) {
+    KeyTable t = keydecoder::alternates_table();
+    int alt_keys = 0;
+    for (int b = 0x20; b <= 0x7E; ++b) {
+        if (b == '[' || b == 'O') continue; // the two sequence starts, below
+        const std::string bytes = std::string("\x1b") + static_cast<char>(b);
+        const int code = pc_alt_code(static_cast<unsigned char>(b));
+        SCOPED_TRACE(std::string("ESC ") + static_cast<char>(b));
+        // Its truncated prefix waits; whole, it is decided at once.
+        EXPECT_EQ(dec(t, bytes.substr(0, 1)).outcome, Outcome::Partial);
+        Decoded d = dec(t, bytes);
+        EXPECT_EQ(d.outcome, code != 0 ? Outcome::Key : Outcome::Swallowed);
+        EXPECT_EQ(d.code, code);
+        EXPECT_EQ(d.used, 2u);
+        EXPECT_EQ(keys_of(t, bytes + "k"),
+                  code != 0 ? (std::vector<int>{code, 'k'}) : (std::vector<int>{'k'}));
+        // The byte after the escape delay: Esc, then the byte as a character.
+        EXPECT_EQ(dec(t, bytes.substr(1)).code, b);
+        if (code != 0) ++alt_keys;
+    }
+    EXPECT_EQ(alt_keys, 26 * 2 - 1 + 12); // O is the sequence start; o is Alt+O
+    EXPECT_EQ(dec(t, "\x1b", true).code, key::Esc);
+    const std::vector<std::pair<char, int>> named = {
+        {'q', 1016}, {'P', 1025}, {'a', 1030}, {'L', 1038}, {'z', 1044}, {'m', 1050},
+        {'1', 1120}, {'9', 1128}, {'0', 1129}, {'-', 1130}, {'=', 1131}, {'o', 1024}};
+    for (const auto& [c, code] : named)
+        EXPECT_EQ(keys_of(t, std::string("\x1b") + c), (std::vector<int>{code})) << c;
+    // ESC [ and ESC O alone after the delay are nothing; with more they begin
+    // sequences, as always.
+    EXPECT_EQ(keys_of(t, "\x1b["), std::vector<int>{});
+    EXPECT_EQ(keys_of(t, "\x1bO"), std::vector<int>{});
+    EXPECT_EQ(keys_of(t, "\x1bOP\x1b[A"), (std::vector<int>{key::F1, key::Up}));
+}
+
+TEST(KeyDecoder, ATerminalsOwnStringWinsOverAlt) {
+    KeyTable t;
+    t.add("\x1b"
+          "A",
+          key::Up); // a VT52's cursor keys
+    keydecoder::add_alternates(t);
+    EXPECT_EQ(keys_of(t, "\x1b"
+                         "A\x1b"
+                         "a\x1b"
+                         "B"),
+              (std::vector<int>{key::Up, 1030, 1048}));
 }
 
 TEST(KeyDecoder, TableRules) {

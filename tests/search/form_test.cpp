@@ -91,6 +91,7 @@ const Redigering kRedigering[] = {
     {"<Enter><Enter><Enter><Enter>", {"", "", "", ""}, 21, 7},
     {"<Enter><Enter><Enter>x<Backspace><Enter>", {"", "", "", ""}, 21, 7},
     {"<F2><Home><Space><PgDn>", {"", "", "", ""}, 21, 7},
+    {"a<AltX><Alt1>b<AltQ><Alt->", {"ab", "", "", ""}, 23, 7}, // Alt types nothing
 };
 
 TEST_F(FormTest, EditingKeys) {

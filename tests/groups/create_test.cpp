@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::cp;
-using groupstest::Meddelelse;
+using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::list_dir;
+using testsupport::Meddelelse;
 using Strings = std::vector<std::string>;
 
-struct CreateTest : groupstest::GroupsTest {
+struct CreateTest : testsupport::ScreenTest {
     char PrefNavn[150] = {};
     char NyFilNavn[13] = {};
 

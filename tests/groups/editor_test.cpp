@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::Meddelelse;
-using groupstest::Raekke;
 using testsupport::file_exists;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
 
-struct EditorTest : groupstest::GroupsTest {
+struct EditorTest : testsupport::ScreenTest {
     // Edits G.PRF with the keys; the editor must end with the script.
     void Editer(const std::string& keys) {
         tb.script(keys);

@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::cp;
-using groupstest::Meddelelse;
-using groupstest::Raekke;
+using testsupport::cp;
 using testsupport::file_exists;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
 
-struct OverviewTest : groupstest::GroupsTest {
+struct OverviewTest : testsupport::ScreenTest {
     char PrfFilNavn[13] = "GAMMEL.PRF";
     char PrfFilData[150] = "Gammel";
 

@@ -12,23 +12,23 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups/groups_support.h"
 #include "help/help.h"
 #include "lines/lines.h"
 #include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
 
-using groupstest::Raekke;
 using testsupport::list_dir;
+using testsupport::Raekke;
 using testsupport::read_bytes;
 using Strings = std::vector<std::string>;
 
-struct OddFiles : groupstest::GroupsTest {
+struct OddFiles : testsupport::ScreenTest {
     // The result list of a search with no criteria over the group file, as
     // UTF-8 lines; the list is freed.
     Strings Soeg(const char* PrfFilNavn) {

@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 #include "groups/groups.h"
-#include "groups/groups_support.h"
 #include "lines/lines.h"
 #include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -105,10 +105,10 @@ void Fyld() {
     std::fclose(f);
 }
 
-struct SaveFaults : groupstest::GroupsTest {
+struct SaveFaults : testsupport::ScreenTest {
     void TearDown() override {
         seam::fail_fsync_at(0);
-        GroupsTest::TearDown();
+        ScreenTest::TearDown();
     }
 };
 

@@ -11,18 +11,18 @@
 #include <unistd.h>
 
 #include "groups/groups.h"
-#include "groups/groups_support.h"
 #include "help/help.h"
 #include "lines/lines.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
 
-using groupstest::Meddelelse;
-using groupstest::Raekke;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
 using testsupport::read_bytes;
 using testsupport::write_bytes;
 
@@ -32,7 +32,7 @@ long MaxRssKb() {
     return ru.ru_maxrss;
 }
 
-struct Sizes : groupstest::GroupsTest {
+struct Sizes : testsupport::ScreenTest {
     // A search over the group file for the railway administration BaneForv
     // (empty: every entry); the list is freed.
     SoegeTal Soeg(const char* PrfFilNavn, std::string* Sidste = nullptr,

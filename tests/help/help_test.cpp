@@ -15,6 +15,7 @@
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -43,35 +44,16 @@ std::string Raekke(int r) {
 struct HelpTest : ::testing::Test {
     testsupport::TempDir dir;
     TestBackend tb;
-    std::string old_path;
-    bool had_path = false;
+    // Printing goes here: the file "printed" of the test's folder.
+    testsupport::StandInLp lp{dir.path()};
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
+        ASSERT_TRUE(lp.ok());
         console_reset();
         set_backend(&tb);
-        if (const char* p = std::getenv("PATH")) {
-            had_path = true;
-            old_path = p;
-        }
     }
-    void TearDown() override {
-        set_backend(nullptr);
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
-    }
-
-    // A stand-in lp that writes its standard input to the file "printed" of the
-    // test's folder, first on PATH.
-    void StandInLp() {
-        ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
-        std::string lp = dir.file("bin/lp");
-        ASSERT_TRUE(write_bytes(lp, "#!/bin/sh\ncat > '" + dir.file("printed") + "'\n"));
-        ASSERT_EQ(chmod(lp.c_str(), 0755), 0);
-        setenv("PATH", (dir.file("bin") + ":" + old_path).c_str(), 1);
-    }
+    void TearDown() override { set_backend(nullptr); }
 
     // The frame and the list shown from Top on rows 1 to 21, the cursor on row LinNr.
     void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr) {
@@ -150,7 +132,6 @@ TEST_F(HelpTest, ALineShowsUpToItsBackslashOnly) {
 }
 
 TEST_F(HelpTest, F4PrintsEveryLineAndLeaves) {
-    StandInLp();
     // 30 lines, more than the window holds; a backslash line prints its second
     // column behind the blank, a plain line ends in two blanks.
     std::string Fil = Linier("Linie", 28) + "Titel\\NAVN.DTA\r\n" + "S\x9B" + "g\r\n";
@@ -216,7 +197,6 @@ TEST_F(HelpTest, ViewersStackToAnyDepth) {
 }
 
 TEST_F(HelpTest, MissingFilesGiveAnEmptyViewerThatStillWorks) {
-    StandInLp();
     std::string Foer;
     tb.on_read = [&](int n) {
         TjekSkaerm({}, 1);
@@ -242,8 +222,7 @@ TEST_F(HelpTest, F3LeavesLikeEsc) {
 }
 
 TEST_F(HelpTest, APrinterThatCannotBeStartedShowsTheMessageAndWaits) {
-    ASSERT_EQ(mkdir(dir.file("tom").c_str(), 0755), 0);
-    setenv("PATH", dir.file("tom").c_str(), 1); // no lp anywhere
+    lp.none();
     ASSERT_TRUE(write_bytes("help1", "Linie 1\r\n"));
     tb.on_read = [&](int n) {
         if (n < 1) return;

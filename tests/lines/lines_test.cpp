@@ -13,6 +13,7 @@
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 using testsupport::list_dir;
@@ -46,15 +47,11 @@ struct LinesTest : ::testing::Test {
         ASSERT_TRUE(dir.ok());
         console_reset();
         set_backend(&tb);
-        seam::fail_alloc_at(0);
-        seam::set_node_budget(0);
+        testsupport::reset_seams();
     }
     void TearDown() override {
         SletData(DataPtr);
-        seam::fail_alloc_at(0);
-        seam::set_node_budget(0);
-        seam::fail_write_at(0);
-        seam::fail_fsync_at(0);
+        testsupport::reset_seams();
         set_backend(nullptr);
     }
     // Appends a line that may be cut, as the callers do.

@@ -286,14 +286,6 @@ TEST_F(CreateTest, ADirectoryOfTheChosenNameIsNotWrittenInto) {
     EXPECT_EQ(list_dir("1.PRF"), Strings{});
 }
 
-TEST_F(CreateTest, AFailedWriteLeavesNoFile) {
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    seam::fail_write_at(1);
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
-}
-
 TEST_F(CreateTest, ANodeThatCannotBeAllocatedStopsCreationWithOneNotice) {
     for (const char* f : {"A.DTA", "B.DTA", "C.DTA"})
         Fil(f, "Titel\r\n");

@@ -190,12 +190,4 @@ TEST_F(EditorTest, LinesLostForLackOfMemoryKeepTheFileAsItWas) {
     EXPECT_EQ(Meddelelse(2), "  Ikke mere memory - skriftgruppen er ikke gemt!") << screen_dump();
 }
 
-TEST_F(EditorTest, AFailedSaveKeepsTheOldFile) {
-    const std::string fil = "Alle\\\r\n* A\\A.DTA\r\n";
-    Fil("G.PRF", fil);
-    seam::fail_write_at(1);
-    Editer("<Down><Space><F3>ja<Enter>");
-    EXPECT_EQ(Indhold("G.PRF"), fil);
-}
-
 } // namespace

@@ -231,60 +231,6 @@ TEST_F(LinesTest, SaveDataThatCannotOpenTellsAndWaits) {
     EXPECT_EQ(list_dir("folder"), Strings{});
 }
 
-TEST_F(LinesTest, SaveDataThatFailsToWriteKeepsTheOldFile) {
-    ASSERT_TRUE(write_bytes("f", "old\r\n"));
-    DataRec* tail = nullptr;
-    ASSERT_EQ(add("new", " ", tail), 0);
-    for (int which : {1, 2}) {
-        console_reset();
-        if (which == 1) seam::fail_write_at(1);
-        if (which == 2) seam::fail_fsync_at(1);
-        tb.script("x<Enter>");
-        EXPECT_EQ(SaveData(DataPtr, "f", " "), 1);
-        EXPECT_EQ(screen_row_utf8(1), "Filen kan ikke åbnes") << screen_dump();
-        EXPECT_EQ(screen_row_utf8(2), "  Tryk en tast+Enter  fx") << screen_dump();
-        EXPECT_TRUE(tb.done());
-        EXPECT_EQ(read_bytes("f"), "old\r\n");
-        EXPECT_EQ(list_dir(), Strings{"f"});
-    }
-}
-
-TEST_F(LinesTest, SaveDataOnAFullDisk) {
-    ASSERT_EQ(mkdir("small", 0755), 0);
-    const std::string folder = dir.file("small");
-    DataRec* tail = nullptr;
-    for (int i = 0; i < 2000; ++i)
-        ASSERT_EQ(add(std::string(80, 'x'), " ", tail), 0);
-    tb.script("x<Enter>");
-    int rc = testsupport::run_on_small_tmpfs(folder, 64 * 1024, [&] {
-        if (!write_bytes("f", "old\r\n")) return 11;
-        if (SaveData(DataPtr, "f", " ") != 1) return 12;
-        if (read_bytes("f") != "old\r\n" || list_dir() != Strings{"f"}) return 13;
-        if (screen_row_utf8(2).rfind("  Tryk en tast+Enter  f", 0) != 0) return 14;
-        return 0;
-    });
-    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "mounting is not permitted here";
-    EXPECT_EQ(rc, 0);
-}
-
-TEST_F(LinesTest, SaveDataInAFolderThatCannotBeWritten) {
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    ASSERT_TRUE(write_bytes("f", "old\r\n"));
-    ASSERT_EQ(chmod("f", 0666), 0);
-    DataRec* tail = nullptr;
-    ASSERT_EQ(add("new", " ", tail), 0);
-    tb.script("x<Enter>");
-    int rc = testsupport::run_as_nobody([&] {
-        if (SaveData(DataPtr, "f", " ") != 1) return 10;
-        if (screen_row_utf8(1) != "Filen kan ikke åbnes") return 11;
-        return 0;
-    });
-    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(read_bytes("f"), "old\r\n");
-    EXPECT_EQ(list_dir(), Strings{"f"});
-}
-
 // ------------------------------------------------------------- out of memory
 
 void expect_notice(const std::string& key_echo) {

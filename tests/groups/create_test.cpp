@@ -266,16 +266,6 @@ void TjekUdeladt(const Strings& foer, const std::string& linie2) {
     EXPECT_EQ(Meddelelse(3).rfind("  Tryk på en tast for at fortsætte", 0), 0u) << screen_dump();
 }
 
-TEST_F(CreateTest, AllNinetyNineNamesTakenWritesNothing) {
-    for (int i = 1; i <= 99; ++i)
-        Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n");
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
-    EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n");
-}
-
 TEST_F(CreateTest, ADirectoryOfTheChosenNameIsNotWrittenInto) {
     ASSERT_EQ(mkdir("1.PRF", 0755), 0);
     Fil("A.DTA", "Alfa\r\n");

@@ -128,17 +128,27 @@ TEST_F(OverviewTest, AnEmptyFolderStartsWithCreation) {
     EXPECT_EQ(Indhold("1.PRF"), "Første\\\r\n* Alfa\\A.DTA\r\n");
 }
 
-TEST_F(OverviewTest, NewWithEveryNameTakenAddsNoLine) {
+// Every name 1.PRF-99.PRF taken: all 99 are listed, creation tells and writes
+// nothing, and no line is added.
+TEST_F(OverviewTest, NinetyNineGroupsAreAllListedAndNoHundredthIsMade) {
     Grupper(99);
+    Fil("A.DTA", "Alfa\r\n");
+    const std::vector<std::string> foer = testsupport::list_dir();
     // Creation's notice takes x; then to the last line and one Down past it.
     std::string keys = "nNy<Enter><Snap:notice>x";
     for (int i = 0; i < 99; ++i)
         keys += "<Down>";
-    Oversigt(keys + "<Enter>");
-    EXPECT_EQ(Meddelelse(tb.snap("notice"), 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!")
-        << tb.snap("notice").dump();
+    Oversigt(keys + "<Snap:last><Enter>");
+    const Snapshot& notice = tb.snap("notice");
+    EXPECT_EQ(Meddelelse(notice, 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!") << notice.dump();
+    EXPECT_EQ(Meddelelse(notice, 3).rfind("  Tryk på en tast for at fortsætte", 0), 0u);
+    const Snapshot& last = tb.snap("last");
+    EXPECT_EQ(Raekke(last, 1), "Gruppe 79") << last.dump();
+    EXPECT_EQ(Raekke(last, 21), "Gruppe 99");
+    EXPECT_EQ(last.cur_y(), 23);
     TjekValgt("99.PRF", "Gruppe 99");
-    EXPECT_FALSE(file_exists("100.PRF"));
+    EXPECT_EQ(testsupport::list_dir(), foer);
+    EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n* T\\T.DTA\r\n");
 }
 
 TEST_F(OverviewTest, AnEmptyListLeavesTheCurrentGroupAndNTriesAgain) {

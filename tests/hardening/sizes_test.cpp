@@ -151,45 +151,4 @@ TEST_F(Sizes, EmptyAndHugeGroupFilesInOverviewEditorAndSearch) {
     }
 }
 
-TEST_F(Sizes, NinetyNineGroupsAreAllListedAndNoHundredthIsMade) {
-    for (int i = 1; i <= 99; ++i)
-        Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n");
-    Fil("TOG.DTA", "Tog\r\n");
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
-    std::string Taster = "N<F1><Esc>Ny<Enter><Snap:notice>x";
-    for (int i = 1; i < 99; ++i)
-        Taster += "<Down>";
-    tb.script(Taster + "<Down><Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
-    EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_EQ(Meddelelse(tb.snap("notice"), 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
-    EXPECT_STREQ(PrfFilNavn, "99.PRF");
-    EXPECT_STREQ(PrfFilData, "Gruppe 99");
-    EXPECT_EQ(Raekke(21), "Gruppe 99");
-    EXPECT_EQ(Raekke(1), "Gruppe 79");
-    EXPECT_EQ(testsupport::list_dir().size(), 100u);
-}
-
-TEST_F(Sizes, LookupListsStackAThousandDeepAndUnwind) {
-    Fil("baneforv", "DSB\r\nSJ\r\n");
-    Fil("sogeord", "damp\r\nfærge\r\n");
-    std::string Taster;
-    for (int i = 0; i < 500; ++i)
-        Taster += "<F8><F7>";
-    for (int i = 0; i < 1001; ++i)
-        Taster += "<Esc>";
-    tb.script(Taster);
-    int Forkert = 0;
-    tb.on_read = [&](int reads) {
-        // Before the n-th key the viewer of depth n shows its list from the top.
-        const bool Baneforv = reads < 1000 ? reads % 2 == 0 : (reads - 1000) % 2 == 0;
-        if (Raekke(1) != (Baneforv ? "DSB" : "damp") || console().cur_y != 3) ++Forkert;
-    };
-    DisplayHelp(HelpBaneForv);
-    tb.on_read = nullptr;
-    EXPECT_TRUE(tb.done());
-    EXPECT_EQ(Forkert, 0) << screen_dump();
-}
-
 } // namespace

@@ -36,10 +36,7 @@ std::string Linier(const std::string& prefix, int n) {
     return s;
 }
 
-// Work area row r (1-21) as UTF-8.
-std::string Raekke(int r) {
-    return screen_row_utf8(r + 2);
-}
+using testsupport::Raekke;
 
 struct HelpTest : ::testing::Test {
     testsupport::TempDir dir;
@@ -55,19 +52,21 @@ struct HelpTest : ::testing::Test {
     }
     void TearDown() override { set_backend(nullptr); }
 
-    // The frame and the list shown from Top on rows 1 to 21, the cursor on row LinNr.
-    void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr) {
-        EXPECT_EQ(screen_row_utf8(1), "HJÆLP TIL KVELTARO") << screen_dump();
-        EXPECT_EQ(screen_row_utf8(2), "");
-        EXPECT_EQ(screen_row_utf8(24), "");
-        EXPECT_EQ(screen_row_utf8(25), kKeyBar);
+    // The frame and the list shown from Top on rows 1 to 21, the cursor on row
+    // LinNr: on the screen, or on a snapshot.
+    static void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr,
+                           const Console& c = console()) {
+        EXPECT_EQ(screen_row_utf8(c, 1), "HJÆLP TIL KVELTARO") << screen_dump(c);
+        EXPECT_EQ(screen_row_utf8(c, 2), "");
+        EXPECT_EQ(screen_row_utf8(c, 24), "");
+        EXPECT_EQ(screen_row_utf8(c, 25), kKeyBar);
         for (int r = 1; r <= 21; ++r) {
             std::size_t i = static_cast<std::size_t>(r - 1);
-            EXPECT_EQ(Raekke(r), i < Vist.size() ? Vist[i] : "") << "row " << r << "\n"
-                                                                 << screen_dump();
+            EXPECT_EQ(Raekke(c, r), i < Vist.size() ? Vist[i] : "") << "row " << r << "\n"
+                                                                    << screen_dump(c);
         }
-        EXPECT_EQ(console().cur_x, 1);
-        EXPECT_EQ(console().cur_y, LinNr + 2);
+        EXPECT_EQ(c.cur_x, 1);
+        EXPECT_EQ(c.cur_y, LinNr + 2);
     }
 };
 
@@ -174,26 +173,35 @@ TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
     EXPECT_EQ(tb.reads, 6);
 }
 
+// Lookup lists stacked a thousand deep, F8 and F7 by turns over the main help:
+// each shows its list from the top as it opens and again when the one above it
+// is left, down to the main help.
 TEST_F(HelpTest, ViewersStackToAnyDepth) {
     ASSERT_TRUE(write_bytes("sogeord", Linier("Emne", 2)));
     ASSERT_TRUE(write_bytes("baneforv", Linier("Bane", 2)));
-    constexpr int kNiveauer = 200;
-    std::string s = "<F8>";
-    for (int i = 1; i < kNiveauer; ++i)
-        s += i % 2 ? "<F7>" : "<F8>";
-    s += "<Down>";
-    for (int i = 0; i < kNiveauer; ++i)
-        s += "<Esc>";
-    tb.script(s);
-    // Just before the last Esc the first viewer (the main help) is back on top.
     ASSERT_TRUE(write_bytes("help1", "Forside\r\n"));
-    tb.on_read = [&](int n) {
-        if (n == kNiveauer) TjekSkaerm({"Bane 1", "Bane 2"}, 1); // the deepest, before Down
-        if (n == 2 * kNiveauer + 1) TjekSkaerm({"Forside"}, 1);
+    constexpr int kNiveauer = 1000;
+    // Level k is the keywords (F8) when k is odd, the administrations (F7) when even.
+    auto Liste = [](int k) {
+        if (k == 0) return std::vector<std::string>{"Forside"};
+        return k % 2 ? Fra("Emne", 1, 2) : Fra("Bane", 1, 2);
     };
+    std::string s;
+    for (int k = 1; k <= kNiveauer; ++k)
+        s += std::string(k % 2 ? "<F8>" : "<F7>") + "<Snap:open " + std::to_string(k) + ">";
+    s += "<Down><Snap:moved>";
+    for (int k = kNiveauer - 1; k >= 0; --k)
+        s += "<Esc><Snap:back to " + std::to_string(k) + ">";
+    tb.script(s + "<Esc>");
     DisplayHelp(kAlleHjaelp);
-    EXPECT_EQ(tb.reads, 2 * kNiveauer + 2);
-    EXPECT_TRUE(tb.done());
+    ASSERT_TRUE(tb.done()) << screen_dump();
+    for (int k = 1; k <= kNiveauer; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        TjekSkaerm(Liste(k), 1, tb.snap("open " + std::to_string(k)).screen);
+        TjekSkaerm(Liste(k - 1), 1, tb.snap("back to " + std::to_string(k - 1)).screen);
+        if (HasFailure()) break;
+    }
+    TjekSkaerm(Liste(kNiveauer), 2, tb.snap("moved").screen);
 }
 
 TEST_F(HelpTest, MissingFilesGiveAnEmptyViewerThatStillWorks) {

@@ -316,8 +316,9 @@ TEST_F(LinesTest, TheBudgetLimitsTheNodes) {
 #endif
 #endif
 
-// Under an address-space limit the budget runs out before the memory does, so
-// the notice shows instead of a failed allocation deep in the program.
+// Under an address-space limit the budget runs out before the memory does: the
+// notice shows instead of a failed allocation deep in the program, and the
+// program keeps room of its own.
 TEST_F(LinesTest, TheBudgetFitsAnAddressSpaceLimit) {
 #ifdef KVELTARO_ASAN
     GTEST_SKIP() << "the address sanitizer needs the address space unlimited";
@@ -333,14 +334,20 @@ TEST_F(LinesTest, TheBudgetFitsAnAddressSpaceLimit) {
         long n = 0;
         while (AddTilListe(line, " ", DataPtr, tail) == 0)
             ++n;
-        // Half the limit, in nodes: the rest is the program's own.
-        long want = static_cast<long>((384ull << 20) / sizeof(DataRec));
-        if (n != want) return 11;
-        if (!tb.done()) return 12;
+        if (n < 100000) return 11; // the list did grow
+        if (!tb.done()) return 12; // the notice took its key
+        if (screen_row_utf8(11) != "      Søgning afbrudt - Ikke mere memory til søgeresultatet!")
+            return 13;
+        try {
+            std::vector<char> room(64u << 20, 1);
+            if (room.back() != 1) return 14;
+        } catch (...) {
+            return 15;
+        }
         return 0;
     });
     if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot set a limit here";
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(rc, 0) << "11: no list, 12: no notice, 13: another notice, 14-15: no room left";
 #endif
 }
 

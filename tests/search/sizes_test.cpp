@@ -1,6 +1,6 @@
-// Sizes at the edges: a data file of 1 GB without a newline (the memory stays
-// small), an empty group file and one of 100,000 lines in the overview, the
-// editor and the search, 99 groups, and lookup lists stacked 1,000 deep.
+// Sizes at the edges: a data file of 128 MiB without a newline, larger than the
+// search ever maps (the memory stays small), and an empty group file and one of
+// 100,000 lines in the overview, the editor and the search.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,21 +51,10 @@ struct Sizes : testsupport::ScreenTest {
     }
 };
 
-TEST_F(Sizes, AGigabyteDataFileWithoutANewlineIsSearchedInLittleMemory) {
-    // A blob of text with a backslash now and then, but never a line end.
-    // Under the sanitizers, which make every byte's work many times slower, a
-    // quarter of it: still more than the memory the check allows.
-#if defined(__SANITIZE_ADDRESS__)
-    const long long Stoerrelse = 1LL << 28;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    const long long Stoerrelse = 1LL << 28;
-#else
-    const long long Stoerrelse = 1LL << 30;
-#endif
-#else
-    const long long Stoerrelse = 1LL << 30;
-#endif
+TEST_F(Sizes, ADataFileLargerThanTheMappingLimitWithoutANewlineIsSearchedInLittleMemory) {
+    // A blob of text with a backslash now and then, but never a line end: read
+    // whole or mapped whole, it would show in the peak memory many times over.
+    const long long Stoerrelse = 128LL << 20;
     {
         int fd = open("STOR.DTA", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
@@ -84,12 +73,12 @@ TEST_F(Sizes, AGigabyteDataFileWithoutANewlineIsSearchedInLittleMemory) {
         // Every piece has backslashes enough to be an entry, but none is a hit.
         SoegeTal Tal = Soeg("G.PRF", nullptr, "NSB");
         const long Efter = MaxRssKb();
-        std::fprintf(stderr, "%lld MB: %lld lines read, %lld hits, peak memory +%ld kB\n",
+        std::fprintf(stderr, "%lld MiB: %lld lines read, %lld hits, peak memory +%ld kB\n",
                      Stoerrelse >> 20, Tal.AntLinierLast, Tal.AntHits, Efter - Foer);
         // Every piece of 149 bytes counts as a line.
         if (Tal.AntLinierLast != (Stoerrelse + 148) / 149) return 10;
         if (Tal.AntHits != 0) return 11;
-        return Efter - Foer < 100 * 1024 ? 0 : 12;
+        return Efter - Foer < 16 * 1024 ? 0 : 12;
     });
     unlink("STOR.DTA");
     EXPECT_EQ(rc, 0);

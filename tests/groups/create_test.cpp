@@ -20,6 +20,8 @@ using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::list_dir;
 using testsupport::Meddelelse;
+using testsupport::Raekke;
+using testsupport::read_bytes;
 using Strings = std::vector<std::string>;
 
 struct CreateTest : testsupport::ScreenTest {
@@ -317,6 +319,27 @@ TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(list_dir(), (Strings{"A.DTA", "B.DTA"}));
+}
+
+TEST_F(CreateTest, NamesLongerThanEightAndThreeAreNeverListed) {
+    Fil("ABCDEFGH.DTA", "Otte\r\n");
+    Fil("ABCDEFGHI.DTA", "Ni\r\n");
+    Fil("ABCDEFGH.PRF", "Otte\\\r\n");
+    Fil("ABCDEFGHI.PRF", "Ni\\\r\n");
+    char PrefNavn[150];
+    char NyFilNavn[13];
+    tb.script("Ny<Enter>");
+    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Otte\\ABCDEFGH.DTA\r\n");
+
+    char PrfFilNavn[13] = {};
+    char PrfFilData[150] = {};
+    tb.script("<Down><Down><Enter>");
+    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    EXPECT_EQ(Raekke(1), "Ny");
+    EXPECT_EQ(Raekke(2), "Otte");
+    EXPECT_EQ(Raekke(3), "");
+    EXPECT_STREQ(PrfFilNavn, "ABCDEFGH.PRF");
 }
 
 } // namespace

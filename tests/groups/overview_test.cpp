@@ -18,6 +18,7 @@ using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::Meddelelse;
 using testsupport::Raekke;
+using testsupport::read_bytes;
 
 struct OverviewTest : testsupport::ScreenTest {
     char PrfFilNavn[13] = "GAMMEL.PRF";
@@ -186,6 +187,27 @@ TEST_F(OverviewTest, AfterHelpTheCursorIsOnTheFirstLine) {
     Grupper(3);
     Oversigt("<Down><Down><F1><Esc><Down><Enter>");
     TjekValgt("2.PRF", "Gruppe 2");
+}
+
+// Found by the random keys: a typed name may hold backslashes, and the editor
+// keeps 12 characters after a line's first one. The name the overview shows
+// and the name line's backslash survive the editor's save.
+TEST_F(OverviewTest, AGroupNameWithABackslashSurvivesTheEditorAsTheOverviewShowsIt) {
+    Fil("TOG.DTA", "Tog\r\n");
+    char PrefNavn[150];
+    char NyFilNavn[13];
+    tb.script("Nord\\Syd og meget mere end tolv<Enter>");
+    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    tb.script("<Down><Space><F3>");
+    DisplayPrefFil("1.PRF");
+    const std::string Fil = read_bytes("1.PRF");
+    EXPECT_EQ(Fil, "Nord\\Syd og meget\r\n  Tog\\TOG.DTA\r\n");
+
+    char PrfFilNavn[13] = {};
+    char PrfFilData[150] = {};
+    tb.script("<Enter>");
+    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    EXPECT_STREQ(PrfFilData, "Nord");
 }
 
 } // namespace

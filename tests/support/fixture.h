@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lines/lines.h"    // the node seams
+#include "lines/platform.h" // the write and fsync seams
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/cptext.h"

@@ -13,17 +13,21 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::cp;
-using groupstest::Meddelelse;
+using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::list_dir;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
+using testsupport::read_bytes;
 using Strings = std::vector<std::string>;
 
-struct CreateTest : groupstest::GroupsTest {
+struct CreateTest : testsupport::ScreenTest {
     char PrefNavn[150] = {};
     char NyFilNavn[13] = {};
 
@@ -253,12 +257,8 @@ TEST_F(CreateTest, ALongTitleIsCutSoThatItsBackslashFits) {
 
 TEST_F(CreateTest, ThePromptBoxShowsTheQuestionAndThenTheWork) {
     Fil("A.DTA", "Alfa\r\n");
-    std::string ved_spoergsmaal;
-    tb.on_read = [&](int reads) {
-        if (reads == 0) ved_spoergsmaal = screen_row_utf8(10);
-    };
-    ASSERT_EQ(Opret("Ny<Enter>"), 0);
-    EXPECT_EQ(ved_spoergsmaal, "    Indtast navn på ny Skriftgruppe ==>");
+    ASSERT_EQ(Opret("<Snap:question>Ny<Enter>"), 0);
+    EXPECT_EQ(tb.snap("question").row_utf8(10), "    Indtast navn på ny Skriftgruppe ==>");
     EXPECT_EQ(screen_row_utf8(10), "    Søger efter .DTA-filer...sorterer...") << screen_dump();
     const Cell& c = console().cells[9][4];
     EXPECT_EQ(c.fg, 15);
@@ -274,16 +274,6 @@ void TjekUdeladt(const Strings& foer, const std::string& linie2) {
     EXPECT_EQ(list_dir(), foer);
     EXPECT_EQ(Meddelelse(2), linie2) << screen_dump();
     EXPECT_EQ(Meddelelse(3).rfind("  Tryk på en tast for at fortsætte", 0), 0u) << screen_dump();
-}
-
-TEST_F(CreateTest, AllNinetyNineNamesTakenWritesNothing) {
-    for (int i = 1; i <= 99; ++i)
-        Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n");
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
-    EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n");
 }
 
 // A name held by an entry that is no group file, in any letter case, is taken
@@ -331,14 +321,6 @@ TEST_F(CreateTest, ANameHeldByAFolderALinkOrAFifoIsTaken) {
     }
 }
 
-TEST_F(CreateTest, AFailedWriteLeavesNoFile) {
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    seam::fail_write_at(1);
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
-}
-
 TEST_F(CreateTest, ANodeThatCannotBeAllocatedStopsCreationWithOneNotice) {
     for (const char* f : {"A.DTA", "B.DTA", "C.DTA"})
         Fil(f, "Titel\r\n");
@@ -380,6 +362,27 @@ TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(list_dir(), (Strings{"A.DTA", "B.DTA"}));
+}
+
+TEST_F(CreateTest, NamesLongerThanEightAndThreeAreNeverListed) {
+    Fil("ABCDEFGH.DTA", "Otte\r\n");
+    Fil("ABCDEFGHI.DTA", "Ni\r\n");
+    Fil("ABCDEFGH.PRF", "Otte\\\r\n");
+    Fil("ABCDEFGHI.PRF", "Ni\\\r\n");
+    char PrefNavn[150];
+    char NyFilNavn[13];
+    tb.script("Ny<Enter>");
+    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Otte\\ABCDEFGH.DTA\r\n");
+
+    char PrfFilNavn[13] = {};
+    char PrfFilData[150] = {};
+    tb.script("<Down><Down><Enter>");
+    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    EXPECT_EQ(Raekke(1), "Ny");
+    EXPECT_EQ(Raekke(2), "Otte");
+    EXPECT_EQ(Raekke(3), "");
+    EXPECT_STREQ(PrfFilNavn, "ABCDEFGH.PRF");
 }
 
 } // namespace

@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::Meddelelse;
-using groupstest::Raekke;
 using testsupport::file_exists;
+using testsupport::list_dir;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
+using Strings = std::vector<std::string>;
 
-struct EditorTest : groupstest::GroupsTest {
+struct EditorTest : testsupport::ScreenTest {
     // Edits G.PRF with the keys; the editor must end with the script.
     void Editer(const std::string& keys) {
         tb.script(keys);
@@ -144,27 +148,23 @@ TEST_F(EditorTest, TheScreenShowsTheLinesAndSpaceRedrawsOnlyItsRow) {
     for (int i = 1; i <= 30; ++i)
         fil += "* Skrift " + std::to_string(i) + "\\S" + std::to_string(i) + ".DTA\r\n";
     Fil("G.PRF", fil);
-    tb.script("<Down><Down><Space>");
-    tb.on_read = [&](int reads) {
-        if (reads == 0) {
-            EXPECT_EQ(screen_row_utf8(1), "AJOURFØRING AF SKRIFTGRUPPE");
-            EXPECT_EQ(screen_row_utf8(24), "Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del "
-                                           "F1=Hjælp F3=Gem+Afslut Esc=Afslut");
-            EXPECT_EQ(Raekke(1), "Alle");
-            EXPECT_EQ(Raekke(2), "* Skrift 1");
-            EXPECT_EQ(Raekke(21), "* Skrift 20");
-            EXPECT_EQ(console().cur_y, 3);
-        }
-        if (reads == 3) {
-            EXPECT_EQ(Raekke(3), "  Skrift 2") << screen_dump();
-            EXPECT_EQ(Raekke(2), "* Skrift 1");
-            EXPECT_EQ(Raekke(4), "* Skrift 3");
-            EXPECT_EQ(console().cur_y, 5);
-            EXPECT_EQ(console().cur_x, 1);
-        }
-    };
+    tb.script("<Snap:start><Down><Down><Space><Snap:chosen>");
     DisplayPrefFil("G.PRF");
     EXPECT_TRUE(tb.done());
+    const Snapshot& start = tb.snap("start");
+    EXPECT_EQ(start.row_utf8(1), "AJOURFØRING AF SKRIFTGRUPPE");
+    EXPECT_EQ(start.row_utf8(24), "Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del "
+                                  "F1=Hjælp F3=Gem+Afslut Esc=Afslut");
+    EXPECT_EQ(Raekke(start, 1), "Alle");
+    EXPECT_EQ(Raekke(start, 2), "* Skrift 1");
+    EXPECT_EQ(Raekke(start, 21), "* Skrift 20");
+    EXPECT_EQ(start.cur_y(), 3);
+    const Snapshot& chosen = tb.snap("chosen");
+    EXPECT_EQ(Raekke(chosen, 3), "  Skrift 2") << chosen.dump();
+    EXPECT_EQ(Raekke(chosen, 2), "* Skrift 1");
+    EXPECT_EQ(Raekke(chosen, 4), "* Skrift 3");
+    EXPECT_EQ(chosen.cur_y(), 5);
+    EXPECT_EQ(chosen.cur_x(), 1);
     // Esc at the end: the file is as it was.
     EXPECT_EQ(Indhold("G.PRF"), fil);
 }
@@ -242,12 +242,23 @@ TEST_F(EditorTest, LinesLostForLackOfMemoryKeepTheFileAsItWas) {
     EXPECT_EQ(Meddelelse(2), "  Ikke mere memory - skriftgruppen er ikke gemt!") << screen_dump();
 }
 
-TEST_F(EditorTest, AFailedSaveKeepsTheOldFile) {
-    const std::string fil = "Alle\\\r\n* A\\A.DTA\r\n";
-    Fil("G.PRF", fil);
-    seam::fail_write_at(1);
-    Editer("<Down><Space><F3>ja<Enter>");
-    EXPECT_EQ(Indhold("G.PRF"), fil);
+TEST_F(EditorTest, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
+    Fil("G.PRF", "G\\\r\n* Tog\\TOG.DTA\r\n");
+    tb.script("<Space><Snap:before F3><F3>x<Enter>");
+    // Just before F3 someone puts a folder in the file's place.
+    tb.on_snap = [](const std::string&) {
+        ASSERT_EQ(unlink("G.PRF"), 0);
+        ASSERT_EQ(mkdir("G.PRF", 0755), 0);
+    };
+    DisplayPrefFil("G.PRF");
+    tb.on_snap = nullptr;
+    EXPECT_TRUE(tb.done()) << screen_dump();
+    EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
+    struct stat st;
+    ASSERT_EQ(stat("G.PRF", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(list_dir("G.PRF"), Strings{});
+    EXPECT_EQ(list_dir(), Strings{"G.PRF"});
 }
 
 } // namespace

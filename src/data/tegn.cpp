@@ -29,32 +29,14 @@ constexpr ErstatningsRaekke kErstatninger[] = {
     {0x20AC, "EUR"}, // €
 };
 
-std::string Utf8Af(char32_t Kode) {
-    std::string s;
-    if (Kode < 0x80) {
-        s += static_cast<char>(Kode);
-    } else if (Kode < 0x800) {
-        s += static_cast<char>(0xC0 | (Kode >> 6));
-        s += static_cast<char>(0x80 | (Kode & 0x3F));
-    } else if (Kode < 0x10000) {
-        s += static_cast<char>(0xE0 | (Kode >> 12));
-        s += static_cast<char>(0x80 | ((Kode >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (Kode & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (Kode >> 18));
-        s += static_cast<char>(0x80 | ((Kode >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((Kode >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (Kode & 0x3F));
-    }
-    return s;
-}
-
 // "– (U+2013)"; a control character is shown by its code alone.
 std::string Beskrivelse(char32_t Kode) {
     char Nr[16];
     std::snprintf(Nr, sizeof Nr, "U+%04X", static_cast<unsigned>(Kode));
     if (Kode < 0x20 || (Kode >= 0x7F && Kode < 0xA0)) return Nr;
-    return Utf8Af(Kode) + " (" + Nr + ")";
+    std::string s;
+    cp865::append_utf8(s, Kode);
+    return s + " (" + Nr + ")";
 }
 
 } // namespace

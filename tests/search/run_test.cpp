@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

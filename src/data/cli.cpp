@@ -89,6 +89,29 @@ bool BederOmHjaelp(int argc, char** argv) {
     return false;
 }
 
+int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
+                   const std::function<int(std::string_view Tilvalg, int& i)>& PaaTilvalg,
+                   std::vector<const char*>& Argumenter) {
+    const std::string Kommando = argv[0];
+    bool KunArgumenter = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (!KunArgumenter && a == "--") {
+            KunArgumenter = true;
+        } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
+            int s = PaaTilvalg(a, i);
+            if (s == kUkendtTilvalg)
+                return Brugsfejl("ukendt tilvalg: " + std::string(a), Kommando);
+            if (s != kStatusOk) return s;
+        } else if (Argumenter.size() < MaxArgumenter) {
+            Argumenter.push_back(argv[i]);
+        } else {
+            return Brugsfejl("for mange argumenter: " + std::string(a), Kommando);
+        }
+    }
+    return kStatusOk;
+}
+
 int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string& Ud) {
     Omsaetning O = Til865(Utf8Arg, false);
     if (O.Fejl.empty()) {

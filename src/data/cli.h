@@ -4,6 +4,7 @@
 // file name or its name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,17 @@ void Fejlbesked(std::string_view Utf8Besked);
 // A usage error: the message, then a hint at the subcommand's --help; returns
 // kStatusFejl. Kommando is the subcommand's name ("" for the command itself).
 int Brugsfejl(std::string_view Utf8Besked, std::string_view Kommando);
+
+// Walks a subcommand's arguments (argv[0] is its name). A word that begins
+// with '-' (but "-" alone), before a lone "--", is an option: PaaTilvalg gets
+// it with its index, which it may move on to take a value, and returns
+// kStatusOk when it knows it, kUkendtTilvalg when not (then this reports it),
+// or kStatusFejl after a message of its own. The other words go to Argumenter,
+// at most MaxArgumenter of them. kStatusOk, or kStatusFejl after a message.
+inline constexpr int kUkendtTilvalg = -1;
+int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
+                   const std::function<int(std::string_view Tilvalg, int& i)>& PaaTilvalg,
+                   std::vector<const char*>& Argumenter);
 
 // True when the arguments after the subcommand's name ask for its help
 // (--help or -h anywhere before a lone "--").

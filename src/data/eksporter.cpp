@@ -112,25 +112,20 @@ int KommandoEksporter(int argc, char** argv) {
         return kStatusOk;
     }
     TabelForm Form = TabelForm::Tekst;
-    const char* Fil = nullptr;
-    bool KunArgumenter = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (!KunArgumenter && a == "--") {
-            KunArgumenter = true;
-        } else if (!KunArgumenter && (a == "--csv" || a == "--tsv")) {
+    std::vector<const char*> Arg;
+    int s = LaesArgumenter(
+        argc, argv, 1,
+        [&Form](std::string_view a, int&) {
+            if (a != "--csv" && a != "--tsv") return kUkendtTilvalg;
             TabelForm F = a == "--csv" ? TabelForm::Csv : TabelForm::Tsv;
             if (Form != TabelForm::Tekst && Form != F)
                 return Brugsfejl("--csv og --tsv kan ikke bruges sammen", "eksporter");
             Form = F;
-        } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
-            return Brugsfejl("ukendt tilvalg: " + std::string(a), "eksporter");
-        } else if (Fil == nullptr) {
-            Fil = argv[i];
-        } else {
-            return Brugsfejl("for mange argumenter: " + std::string(a), "eksporter");
-        }
-    }
+            return kStatusOk;
+        },
+        Arg);
+    if (s != kStatusOk) return s;
+    const char* Fil = Arg.empty() ? nullptr : Arg[0];
     if (Fil == nullptr) return Brugsfejl("der mangler en FIL at eksportere", "eksporter");
     return Form == TabelForm::Tekst ? Tekst(Fil) : Tabel(Fil, Form);
 }

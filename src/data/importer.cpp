@@ -63,37 +63,34 @@ struct Valg {
 };
 
 int LaesValg(int argc, char** argv, Valg& V) {
-    bool KunArgumenter = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (!KunArgumenter && a == "--") {
-            KunArgumenter = true;
-        } else if (!KunArgumenter && (a == "--csv" || a == "--tsv")) {
-            TabelForm F = a == "--csv" ? TabelForm::Csv : TabelForm::Tsv;
-            if (V.FormAngivet && V.Form != F)
-                return Brugsfejl("--csv og --tsv kan ikke bruges sammen", "importer");
-            V.Form = F;
-            V.FormAngivet = true;
-        } else if (!KunArgumenter && a == "--erstat") {
-            V.Erstat = true;
-        } else if (!KunArgumenter && (a == "--titel" || a.starts_with("--titel="))) {
-            if (a == "--titel") {
+    std::vector<const char*> Arg;
+    int s = LaesArgumenter(
+        argc, argv, 2,
+        [&](std::string_view a, int& i) {
+            if (a == "--csv" || a == "--tsv") {
+                TabelForm F = a == "--csv" ? TabelForm::Csv : TabelForm::Tsv;
+                if (V.FormAngivet && V.Form != F)
+                    return Brugsfejl("--csv og --tsv kan ikke bruges sammen", "importer");
+                V.Form = F;
+                V.FormAngivet = true;
+            } else if (a == "--erstat") {
+                V.Erstat = true;
+            } else if (a == "--titel") {
                 if (i + 1 >= argc) return Brugsfejl("--titel mangler en titel", "importer");
                 V.Titel = argv[++i];
-            } else {
+                V.HarTitel = true;
+            } else if (a.starts_with("--titel=")) {
                 V.Titel = a.substr(std::strlen("--titel="));
+                V.HarTitel = true;
+            } else {
+                return kUkendtTilvalg;
             }
-            V.HarTitel = true;
-        } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
-            return Brugsfejl("ukendt tilvalg: " + std::string(a), "importer");
-        } else if (V.Fil == nullptr) {
-            V.Fil = argv[i];
-        } else if (V.Navn == nullptr) {
-            V.Navn = argv[i];
-        } else {
-            return Brugsfejl("for mange argumenter: " + std::string(a), "importer");
-        }
-    }
+            return kStatusOk;
+        },
+        Arg);
+    if (s != kStatusOk) return s;
+    V.Fil = Arg.size() > 0 ? Arg[0] : nullptr;
+    V.Navn = Arg.size() > 1 ? Arg[1] : nullptr;
     if (V.Fil == nullptr) return Brugsfejl("der mangler en FIL at importere", "importer");
     if (!V.FormAngivet) V.Form = FormAfEndelse(V.Fil);
     if (V.Form != TabelForm::Tekst && !V.HarTitel)

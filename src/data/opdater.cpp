@@ -71,25 +71,20 @@ int KommandoOpdater(int argc, char** argv) {
         return kStatusOk;
     }
     bool VaelgNye = false;
-    const char* Gruppe = nullptr;
-    bool KunArgumenter = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (!KunArgumenter && a == "--") {
-            KunArgumenter = true;
-        } else if (!KunArgumenter && a == "--vaelg-nye") {
+    std::vector<const char*> Arg;
+    int s = LaesArgumenter(
+        argc, argv, 1,
+        [&VaelgNye](std::string_view a, int&) {
+            if (a != "--vaelg-nye") return kUkendtTilvalg;
             VaelgNye = true;
-        } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
-            return Brugsfejl("ukendt tilvalg: " + std::string(a), "opdater");
-        } else if (Gruppe == nullptr) {
-            Gruppe = argv[i];
-        } else {
-            return Brugsfejl("for mange argumenter: " + std::string(a), "opdater");
-        }
-    }
+            return kStatusOk;
+        },
+        Arg);
+    if (s != kStatusOk) return s;
+    const char* Gruppe = Arg.empty() ? nullptr : Arg[0];
     if (Gruppe == nullptr) return Brugsfejl("der mangler en GRUPPE", "opdater");
     std::string PrfFilNavn;
-    if (int s = FindGruppe(Gruppe, PrfFilNavn); s != 0) return s;
+    if (FindGruppe(Gruppe, PrfFilNavn) != 0) return kStatusFejl;
 
     std::vector<std::string> Linjer;
     if (!LaesAlleLinjer(PrfFilNavn, Linjer, 0)) {

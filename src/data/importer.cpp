@@ -35,11 +35,11 @@ const char* kHjaelp =
     "  --titel TITEL  skriftens titel; skal angives til CSV og TSV\n"
     "  --erstat       erstat en datafil, der allerede findes\n"
     "\n"
-    "Uden NAVN.DTA dannes navnet af FIL's navn: endelsen fjernes, og af resten\n"
+    "Uden NAVN.DTA dannes navnet af filnavnet i FIL: endelsen fjernes, og af resten\n"
     "bliver højst 8 af tegnene A-Z, Æ, Ø, Å og 0-9 tilbage, med store bogstaver.\n"
     "\n"
     "Tegn, som kodetabel 865 mangler, skiftes ud efter denne tabel, og hver\n"
-    "udskiftning meldes som FIL:LINJE:KOLONNE på standardfejl:\n"
+    "udskiftning meldes som FIL:LINIE:KOLONNE på standardfejl:\n"
     "  – — ‐ −  bliver  -      “ ” „ »  bliver  \"\n"
     "  ‘ ’ ‚    bliver  '      …        bliver  ...      €  bliver  EUR\n"
     "Importen standser uden at skrive noget ved andre tegn uden for\n"
@@ -150,7 +150,8 @@ int TjekTitel(const Import& I, const Felt& F, Stop& S) {
                 break;
             }
         S = Stop{Linje, Kolonne,
-                 "titlen må ikke indeholde en omvendt skråstreg (\\), som skiller felterne"};
+                 "titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne i "
+                 "gruppefilen"};
         return 1;
     }
     std::size_t n = GruppeLinjeLaengde(I.Titel, I.DataNavn);

@@ -21,7 +21,7 @@ namespace {
 const char* kHjaelp =
     "Brug: kveltaro-data [-C MAPPE] tjek\n"
     "\n"
-    "Tjekker registermappen og melder hvert problem som FIL:LINJE: besked (eller\n"
+    "Tjekker registermappen og melder hvert problem som FIL:LINIE: besked (eller\n"
     "FIL: besked for en hel fil) og oplysninger som FIL: info: besked; til sidst\n"
     "en linje med antallet af problemer. Intet skrives.\n"
     "\n"

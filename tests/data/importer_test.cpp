@@ -196,7 +196,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "Tog\\bane\n",
          {"a.txt"},
-         "a.txt:1:4: titlen må ikke indeholde en omvendt skråstreg (\\), som skiller felterne\n" +
+         "a.txt:1:4: titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne "
+         "i gruppefilen\n" +
              kStop + "A.DTA er ikke skrevet\n",
          "",
          1,

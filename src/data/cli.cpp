@@ -62,6 +62,12 @@ void Fejl865(std::string_view Tekst) {
     Skriv(stderr, Utf8(Tekst));
 }
 
+int Slutstatus(int Status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
+    Fejlbesked("standardoutput kan ikke skrives");
+    return kStatusFejl;
+}
+
 void Fejlbesked(std::string_view Besked) {
     std::string s = "kveltaro-data: ";
     s += Besked;

@@ -26,6 +26,10 @@ void Fejl865(std::string_view Tekst);
 // The UTF-8 of a code page 865 text, for putting data into a message.
 std::string Utf8(std::string_view Tekst);
 
+// A subcommand's last word: Status, unless standard output could not be
+// written (a full disk, a closed pipe), which is said and gives kStatusFejl.
+int Slutstatus(int Status);
+
 // "kveltaro-data: " and the message (UTF-8) and a newline, on standard error.
 void Fejlbesked(std::string_view Utf8Besked);
 // A usage error: the message, then a hint at the subcommand's --help; returns

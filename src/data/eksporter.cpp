@@ -2,6 +2,7 @@
 // file, saved result) from code page 865 to UTF-8 with LF on standard output,
 // as text mode reads it; or a data file's entries as a CSV or TSV table, which
 // importer takes back.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ int Tekst(const char* Fil) {
             Ud += c;
         }
         UdUtf8(Utf8(Ud));
-        return !Slut;
+        return !Slut && !std::ferror(stdout);
     });
     if (R != Laesning::Ok) {
         Fejlbesked(std::string(Fil) + " kan ikke læses");
@@ -127,5 +128,5 @@ int KommandoEksporter(int argc, char** argv) {
     if (s != kStatusOk) return s;
     const char* Fil = Arg.empty() ? nullptr : Arg[0];
     if (Fil == nullptr) return Brugsfejl("der mangler en FIL at eksportere", "eksporter");
-    return Form == TabelForm::Tekst ? Tekst(Fil) : Tabel(Fil, Form);
+    return Slutstatus(Form == TabelForm::Tekst ? Tekst(Fil) : Tabel(Fil, Form));
 }

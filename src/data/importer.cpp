@@ -277,7 +277,7 @@ int Skriv(const Import& I, bool Erstat) {
     }
     UdUtf8(Utf8(I.DataNavn) + " er skrevet: titel og " + std::to_string(I.Poster) +
            (I.Poster == 1 ? " post\n" : " poster\n"));
-    return kStatusOk;
+    return Slutstatus(kStatusOk);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ int KommandoOpdater(int argc, char** argv) {
     std::string Gr = Utf8(PrfFilNavn) + ": ";
     if (O.Aendringer.empty()) {
         UdUtf8(Gr + "ingen ændringer\n");
-        return kStatusOk;
+        return Slutstatus(kStatusOk);
     }
     TextWriter* W = text_create(PrfFilNavn.c_str());
     if (W != nullptr)
@@ -139,5 +139,5 @@ int KommandoOpdater(int argc, char** argv) {
         }
         UdUtf8(s + "\n");
     }
-    return kStatusOk;
+    return Slutstatus(kStatusOk);
 }

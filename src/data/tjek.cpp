@@ -310,6 +310,6 @@ int KommandoTjek(int argc, char** argv) {
     for (const char* H : kHjaelpeFiler)
         if (dir_search(H).empty()) Problem(R, H, 0, "filen mangler");
     UdUtf8(Opsummering(R));
-    if (R.Status != kStatusOk) return R.Status;
-    return R.Problemer > 0 ? kStatusProblem : kStatusOk;
+    if (R.Status != kStatusOk) return Slutstatus(R.Status);
+    return Slutstatus(R.Problemer > 0 ? kStatusProblem : kStatusOk);
 }

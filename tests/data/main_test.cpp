@@ -92,3 +92,32 @@ TEST(CommandLine, Utf8WhateverTheLocale) {
 }
 
 } // namespace
+
+namespace {
+
+// A standard output that cannot be written is said, with exit status 2, for
+// every subcommand that writes to it.
+TEST(CommandLine, AFullStandardOutputIsAnError) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", "A\r\n1\\a\\b\\c\r\n"}, {"1.PRF", "Alle\\\r\n"}}));
+    ASSERT_TRUE(write_bytes("ny.txt", "Ny\n"));
+    const std::vector<std::vector<std::string>> runs = {
+        {"eksporter", "idx/A.DTA"},
+        {"eksporter", "idx/A.DTA", "--csv"},
+        {"-C", "idx", "tjek"},
+        {"-C", "idx", "opdater", "1.PRF"},
+        {"-C", "idx", "importer", "ny.txt"},
+    };
+    for (const auto& args : runs) {
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
+                                      KVELTARO_DATA_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        CommandResult r = run_command(argv);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(r.err, "kveltaro-data: standardoutput kan ikke skrives\n") << args[1];
+    }
+}
+
+} // namespace

@@ -21,22 +21,29 @@ void DelBlok(LinjeDeler& D, std::string_view Blok, const LinjeFunktion& Paa) {
         return;
     }
     for (std::size_t i = 0; i < Blok.size(); ++i) {
+        // A run of ordinary bytes goes into the line at once.
+        std::size_t j = i;
+        while (j < Blok.size() && Blok[j] != '\n' && Blok[j] != '\r' && Blok[j] != 0x1A)
+            ++j;
+        if (j > i) {
+            D.Linje.append(Blok.data() + i, j - i);
+            D.ForrigeCR = false;
+            i = j;
+            if (i == Blok.size()) break;
+        }
         char c = Blok[i];
         if (c == '\n') {
             Lever(D, !D.ForrigeCR, Paa);
             D.ForrigeCR = false;
             if (D.Stoppet) return;
-            continue;
-        }
-        D.ForrigeCR = c == '\r';
-        if (c == '\r') continue;
-        if (c == 0x1A) {
+        } else if (c == '\r') {
+            D.ForrigeCR = true;
+        } else {
             D.Slut = true;
             D.SlutLinje = D.Nr + 1;
             D.EfterSlut = Blok.size() - i - 1;
             return;
         }
-        D.Linje += c;
     }
 }
 

@@ -187,17 +187,27 @@ INSTANTIATE_TEST_SUITE_P(Folders, TjekTest, ::testing::ValuesIn(cases()));
 TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
     TempDir t;
     ASSERT_TRUE(t.ok());
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     Files f = help_files();
     f.push_back({"A.DTA", "A\r\n1\\DSB\\a\\1\r\n"});
     f.push_back({"B.DTA", "B\r\nkun\r\n"});
     ASSERT_TRUE(write_files("idx", f));
     ASSERT_EQ(chmod("idx/A.DTA", 0), 0);
-    CommandResult r = run_data({"-C", "idx", "tjek"});
-    EXPECT_EQ(r.err, "kveltaro-data: A.DTA kan ikke læses\n");
-    EXPECT_EQ(r.out, "B.DTA:2: posten har 0 omvendte skråstreger; med færre end tre "
-                     "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n1 problem i 1 fil\n");
-    EXPECT_EQ(r.status, 2);
+    auto check = [] {
+        CommandResult r = run_data({"-C", "idx", "tjek"});
+        return r.status == 2 && r.err == "kveltaro-data: A.DTA kan ikke læses\n" &&
+               r.out == "B.DTA:2: posten har 0 omvendte skråstreger; med færre end tre "
+                        "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n1 problem i 1 fil\n";
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    // Root reads every file: the check runs as an unprivileged user.
+    ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod("idx", 0755), 0);
+    int r = run_as_nobody([&] { return check() ? 0 : 1; });
+    if (r == kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(r, 0);
 }
 
 TEST(TjekCommand, ArgumentsAreAUsageError) {

@@ -121,3 +121,38 @@ TEST(CommandLine, AFullStandardOutputIsAnError) {
 }
 
 } // namespace
+
+namespace {
+
+// An index folder that cannot be written: importer and opdater say so with
+// exit status 2 and leave the folder as it was.
+TEST(CommandLine, AFolderThatCannotBeWritten) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", "A\r\n"}, {"1.PRF", "Alle\\\r\n"}}));
+    ASSERT_TRUE(write_bytes("ny.txt", "Ny\n"));
+    ASSERT_EQ(chmod("idx", 0555), 0);
+    auto check = [] {
+        auto before = folder_files("idx");
+        CommandResult imp = run_data({"-C", "idx", "importer", "ny.txt"});
+        CommandResult opd = run_data({"-C", "idx", "opdater", "Alle"});
+        return imp.status == 2 &&
+               imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen\n" &&
+               opd.status == 2 &&
+               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret\n" &&
+               opd.out == "" && folder_files("idx") == before;
+    };
+    int r = 0;
+    if (geteuid() != 0) {
+        r = check() ? 0 : 1;
+    } else {
+        // Root writes into every folder: the check runs as an unprivileged user.
+        ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+        r = run_as_nobody([&] { return check() ? 0 : 1; });
+        if (r == kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    }
+    chmod("idx", 0755);
+    EXPECT_EQ(r, 0);
+}
+
+} // namespace

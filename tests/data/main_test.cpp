@@ -1,0 +1,158 @@
+// kveltaro-data's own command line: --help, --version, -C, the subcommands'
+// --help, usage errors; and UTF-8 output whatever the locale.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/data_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+struct LineCase {
+    std::vector<std::string> args;
+    std::string out_starts; // the start of standard output
+    std::string err;        // the whole of standard error
+    int status;
+};
+
+const std::string kVersion = std::string("kveltaro-data ") + KVELTARO_VERSION + "\n";
+
+std::vector<LineCase> cases() {
+    return {
+        {{"--help"}, "kveltaro-data - egne data til KVELTARO", "", 0},
+        {{"-h"}, "kveltaro-data - egne data til KVELTARO", "", 0},
+        {{"--version"}, kVersion, "", 0},
+        {{"-C", "idx", "--version"}, kVersion, "", 0},
+        {{"tjek", "--help"}, "Brug: kveltaro-data [-C MAPPE] tjek\n", "", 0},
+        {{"importer", "--help"}, "Brug: kveltaro-data [-C MAPPE] importer", "", 0},
+        {{"eksporter", "-h"}, "Brug: kveltaro-data eksporter FIL", "", 0},
+        {{"-C", "findes-ikke", "opdater", "--help"},
+         "Brug: kveltaro-data [-C MAPPE] opdater",
+         "kveltaro-data: mappen kan ikke åbnes: findes-ikke\n",
+         2},
+        {{}, "", "kveltaro-data: der mangler en underkommando (se: kveltaro-data --help)\n", 2},
+        {{"slet"}, "", "kveltaro-data: ukendt underkommando: slet (se: kveltaro-data --help)\n", 2},
+        {{"--verbose", "tjek"},
+         "",
+         "kveltaro-data: ukendt tilvalg: --verbose (se: kveltaro-data --help)\n",
+         2},
+        {{"-C"}, "", "kveltaro-data: -C mangler en mappe (se: kveltaro-data --help)\n", 2},
+        {{"-C", "idx", "-C", "idx", "tjek"},
+         "",
+         "kveltaro-data: -C må kun angives én gang (se: kveltaro-data --help)\n",
+         2},
+        {{"-C", "findes-ikke", "tjek"},
+         "",
+         "kveltaro-data: mappen kan ikke åbnes: findes-ikke\n",
+         2},
+        {{"-C", "idx/fil", "tjek"}, "", "kveltaro-data: mappen kan ikke åbnes: idx/fil\n", 2},
+    };
+}
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, AnswersAsDocumented) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"fil", "x"}}));
+    const LineCase& c = GetParam();
+    CommandResult r = run_data(c.args);
+    // A folder that cannot be opened is refused before the subcommand runs.
+    if (c.status == 2 && !c.out_starts.empty()) {
+        EXPECT_EQ(r.out, "");
+    } else {
+        EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts);
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(cases()));
+
+// Messages, help texts and exported text are UTF-8 under the C locale too.
+TEST(CommandLine, Utf8WhateverTheLocale) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_bytes("a.dta", cp("Færger\r\n")));
+    const char* old = std::getenv("LC_ALL");
+    std::string saved = old != nullptr ? old : "";
+    setenv("LC_ALL", "C", 1);
+    CommandResult ud = run_data({"eksporter", "a.dta"});
+    CommandResult hj = run_data({"--help"});
+    CommandResult fejl = run_data({"-C", "æ", "tjek"});
+    if (old != nullptr)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(ud.out, "Færger\n");
+    EXPECT_NE(hj.out.find("Afslutningsstatus: 0 i orden"), std::string::npos);
+    EXPECT_EQ(fejl.err, "kveltaro-data: mappen kan ikke åbnes: æ\n");
+}
+
+} // namespace
+
+namespace {
+
+// A standard output that cannot be written is said, with exit status 2, for
+// every subcommand that writes to it.
+TEST(CommandLine, AFullStandardOutputIsAnError) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", "A\r\n1\\a\\b\\c\r\n"}, {"1.PRF", "Alle\\\r\n"}}));
+    ASSERT_TRUE(write_bytes("ny.txt", "Ny\n"));
+    const std::vector<std::vector<std::string>> runs = {
+        {"eksporter", "idx/A.DTA"},
+        {"eksporter", "idx/A.DTA", "--csv"},
+        {"-C", "idx", "tjek"},
+        {"-C", "idx", "opdater", "1.PRF"},
+        {"-C", "idx", "importer", "ny.txt"},
+    };
+    for (const auto& args : runs) {
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
+                                      KVELTARO_DATA_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        CommandResult r = run_command(argv);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(r.err, "kveltaro-data: standardoutput kan ikke skrives\n") << args[1];
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An index folder that cannot be written: importer and opdater say so with
+// exit status 2 and leave the folder as it was.
+TEST(CommandLine, AFolderThatCannotBeWritten) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", "A\r\n"}, {"1.PRF", "Alle\\\r\n"}}));
+    ASSERT_TRUE(write_bytes("ny.txt", "Ny\n"));
+    ASSERT_EQ(chmod("idx", 0555), 0);
+    auto check = [] {
+        auto before = folder_files("idx");
+        CommandResult imp = run_data({"-C", "idx", "importer", "ny.txt"});
+        CommandResult opd = run_data({"-C", "idx", "opdater", "Alle"});
+        return imp.status == 2 &&
+               imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen\n" &&
+               opd.status == 2 &&
+               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret\n" &&
+               opd.out == "" && folder_files("idx") == before;
+    };
+    int r = 0;
+    if (geteuid() != 0) {
+        r = check() ? 0 : 1;
+    } else {
+        // Root writes into every folder: the check runs as an unprivileged user.
+        ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+        r = run_as_nobody([&] { return check() ? 0 : 1; });
+        if (r == kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    }
+    chmod("idx", 0755);
+    EXPECT_EQ(r, 0);
+}
+
+} // namespace

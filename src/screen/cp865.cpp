@@ -9,7 +9,6 @@
 
 namespace cp865 {
 
-namespace {
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -27,7 +26,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-} // namespace
 
 std::string to_utf8(unsigned char b) {
     std::string out;

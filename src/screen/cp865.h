@@ -94,6 +94,8 @@ template <std::size_t N> consteval Text<N> text(const char (&utf8)[N]) {
     return t;
 }
 
+// Appends the UTF-8 of a code point.
+void append_utf8(std::string& out, char32_t cp);
 // UTF-8 of one byte as the screen shows it (0x00 gives U+0000, drawn as a blank).
 std::string to_utf8(unsigned char b);
 // UTF-8 of a code page text for the printer and messages: tab, newline and form

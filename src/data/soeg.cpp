@@ -3,6 +3,7 @@
 // printed: as UTF-8 text, as the bytes F3 saves, or one row per hit.
 #include "data/soeg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -157,11 +158,11 @@ struct UdenSkaerm : Backend {
     void present() override {}
 };
 
-// Standard output, gathered into large writes.
+// Standard output, gathered into large writes: a line is appended to Buf, then
+// Linie() is called.
 struct Udskrift {
     std::string Buf;
-    void Tilfoej(std::string_view Tekst) {
-        Buf += Tekst;
+    void Linie() {
         if (Buf.size() >= 1 << 16) Toem();
     }
     void Toem() {
@@ -170,16 +171,12 @@ struct Udskrift {
     }
 };
 
-// A field of a CSV row (RFC 4180): quoted when it holds a comma, a quote or a
-// line end, its quotes doubled.
-std::string CsvFelt(const std::string& Felt) {
-    if (Felt.find_first_of(",\"\r\n") == std::string::npos) return Felt;
-    std::string Ud = "\"";
-    for (char c : Felt) {
-        if (c == '"') Ud += '"';
-        Ud += c;
-    }
-    return Ud + '"';
+// Whether a CSV field must stand in quotes: it holds a comma, a quote or a line
+// end.
+bool Citeres(std::string_view Felt) {
+    for (char c : Felt)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
 }
 
 // The rows of --csv and --tsv, written as the hits come, under the header row.
@@ -187,35 +184,56 @@ struct Raekker : SoegeKrog {
     Udskrift& Ud;
     const bool Csv;
     bool HovedSkrevet = false;
+    std::string Felt; // one field in UTF-8
+
     Raekker(Udskrift& U, bool C) : Ud(U), Csv(C) {}
 
-    // Five fields in UTF-8.
-    void Raekke(const std::string (&Felter)[5]) {
-        std::string Linie;
-        for (int i = 0; i < 5; ++i) {
-            if (i > 0) Linie += Csv ? ',' : '\t';
-            if (Csv) {
-                Linie += CsvFelt(Felter[i]);
-            } else {
-                std::string Felt = Felter[i];
-                for (char& c : Felt)
-                    if (c == '\t') c = ' ';
-                Linie += Felt;
+    // A field in UTF-8 appended to the row: in CSV quoted (RFC 4180) where it must
+    // be, its quotes doubled; in TSV a tab as a space.
+    void TilfoejFelt(std::string_view Utf8Felt) {
+        std::string& B = Ud.Buf;
+        if (!Csv) {
+            const std::size_t Fra = B.size();
+            B += Utf8Felt;
+            std::replace(B.begin() + static_cast<std::ptrdiff_t>(Fra), B.end(), '\t', ' ');
+        } else if (!Citeres(Utf8Felt)) {
+            B += Utf8Felt;
+        } else {
+            B += '"';
+            for (char c : Utf8Felt) {
+                if (c == '"') B += '"';
+                B += c;
             }
+            B += '"';
         }
-        Ud.Tilfoej(Linie + (Csv ? "\r\n" : "\n"));
+    }
+    void Slut() {
+        Ud.Buf += Csv ? "\r\n" : "\n";
+        Ud.Linie();
     }
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
-        Raekke({"titel", "side", "baneforvaltning", "tekst", "år"});
+        const char* const Navne[] = {"titel", "side", "baneforvaltning", "tekst", "år"};
+        for (const char* N : Navne) {
+            if (N != Navne[0]) Ud.Buf += Csv ? ',' : '\t';
+            TilfoejFelt(N);
+        }
+        Slut();
     }
     void Hit(const char* Skrift, const ScanFelter& F) override {
         Hoved();
         // The title without its selection mark: the "*" and the blank after it.
         const char* Titel = Skrift[0] ? Skrift + 1 : Skrift;
         if (*Titel == ' ') ++Titel;
-        Raekke({Utf8(Titel), Utf8(F.Side), Utf8(F.BaneForv), Utf8(F.Text), Utf8(F.Aar)});
+        const std::string_view Felter[] = {Titel, F.Side, F.BaneForv, F.Text, F.Aar};
+        for (const std::string_view& Cp : Felter) {
+            if (&Cp != Felter) Ud.Buf += Csv ? ',' : '\t';
+            Felt.clear();
+            cp865::append_text_utf8(Felt, Cp);
+            TilfoejFelt(Felt);
+        }
+        Slut();
     }
     void KanIkkeAabnes(const char* DataFilNavn) override {
         Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
@@ -227,14 +245,15 @@ struct Raekker : SoegeKrog {
 void SkrivListe(Udskrift& Ud, const DataRec* DataPtr, Form F) {
     for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
         if (F == Form::Cp865) {
-            Ud.Tilfoej(p->Data);
-            Ud.Tilfoej(" ");
-            Ud.Tilfoej(p->FilNavn);
-            Ud.Tilfoej("\r\n");
+            Ud.Buf += p->Data;
+            Ud.Buf += " ";
+            Ud.Buf += p->FilNavn;
+            Ud.Buf += "\r\n";
         } else {
-            Ud.Tilfoej(Utf8(p->Data));
-            Ud.Tilfoej("\n");
+            cp865::append_text_utf8(Ud.Buf, p->Data);
+            Ud.Buf += '\n';
         }
+        Ud.Linie();
     }
 }
 

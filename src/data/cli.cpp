@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/filer.h"
+#include "data/navne.h"
 #include "data/tegn.h"
 #include "data/tekstlinjer.h"
 #include "lines/platform.h"
@@ -15,18 +16,6 @@ namespace {
 void Skriv(std::FILE* f, std::string_view s) {
     std::fwrite(s.data(), 1, s.size(), f);
     std::fflush(f);
-}
-
-bool AsciiLigMedStort(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // Line 1 of a group file, whole, up to its first backslash.
@@ -118,7 +107,7 @@ int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
     if (ArgumentTil865(Gruppe, "GRUPPE", Navn) != 0) return kStatusFejl;
     std::vector<std::string> Filer = dir_search("*.PRF");
     for (const std::string& F : Filer)
-        if (AsciiLigMedStort(F, Navn)) {
+        if (LigUdenStort(F, Navn)) {
             PrfFilNavn = F;
             return 0;
         }

@@ -5,45 +5,46 @@
 #include <unistd.h>
 
 #include "lines/dirnames.h"
+#include "lines/filebytes.h"
 #include "lines/platform.h"
 
 namespace {
 
-// Reads fd to its end, block by block, and closes it unless it is standard input.
-Laesning LaesFd(int fd, const BlokFunktion& Blok) {
+// Hands every byte of the open file fd to Blok, through the platform's reader,
+// and closes fd.
+Laesning LaesAaben(int fd, const BlokFunktion& Blok) {
     if (fd < 0) return Laesning::KanIkkeAabnes;
-    static char Buf[1 << 16];
-    Laesning Udfald = Laesning::Ok;
-    for (;;) {
-        ssize_t n = read(fd, Buf, sizeof Buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Udfald = Laesning::Laesefejl;
-            break;
-        }
-        if (n == 0 || !Blok(std::string_view(Buf, static_cast<std::size_t>(n)))) break;
-    }
-    if (fd != 0) close(fd);
-    return Udfald;
+    FileBytes Laeser;
+    int r = read_file_bytes(fd, Laeser, [&Blok](const char* p, std::size_t n, bool, std::size_t) {
+        return Blok(std::string_view(p, n)) ? n : kStopReading;
+    });
+    close(fd);
+    return r == FileBytesCut ? Laesning::Laesefejl : Laesning::Ok;
 }
 
 } // namespace
 
 int VaelgMappe(const char* Sti) {
-    (void)Sti;
-    return 1;
+    return set_index_folder(Sti) ? 0 : 1;
 }
 
 Laesning LaesFilIMappen(const char* Navn, const BlokFunktion& Blok) {
-    return LaesFd(open_for_reading(Navn), Blok);
+    return LaesAaben(open_for_reading(Navn), Blok);
 }
 
 Laesning LaesSti(const char* Sti, const BlokFunktion& Blok) {
-    return LaesFd(open_for_reading(Sti), Blok);
+    return LaesAaben(open_path_for_reading(Sti), Blok);
 }
 
 Laesning LaesStdin(const BlokFunktion& Blok) {
-    return LaesFd(0, Blok);
+    char Buf[1 << 16];
+    for (;;) {
+        ssize_t n = read(0, Buf, sizeof Buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Laesning::Laesefejl;
+        if (n == 0 || !Blok(std::string_view(Buf, static_cast<std::size_t>(n))))
+            return Laesning::Ok;
+    }
 }
 
 std::vector<std::string> AlleFilnavne() {

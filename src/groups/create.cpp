@@ -8,6 +8,7 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/cp865.h"

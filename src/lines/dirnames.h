@@ -1,4 +1,4 @@
-// Every name in the folder that the platform looks names up in, whatever its
+// Every name in the index folder (where the platform looks names up), whatever its
 // form: for checks of names that the directory search never lists (longer than
 // 8.3, hidden dot-files).
 #pragma once

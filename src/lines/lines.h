@@ -31,22 +31,10 @@ int IndlasData(DataRec*& DataPtr, FilListe IndFiler);
 // failure the user is told at the cursor and answers with a typed line.
 // 0 when written, 1 when not.
 int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter);
+// SaveData for the name UdFil in the folder Mappe, a handle from open_folder.
+int SaveDataI(int Mappe, DataRec* DataPtr, const char* UdFil, const char* Delimiter);
 // The out-of-memory notice.
 void MemoryMgl();
 // A notice in the out-of-memory notice's window and layout: Linie2 on its row 2,
 // "  Tryk på en tast for at fortsætte" on row 3, then one getch.
 void VisMeddelelse(const char* Linie2);
-
-// Node allocation, counted against the memory budget; nullptr when used up.
-DataRec* NyDataRec();
-void FriDataRec(DataRec* p);
-
-namespace seam {
-// Makes the n-th node allocation from now fail (0 = never).
-void fail_alloc_at(long n);
-// Sets the budget in nodes (0 = the default from the machine's memory).
-void set_node_budget(std::size_t nodes);
-// Calls taken with every node as it is handed out and given with every node
-// as it is freed (nullptr: no call), for checks that follow the live nodes.
-void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*));
-} // namespace seam

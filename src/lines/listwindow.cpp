@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 

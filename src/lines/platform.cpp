@@ -1,6 +1,8 @@
 // The platform's file operations over POSIX: text-mode reading, the name lookup
 // that forgives letter case, the directory search, atomic saving beside the
-// target, and the printer device LPT1 as a pipe into the system's lp.
+// target, and the printer device LPT1 as a pipe into the system's lp. Every name
+// is looked up relative to a folder handle (openat and its kin), so the
+// process's current folder is never changed.
 #include "lines/platform.h"
 
 #include <algorithm>
@@ -20,11 +22,7 @@
 #include <unistd.h>
 
 #include "screen/cp865.h"
-
-#if __has_include("screen/signals.h")
 #include "screen/signals.h"
-#define KVELTARO_HAVE_SIGNAL_CLEANUP 1
-#endif
 
 extern char** environ;
 
@@ -59,7 +57,7 @@ unsigned char ascii_upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
 }
 
-// A name the program may use: not empty, and in the current folder.
+// A name the program may use: not empty, and in the folder it is looked up in.
 bool usable_name(const char* name) {
     return name != nullptr && *name != 0 && std::strchr(name, '/') == nullptr;
 }
@@ -134,28 +132,71 @@ bool natural_less(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-// An ordinary file, or a link that leads to one.
-bool is_regular(const char* path) {
+// ------------------------------------------------------------------ folders
+
+int g_index_folder = AT_FDCWD; // the folder that names are looked up in
+
+// A folder as a handle for lookups (searchable, as a current folder must be);
+// -1 when path is no such folder.
+int open_folder_handle(int dir, const char* path) {
+    if (path == nullptr || *path == 0) return -1;
+    int fd = openat(dir, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    // Looking up "." inside it needs the right to search it.
+    if (fstatat(fd, ".", &st, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool exists_nofollow(const char* path) {
+// The folder's entries, or nullptr when it cannot be read.
+DIR* open_entries(int dir) {
+    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* d = fdopendir(fd);
+    if (d == nullptr) close(fd);
+    return d;
+}
+
+// An ordinary file, or a link that leads to one.
+bool is_regular(int dir, const char* path) {
     struct stat st;
-    return lstat(path, &st) == 0;
+    return fstatat(dir, path, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists_nofollow(int dir, const char* path) {
+    struct stat st;
+    return fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<std::string> search_folder(int dir, const char* pattern) {
+    std::vector<std::string> names;
+    if (pattern == nullptr) return names;
+    DIR* d = open_entries(dir);
+    if (d == nullptr) return names;
+    while (dirent* e = readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n.empty() || n[0] == '.' || !is_8_3(n) || !wild_match(pattern, n)) continue;
+        if (is_regular(dir, e->d_name)) names.emplace_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end(), natural_less);
+    return names;
 }
 
 // The directory search's first match for name without regard to case, "" when none.
-std::string case_match(const char* name) {
-    for (const std::string& n : dir_search("*"))
+std::string case_match(int dir, const char* name) {
+    for (const std::string& n : search_folder(dir, "*"))
         if (ascii_ieq(n, name)) return n;
     return {};
 }
 
-// Any entry of the current folder, of any kind, whose name equals name without
-// regard to case.
-bool any_case_exists(const char* name) {
-    DIR* d = opendir(".");
+// Any entry of the folder, of any kind, whose name equals name without regard to
+// case.
+bool any_case_exists(int dir, const char* name) {
+    DIR* d = open_entries(dir);
     if (d == nullptr) return true; // a folder that cannot be read cannot be checked
     bool found = false;
     while (dirent* e = readdir(d))
@@ -169,19 +210,20 @@ bool any_case_exists(const char* name) {
 
 // The name to work on: the exact name when it exists, else the case match, else
 // the name as given.
-std::string resolve(const char* name) {
-    if (exists_nofollow(name)) return name;
-    std::string m = case_match(name);
+std::string resolve(int dir, const char* name) {
+    if (exists_nofollow(dir, name)) return name;
+    std::string m = case_match(dir, name);
     return m.empty() ? std::string(name) : m;
 }
 
 // Follows symbolic links to the path that is finally written; "" on a loop.
-std::string follow_links(std::string path) {
+std::string follow_links(int dir, std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (fstatat(dir, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+            return path;
         char buf[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+        ssize_t n = readlinkat(dir, path.c_str(), buf, sizeof buf - 1);
         if (n < 0) return {};
         buf[n] = 0;
         if (buf[0] == '/') {
@@ -207,34 +249,38 @@ bool is_printer(const char* name) {
 
 // ------------------------------------------------- temporary files on signals
 
-// Paths of the temporary files that exist right now, for the signal cleanup,
-// which may only unlink. A slot is in use while its first byte is not zero.
+// The temporary files that exist right now, each as its folder's handle and its
+// path there, for the signal cleanup, which may only unlink. A slot is in use
+// while its path's first byte is not zero.
+struct TempSlot {
+    int dir;
+    char path[PATH_MAX];
+};
 constexpr int kTempSlots = 4;
-char g_temp_paths[kTempSlots][PATH_MAX];
+TempSlot g_temp_slots[kTempSlots];
 
-int temp_slot_take(const std::string& path) {
+int temp_slot_take(int dir, const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < kTempSlots; ++i)
-        if (g_temp_paths[i][0] == 0) {
-            std::memcpy(g_temp_paths[i] + 1, path.c_str() + 1, path.size());
-            g_temp_paths[i][0] = path[0]; // the slot counts as used once whole
+        if (g_temp_slots[i].path[0] == 0) {
+            g_temp_slots[i].dir = dir;
+            std::memcpy(g_temp_slots[i].path + 1, path.c_str() + 1, path.size());
+            g_temp_slots[i].path[0] = path[0]; // the slot counts as used once whole
             return i;
         }
     return -1;
 }
 
 void temp_slot_drop(int slot) {
-    if (slot >= 0) g_temp_paths[slot][0] = 0;
+    if (slot >= 0) g_temp_slots[slot].path[0] = 0;
 }
 
 void register_signal_cleanup() {
-#ifdef KVELTARO_HAVE_SIGNAL_CLEANUP
     static bool done = false;
     if (!done) {
         set_signal_cleanup(cleanup_temp_on_signal);
         done = true;
     }
-#endif
 }
 
 // --------------------------------------------------------------- low writing
@@ -263,8 +309,8 @@ bool checked_fsync(int fd) {
     return fsync(fd) == 0;
 }
 
-void sync_folder(const std::string& folder) {
-    int d = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder(int dir, const std::string& folder) {
+    int d = openat(dir, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return;
     // The file is already in its place; a folder that cannot be synced (some
     // file systems refuse) leaves it there.
@@ -316,9 +362,9 @@ int text_byte(TextFile* f) {
 }
 
 // Opens a path for reading when it is an ordinary file (or a link to one).
-int open_regular(const char* path) {
+int open_regular(int dir, const char* path) {
     // Non-blocking, so that a FIFO cannot hang the open before it is refused.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = openat(dir, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -332,13 +378,39 @@ int open_regular(const char* path) {
 
 } // namespace
 
-int open_for_reading(const char* name) {
-    if (!usable_name(name)) return -1;
-    return open_regular(resolve(name).c_str());
+bool set_index_folder(const char* path) {
+    int fd = open_folder_handle(AT_FDCWD, path);
+    if (fd < 0) return false;
+    if (g_index_folder >= 0) close(g_index_folder);
+    g_index_folder = fd;
+    return true;
 }
 
-TextFile* text_open(const char* name) {
-    int fd = open_for_reading(name);
+int index_folder() {
+    return g_index_folder;
+}
+
+int open_folder(const char* path) {
+    return open_folder_handle(g_index_folder, path);
+}
+
+void close_folder(int folder) {
+    if (folder >= 0) close(folder);
+}
+
+int open_for_reading(const char* name) {
+    if (!usable_name(name)) return -1;
+    return open_regular(g_index_folder, resolve(g_index_folder, name).c_str());
+}
+
+int open_path_for_reading(const char* path) {
+    if (path == nullptr || *path == 0) return -1;
+    return open_regular(AT_FDCWD, path);
+}
+
+namespace {
+
+TextFile* text_file_of(int fd) {
     if (fd < 0) return nullptr;
     TextFile* f = new (std::nothrow) TextFile;
     if (f == nullptr) {
@@ -347,6 +419,16 @@ TextFile* text_open(const char* name) {
     }
     f->fd = fd;
     return f;
+}
+
+} // namespace
+
+TextFile* text_open(const char* name) {
+    return text_file_of(open_for_reading(name));
+}
+
+TextFile* text_open_path(const char* path) {
+    return text_file_of(open_path_for_reading(path));
 }
 
 bool text_gets(char* buf, int n, TextFile* f, int* len) {
@@ -378,12 +460,16 @@ void text_close(TextFile* f) {
 // ===================================================================== writing
 
 struct TextWriter {
+    ~TextWriter() {
+        if (dir >= 0) close(dir);
+    }
     bool printer = false;
     bool failed = false;
     bool no_replace = false; // put in place only when nothing of that name exists
     int fd = -1;             // the temporary file, or the pipe into lp
     pid_t pid = -1;          // lp
     int slot = -1;           // the temporary file's entry for the signal cleanup
+    int dir = AT_FDCWD;      // the writer's own handle of the folder the paths are in
     std::string temp;        // the temporary file's path
     std::string target;      // the path it takes the place of
     std::string name;        // the name as asked for (the case check of a new file)
@@ -412,7 +498,7 @@ void flush_out(TextWriter* w) {
 void drop_temp(TextWriter* w) {
     if (w->fd >= 0) close(w->fd);
     w->fd = -1;
-    if (!w->temp.empty()) unlink(w->temp.c_str());
+    if (!w->temp.empty()) unlinkat(w->dir, w->temp.c_str(), 0);
     temp_slot_drop(w->slot);
 }
 
@@ -466,9 +552,14 @@ TextWriter* open_printer() {
     return w;
 }
 
-// Creates the temporary file beside target, exclusively, with the given mode.
-TextWriter* open_temp(const std::string& target, mode_t mode, const struct stat* old) {
+// Creates the temporary file beside target (a path relative to the folder dir),
+// exclusively, with the given mode.
+TextWriter* open_temp(int dir, const std::string& target, mode_t mode, const struct stat* old) {
     std::string folder = folder_of(target);
+    // The writer keeps a handle of its own: the folder stays the same one until
+    // the file is in place, whatever the caller does with its handle.
+    int own = dir < 0 ? dir : fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    if (own == -1) return nullptr;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char tail[64];
@@ -483,21 +574,23 @@ TextWriter* open_temp(const std::string& target, mode_t mode, const struct stat*
         for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
             sigaddset(&ende, sig);
         sigprocmask(SIG_BLOCK, &ende, &foer);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        int slot = fd >= 0 ? temp_slot_take(temp) : -1;
+        int fd =
+            openat(own, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        int slot = fd >= 0 ? temp_slot_take(own, temp) : -1;
         int err = errno;
         sigprocmask(SIG_SETMASK, &foer, nullptr);
         if (fd < 0) {
             if (err == EEXIST) continue;
-            return nullptr;
+            break;
         }
         TextWriter* w = new (std::nothrow) TextWriter;
         if (w == nullptr) {
             close(fd);
-            unlink(temp.c_str());
+            unlinkat(own, temp.c_str(), 0);
             temp_slot_drop(slot);
-            return nullptr;
+            break;
         }
+        w->dir = own;
         w->fd = fd;
         w->temp = temp;
         w->target = target;
@@ -513,29 +606,46 @@ TextWriter* open_temp(const std::string& target, mode_t mode, const struct stat*
         }
         return w;
     }
+    if (own >= 0) close(own);
     return nullptr;
+}
+
+// The save of path in the folder dir: through its links to the file finally
+// written, which must be an ordinary file or not exist yet.
+TextWriter* create_in(int dir, const std::string& path) {
+    std::string target = follow_links(dir, path);
+    if (target.empty()) return nullptr;
+    struct stat st;
+    if (fstatat(dir, target.c_str(), &st, 0) == 0) {
+        if (!S_ISREG(st.st_mode)) return nullptr;
+        return open_temp(dir, target, st.st_mode & 07777, &st);
+    }
+    if (errno != ENOENT) return nullptr;
+    return open_temp(dir, target, 0666 & ~current_umask(), nullptr);
 }
 
 } // namespace
 
-TextWriter* text_create(const char* name) {
+TextWriter* text_create_in(int folder, const char* name) {
     if (!usable_name(name)) return nullptr;
     if (is_printer(name)) return open_printer();
-    std::string target = follow_links(resolve(name));
-    if (target.empty()) return nullptr;
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return nullptr;
-        return open_temp(target, st.st_mode & 07777, &st);
-    }
-    if (errno != ENOENT) return nullptr;
-    return open_temp(target, 0666 & ~current_umask(), nullptr);
+    return create_in(folder, resolve(folder, name));
+}
+
+TextWriter* text_create(const char* name) {
+    return text_create_in(g_index_folder, name);
+}
+
+TextWriter* text_create_path(const char* path) {
+    if (path == nullptr || *path == 0) return nullptr;
+    return create_in(AT_FDCWD, path);
 }
 
 TextWriter* text_create_new(const char* name) {
     if (!usable_name(name) || is_printer(name)) return nullptr;
-    if (exists_nofollow(name) || any_case_exists(name)) return nullptr;
-    TextWriter* w = open_temp(name, 0666 & ~current_umask(), nullptr);
+    if (exists_nofollow(g_index_folder, name) || any_case_exists(g_index_folder, name))
+        return nullptr;
+    TextWriter* w = open_temp(g_index_folder, name, 0666 & ~current_umask(), nullptr);
     if (w == nullptr) return nullptr;
     w->no_replace = true;
     w->name = name;
@@ -567,22 +677,22 @@ int commit_printer(TextWriter* w) {
 
 // Puts the temporary file in place without replacing anything.
 bool place_new(TextWriter* w) {
-    if (any_case_exists(w->name.c_str())) return false;
-    if (renameat2(AT_FDCWD, w->temp.c_str(), AT_FDCWD, w->target.c_str(), RENAME_NOREPLACE) == 0)
+    if (any_case_exists(w->dir, w->name.c_str())) return false;
+    if (renameat2(w->dir, w->temp.c_str(), w->dir, w->target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // File systems without the exchange-free rename: a hard link refuses an
     // existing name just as well.
-    if (link(w->temp.c_str(), w->target.c_str()) != 0) return false;
-    unlink(w->temp.c_str());
+    if (linkat(w->dir, w->temp.c_str(), w->dir, w->target.c_str(), 0) != 0) return false;
+    unlinkat(w->dir, w->temp.c_str(), 0);
     return true;
 }
 
 bool place_replacing(TextWriter* w) {
     // Something that is not an ordinary file may have appeared meanwhile.
     struct stat st;
-    if (stat(w->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    return rename(w->temp.c_str(), w->target.c_str()) == 0;
+    if (fstatat(w->dir, w->target.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode)) return false;
+    return renameat(w->dir, w->temp.c_str(), w->dir, w->target.c_str()) == 0;
 }
 
 } // namespace
@@ -598,7 +708,7 @@ int text_commit(TextWriter* w) {
     if (ok) ok = w->no_replace ? place_new(w) : place_replacing(w);
     if (ok) {
         temp_slot_drop(w->slot);
-        sync_folder(folder_of(w->target));
+        sync_folder(w->dir, folder_of(w->target));
     } else {
         drop_temp(w);
     }
@@ -620,29 +730,18 @@ void text_discard(TextWriter* w) {
 
 void cleanup_temp_on_signal() {
     for (int i = 0; i < kTempSlots; ++i)
-        if (g_temp_paths[i][0] != 0) unlink(g_temp_paths[i]);
+        if (g_temp_slots[i].path[0] != 0) unlinkat(g_temp_slots[i].dir, g_temp_slots[i].path, 0);
 }
 
 // ===================================================== directory search, remove
 
 std::vector<std::string> dir_search(const char* pattern) {
-    std::vector<std::string> names;
-    if (pattern == nullptr) return names;
-    DIR* d = opendir(".");
-    if (d == nullptr) return names;
-    while (dirent* e = readdir(d)) {
-        std::string_view n = e->d_name;
-        if (n.empty() || n[0] == '.' || !is_8_3(n) || !wild_match(pattern, n)) continue;
-        if (is_regular(e->d_name)) names.emplace_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end(), natural_less);
-    return names;
+    return search_folder(g_index_folder, pattern);
 }
 
 int file_remove(const char* name) {
     if (!usable_name(name)) return 1;
-    return unlink(resolve(name).c_str()) == 0 ? 0 : 1;
+    return unlinkat(g_index_folder, resolve(g_index_folder, name).c_str(), 0) == 0 ? 0 : 1;
 }
 
 namespace seam {
@@ -651,5 +750,9 @@ void fail_write_at(int n) {
 }
 void fail_fsync_at(int n) {
     g_fail_fsync_at = n;
+}
+void reset_index_folder() {
+    if (g_index_folder >= 0) close(g_index_folder);
+    g_index_folder = AT_FDCWD;
 }
 } // namespace seam

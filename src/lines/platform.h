@@ -2,11 +2,25 @@
 // (CR dropped, 0x1A ends the file), fgets-style and delimited line reads, atomic
 // text-mode writing (newline becomes CR LF), the printer device LPT1 (the system's
 // lp), the directory search and remove. Every name handed in is a name in the
-// current folder: a name holding '/' can never be opened.
+// index folder (the process's current folder until set_index_folder names
+// another): a name holding '/' can never be opened. The path forms take paths
+// from a command line instead. Nothing here changes the current folder.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The folder that names are looked up in, opened as a handle: path relative to
+// the current folder, or absolute. false when it cannot be opened as a folder
+// (the index folder is then unchanged).
+bool set_index_folder(const char* path);
+// The index folder's handle; AT_FDCWD, the current folder, until it is set.
+int index_folder();
+// A folder below the index folder (path relative to it), opened as a handle for
+// text_create_in; -1 when it is no folder that can be searched. Closed by
+// close_folder.
+int open_folder(const char* path);
+void close_folder(int folder);
 
 // A file open for reading in text mode.
 struct TextFile;
@@ -18,6 +32,11 @@ TextFile* text_open(const char* name);
 // The file text_open would open, as a plain read-only descriptor (no text mode),
 // for readers that handle the bytes themselves; -1 when it cannot be opened.
 int open_for_reading(const char* name);
+// The path forms, for paths from a command line (relative to the current folder,
+// or absolute, taken exactly as given): an ordinary file or a link to one, else
+// -1 or nullptr.
+int open_path_for_reading(const char* path);
+TextFile* text_open_path(const char* path);
 // fgets with the limit n: at most n-1 bytes, stopping after a newline, which is
 // kept; a zero byte ends the text. false at the end of the file (nothing read)
 // and on a read error. *len, when given, receives the bytes read (a zero byte
@@ -35,6 +54,11 @@ struct TextWriter;
 // "w": creates or replaces the named file on commit. LPT1 (any case) is the
 // printer. nullptr when it cannot be opened.
 TextWriter* text_create(const char* name);
+// text_create for a name in the folder of a handle from open_folder.
+TextWriter* text_create_in(int folder, const char* name);
+// text_create for a path from a command line (as open_path_for_reading takes
+// it), with the same guarantees; never the printer.
+TextWriter* text_create_path(const char* path);
 // Like text_create, but the file must not exist yet and commit never replaces
 // anything (a file of that name in any letter case that appeared meanwhile).
 TextWriter* text_create_new(const char* name);
@@ -49,7 +73,7 @@ void text_discard(TextWriter* w);
 // signal handler may call it.
 void cleanup_temp_on_signal();
 
-// Directory search in the current folder: ordinary files (or links to them),
+// Directory search in the index folder: ordinary files (or links to them),
 // no hidden dot-files, names of the 8.3 form, matched to the pattern (* and ?)
 // without regard to ASCII case; names in byte order with digit runs compared as
 // numbers (2.PRF before 10.PRF).
@@ -62,4 +86,6 @@ int file_remove(const char* name);
 namespace seam {
 void fail_write_at(int n);
 void fail_fsync_at(int n);
+// Makes the current folder the index folder again.
+void reset_index_folder();
 } // namespace seam

@@ -10,13 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "groups/groupfile.h"
 #include "lines/lines.h"
+#include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -27,8 +28,8 @@ int main(int argc, char** argv) {
                              "[KEYWORD3]]]\n");
         return 2;
     }
-    if (chdir(argv[1]) != 0) {
-        std::perror(argv[1]);
+    if (!set_index_folder(argv[1])) {
+        std::fprintf(stderr, "%s: not a folder that can be searched\n", argv[1]);
         return 1;
     }
     const char* PrfFilNavn = argv[2];
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     int files = 0;
     if (LaesValgteSkrifter(PrfFilNavn, [&](char*, const char* DataFilNavn) {
             struct stat st;
-            if (stat(DataFilNavn, &st) == 0 && S_ISREG(st.st_mode)) {
+            if (fstatat(index_folder(), DataFilNavn, &st, 0) == 0 && S_ISREG(st.st_mode)) {
                 bytes += st.st_size;
                 ++files;
             }

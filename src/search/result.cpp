@@ -1,12 +1,11 @@
 // The result viewer and its save-as prompt: the result list in the list window,
 // thinned out with Del, saved under a typed name (F3), printed (F4) or dropped.
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "help/help.h"
 #include "lines/listwindow.h"
+#include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/keys.h"
@@ -64,18 +63,14 @@ void UdFilTilSti(const char* UdFil, char* Sti) {
 
 int GemSogeResult(DataRec* DataPtr, const char* Sti) {
     const char* Skraa = std::strrchr(Sti, '/');
-    // The list files open names in the current folder only: for a name in a
-    // folder, that folder is made the current one while the file is written.
+    // The list files open names in the index folder only: a name in a folder is
+    // saved through that folder's handle.
     if (!Skraa || Skraa[1] == 0) return SaveData(DataPtr, Sti, " ");
-    std::string Mappe(Sti, static_cast<std::size_t>(Skraa - Sti));
-    int Her = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Her < 0 || chdir(Mappe.c_str()) != 0) {
-        if (Her >= 0) close(Her);
-        return SaveData(DataPtr, Sti, " "); // refused, with the message and the name
-    }
-    int r = SaveData(DataPtr, Skraa + 1, " ");
-    if (fchdir(Her) != 0) r = 1;
-    close(Her);
+    std::string MappeSti(Sti, static_cast<std::size_t>(Skraa - Sti));
+    int Mappe = open_folder(MappeSti.c_str());
+    if (Mappe < 0) return SaveData(DataPtr, Sti, " "); // refused, with the message and the name
+    int r = SaveDataI(Mappe, DataPtr, Skraa + 1, " ");
+    close_folder(Mappe);
     return r;
 }
 

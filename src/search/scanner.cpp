@@ -1,30 +1,20 @@
-// The fast search of one data file: blocks read whole, lines counted by the
-// kernel, the candidate lines and the lines that need care taken apart exactly as
-// the piece-by-piece reading would take them, and the progress line kept to what
-// that reading shows.
+// The fast search of one data file: the blocks that the data file reader hands
+// over, lines counted by the kernel, the candidate lines and the lines that need
+// care taken apart exactly as the piece-by-piece reading would take them, and the
+// progress line kept to what that reading shows.
 #include "search/scanner.h"
 
-#include <cerrno>
-#include <csetjmp>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <new>
 #include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "lines/filebytes.h"
 #include "lines/platform.h"
 
 namespace {
 
 constexpr int kStykke = 149;                 // fgets with a limit of 150
-constexpr std::size_t kBlok = 256 * 1024;    // the block read at a time
-constexpr std::size_t kRest = 64 * 1024;     // room before it for an unfinished line
-constexpr std::size_t kSide = 4096;          // reads go to a page-aligned place
-constexpr std::size_t kNoedBlok = 4096;      // when memory is short
 constexpr std::size_t kProeve = 1024 * 1024; // the bytes that choose the needle
 
 // ------------------------------------------------------------------- needle
@@ -288,97 +278,6 @@ std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t
     return gjort;
 }
 
-// A data file of at most this size is mapped and searched in place, with no
-// copy out of the page cache; a larger one is read block by block, so that the
-// memory a search holds stays small whatever the file's size.
-constexpr std::size_t kKortFil = 64u << 20;
-
-// A mapped file that another program shortens while it is searched makes the
-// pages past its new end fault with SIGBUS. While a mapped file is searched, that
-// signal ends the file where it stands instead of ending the program; any other
-// SIGBUS goes on to the handler that was there before.
-sigjmp_buf g_busHop;
-volatile sig_atomic_t g_busVagt = 0;
-struct sigaction g_busFoer;
-
-void PaaBus(int sig) {
-    if (g_busVagt) {
-        g_busVagt = 0;
-        siglongjmp(g_busHop, 1);
-    }
-    sigaction(SIGBUS, &g_busFoer, nullptr);
-    raise(sig);
-}
-
-// The mapped file: false when it cannot be mapped (the caller reads it).
-bool Kortlagt(Fil& f, int fd) {
-    struct stat st;
-    if (!f.K.Kortlaeg || fstat(fd, &st) != 0 || st.st_size <= 0 ||
-        static_cast<unsigned long long>(st.st_size) > kKortFil)
-        return false;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m == MAP_FAILED) return false;
-    const char* p = static_cast<const char*>(m);
-    struct sigaction vagt {};
-    vagt.sa_handler = PaaBus;
-    sigemptyset(&vagt.sa_mask);
-    sigaction(SIGBUS, &vagt, &g_busFoer);
-    if (sigsetjmp(g_busHop, 1) == 0) {
-        g_busVagt = 1;
-        for (std::size_t c = 0; c < size && !f.Slut && !f.Stop;) {
-            const std::size_t len = size - c < kBlok ? size - c : kBlok;
-            c += Blok(f, p + c, len, c + len == size, kRest);
-        }
-    } else {
-        f.Slut = true; // the file was shortened under the search: it ends here
-    }
-    g_busVagt = 0;
-    sigaction(SIGBUS, &g_busFoer, nullptr);
-    munmap(m, size);
-    return true;
-}
-
-// The file read block by block.
-void Laest(Fil& f, int fd) {
-    ScanKoersel& K = f.K;
-    if (!K.Blok) {
-        K.Blok.reset(new (std::nothrow) char[kRest + kBlok + kSide]);
-        K.BlokStr = K.Blok ? kBlok : 0;
-    }
-    // The block is read into laes; an unfinished line from the last block is moved
-    // to just before it, into the room of plads bytes.
-    char noedBlok[2 * kNoedBlok];
-    char* laes = noedBlok + kNoedBlok;
-    std::size_t kap = kNoedBlok, plads = kNoedBlok;
-    if (K.Blok) {
-        const auto a = reinterpret_cast<std::uintptr_t>(K.Blok.get()) + kRest;
-        laes = K.Blok.get() + kRest + ((kSide - a % kSide) % kSide);
-        kap = K.BlokStr;
-        plads = kRest;
-    }
-
-    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
-    bool eof = false;
-    while (!f.Slut && !f.Stop && !eof) {
-        char* buf = laes - rest;
-        std::size_t fik = 0;
-        while (fik < kap) {
-            ssize_t r = read(fd, laes + fik, kap - fik);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                eof = true; // the end, or a read error, which ends the file as fgets does
-                break;
-            }
-            fik += static_cast<std::size_t>(r);
-        }
-        const std::size_t len = rest + fik;
-        const std::size_t gjort = Blok(f, buf, len, eof, plads);
-        rest = len - gjort;
-        std::memmove(laes - rest, buf + gjort, rest);
-    }
-}
-
 } // namespace
 
 void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]) {
@@ -399,7 +298,12 @@ int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long
     int fd = open_for_reading(navn);
     if (fd < 0) return ScanKanIkkeAabnes;
     Fil f{K, H, AntLinierLast, AntHits, {}, 0, false, false};
-    if (!Kortlagt(f, fd)) Laest(f, fd);
+    // A file shortened under the search ends where it stood: its last piece is
+    // taken as the end of the file's.
+    read_file_bytes(fd, K.Bytes, [&f](const char* p, std::size_t n, bool eof, std::size_t plads) {
+        const std::size_t gjort = Blok(f, p, n, eof, plads);
+        return f.Slut || f.Stop ? kStopReading : gjort;
+    });
     close(fd);
     Afslut(f);
     if (!f.Stop) Fremdrift(f);

@@ -9,9 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "lines/filebytes.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
 // the places where it may start before the whole text is compared.
@@ -29,9 +30,7 @@ struct ScanKoersel {
     bool NaalValgt = false;
     // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
     long long VistLinier = -1;
-    bool Kortlaeg = true; // a data file is mapped where it can be; false: always read
-    std::unique_ptr<char[]> Blok;
-    std::size_t BlokStr = 0;
+    FileBytes Bytes; // the data file reader: Bytes.map false reads every file block by block
 };
 
 // Prepares a run: an empty criterion is not given.
@@ -62,7 +61,7 @@ inline constexpr int ScanLaest = 0;         // read to its end
 inline constexpr int ScanKanIkkeAabnes = 1; // nothing read
 inline constexpr int ScanStoppet = 2;       // Hit refused a line
 
-// Searches the data file navn (a name in the current folder, found as text_open
+// Searches the data file navn (a name in the index folder, found as text_open
 // finds it: the exact name, else the same name in another letter case; only an
 // ordinary file). The counts run on across the files of a run.
 int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long long& AntHits,

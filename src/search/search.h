@@ -70,11 +70,11 @@ void DisplaySogeResult(DataRec* DataPtr);
 // The save-as prompt: UdFil (150 bytes, empty on entry) receives the typed name,
 // at most 38 characters, or stays empty after Esc.
 void HentUdFilNavn(char* UdFil);
-// The name typed in the save-as prompt as a path in the current folder (Sti holds
+// The name typed in the save-as prompt as a path in the index folder (Sti holds
 // 150 bytes): a leading drive letter with its colon and any leading backslashes
 // are dropped, every further backslash separates folders. Empty when nothing is
 // left.
 void UdFilTilSti(const char* UdFil, char* Sti);
 // Saves the list under a path from UdFilTilSti, the file's folder taken from the
-// current folder; failures are reported as SaveData reports them. 0 when saved.
+// index folder; failures are reported as SaveData reports them. 0 when saved.
 int GemSogeResult(DataRec* DataPtr, const char* Sti);

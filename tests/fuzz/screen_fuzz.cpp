@@ -27,6 +27,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "menu/menu.h"
 #include "screen/console.h"
 #include "screen/cp865.h"

@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/cp865.h"

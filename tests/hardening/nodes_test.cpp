@@ -14,6 +14,7 @@
 #include "groups/groups_support.h"
 #include "help/help.h"
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "menu/menu.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"

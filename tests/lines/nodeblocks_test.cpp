@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "lines/nodes.h"
 
 namespace {
 

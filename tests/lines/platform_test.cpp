@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -391,6 +392,158 @@ TEST_F(PlatformTest, AFolderThatCannotBeWrittenMeansNoSave) {
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(read_bytes("f"), "old\r\n");
     EXPECT_EQ(list_dir(), Strings{"f"});
+}
+
+// ---------------------------------------------- index folder and path forms
+
+std::string current_folder() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) != nullptr ? buf : "";
+}
+
+std::string text_of(TextFile* f) {
+    std::string out;
+    char buf[150];
+    while (text_gets(buf, 150, f))
+        out += buf;
+    text_close(f);
+    return out;
+}
+
+// An index folder "idx" beside the current folder's own files, with a folder
+// "sub" inside it; the index folder is the current folder again afterwards.
+struct IndexFolderTest : PlatformTest {
+    std::string cwd;
+    void SetUp() override {
+        PlatformTest::SetUp();
+        ASSERT_EQ(mkdir("idx", 0755), 0);
+        ASSERT_EQ(mkdir("idx/sub", 0755), 0);
+        ASSERT_TRUE(write_bytes("idx/A.DTA", "idx\r\n"));
+        ASSERT_TRUE(write_bytes("A.DTA", "cwd\r\n"));
+        cwd = current_folder();
+        ASSERT_TRUE(set_index_folder("idx"));
+    }
+    void TearDown() override {
+        EXPECT_EQ(current_folder(), cwd); // nothing changed the current folder
+        seam::reset_index_folder();
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_F(IndexFolderTest, EveryNameIsLookedUpInTheIndexFolder) {
+    EXPECT_NE(index_folder(), AT_FDCWD);
+    EXPECT_EQ(text_of(text_open("a.dta")), "idx\n");
+    EXPECT_EQ(dir_search("*.DTA"), Strings{"A.DTA"});
+    ASSERT_EQ(save_text("NEW.PRF", "x\n"), 0);
+    TextWriter* w = text_create_new("N2.PRF");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "y\n");
+    ASSERT_EQ(text_commit(w), 0);
+    EXPECT_EQ(text_create_new("new.prf"), nullptr); // the case check looks there too
+    EXPECT_EQ(file_remove("a.dta"), 0);
+    EXPECT_EQ(list_dir("idx"), (Strings{"N2.PRF", "NEW.PRF", "sub"}));
+    EXPECT_EQ(read_bytes("idx/NEW.PRF"), "x\r\n");
+    EXPECT_EQ(list_dir(), (Strings{"A.DTA", "idx"})); // the current folder is untouched
+    EXPECT_EQ(read_bytes("A.DTA"), "cwd\r\n");
+}
+
+TEST_F(IndexFolderTest, ASaveThroughALinkInTheIndexFolder) {
+    ASSERT_EQ(symlink("sub/real", "idx/link"), 0);
+    ASSERT_EQ(save_text("link", "new\n"), 0);
+    EXPECT_EQ(read_bytes("idx/sub/real"), "new\r\n");
+    EXPECT_EQ(list_dir("idx/sub"), Strings{"real"});
+}
+
+TEST_F(IndexFolderTest, WhatIsNoIndexFolder) {
+    ASSERT_TRUE(write_bytes("file", "x"));
+    for (const char* p : {"", "missing", "file", "idx/A.DTA"})
+        EXPECT_FALSE(set_index_folder(p)) << p;
+    EXPECT_FALSE(set_index_folder(nullptr));
+    EXPECT_EQ(text_of(text_open("A.DTA")), "idx\n"); // still the folder set before
+}
+
+TEST_F(IndexFolderTest, SavingInAFolderBelowTheIndexFolder) {
+    int sub = open_folder("SUB");
+    EXPECT_EQ(sub, -1); // a folder's name is exact
+    sub = open_folder("sub");
+    ASSERT_GE(sub, 0);
+    ASSERT_TRUE(write_bytes("idx/sub/OUT", "old\r\n"));
+    TextWriter* w = text_create_in(sub, "out"); // a file's name forgives case
+    ASSERT_NE(w, nullptr);
+    text_write(w, "new\n");
+    EXPECT_EQ(text_commit(w), 0);
+    EXPECT_EQ(read_bytes("idx/sub/OUT"), "new\r\n");
+    EXPECT_EQ(text_create_in(sub, "a/b"), nullptr);
+    EXPECT_EQ(text_create_in(-1, "x"), nullptr);
+
+    // The writer holds the folder itself: the caller's handle may go, and the
+    // signal cleanup still finds the temporary file.
+    w = text_create_in(sub, "part");
+    ASSERT_NE(w, nullptr);
+    close_folder(sub);
+    EXPECT_EQ(list_dir("idx/sub").size(), 2u);
+    cleanup_temp_on_signal();
+    EXPECT_EQ(list_dir("idx/sub"), Strings{"OUT"});
+    EXPECT_EQ(text_commit(w), 1);
+    for (const char* p : {"", "A.DTA", "missing", "sub/../../idx/sub/nix"})
+        EXPECT_EQ(open_folder(p), -1) << p;
+}
+
+TEST_F(IndexFolderTest, APathIsTakenFromTheCurrentFolderExactly) {
+    const std::string abs = dir.file("idx/A.DTA");
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(symlink("idx/A.DTA", "link"), 0);
+    struct Case {
+        std::string path;
+        const char* text; // nullptr: not opened
+    } cases[] = {
+        {"A.DTA", "cwd\n"}, {"idx/A.DTA", "idx\n"}, {abs, "idx\n"},
+        {"link", "idx\n"},  {"a.dta", nullptr},     {"idx", nullptr},
+        {"fifo", nullptr},  {"", nullptr},          {"missing", nullptr},
+    };
+    for (const Case& c : cases) {
+        int fd = open_path_for_reading(c.path.c_str());
+        EXPECT_EQ(fd >= 0, c.text != nullptr) << c.path;
+        if (fd >= 0) close(fd);
+        TextFile* f = text_open_path(c.path.c_str());
+        ASSERT_EQ(f != nullptr, c.text != nullptr) << c.path;
+        if (f != nullptr) {
+            EXPECT_EQ(text_of(f), c.text) << c.path;
+        }
+    }
+    EXPECT_EQ(open_path_for_reading(nullptr), -1);
+}
+
+TEST_F(IndexFolderTest, APathIsSavedAtomically) {
+    ASSERT_TRUE(write_bytes("idx/sub/old", "old\r\n"));
+    ASSERT_EQ(chmod("idx/sub/old", 0604), 0);
+    TextWriter* w = text_create_path("idx/sub/old");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "new\n");
+    ASSERT_EQ(text_commit(w), 0);
+    EXPECT_EQ(read_bytes("idx/sub/old"), "new\r\n");
+    struct stat st;
+    ASSERT_EQ(stat("idx/sub/old", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    w = text_create_path(dir.file("LPT1").c_str()); // a path is never the printer
+    ASSERT_NE(w, nullptr);
+    text_write(w, "x\n");
+    ASSERT_EQ(text_commit(w), 0);
+    EXPECT_EQ(read_bytes("LPT1"), "x\r\n");
+
+    seam::fail_fsync_at(1);
+    w = text_create_path("idx/sub/old");
+    ASSERT_NE(w, nullptr);
+    text_write(w, "lost\n");
+    EXPECT_EQ(text_commit(w), 1);
+    EXPECT_EQ(read_bytes("idx/sub/old"), "new\r\n");
+    EXPECT_EQ(list_dir("idx/sub"), Strings{"old"});
+
+    for (const char* p : {"", "idx", "idx/sub/", "nofolder/x"})
+        EXPECT_EQ(text_create_path(p), nullptr) << p;
+    EXPECT_EQ(text_create_path(nullptr), nullptr);
+    EXPECT_EQ(list_dir(), (Strings{"A.DTA", "LPT1", "idx"}));
 }
 
 // ------------------------------------------------------------------- printer

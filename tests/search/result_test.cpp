@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -130,6 +131,22 @@ TEST_F(ResultTest, SavesUnderTheTypedName) {
         testsupport::remove_tree("UD");
         EXPECT_TRUE(list_dir().empty());
     }
+}
+
+TEST_F(ResultTest, AFolderInTheNameIsOneBelowTheIndexFolder) {
+    ASSERT_EQ(mkdir("IDX", 0777), 0);
+    ASSERT_EQ(mkdir("IDX/UD", 0777), 0);
+    ASSERT_EQ(mkdir("UD", 0777), 0);
+    ASSERT_TRUE(set_index_folder("IDX"));
+    char foer[4096];
+    ASSERT_NE(getcwd(foer, sizeof foer), nullptr);
+    Vis("<F3>UD\\FIL<Enter>");
+    seam::reset_index_folder();
+    EXPECT_EQ(read_bytes("IDX/UD/FIL"), saved(kLinier));
+    EXPECT_EQ(list_dir("UD"), std::vector<std::string>{});
+    char efter[4096];
+    ASSERT_NE(getcwd(efter, sizeof efter), nullptr);
+    EXPECT_STREQ(foer, efter);
 }
 
 TEST_F(ResultTest, AnExistingFileIsReplaced) {

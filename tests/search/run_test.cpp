@@ -10,6 +10,7 @@
 
 #include "groups/groupfile.h"
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"

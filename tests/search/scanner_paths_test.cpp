@@ -20,7 +20,7 @@ namespace {
 ScanOutcome Scan(bool kortlaeg, const std::vector<std::string>& navne, const char* const k[4],
                  int stop) {
     ScanKoersel K;
-    K.Kortlaeg = kortlaeg;
+    K.Bytes.map = kortlaeg;
     ScanStart(K, k);
     RecordingHooks H;
     H.stop_at = stop;

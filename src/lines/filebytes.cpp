@@ -1,0 +1,136 @@
+// The reader of a data file's bytes: mapped in place with a guard against the
+// fault of a file shortened meanwhile, or read block by block into one buffer
+// that keeps room for an unfinished line before each new block.
+#include "lines/filebytes.h"
+
+#include <cassert>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBlock = 256 * 1024; // the bytes handed over at a time
+constexpr std::size_t kRoom = 64 * 1024;   // room before a block for an unfinished line
+constexpr std::size_t kPage = 4096;        // reads go to a page-aligned place
+constexpr std::size_t kSmallBlock = 4096;  // when memory is short
+constexpr std::size_t kMapLimit = 64u << 20;
+
+// A mapped file that another program shortens makes the pages past its new end
+// fault with SIGBUS. While a thread reads a mapped file, that signal in that
+// thread ends the file where it stands; any other SIGBUS goes on to the handler
+// that was there before.
+thread_local sigjmp_buf t_bus_jump;
+thread_local volatile sig_atomic_t t_bus_guarded = 0;
+struct sigaction g_bus_before;
+
+void on_bus(int sig) {
+    if (t_bus_guarded) {
+        t_bus_guarded = 0;
+        siglongjmp(t_bus_jump, 1);
+    }
+    sigaction(SIGBUS, &g_bus_before, nullptr);
+    raise(sig);
+}
+
+// The handler is set once for the process and stays: threads that read side by
+// side never undo each other's.
+void install_bus_guard() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction guard {};
+        guard.sa_handler = on_bus;
+        sigemptyset(&guard.sa_mask);
+        sigaction(SIGBUS, &guard, &g_bus_before);
+    });
+}
+
+// The mapped file: -1 when it cannot be mapped (the caller reads it).
+int read_mapped(int fd, const FileBlockFn& fn) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size <= 0 ||
+        static_cast<unsigned long long>(st.st_size) > kMapLimit)
+        return -1;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) return -1;
+    const char* p = static_cast<const char*>(m);
+    install_bus_guard();
+    int result = FileBytesEnd;
+    if (sigsetjmp(t_bus_jump, 1) == 0) {
+        t_bus_guarded = 1;
+        for (std::size_t c = 0; c < size;) {
+            const std::size_t len = size - c < kBlock ? size - c : kBlock;
+            const std::size_t done = fn(p + c, len, c + len == size, kRoom);
+            if (done == kStopReading) {
+                result = FileBytesStopped;
+                break;
+            }
+            assert(done <= len && len - done <= kRoom);
+            c += done;
+        }
+    } else {
+        result = FileBytesCut;
+    }
+    t_bus_guarded = 0;
+    munmap(m, size);
+    return result;
+}
+
+// The file read block by block.
+int read_blocks(int fd, FileBytes& reader, const FileBlockFn& fn) {
+    if (!reader.block) {
+        reader.block.reset(new (std::nothrow) char[kRoom + kBlock + kPage]);
+        reader.block_size = reader.block ? kBlock : 0;
+    }
+    // The block is read into fresh; an unfinished line from the last block is
+    // moved to just before it, into the room of room bytes.
+    char small[2 * kSmallBlock];
+    char* fresh = small + kSmallBlock;
+    std::size_t capacity = kSmallBlock, room = kSmallBlock;
+    if (reader.block) {
+        const auto a = reinterpret_cast<std::uintptr_t>(reader.block.get()) + kRoom;
+        fresh = reader.block.get() + kRoom + ((kPage - a % kPage) % kPage);
+        capacity = reader.block_size;
+        room = kRoom;
+    }
+
+    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
+    for (bool eof = false; !eof;) {
+        char* buf = fresh - rest;
+        std::size_t got = 0;
+        while (got < capacity) {
+            ssize_t r = read(fd, fresh + got, capacity - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                eof = true; // the end, or a read error, which ends the file as fgets does
+                break;
+            }
+            got += static_cast<std::size_t>(r);
+        }
+        const std::size_t len = rest + got;
+        const std::size_t done = fn(buf, len, eof, room);
+        if (done == kStopReading) return FileBytesStopped;
+        assert(done <= len && (eof || len - done <= room));
+        rest = len - done;
+        std::memmove(fresh - rest, buf + done, rest);
+    }
+    return FileBytesEnd;
+}
+
+} // namespace
+
+int read_file_bytes(int fd, FileBytes& reader, const FileBlockFn& fn) {
+    if (reader.map) {
+        int r = read_mapped(fd, fn);
+        if (r >= 0) return r;
+    }
+    return read_blocks(fd, reader, fn);
+}

@@ -54,9 +54,9 @@ std::string NyFil() {
     return sti;
 }
 
-// søg with these arguments in a child process (standard input empty, a stuck
-// run ended by an alarm); foer runs in the child first, to set a seam.
-Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& foer = {}) {
+// body(argv) in a child process with standard input empty and its output caught
+// (a stuck run is ended by an alarm).
+Udfald IBarn(std::vector<std::string> a, const std::function<int(char** argv)>& body) {
     const std::string ud = NyFil(), fejl = NyFil();
     Udfald u;
     u.status = testsupport::run_in_child([&] {
@@ -66,14 +66,11 @@ Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& f
         if (i < 0 || o < 0 || e < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
             return 99;
         alarm(30);
-        if (foer) foer();
-        std::vector<std::string> a = {"søg"};
-        a.insert(a.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& s : a)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        int r = KommandoSoeg(static_cast<int>(a.size()), argv.data());
+        int r = body(argv.data());
         std::fflush(stdout);
         std::fflush(stderr);
         return r;
@@ -81,6 +78,26 @@ Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& f
     u.ud = LaesOgFjern(ud);
     u.fejl = LaesOgFjern(fejl);
     return u;
+}
+
+// søg with these arguments; foer runs in the child first, to set a seam.
+Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& foer = {}) {
+    std::vector<std::string> a = {"søg"};
+    a.insert(a.end(), args.begin(), args.end());
+    return IBarn(a, [&](char** argv) {
+        if (foer) foer();
+        return KommandoSoeg(static_cast<int>(a.size()), argv);
+    });
+}
+
+// The built kveltaro-data with these arguments.
+Udfald Kommando(const std::vector<std::string>& args) {
+    std::vector<std::string> a = {KVELTARO_DATA_BINARY};
+    a.insert(a.end(), args.begin(), args.end());
+    return IBarn(a, [](char** argv) {
+        execv(argv[0], argv);
+        return 98;
+    });
 }
 
 std::string Linier(const std::vector<std::string>& utf8, const char* slut = "\n") {
@@ -180,6 +197,23 @@ TEST_F(SoegTest, TextIsUtf8WithLfAndAnEmptyArgumentIsAnEmptyField) {
                      std::vector<std::string>{" ", "* Skrift A", "12 DSB Drejeskive i Aarhus 1920",
                                               " ", "* Skrift B", "7 DSB Drejeskive Gedser 1950"} +
                      Total(7, 2)));
+}
+
+// The command itself: søg and sog reach the subcommand, -C names the folder.
+TEST_F(SoegTest, TheCommandTakesSoegAndSogInTheFolderOfMinusC) {
+    Skriv(kGrundFiler);
+    const Udfald her = Soeg({"-b", "DSB", "Drejeskive"});
+    ASSERT_EQ(her.status, 0);
+    ASSERT_EQ(chdir("/"), 0);
+    for (const char* navn : {"søg", "sog"}) {
+        Udfald u = Kommando({"-C", dir.path(), navn, "-b", "DSB", "Drejeskive"});
+        EXPECT_EQ(u.status, 0) << navn << u.fejl;
+        EXPECT_EQ(u.ud, her.ud) << navn;
+    }
+    Udfald u = Kommando({"søg", "--help"});
+    EXPECT_EQ(u.status, 0);
+    EXPECT_EQ(u.ud.rfind("Brug: kveltaro-data søg ", 0), 0u) << u.ud;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
 }
 
 // ---------------------------------------------------------------- rows

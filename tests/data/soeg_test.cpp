@@ -23,6 +23,7 @@
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
 #include "search/search.h"
+#include "support/command.h"
 #include "support/cptext.h"
 #include "support/tempdir.h"
 
@@ -87,16 +88,6 @@ Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& f
     return IBarn(a, [&](char** argv) {
         if (foer) foer();
         return KommandoSoeg(static_cast<int>(a.size()), argv);
-    });
-}
-
-// The built kveltaro-data with these arguments.
-Udfald Kommando(const std::vector<std::string>& args) {
-    std::vector<std::string> a = {KVELTARO_DATA_BINARY};
-    a.insert(a.end(), args.begin(), args.end());
-    return IBarn(a, [](char** argv) {
-        execv(argv[0], argv);
-        return 98;
     });
 }
 
@@ -206,13 +197,14 @@ TEST_F(SoegTest, TheCommandTakesSoegAndSogInTheFolderOfMinusC) {
     ASSERT_EQ(her.status, 0);
     ASSERT_EQ(chdir("/"), 0);
     for (const char* navn : {"søg", "sog"}) {
-        Udfald u = Kommando({"-C", dir.path(), navn, "-b", "DSB", "Drejeskive"});
-        EXPECT_EQ(u.status, 0) << navn << u.fejl;
-        EXPECT_EQ(u.ud, her.ud) << navn;
+        testsupport::CommandResult u =
+            testsupport::run_data({"-C", dir.path(), navn, "-b", "DSB", "Drejeskive"});
+        EXPECT_EQ(u.status, 0) << navn << u.err;
+        EXPECT_EQ(u.out, her.ud) << navn;
     }
-    Udfald u = Kommando({"søg", "--help"});
+    testsupport::CommandResult u = testsupport::run_data({"søg", "--help"});
     EXPECT_EQ(u.status, 0);
-    EXPECT_EQ(u.ud.rfind("Brug: kveltaro-data søg ", 0), 0u) << u.ud;
+    EXPECT_EQ(u.out.rfind("Brug: kveltaro-data søg ", 0), 0u) << u.out;
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
 }
 

@@ -341,6 +341,24 @@ TEST_F(SoegTest, GroupsByFileOrNameAndTheOnesThatCannotBeOpened) {
     EXPECT_EQ(rc, 0);
 }
 
+// A list that cannot be written is no success: standard output on a full disk.
+TEST_F(SoegTest, AFullStandardOutputIsAnError) {
+    Skriv(kGrundFiler);
+    const std::string fejl = NyFil();
+    const int status = testsupport::run_in_child([&] {
+        int o = open("/dev/full", O_WRONLY);
+        int e = open(fejl.c_str(), O_WRONLY | O_TRUNC);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) return 99;
+        char a0[] = "søg", a1[] = "-b", a2[] = "DSB";
+        char* argv[] = {a0, a1, a2, nullptr};
+        return KommandoSoeg(3, argv);
+    });
+    const std::string besked = LaesOgFjern(fejl);
+    if (status == 99) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(besked.find("standard-output kan ikke skrives"), std::string::npos) << besked;
+}
+
 // ---------------------------------------------------------------- memory
 
 struct Hukommelse {

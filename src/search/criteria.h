@@ -1,0 +1,7 @@
+// The criteria of a search: field 0 the railway administration, fields 1-3 the
+// keywords; a criterion is given when its field is not empty.
+#pragma once
+
+inline constexpr int AntSogeOrd = 4;
+inline constexpr int SogeOrdLaengde = 50; // 49 characters and the closing zero
+using SogeKriterier = const char (*)[SogeOrdLaengde];

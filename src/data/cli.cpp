@@ -64,7 +64,7 @@ void Fejl865(std::string_view Tekst) {
 
 int Slutstatus(int Status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
-    Fejlbesked("standardoutput kan ikke skrives");
+    Fejlbesked("standarduddata kan ikke skrives");
     return kStatusFejl;
 }
 
@@ -149,10 +149,10 @@ int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
     }
     std::string s;
     if (Fundet.empty())
-        s = "ingen gruppe hedder \"" + std::string(Gruppe) + "\", og ingen gruppefil har det navn";
+        s = "ingen gruppe hedder »" + std::string(Gruppe) + "«, og ingen gruppefil har det navn";
     else
-        s = std::to_string(Fundet.size()) + " grupper hedder \"" + std::string(Gruppe) +
-            "\": " + Opremsning(Fundet) + "; angiv gruppefilen i stedet";
+        s = std::to_string(Fundet.size()) + " grupper hedder »" + std::string(Gruppe) +
+            "«: " + Opremsning(Fundet) + "; angiv gruppefilen i stedet";
     Fejlbesked(s);
     return kStatusFejl;
 }

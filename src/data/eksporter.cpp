@@ -15,38 +15,39 @@
 
 namespace {
 
-const char* kHjaelp = "Brug: kveltaro-data eksporter FIL [--csv | --tsv]\n"
-                      "\n"
-                      "Skriver FIL (en sti fra den aktuelle mappe: en datafil, en gruppefil, en\n"
-                      "hjælpefil eller et gemt resultat) fra kodetabel 865 som UTF-8 med LF på\n"
-                      "standardoutput. CR fjernes, og intet efter en 0x1A-byte kommer med.\n"
-                      "\n"
-                      "  --csv   en datafils poster som CSV (RFC 4180, CR LF) under overskriften\n"
-                      "          side,baneforvaltning,tekst,år; titlen kommer ikke med\n"
-                      "  --tsv   det samme som TSV: tabulator mellem felterne, LF, ingen\n"
-                      "          anførselstegn; en tabulator i et felt skrives som mellemrum\n"
-                      "\n"
-                      "En linje, der ikke er en post (færre end tre omvendte skråstreger, tom\n"
-                      "eller over 148 tegn), standser tabellen med FIL:LINIE: besked, og intet\n"
-                      "skrives. kveltaro-data importer --csv --titel \"...\" laver så den samme\n"
-                      "datafil igen.\n"
-                      "\n"
-                      "Afslutningsstatus: 0 i orden, 1 en linje er ikke en post, 2 forkert brug\n"
-                      "eller en fil, der ikke kan læses.\n";
+const char* kHjaelp =
+    "Brug: kveltaro-data eksporter FIL [--csv | --tsv]\n"
+    "\n"
+    "Skriver FIL (en sti fra den aktuelle mappe: en datafil, en gruppefil, en\n"
+    "hjælpefil eller et gemt resultat) fra kodetabel 865 (DOS nordisk) som UTF-8\n"
+    "med LF på standarduddata. CR fjernes, og intet efter en 0x1A-byte kommer med.\n"
+    "\n"
+    "  --csv   en datafils registerlinier som CSV (RFC 4180, CR LF) under\n"
+    "          overskriften side,baneforvaltning,tekst,år; titlen kommer ikke med\n"
+    "  --tsv   det samme som TSV: tabulator mellem felterne, LF, ingen\n"
+    "          anførselstegn; en tabulator i et felt skrives som mellemrum\n"
+    "\n"
+    "En linie, der ikke er en registerlinie (færre end tre omvendte\n"
+    "skråstreger, tom eller over 148 tegn), standser tabellen med FIL:LINIE:\n"
+    "besked, og intet skrives. kveltaro-data importer --csv --titel \"...\"\n"
+    "laver så den samme datafil igen.\n"
+    "\n"
+    "Afslutningsstatus: 0 i orden, 1 en linie er ikke en registerlinie, 2 forkert\n"
+    "brug eller en fil, der ikke kan læses.\n";
 
 // A line of a data file as a table row; "" when it is one, else why not.
 std::string SomRaekke(std::string_view Linje, TabelForm Form, std::string& Ud) {
     if (Linje.find_first_not_of(" \t") == std::string_view::npos)
-        return "tom linje; kun poster kan skrives som tabel";
+        return "tom linie; kun registerlinier kan skrives som tabel";
     if (Linje.size() > kMaxLinje)
-        return "linjen er " + std::to_string(Linje.size()) + " tegn, men en post har højst " +
-               std::to_string(kMaxLinje);
+        return "linien er " + std::to_string(Linje.size()) +
+               " tegn, men en registerlinie har højst " + std::to_string(kMaxLinje);
     std::vector<std::string> Felter;
     std::size_t Fra = 0;
     for (int k = 0; k < 3; ++k) {
         std::size_t Skille = Linje.find('\\', Fra);
         if (Skille == std::string_view::npos)
-            return "linjen har færre end tre omvendte skråstreger og er ikke en post";
+            return "linien har færre end tre omvendte skråstreger og er ikke en registerlinie";
         Felter.push_back(Utf8(Linje.substr(Fra, Skille - Fra)));
         Fra = Skille + 1;
     }

@@ -21,19 +21,20 @@ const char* kHjaelp =
     "Brug: kveltaro-data [-C MAPPE] importer [--csv | --tsv] [--titel TITEL] [--erstat]\n"
     "                    FIL [NAVN.DTA]\n"
     "\n"
-    "Laver datafilen NAVN.DTA i registermappen, i kodetabel 865 med CR LF, ud fra\n"
-    "FIL (en sti fra den aktuelle mappe, eller - for standardinput).\n"
+    "Laver datafilen NAVN.DTA i registermappen, i kodetabel 865 (DOS nordisk) med\n"
+    "CR LF, ud fra FIL (en sti fra den aktuelle mappe, eller - for\n"
+    "standardinddata).\n"
     "\n"
-    "Almindelig tekst (standard): UTF-8 med LF eller CR LF. Første linje er\n"
-    "titlen, hver af de følgende en post Side\\BaneForv\\Tekst\\År; tomme linjer\n"
-    "springes over.\n"
-    "  --csv, --tsv   én post pr. række i de fire kolonner side, baneforvaltning,\n"
-    "                 tekst og år, adskilt af komma (CSV, med anførselstegn efter\n"
-    "                 RFC 4180) eller tabulator (TSV); en første række med\n"
-    "                 kolonnernes navne springes over. Vælges også af endelsen\n"
-    "                 .csv eller .tsv.\n"
+    "Almindelig tekst (standard): UTF-8 med LF eller CR LF. Første linie er\n"
+    "titlen, hver af de følgende en registerlinie Side\\BaneForv\\Tekst\\År; tomme\n"
+    "linier springes over.\n"
+    "  --csv, --tsv   én registerlinie pr. række i de fire kolonner side,\n"
+    "                 baneforvaltning, tekst og år, adskilt af komma (CSV, med\n"
+    "                 anførselstegn efter RFC 4180) eller tabulator (TSV); en\n"
+    "                 første række med kolonnernes navne springes over. Vælges\n"
+    "                 også af endelsen .csv eller .tsv.\n"
     "  --titel TITEL  skriftens titel; skal angives til CSV og TSV\n"
-    "  --erstat       erstat en datafil, der allerede findes\n"
+    "  --erstat       erstat en datafil, der findes i forvejen\n"
     "\n"
     "Uden NAVN.DTA dannes navnet af filnavnet i FIL: endelsen fjernes, og af resten\n"
     "bliver højst 8 af tegnene A-Z, Æ, Ø, Å og 0-9 tilbage, med store bogstaver.\n"
@@ -43,11 +44,11 @@ const char* kHjaelp =
     "  – — ‐ −  bliver  -      “ ” „ »  bliver  \"\n"
     "  ‘ ’ ‚    bliver  '      …        bliver  ...      €  bliver  EUR\n"
     "Importen standser uden at skrive noget ved andre tegn uden for\n"
-    "kodetabellen, ugyldig UTF-8, en NUL- eller 0x1A-byte, en post med færre\n"
-    "end tre omvendte skråstreger, en række med andet end fire kolonner, en\n"
-    "omvendt skråstreg i side, baneforvaltning eller tekst, et linjeskift i\n"
-    "anførselstegn, en post på over 148 tegn, og en tom titel, en titel med en\n"
-    "omvendt skråstreg eller en, der gør gruppelinjen over 148 tegn lang.\n"
+    "kodetabellen, ugyldig UTF-8, en NUL- eller 0x1A-byte, en registerlinie med\n"
+    "færre end tre omvendte skråstreger, en række med andet end fire kolonner, en\n"
+    "omvendt skråstreg i side, baneforvaltning eller tekst, et linieskift i\n"
+    "anførselstegn, en registerlinie på over 148 tegn, og en tom titel, en titel\n"
+    "med en omvendt skråstreg eller en, der gør gruppelinien over 148 tegn lang.\n"
     "\n"
     "Afslutningsstatus: 0 skrevet, 1 standset (intet skrevet), 2 forkert brug\n"
     "eller en fil, der ikke kan læses eller skrives.\n";
@@ -97,7 +98,7 @@ int LaesValg(int argc, char** argv, Valg& V) {
         return Brugsfejl("CSV og TSV kræver --titel", "importer");
     if (V.Form == TabelForm::Tekst && V.HarTitel)
         return Brugsfejl("--titel bruges kun med CSV og TSV; i almindelig tekst er første "
-                         "linje titlen",
+                         "linie titlen",
                          "importer");
     return kStatusOk;
 }
@@ -157,7 +158,7 @@ int TjekTitel(const Import& I, const Felt& F, Stop& S) {
     std::size_t n = GruppeLinjeLaengde(I.Titel, I.DataNavn);
     if (n > kMaxLinje) {
         S = Stop{Linje, 1,
-                 "titlen er for lang: gruppelinjen (markering, titel, \\ og " + Utf8(I.DataNavn) +
+                 "titlen er for lang: gruppelinien (markering, titel, \\ og " + Utf8(I.DataNavn) +
                      ") bliver " + std::to_string(n) + " tegn, men højst " +
                      std::to_string(kMaxLinje) + " kan læses"};
         return 1;
@@ -168,8 +169,8 @@ int TjekTitel(const Import& I, const Felt& F, Stop& S) {
 int TilfoejPost(Import& I, const std::string& Post, const Tegn& Start, Stop& S) {
     if (Post.size() > kMaxLinje) {
         S = Stop{Start.Linje, 1,
-                 "posten er " + std::to_string(Post.size()) + " tegn lang, men højst " +
-                     std::to_string(kMaxLinje) + " kan læses som én post"};
+                 "registerlinien er " + std::to_string(Post.size()) + " tegn lang, men højst " +
+                     std::to_string(kMaxLinje) + " kan læses som én registerlinie"};
         return 1;
     }
     I.Indhold += Post;
@@ -194,9 +195,9 @@ int LaesTekst(Import& I, TegnLaeser& L, Stop& S) {
             Skiller += c == '\\';
         if (Skiller < 3) {
             S = Stop{Start.Linje, 1,
-                     "linjen har " + std::to_string(Skiller) +
+                     "linien har " + std::to_string(Skiller) +
                          (Skiller == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
-                         "; en post er Side\\BaneForv\\Tekst\\År med mindst tre"};
+                         "; en registerlinie er Side\\BaneForv\\Tekst\\År med mindst tre"};
             return 1;
         }
         if (TilfoejPost(I, Post, Start, S) != 0) return 1;
@@ -215,9 +216,10 @@ int LaesTabel(Import& I, TabelForm Form, TegnLaeser& L, Stop& S) {
         Foerste = false;
         if (Overskrift) continue;
         if (R.size() != 4) {
-            std::string Besked = "rækken har " + std::to_string(R.size()) +
-                                 (R.size() == 1 ? " kolonne" : " kolonner") +
-                                 ", men en post har fire: side, baneforvaltning, tekst og år";
+            std::string Besked =
+                "rækken har " + std::to_string(R.size()) +
+                (R.size() == 1 ? " kolonne" : " kolonner") +
+                ", men en registerlinie har fire: side, baneforvaltning, tekst og år";
             if (R.size() == 1 && Form == TabelForm::Csv) {
                 for (const Tegn& T : R[0])
                     if (T.Kode == ';') {
@@ -236,7 +238,7 @@ int LaesTabel(Import& I, TabelForm Form, TegnLaeser& L, Stop& S) {
                     if (T.Kode == '\\') {
                         S = Stop{T.Linje, T.Kolonne,
                                  "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst "
-                                 "ville skille posten forkert"};
+                                 "ville skille registerlinien forkert"};
                         return 1;
                     }
             if (Omsaet(I, R[k], Post, S) != 0) return 1;
@@ -276,7 +278,7 @@ int Skriv(const Import& I, bool Erstat) {
         return kStatusFejl;
     }
     UdUtf8(Utf8(I.DataNavn) + " er skrevet: titel og " + std::to_string(I.Poster) +
-           (I.Poster == 1 ? " post\n" : " poster\n"));
+           (I.Poster == 1 ? " registerlinie\n" : " registerlinier\n"));
     return Slutstatus(kStatusOk);
 }
 
@@ -295,12 +297,12 @@ int KommandoImporter(int argc, char** argv) {
     if (V.Navn != nullptr) {
         if (ArgumentTil865(V.Navn, "NAVN.DTA", I.DataNavn) != 0) return kStatusFejl;
         if (!ErDataNavn(I.DataNavn))
-            return Brugsfejl("NAVN.DTA skal være et navn på formen 8.3 med endelsen .DTA, "
+            return Brugsfejl("NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, "
                              "fx SKRIFT.DTA: " +
                                  std::string(V.Navn),
                              "importer");
     } else {
-        if (Stdin) return Brugsfejl("fra standardinput skal NAVN.DTA angives", "importer");
+        if (Stdin) return Brugsfejl("fra standardinddata skal NAVN.DTA angives", "importer");
         I.DataNavn = DataNavnAfFil(V.Fil);
         if (I.DataNavn.empty())
             return Brugsfejl("der kan ikke dannes et navn af " + std::string(V.Fil) +

@@ -27,11 +27,11 @@ const char* kHjaelp =
     "      kveltaro-data --help | --version\n"
     "\n"
     "Underkommandoer:\n"
-    "  tjek                      tjek registermappens filer og meld problemer\n"
+    "  tjek                      kontrollér registermappens filer, og meld problemer\n"
     "  importer FIL [NAVN.DTA]   lav en datafil af en UTF-8-tekst, CSV eller TSV\n"
     "  eksporter FIL             skriv en fil fra registret ud som UTF-8\n"
     "  opdater GRUPPE            bring en skriftgruppe ajour med mappens datafiler\n"
-    "  søg (eller sog)           søg i en skriftgruppe fra kommandolinjen\n"
+    "  søg (eller sog)           søg i en skriftgruppe fra kommandolinien\n"
     "\n"
     "  -C MAPPE    registermappen: datafiler, grupper, hjælpe- og opslagsfiler\n"
     "              (standard: den aktuelle mappe)\n"
@@ -39,9 +39,10 @@ const char* kHjaelp =
     "  --version   vis versionen\n"
     "\n"
     "Stier til filer (FIL) regnes fra den mappe, kommandoen startes i. Alt\n"
-    "skrives som UTF-8; registrets filer er i kodetabel 865 med CR LF.\n"
+    "skrives som UTF-8; registrets filer er i kodetabel 865 (DOS nordisk) med\n"
+    "CR LF.\n"
     "Afslutningsstatus: 0 i orden, 1 problemer fundet, 2 forkert brug eller\n"
-    "en fil, der ikke kan læses eller skrives.\n"
+    "en fil, der ikke kan læses eller skrives, 3 (søg) hukommelsen slap op.\n"
     "Se også: man kveltaro-data\n";
 
 struct Underkommando {

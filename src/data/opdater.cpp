@@ -22,23 +22,23 @@ const char* kHjaelp =
     "\n"
     "Bringer skriftgruppen GRUPPE ajour med registermappen. GRUPPE er en\n"
     "gruppefil (fx 2.PRF, store eller små bogstaver) eller en gruppes navn,\n"
-    "som det står i gruppefilens første linje.\n"
+    "som det står i gruppefilens første linie.\n"
     "\n"
     "En skriftgruppe er et øjebliksbillede af mappen, da den blev lavet: en\n"
     "datafil, der kommer til senere, kommer ikke med af sig selv, og en rettet\n"
     "titel bliver ved med at stå forkert i gruppen. opdater\n"
-    "  - føjer hver datafil, som ingen linje nævner, til gruppen, ikke valgt\n"
-    "    (--vaelg-nye: valgt), efter de gamle linjer og sorteret efter titel;\n"
-    "  - fjerner linjer, hvis datafil ikke findes længere;\n"
+    "  - føjer hver datafil, som ingen linie nævner, til gruppen som fravalgt\n"
+    "    (--vaelg-nye: valgt), efter de gamle linier og sorteret efter titel;\n"
+    "  - fjerner linier, hvis datafil ikke findes længere;\n"
     "  - skifter en titel ud med datafilens titel, når den hverken er den eller\n"
     "    en afkortning af den.\n"
     "Alt andet bliver, som det var: valg, rækkefølge, gruppens navn. Hver\n"
-    "ændring skrives på en linje for sig; gruppefilen skrives kun om, når\n"
+    "ændring skrives på en linie for sig; gruppefilen skrives kun om, når\n"
     "noget er ændret.\n"
     "\n"
     "  --vaelg-nye   de nye datafiler kommer med som valgte\n"
     "\n"
-    "Afslutningsstatus: 0 i orden, 1 gruppefilen har ingen navnelinje, 2 forkert\n"
+    "Afslutningsstatus: 0 i orden, 1 gruppefilen har ingen navnelinie, 2 forkert\n"
     "brug, ukendt gruppe eller en fil, der ikke kan læses eller skrives.\n";
 
 // The whole lines of a file of the index folder; false when it cannot be read.
@@ -57,9 +57,9 @@ bool LaesAlleLinjer(const std::string& Navn, std::vector<std::string>& Linjer, l
 }
 
 std::string Citat(std::string_view Tekst) {
-    std::string s(1, '"');
+    std::string s = "»";
     s += Utf8(Tekst);
-    s += '"';
+    s += "«";
     return s;
 }
 
@@ -93,7 +93,7 @@ int KommandoOpdater(int argc, char** argv) {
     }
     if (Linjer.empty()) {
         Fejlbesked(Utf8(PrfFilNavn) +
-                   " er tom og har ingen navnelinje; lav gruppen på ny (N i Skriftgrupper)");
+                   " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
         return kStatusProblem;
     }
     std::vector<DataFilTitel> DataFiler;
@@ -126,7 +126,7 @@ int KommandoOpdater(int argc, char** argv) {
         std::string s = Gr;
         switch (A.Art) {
         case AendringsArt::Tilfoejet:
-            s += std::string("tilføjet") + (VaelgNye ? " (valgt): " : " (ikke valgt): ") +
+            s += std::string("tilføjet") + (VaelgNye ? " (valgt): " : " (fravalgt): ") +
                  Utf8(A.Navn) + " " + Citat(A.NyTitel);
             break;
         case AendringsArt::Fjernet:

@@ -27,25 +27,25 @@ constexpr const char* kNavn = "søg";
 constexpr const char* kHjaelp =
     "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...] [--cp865 | --csv | --tsv]\n"
     "\n"
-    "Søger som skærmbilledernes søgning og skriver resultatlisten på standard-output:\n"
-    "søgekriterierne, hvert skrifts titel over dets fund, og til sidst antal linjer\n"
-    "læst og antal fund.\n"
+    "Søger som skærmbilledernes søgning og skriver resultatlisten på standarduddata:\n"
+    "søgekriterierne, hver skrifts titel over dens hits, og til sidst antal læste\n"
+    "linier og antal hits.\n"
     "\n"
     "  -g GRUPPE    en gruppefil (fx 2.PRF, store eller små bogstaver) eller en\n"
     "               gruppes navn; dens valgte skrifter søges. Uden -g søges i alle\n"
     "               datafiler i mappen, i den orden gruppeoprettelsen giver dem.\n"
     "  -b BANEFORV  baneforvaltningen\n"
     "  ORD          op til tre søgeord; \"\" er et tomt felt på sin plads\n"
-    "  --cp865      listen byte for byte som F3 gemmer den (tegntabel 865, to\n"
-    "               blanke og CR LF efter hver linje)\n"
-    "  --csv        et fund pr. række under titel,side,baneforvaltning,tekst,år\n"
+    "  --cp865      listen byte for byte, som F3 gemmer den (kodetabel 865 (DOS\n"
+    "               nordisk), to mellemrum og CR LF efter hver linie)\n"
+    "  --csv        et hit pr. række under titel,side,baneforvaltning,tekst,år\n"
     "               (RFC 4180: CR LF, anførselstegn om felter med , eller \")\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
     "\n"
-    "Et kriterium holder kun a-z, A-Z, æøåÆØÅ, cifre, # og ╧, højst 49 tegn.\n"
-    "Afslutningsstatus: 0 mindst ét fund, 1 ingen fund, 2 brugsfejl eller en\n"
-    "gruppefil der ikke kan åbnes, 3 ikke mere hukommelse (listen er skrevet så\n"
-    "langt som søgningen nåede).\n";
+    "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre, # og ╧, højst 49 tegn.\n"
+    "Afslutningsstatus: 0 mindst ét hit, 1 ingen hits, 2 forkert brug eller en\n"
+    "gruppefil, der ikke kan åbnes, 3 hukommelsen slap op (listen er skrevet så\n"
+    "langt, som søgningen nåede).\n";
 
 // Memory ran out: the list is written as far as the run got.
 constexpr int kStatusHukommelse = 3;
@@ -68,7 +68,7 @@ std::string KriterieNavn(int i, std::string_view Arg) {
         if (n < 0) return Navn;
         if (n == 0) break;
     }
-    return Navn + " \"" + std::string(Arg) + "\"";
+    return Navn + " »" + std::string(Arg) + "«";
 }
 
 // A criterion taken from UTF-8 into its field as the form would hold it; false
@@ -82,8 +82,8 @@ bool TagKriterie(int i, const char* Arg, char* Felt) {
     }
     for (char c : O.Tekst)
         if (!GodkendtSogeTegn(static_cast<unsigned char>(c))) {
-            Brugsfejl(Hvad + ": tegnet \"" + Utf8(std::string_view(&c, 1)) +
-                          "\" kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre, # og ╧)",
+            Brugsfejl(Hvad + ": tegnet »" + Utf8(std::string_view(&c, 1)) +
+                          "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre, # og ╧)",
                       kNavn);
             return false;
         }
@@ -138,7 +138,7 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
             continue;
         }
         if (AntOrd == AntSogeOrd - 1)
-            return Brugsfejl("højst tre søgeord; \"" + std::string(Arg) + "\" er et fjerde", kNavn);
+            return Brugsfejl("højst tre søgeord; »" + std::string(Arg) + "« er et fjerde", kNavn);
         ++AntOrd;
         if (!TagKriterie(AntOrd, argv[a], V.SogeOrd[AntOrd])) return kStatusFejl;
     }
@@ -299,13 +299,9 @@ int KommandoSoeg(int argc, char** argv) {
     SletData(DataPtr);
     Ud.Toem();
     if (Stop != 0 || Skaerm.Meddelelser > 0) {
-        Fejlbesked("søgning afbrudt - ikke mere hukommelse til søgeresultatet; listen er "
-                   "skrevet så langt som søgningen nåede");
+        Fejlbesked("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
+                   "langt, som søgningen nåede");
         return kStatusHukommelse;
     }
-    if (std::ferror(stdout)) {
-        Fejlbesked("standard-output kan ikke skrives");
-        return kStatusFejl;
-    }
-    return Tal.AntHits > 0 ? kStatusOk : kStatusProblem;
+    return Slutstatus(Tal.AntHits > 0 ? kStatusOk : kStatusProblem);
 }

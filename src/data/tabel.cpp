@@ -37,7 +37,8 @@ int LaesCitat(TegnLaeser& L, Felt& F, const Tegn& Q, Stop& S) {
         if (r == 0) return StopVed(S, Q, "anførselstegnet lukkes aldrig");
         if (T.Kode == '\n')
             return StopVed(
-                S, T, "linjeskift inde i et felt i anførselstegn; en post skal stå på én linje");
+                S, T,
+                "linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én linie");
         if (T.Kode != '"') {
             F.push_back(T);
             continue;

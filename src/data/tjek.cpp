@@ -21,21 +21,21 @@ namespace {
 const char* kHjaelp =
     "Brug: kveltaro-data [-C MAPPE] tjek\n"
     "\n"
-    "Tjekker registermappen og melder hvert problem som FIL:LINIE: besked (eller\n"
-    "FIL: besked for en hel fil) og oplysninger som FIL: info: besked; til sidst\n"
-    "en linje med antallet af problemer. Intet skrives.\n"
+    "Kontrollerer registermappen og melder hvert problem som FIL:LINIE: besked\n"
+    "(eller FIL: besked for en hel fil) og oplysninger som FIL: info: besked; til\n"
+    "sidst en linie med antallet af problemer. Filerne ændres ikke.\n"
     "\n"
-    "Datafiler: tekst, der ligner UTF-8 eller Latin-1; poster med færre end tre\n"
-    "omvendte skråstreger (findes aldrig) eller over 148 tegn (resten søges som\n"
-    "en post for sig); bytes efter 0x1A (læses aldrig); NUL-bytes; en tom titel,\n"
-    "en titel med en omvendt skråstreg eller en, der gør gruppelinjen over 148\n"
-    "tegn; navne, der ikke har formen 8.3 (vises aldrig); baneforvaltninger, der\n"
-    "ikke står først på en linje i baneforv (tastefejl?).\n"
-    "Gruppefiler: linjer over 148 tegn; valgte datafiler, der mangler; titler, der\n"
+    "Datafiler: tekst, der ligner UTF-8 eller Latin-1; registerlinier med færre\n"
+    "end tre omvendte skråstreger (findes aldrig) eller over 148 tegn (resten\n"
+    "søges som en registerlinie for sig); bytes efter 0x1A (læses aldrig);\n"
+    "NUL-bytes; en tom titel, en titel med en omvendt skråstreg eller en, der gør\n"
+    "gruppelinien over 148 tegn; navne, der ikke har formen 8+3 (vises aldrig);\n"
+    "baneforvaltninger, der ikke står først på en linie i baneforv (tastefejl?).\n"
+    "Gruppefiler: linier over 148 tegn; valgte datafiler, der mangler; titler, der\n"
     "ikke er datafilens titel eller en afkortning af den.\n"
     "Mappen: datafiler, som ingen gruppe nævner; manglende hjælpe- og\n"
     "opslagsfiler (help1 til help6, baneforv, sogeord).\n"
-    "Linjer, der ender med LF alene, og tomme linjer læses fint; de nævnes én\n"
+    "Linier, der ender med LF alene, og tomme linier læses fint; de nævnes én\n"
     "gang pr. fil som oplysning.\n"
     "\n"
     "Afslutningsstatus: 0 ingen problemer, 1 problemer fundet, 2 forkert brug\n"
@@ -144,14 +144,14 @@ void TjekTitel(Rapport& R, const std::string& Navn, std::string_view Titel) {
     }
     if (Titel.find('\\') != std::string_view::npos)
         Problem(R, Navn, 1,
-                "titlen indeholder en omvendt skråstreg (\\), så gruppelinjen skilles forkert, "
+                "titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles forkert, "
                 "og skriften findes ikke ved søgning");
     std::size_t n = GruppeLinjeLaengde(Titel, Navn);
     if (n > kMaxLinje)
         Problem(R, Navn, 1,
-                "titlen er for lang: gruppelinjen (markering, titel, \\ og filnavn) bliver " +
+                "titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) bliver " +
                     std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLinje) +
-                    " læses som én linje");
+                    " læses som én linie");
 }
 
 void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const BaneForvListe& B) {
@@ -161,20 +161,20 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
         Skiller += c == '\\';
     if (Skiller < 3)
         Problem(R, Navn, L.Nr,
-                "posten har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
+                "registerlinien har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) findes den aldrig");
     if (t.size() > kMaxLinje)
         Problem(R, Navn, L.Nr,
-                "linjen er " + std::to_string(t.size()) + " tegn; søgningen læser højst " +
+                "linien er " + std::to_string(t.size()) + " tegn; søgningen læser højst " +
                     std::to_string(kMaxLinje) +
-                    " som én post og søger i resten som en post for sig");
+                    " som én registerlinie og søger i resten som en registerlinie for sig");
     if (Skiller >= 3 && B.Findes) {
         std::size_t a = t.find('\\') + 1;
         std::string_view BaneForv = t.substr(a, t.find('\\', a) - a);
         if (!BaneForv.empty() && B.Ord.find(BaneForv) == B.Ord.end())
             Problem(R, Navn, L.Nr,
-                    "baneforvaltningen \"" + Utf8(BaneForv) +
-                        "\" står ikke først på nogen linje i baneforv (en tastefejl?)");
+                    "baneforvaltningen »" + Utf8(BaneForv) +
+                        "« står ikke først på nogen linie i baneforv (en tastefejl?)");
     }
 }
 
@@ -197,7 +197,7 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
         if (L.Tekst.find('\0') != std::string_view::npos)
             Problem(
                 R, Navn, L.Nr,
-                "linjen indeholder en NUL-byte (0x00), og resten af linjen efter den læses ikke");
+                "linien indeholder en NUL-byte (0x00), og resten af linien efter den læses ikke");
         const char* K = KodningMeldt ? "" : FremmedKodning(L.Tekst, L.Nr == 1);
         if (*K != 0) {
             KodningMeldt = true;
@@ -220,10 +220,10 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
     if (D.Slut && D.EfterSlut > 0)
         Problem(R, Navn, D.SlutLinje,
                 Tal(D.EfterSlut, "byte", "bytes") + " efter byten 0x1A (filslut) læses aldrig");
-    if (BarLF) Info(Navn, "linjer, der ender med LF alene (ikke CR LF), læses fint");
+    if (BarLF) Info(Navn, "linier, der ender med LF alene (ikke CR LF), læses fint");
     if (Tomme > 0)
-        Info(Navn, Tal(static_cast<std::size_t>(Tomme), "tom linje", "tomme linjer") +
-                       " (den første er linje " + std::to_string(FoersteTomme) +
+        Info(Navn, Tal(static_cast<std::size_t>(Tomme), "tom linie", "tomme linier") +
+                       " (den første er linie " + std::to_string(FoersteTomme) +
                        ") læses fint og springes over ved søgning");
 }
 
@@ -240,9 +240,9 @@ void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::s
     auto Paa = [&](const TekstLinje& L) {
         if (L.Tekst.size() > kMaxLinje)
             Problem(R, Navn, L.Nr,
-                    "linjen er " + std::to_string(L.Tekst.size()) +
+                    "linien er " + std::to_string(L.Tekst.size()) +
                         " tegn; programmet læser højst " + std::to_string(kMaxLinje) +
-                        " som én linje og tager resten som en linje for sig");
+                        " som én linie og tager resten som en linie for sig");
         if (L.Nr == 1) return true;
         GruppeLinje G = DelGruppeLinje(L.Tekst);
         if (!G.HarSkille) return true;
@@ -256,8 +256,8 @@ void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::s
         auto T = Titler.find(Data);
         if (T != Titler.end() && !TitelPasser(G.Titel, T->second))
             Problem(R, Navn, L.Nr,
-                    "titlen \"" + Utf8(G.Titel) + "\" er ikke titlen i " + Utf8(Data) + ", \"" +
-                        Utf8(T->second) + "\" (kveltaro-data opdater retter den)");
+                    "titlen »" + Utf8(G.Titel) + "« er ikke titlen i " + Utf8(Data) + ", »" +
+                        Utf8(T->second) + "« (kveltaro-data opdater retter den)");
         return true;
     };
     LinjeDeler D;
@@ -270,9 +270,10 @@ void TjekNavne(Rapport& R) {
         if (N[0] == '.')
             Problem(R, N, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
         else if (!Er83(N))
-            Problem(R, N, 0,
-                    "navnet har ikke formen 8.3 (højst 8 tegn, punktum, 3 tegn), så programmet "
-                    "viser aldrig filen");
+            Problem(
+                R, N, 0,
+                "navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så programmet "
+                "viser aldrig filen");
     }
 }
 

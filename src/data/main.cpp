@@ -1,11 +1,12 @@
 // kveltaro-data: the companion command for one's own data. It checks an index
 // folder, makes data files from UTF-8 text, CSV or TSV, writes the folder's
-// files out as UTF-8, and brings groups up to date with their folder.
+// files out as UTF-8, brings groups up to date with their folder, and runs
+// the screens' search from the command line.
 //
 //   kveltaro-data [-C MAPPE] UNDERKOMMANDO [ARGUMENTER]
 //
 // Exit status: 0 all well, 1 problems found, 2 a usage error or a file that
-// cannot be read or written.
+// cannot be read or written, 3 (søg) memory ran out.
 #include <cstring>
 #include <string>
 #include <string_view>

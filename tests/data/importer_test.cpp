@@ -37,7 +37,7 @@ std::vector<ImportCase> cases() {
          "skrift.txt:2:31: tegnet ’ (U+2019) er erstattet af '\n"
          "skrift.txt:2:33: tegnet … (U+2026) er erstattet af ...\n"
          "skrift.txt:4:16: tegnet € (U+20AC) er erstattet af EUR\n",
-         "SKRIFT.DTA er skrevet: titel og 2 poster\n",
+         "SKRIFT.DTA er skrevet: titel og 2 registerlinier\n",
          0,
          "SKRIFT.DTA",
          cp("Færger - en \"oversigt\"\r\n12\\DSB\\Færgen 'Dronning Ingrid' ...\\1980\r\n13\\DSB\\"
@@ -53,7 +53,7 @@ std::vector<ImportCase> cases() {
          "t.txt:2:6: tegnet „ (U+201E) er erstattet af \"\n"
          "t.txt:2:7: tegnet » (U+00BB) er erstattet af \"\n"
          "t.txt:2:8: tegnet ‚ (U+201A) er erstattet af '\n",
-         "TABEL.DTA er skrevet: titel og 1 post\n",
+         "TABEL.DTA er skrevet: titel og 1 registerlinie\n",
          0,
          "TABEL.DTA",
          "T\r\n1\\---\"\"'\\\xAE\xFF\x91\x9B\x86\x92\x9D\x8F\\1\r\n"},
@@ -62,7 +62,7 @@ std::vector<ImportCase> cases() {
          "\xEF\xBB\xBFTitel\r\n1\\a\\b\\c\r\n",
          {"bom.txt"},
          "",
-         "BOM.DTA er skrevet: titel og 1 post\n",
+         "BOM.DTA er skrevet: titel og 1 registerlinie\n",
          0,
          "BOM.DTA",
          "Titel\r\n1\\a\\b\\c\r\n"},
@@ -72,7 +72,7 @@ std::vector<ImportCase> cases() {
          "T\n",
          {"mine-færger 2024.txt"},
          "",
-         "MINEFÆRG.DTA er skrevet: titel og 0 poster\n",
+         "MINEFÆRG.DTA er skrevet: titel og 0 registerlinier\n",
          0,
          "MINEF\x92RG.DTA",
          "T\r\n"},
@@ -90,7 +90,7 @@ std::vector<ImportCase> cases() {
          "",
          "T\n",
          {"-"},
-         "kveltaro-data: fra standardinput skal NAVN.DTA angives (se: kveltaro-data importer "
+         "kveltaro-data: fra standardinddata skal NAVN.DTA angives (se: kveltaro-data importer "
          "--help)\n",
          "",
          2,
@@ -101,7 +101,7 @@ std::vector<ImportCase> cases() {
          "T\n1\\a\\b\\c\n",
          {"-", "ind.dta"},
          "",
-         "ind.dta er skrevet: titel og 1 post\n",
+         "ind.dta er skrevet: titel og 1 registerlinie\n",
          0,
          "ind.dta",
          "T\r\n1\\a\\b\\c\r\n"},
@@ -109,7 +109,7 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n",
          {"a.txt", "FORLANGTN.DTA"},
-         "kveltaro-data: NAVN.DTA skal være et navn på formen 8.3 med endelsen .DTA, fx "
+         "kveltaro-data: NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, fx "
          "SKRIFT.DTA: FORLANGTN.DTA (se: kveltaro-data importer --help)\n",
          "",
          2,
@@ -119,7 +119,7 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n",
          {"a.txt", "A.TXT"},
-         "kveltaro-data: NAVN.DTA skal være et navn på formen 8.3 med endelsen .DTA, fx "
+         "kveltaro-data: NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, fx "
          "SKRIFT.DTA: A.TXT (se: kveltaro-data importer --help)\n",
          "",
          2,
@@ -166,7 +166,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\a\\b\\c\n1\\a\\b\n",
          {"a.txt"},
-         "a.txt:3:1: linjen har 2 omvendte skråstreger; en post er Side\\BaneForv\\Tekst\\År med "
+         "a.txt:3:1: linien har 2 omvendte skråstreger; en registerlinie er "
+         "Side\\BaneForv\\Tekst\\År med "
          "mindst tre\n" +
              kStop + "A.DTA er ikke skrevet\n",
          "",
@@ -177,8 +178,9 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\a\\b\\" + std::string(142, 'c') + "\n1\\a\\b\\" + std::string(143, 'c') + "\n",
          {"a.txt"},
-         "a.txt:3:1: posten er 149 tegn lang, men højst 148 kan læses som én post\n" + kStop +
-             "A.DTA er ikke skrevet\n",
+         "a.txt:3:1: registerlinien er 149 tegn lang, men højst 148 kan læses som én "
+         "registerlinie\n" +
+             kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -207,7 +209,7 @@ std::vector<ImportCase> cases() {
          "a.txt",
          std::string(141, 'T') + "\n",
          {"a.txt"},
-         "a.txt:1:1: titlen er for lang: gruppelinjen (markering, titel, \\ og A.DTA) bliver 149 "
+         "a.txt:1:1: titlen er for lang: gruppelinien (markering, titel, \\ og A.DTA) bliver 149 "
          "tegn, men højst 148 kan læses\n" +
              kStop + "A.DTA er ikke skrevet\n",
          "",
@@ -219,7 +221,7 @@ std::vector<ImportCase> cases() {
          std::string(140, 'T') + "\n",
          {"a.txt"},
          "",
-         "A.DTA er skrevet: titel og 0 poster\n",
+         "A.DTA er skrevet: titel og 0 registerlinier\n",
          0,
          "A.DTA",
          std::string(140, 'T') + "\r\n"},
@@ -232,7 +234,7 @@ std::vector<ImportCase> cases() {
          "kveltaro-data: --titel: tegn 11: tegnet “ (U+201C) er erstattet af \"\n"
          "kveltaro-data: --titel: tegn 17: tegnet ” (U+201D) er erstattet af \"\n"
          "liste.csv:5:12: tegnet – (U+2013) er erstattet af -\n",
-         "LISTE.DTA er skrevet: titel og 2 poster\n",
+         "LISTE.DTA er skrevet: titel og 2 registerlinier\n",
          0,
          "LISTE.DTA",
          cp("Færger på \"tværs\"\r\n12\\DSB\\Færge, \"Kong Frederik\"\\1980\r\n13\\DSB\\Tog - og "
@@ -242,7 +244,7 @@ std::vector<ImportCase> cases() {
          "side\tbaneforvaltning\ttekst\tår\n1\tDSB\t\"Tog\"\t1990\n",
          {"liste.tsv", "--titel=Tog"},
          "",
-         "LISTE.DTA er skrevet: titel og 1 post\n",
+         "LISTE.DTA er skrevet: titel og 1 registerlinie\n",
          0,
          "LISTE.DTA",
          "Tog\r\n1\\DSB\\\"Tog\"\\1990\r\n"},
@@ -251,7 +253,7 @@ std::vector<ImportCase> cases() {
          "1,DSB,a,1990\n",
          {"--csv", "liste.txt", "--titel", "T"},
          "",
-         "LISTE.DTA er skrevet: titel og 1 post\n",
+         "LISTE.DTA er skrevet: titel og 1 registerlinie\n",
          0,
          "LISTE.DTA",
          "T\r\n1\\DSB\\a\\1990\r\n"},
@@ -268,7 +270,8 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,a,1990\n1,DSB,a\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:2:1: rækken har 3 kolonner, men en post har fire: side, baneforvaltning, tekst og "
+         "l.csv:2:1: rækken har 3 kolonner, men en registerlinie har fire: side, baneforvaltning, "
+         "tekst og "
          "år\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
@@ -279,7 +282,8 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1;DSB;a;1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:1: rækken har 1 kolonne, men en post har fire: side, baneforvaltning, tekst og "
+         "l.csv:1:1: rækken har 1 kolonne, men en registerlinie har fire: side, baneforvaltning, "
+         "tekst og "
          "år (felterne skal skilles af komma, ikke semikolon)\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
@@ -291,7 +295,7 @@ std::vector<ImportCase> cases() {
          "1,DSB,a\\b,1990\n",
          {"l.csv", "--titel", "T"},
          "l.csv:1:8: en omvendt skråstreg (\\) i side, baneforvaltning eller tekst ville skille "
-         "posten forkert\n" +
+         "registerlinien forkert\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
@@ -301,7 +305,8 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,\"a\nb\",1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:9: linjeskift inde i et felt i anførselstegn; en post skal stå på én linje\n" +
+         "l.csv:1:9: linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
+         "linie\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
@@ -311,7 +316,8 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,\"ab,1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:15: linjeskift inde i et felt i anførselstegn; en post skal stå på én linje\n" +
+         "l.csv:1:15: linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
+         "linie\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
@@ -340,7 +346,7 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n",
          {"a.txt", "--titel", "X"},
-         "kveltaro-data: --titel bruges kun med CSV og TSV; i almindelig tekst er første linje "
+         "kveltaro-data: --titel bruges kun med CSV og TSV; i almindelig tekst er første linie "
          "titlen (se: kveltaro-data importer --help)\n",
          "",
          2,

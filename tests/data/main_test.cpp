@@ -116,7 +116,7 @@ TEST(CommandLine, AFullStandardOutputIsAnError) {
         argv.insert(argv.end(), args.begin(), args.end());
         CommandResult r = run_command(argv);
         EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
-        EXPECT_EQ(r.err, "kveltaro-data: standardoutput kan ikke skrives\n") << args[1];
+        EXPECT_EQ(r.err, "kveltaro-data: standarduddata kan ikke skrives\n") << args[1];
     }
 }
 

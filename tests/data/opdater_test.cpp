@@ -39,8 +39,8 @@ std::vector<OpdaterCase> cases() {
         {"new files after the kept lines, unselected, in creation's order",
          plus(tre, {{"1.PRF", "Alle\\\r\n* Bornholm\\B.DTA\r\n"}}),
          {"1.PRF"},
-         "1.PRF: tilføjet (ikke valgt): C.DTA \"Als\"\n"
-         "1.PRF: tilføjet (ikke valgt): A.DTA \"Amager\"\n",
+         "1.PRF: tilføjet (fravalgt): C.DTA »Als«\n"
+         "1.PRF: tilføjet (fravalgt): A.DTA »Amager«\n",
          "",
          0,
          "1.PRF",
@@ -48,7 +48,7 @@ std::vector<OpdaterCase> cases() {
         {"--vaelg-nye selects them",
          plus(tre, {{"1.PRF", "Alle\\\r\n* Bornholm\\B.DTA\r\n"}}),
          {"--vaelg-nye", "1.PRF"},
-         "1.PRF: tilføjet (valgt): C.DTA \"Als\"\n1.PRF: tilføjet (valgt): A.DTA \"Amager\"\n",
+         "1.PRF: tilføjet (valgt): C.DTA »Als«\n1.PRF: tilføjet (valgt): A.DTA »Amager«\n",
          "",
          0,
          "1.PRF",
@@ -57,7 +57,7 @@ std::vector<OpdaterCase> cases() {
          plus(tre, {{"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\nen note\r\n* Borte\\BORTE.DTA\r\n  "
                               "Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n\x1A* Skrald\\X.DTA\r\n"}}),
          {"1.PRF"},
-         "1.PRF: fjernet, datafilen findes ikke: BORTE.DTA \"Borte\"\n",
+         "1.PRF: fjernet, datafilen findes ikke: BORTE.DTA »Borte«\n",
          "",
          0,
          "1.PRF",
@@ -69,7 +69,7 @@ std::vector<OpdaterCase> cases() {
           {"1.PRF", "Alle\\\r\n  Amager\\a.DTA\r\n* " + kLang.substr(0, 78) + "\\L.DTA\r\n* " +
                         kLang.substr(0, 148) + "\\M.DTA\r\n"}},
          {"1.PRF"},
-         "1.PRF: titel rettet: a.DTA \"Amager\" -> \"Amager Banen\"\n",
+         "1.PRF: titel rettet: a.DTA »Amager« -> »Amager Banen«\n",
          "",
          0,
          "1.PRF",
@@ -78,8 +78,8 @@ std::vector<OpdaterCase> cases() {
         {"a new file's title is cut as creation cuts, at a backslash too",
          {{"L.DTA", kLang + "\r\n"}, {"S.DTA", "Tog\\bane\r\n"}, {"1.PRF", "Alle\\\r\n"}},
          {"1.PRF"},
-         "1.PRF: tilføjet (ikke valgt): L.DTA \"" + kLang.substr(0, 148) +
-             "\"\n1.PRF: tilføjet (ikke valgt): S.DTA \"Tog\"\n",
+         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLang.substr(0, 148) +
+             "«\n1.PRF: tilføjet (fravalgt): S.DTA »Tog«\n",
          "",
          0,
          "1.PRF",
@@ -87,9 +87,9 @@ std::vector<OpdaterCase> cases() {
         {"the group by its name, whole, and its file in any letter case",
          plus(tre, {{"1.PRF", "Alle skrifter\\\r\n"}, {"2.prf", "Alle\\\r\n"}}),
          {"Alle skrifter"},
-         "1.PRF: tilføjet (ikke valgt): C.DTA \"Als\"\n"
-         "1.PRF: tilføjet (ikke valgt): A.DTA \"Amager\"\n"
-         "1.PRF: tilføjet (ikke valgt): B.DTA \"Bornholm\"\n",
+         "1.PRF: tilføjet (fravalgt): C.DTA »Als«\n"
+         "1.PRF: tilføjet (fravalgt): A.DTA »Amager«\n"
+         "1.PRF: tilføjet (fravalgt): B.DTA »Bornholm«\n",
          "",
          0,
          "2.prf",
@@ -97,9 +97,9 @@ std::vector<OpdaterCase> cases() {
         {"a group file in another letter case",
          plus(tre, {{"2.prf", "Alle\\\r\n"}}),
          {"2.PRF"},
-         "2.prf: tilføjet (ikke valgt): C.DTA \"Als\"\n"
-         "2.prf: tilføjet (ikke valgt): A.DTA \"Amager\"\n"
-         "2.prf: tilføjet (ikke valgt): B.DTA \"Bornholm\"\n",
+         "2.prf: tilføjet (fravalgt): C.DTA »Als«\n"
+         "2.prf: tilføjet (fravalgt): A.DTA »Amager«\n"
+         "2.prf: tilføjet (fravalgt): B.DTA »Bornholm«\n",
          "",
          0,
          "2.prf",
@@ -116,7 +116,7 @@ std::vector<OpdaterCase> cases() {
          {{"1.PRF", "Alle\\\r\n"}, {"3.PRF", "Alle\\x\r\n"}},
          {"Alle"},
          "",
-         "kveltaro-data: 2 grupper hedder \"Alle\": 1.PRF og 3.PRF; angiv gruppefilen i "
+         "kveltaro-data: 2 grupper hedder »Alle«: 1.PRF og 3.PRF; angiv gruppefilen i "
          "stedet\n",
          2,
          "1.PRF",
@@ -125,7 +125,7 @@ std::vector<OpdaterCase> cases() {
          {{"1.PRF", "Alle skrifter\\\r\n"}},
          {"Alle"},
          "",
-         "kveltaro-data: ingen gruppe hedder \"Alle\", og ingen gruppefil har det navn\n",
+         "kveltaro-data: ingen gruppe hedder »Alle«, og ingen gruppefil har det navn\n",
          2,
          "1.PRF",
          "Alle skrifter\\\r\n"},
@@ -133,7 +133,7 @@ std::vector<OpdaterCase> cases() {
          {{"1.PRF", ""}, {"A.DTA", "A\r\n"}},
          {"1.PRF"},
          "",
-         "kveltaro-data: 1.PRF er tom og har ingen navnelinje; lav gruppen på ny (N i "
+         "kveltaro-data: 1.PRF er tom og har ingen navnelinie; lav gruppen på ny (N i "
          "Skriftgrupper)\n",
          1,
          "1.PRF",
@@ -192,7 +192,7 @@ TEST(OpdaterCommand, ARemovedPublicationComesBackOnceUnselected) {
                                     {"B.DTA", "Bornholm\r\n"},
                                     {"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\n"}}));
     CommandResult r = run_data({"-C", "idx", "opdater", "1.PRF"});
-    EXPECT_EQ(r.out, "1.PRF: tilføjet (ikke valgt): B.DTA \"Bornholm\"\n");
+    EXPECT_EQ(r.out, "1.PRF: tilføjet (fravalgt): B.DTA »Bornholm«\n");
     EXPECT_EQ(read_bytes("idx/1.PRF"), "Alle\\\r\n* Amager\\A.DTA\r\n  Bornholm\\B.DTA\r\n");
     r = run_data({"-C", "idx", "opdater", "1.PRF"});
     EXPECT_EQ(r.out, "1.PRF: ingen ændringer\n");

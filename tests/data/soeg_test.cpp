@@ -276,15 +276,15 @@ TEST_F(SoegTest, UsageErrorsNameTheArgumentAndPrintNothing) {
     const Brugsfejl kFejl[] = {
         {{}, "intet søgekriterium"},
         {{"-b", "", "", "", ""}, "intet søgekriterium"},
-        {{"café"}, "\"é\""},
-        {{"-b", "DSB", "to ord"}, "\" \""},
-        {{"Bro-bygning"}, "\"-\""},
-        {{"a\\b"}, "\"\\\""},
+        {{"café"}, "»é«"},
+        {{"-b", "DSB", "to ord"}, "» «"},
+        {{"Bro-bygning"}, "»-«"},
+        {{"a\\b"}, "»\\«"},
         {{"20€"}, "€"},
         {{"\xff"}, "søgeord 1"},
         {{std::string(50, 'a')}, "50 tegn"},
         {{"-b", std::string(49, 'a') + "ø"}, "baneforvaltningen"},
-        {{"a", "b", "c", "fjerde"}, "\"fjerde\""},
+        {{"a", "b", "c", "fjerde"}, "»fjerde«"},
         {{"-b"}, "-b"},
         {{"-b", "DSB", "-b", "SJ"}, "-b"},
         {{"-g"}, "-g"},
@@ -356,7 +356,7 @@ TEST_F(SoegTest, AFullStandardOutputIsAnError) {
     const std::string besked = LaesOgFjern(fejl);
     if (status == 99) GTEST_SKIP() << "no /dev/full here";
     EXPECT_EQ(status, 2);
-    EXPECT_NE(besked.find("standard-output kan ikke skrives"), std::string::npos) << besked;
+    EXPECT_NE(besked.find("standarduddata kan ikke skrives"), std::string::npos) << besked;
 }
 
 // ---------------------------------------------------------------- memory

@@ -54,7 +54,8 @@ TEST(Tabel, ReadsRows) {
         {"a,b", TabelForm::Tekst, {"1:a,b"}},
         {"a,\"b\nc\"",
          TabelForm::Csv,
-         {"stop 1:5 linjeskift inde i et felt i anførselstegn; en post skal stå på én linje"}},
+         {"stop 1:5 linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
+          "linie"}},
         {"a,b\"c\n", TabelForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
         {"x\n\"ab", TabelForm::Csv, {"1:x", "stop 2:1 anførselstegnet lukkes aldrig"}},
         {"æ,\xC3", TabelForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},

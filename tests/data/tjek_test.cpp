@@ -45,8 +45,8 @@ std::vector<TjekCase> cases() {
         {"a clean folder", clean(), "ingen problemer fundet\n", 0},
         {"bare LF and blank lines are information only",
          with(clean(), "TOG.DTA", "Tog i Danmark\n1\\DSB\\a\\1\n\n2\\DSB\\b\\2\n"),
-         "TOG.DTA: info: linjer, der ender med LF alene (ikke CR LF), læses fint\n"
-         "TOG.DTA: info: 1 tom linje (den første er linje 3) læses fint og springes over ved "
+         "TOG.DTA: info: linier, der ender med LF alene (ikke CR LF), læses fint\n"
+         "TOG.DTA: info: 1 tom linie (den første er linie 3) læses fint og springes over ved "
          "søgning\n"
          "ingen problemer fundet\n",
          0},
@@ -62,7 +62,7 @@ std::vector<TjekCase> cases() {
          with(clean(), "TOG.DTA", "\xEF\xBB\xBFTog i Danmark\r\n1\\DSB\\a\\1\r\n"),
          "TOG.DTA:1: teksten ser ud til at være UTF-8, ikke kodetabel 865: æ, ø og å vises "
          "forkert og findes ikke ved søgning (lav filen om med kveltaro-data importer)\n"
-         "1.PRF:2: titlen \"Tog i Danmark\" er ikke titlen i TOG.DTA, \"∩╗┐Tog i Danmark\" "
+         "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »∩╗┐Tog i Danmark« "
          "(kveltaro-data opdater retter den)\n"
          "2 problemer i 2 filer\n",
          1},
@@ -80,13 +80,13 @@ std::vector<TjekCase> cases() {
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DSB\\kun to\r\nintet\r\n1\\DSB\\" + std::string(150, 'a') +
                   "\\1\r\n" + std::string("2\\DSB\\a\0b\\1\r\n", 13)),
-         "TOG.DTA:2: posten har 2 omvendte skråstreger; med færre end tre "
+         "TOG.DTA:2: registerlinien har 2 omvendte skråstreger; med færre end tre "
          "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n"
-         "TOG.DTA:3: posten har 0 omvendte skråstreger; med færre end tre "
+         "TOG.DTA:3: registerlinien har 0 omvendte skråstreger; med færre end tre "
          "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n"
-         "TOG.DTA:4: linjen er 158 tegn; søgningen læser højst 148 som én post og søger i resten "
-         "som en post for sig\n"
-         "TOG.DTA:5: linjen indeholder en NUL-byte (0x00), og resten af linjen efter den læses "
+         "TOG.DTA:4: linien er 158 tegn; søgningen læser højst 148 som én registerlinie og søger i "
+         "resten som en registerlinie for sig\n"
+         "TOG.DTA:5: linien indeholder en NUL-byte (0x00), og resten af linien efter den læses "
          "ikke\n"
          "4 problemer i 1 fil\n",
          1},
@@ -105,12 +105,12 @@ std::vector<TjekCase> cases() {
         {"titles: empty, with a backslash, too long for the group line",
          with(with(with(clean(), "TOG.DTA", "\r\n1\\DSB\\a\\1\r\n"), "B.DTA", "B\\C\r\n"),
               "LANG.DTA", kLong + "\r\n"),
-         "B.DTA:1: titlen indeholder en omvendt skråstreg (\\), så gruppelinjen skilles forkert, "
+         "B.DTA:1: titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles forkert, "
          "og skriften findes ikke ved søgning\n"
-         "LANG.DTA:1: titlen er for lang: gruppelinjen (markering, titel, \\ og filnavn) bliver "
-         "151 tegn, men højst 148 læses som én linje\n"
+         "LANG.DTA:1: titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) bliver "
+         "151 tegn, men højst 148 læses som én linie\n"
          "TOG.DTA:1: titlen er tom\n"
-         "1.PRF:2: titlen \"Tog i Danmark\" er ikke titlen i TOG.DTA, \"\" (kveltaro-data "
+         "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »« (kveltaro-data "
          "opdater retter den)\n"
          "B.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
          "opdater GRUPPE føjer den til)\n"
@@ -127,15 +127,15 @@ std::vector<TjekCase> cases() {
         {"an administration that baneforv lacks; an empty one is fine",
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DBS\\a\\1\r\n2\\\\b\\2\r\n3\\HFHJ\\c\\3\r\n"),
-         "TOG.DTA:2: baneforvaltningen \"DBS\" står ikke først på nogen linje i baneforv (en "
+         "TOG.DTA:2: baneforvaltningen »DBS« står ikke først på nogen linie i baneforv (en "
          "tastefejl?)\n"
          "1 problem i 1 fil\n",
          1},
         {"names not of the 8.3 form, in any case",
          with(with(clean(), "LANGTNAVN.DTA", "x\r\n"), "gruppe123.prf", "x\\\r\n"),
-         "LANGTNAVN.DTA: navnet har ikke formen 8.3 (højst 8 tegn, punktum, 3 tegn), så "
+         "LANGTNAVN.DTA: navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så "
          "programmet viser aldrig filen\n"
-         "gruppe123.prf: navnet har ikke formen 8.3 (højst 8 tegn, punktum, 3 tegn), så "
+         "gruppe123.prf: navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så "
          "programmet viser aldrig filen\n"
          "2 problemer i 2 filer\n",
          1},
@@ -148,13 +148,13 @@ std::vector<TjekCase> cases() {
                        "\\L.DTA\r\n"),
               "L.DTA", std::string(100, 'L') + "\r\n"),
          "1.PRF:3: den valgte datafil BORTE.DTA findes ikke\n"
-         "1.PRF:5: titlen \"Tog\" er ikke titlen i TOG.DTA, \"Tog i Danmark\" (kveltaro-data "
+         "1.PRF:5: titlen »Tog« er ikke titlen i TOG.DTA, »Tog i Danmark« (kveltaro-data "
          "opdater retter den)\n"
-         "1.PRF:6: linjen er 160 tegn; programmet læser højst 148 som én linje og tager resten "
-         "som en linje for sig\n"
-         "1.PRF:6: titlen \"" +
+         "1.PRF:6: linien er 160 tegn; programmet læser højst 148 som én linie og tager resten "
+         "som en linie for sig\n"
+         "1.PRF:6: titlen »" +
              std::string(150, 'y') +
-             "\" er ikke titlen i TOG.DTA, \"Tog i Danmark\" (kveltaro-data opdater retter den)\n"
+             "« er ikke titlen i TOG.DTA, »Tog i Danmark« (kveltaro-data opdater retter den)\n"
              "4 problemer i 1 fil\n",
          1},
         {"no group at all: unnamed data files are no problem", without(clean(), "1.PRF"),
@@ -195,7 +195,7 @@ TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
     auto check = [] {
         CommandResult r = run_data({"-C", "idx", "tjek"});
         return r.status == 2 && r.err == "kveltaro-data: A.DTA kan ikke læses\n" &&
-               r.out == "B.DTA:2: posten har 0 omvendte skråstreger; med færre end tre "
+               r.out == "B.DTA:2: registerlinien har 0 omvendte skråstreger; med færre end tre "
                         "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n1 problem i 1 fil\n";
     };
     if (geteuid() != 0) {

@@ -21,8 +21,8 @@
 namespace {
 
 const char* kHjaelp =
-    "kveltaro-data - egne data til KVELTARO: tjek, import, eksport og\n"
-    "opdatering af skriftgrupper.\n"
+    "kveltaro-data - egne data til KVELTARO: kontrol, import og eksport af\n"
+    "registrets filer, opdatering af skriftgrupper og søgning fra kommandolinien.\n"
     "\n"
     "Brug: kveltaro-data [-C MAPPE] UNDERKOMMANDO [ARGUMENTER]\n"
     "      kveltaro-data --help | --version\n"

@@ -33,7 +33,7 @@ const char* kHjaelp =
     "  - skifter en titel ud med datafilens titel, når den hverken er den eller\n"
     "    en afkortning af den.\n"
     "Alt andet bliver, som det var: valg, rækkefølge, gruppens navn. Hver\n"
-    "ændring skrives på en linie for sig; gruppefilen skrives kun om, når\n"
+    "ændring meldes på en linie for sig; gruppefilen skrives kun om, når\n"
     "noget er ændret.\n"
     "\n"
     "  --vaelg-nye   de nye datafiler kommer med som valgte\n"

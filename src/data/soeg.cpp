@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kNavn = "søg";
 
 constexpr const char* kHjaelp =
-    "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...] [--cp865 | --csv | --tsv]\n"
+    "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
+    "                        [--cp865 | --csv | --tsv]\n"
     "\n"
     "Søger som skærmbilledernes søgning og skriver resultatlisten på standarduddata:\n"
     "søgekriterierne, hver skrifts titel over dens hits, og til sidst antal læste\n"

@@ -107,12 +107,12 @@ int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
         } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
             int s = PaaTilvalg(a, i);
             if (s == kUkendtTilvalg)
-                return Brugsfejl("ukendt tilvalg: " + std::string(a), Kommando);
+                return Brugsfejl("ukendt tilvalg »" + std::string(a) + "«", Kommando);
             if (s != kStatusOk) return s;
         } else if (Argumenter.size() < MaxArgumenter) {
             Argumenter.push_back(argv[i]);
         } else {
-            return Brugsfejl("for mange argumenter: " + std::string(a), Kommando);
+            return Brugsfejl("overflødigt argument »" + std::string(a) + "«", Kommando);
         }
     }
     return kStatusOk;

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
             i += 2;
             continue;
         }
-        if (!a.empty() && a[0] == '-') return Brugsfejl("ukendt tilvalg: " + std::string(a), "");
+        if (!a.empty() && a[0] == '-')
+            return Brugsfejl("ukendt tilvalg »" + std::string(a) + "«", "");
         break;
     }
     if (i >= argc) return Brugsfejl("der mangler en underkommando", "");
@@ -94,5 +95,5 @@ int main(int argc, char** argv) {
         }
         return U.Koer(argc - i, argv + i);
     }
-    return Brugsfejl("ukendt underkommando: " + std::string(Navn), "");
+    return Brugsfejl("ukendt underkommando »" + std::string(Navn) + "«", "");
 }

@@ -114,7 +114,7 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
                                : Arg == "--csv" ? Form::Csv
                                                 : Form::Tsv;
                 if (FormGivet && F != V.Ud)
-                    return Brugsfejl("kun én af --cp865, --csv og --tsv", kNavn);
+                    return Brugsfejl("--cp865, --csv og --tsv kan ikke bruges sammen", kNavn);
                 V.Ud = F;
                 FormGivet = true;
             } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
@@ -126,7 +126,7 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
                 if (Vaerdi == nullptr)
                     return Brugsfejl(Navn + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kNavn);
                 if (g ? V.Gruppe != nullptr : BaneForvGivet)
-                    return Brugsfejl(Navn + " er givet to gange", kNavn);
+                    return Brugsfejl(Navn + " er angivet to gange", kNavn);
                 if (g) {
                     V.Gruppe = Vaerdi;
                 } else {
@@ -134,7 +134,7 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
                     BaneForvGivet = true;
                 }
             } else {
-                return Brugsfejl("ukendt tilvalg: " + std::string(Arg), kNavn);
+                return Brugsfejl("ukendt tilvalg »" + std::string(Arg) + "«", kNavn);
             }
             continue;
         }
@@ -145,7 +145,7 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
     }
     for (const auto& Felt : V.SogeOrd)
         if (Felt[0] != 0) return kStatusOk;
-    return Brugsfejl("intet søgekriterium: giv -b BANEFORV eller et ORD", kNavn);
+    return Brugsfejl("intet søgekriterium: angiv -b BANEFORV eller et ORD", kNavn);
 }
 
 // The console's backend while the run works without a screen: nothing is shown,
@@ -266,7 +266,7 @@ int KommandoSoeg(int argc, char** argv) {
         };
     } else {
         if (AlleDataFiler(Alle.StartPtr) != 0) {
-            Fejlbesked("ikke mere hukommelse til listen over datafilerne");
+            Fejlbesked("hukommelsen slap op, før listen over datafilerne var læst");
             return kStatusHukommelse;
         }
         Skrifter = [&](const std::function<bool(char*, const char*)>& paa_skrift) {

@@ -290,7 +290,10 @@ int KommandoTjek(int argc, char** argv) {
         UdUtf8(kHjaelp);
         return kStatusOk;
     }
-    if (argc > 1) return Brugsfejl("tjek tager ingen argumenter: " + std::string(argv[1]), "tjek");
+    if (argc > 1)
+        return Brugsfejl("overflødigt argument »" + std::string(argv[1]) +
+                             "«; tjek tager ingen argumenter",
+                         "tjek");
     Rapport R;
     BaneForvListe B = LaesBaneForv();
     std::vector<std::string> DataFiler = dir_search("*.DTA");

@@ -79,7 +79,7 @@ std::vector<ExportCase> cases() {
          "T\r\n",
          {"b.dta"},
          "",
-         "kveltaro-data: for mange argumenter: b.dta (se: kveltaro-data eksporter --help)\n",
+         "kveltaro-data: overflødigt argument »b.dta« (se: kveltaro-data eksporter --help)\n",
          2},
     };
 }

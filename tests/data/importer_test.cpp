@@ -337,7 +337,7 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n",
          {"--utf16", "a.txt"},
-         "kveltaro-data: ukendt tilvalg: --utf16 (se: kveltaro-data importer --help)\n",
+         "kveltaro-data: ukendt tilvalg »--utf16« (se: kveltaro-data importer --help)\n",
          "",
          2,
          "",

@@ -150,7 +150,7 @@ std::vector<OpdaterCase> cases() {
          {},
          {"--alle", "1.PRF"},
          "",
-         "kveltaro-data: ukendt tilvalg: --alle (se: kveltaro-data opdater --help)\n",
+         "kveltaro-data: ukendt tilvalg »--alle« (se: kveltaro-data opdater --help)\n",
          2,
          "",
          ""},

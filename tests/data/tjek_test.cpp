@@ -216,8 +216,9 @@ TEST(TjekCommand, ArgumentsAreAUsageError) {
     CommandResult r = run_data({"tjek", "ekstra"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kveltaro-data: tjek tager ingen argumenter: ekstra (se: kveltaro-data "
-                     "tjek --help)\n");
+    EXPECT_EQ(r.err,
+              "kveltaro-data: overflødigt argument »ekstra«; tjek tager ingen argumenter (se: "
+              "kveltaro-data tjek --help)\n");
 }
 
 } // namespace

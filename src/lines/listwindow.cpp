@@ -39,6 +39,13 @@ void OpfriskVindue(DataRec* VinDataPtr, int LinNr) {
     gotoxy(1, LinNr);
 }
 
+void OpfriskOmMarkoer(DataRec* CsrLinPtr, int LinNr) {
+    DataRec* TopPtr = CsrLinPtr;
+    for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
+        TopPtr = TopPtr->Prev;
+    OpfriskVindue(TopPtr, LinNr);
+}
+
 void PilNed(DataRec*& CsrLinPtr, int& LinNr) {
     if (CsrLinPtr == nullptr || CsrLinPtr->Next == nullptr) return;
     CsrLinPtr = CsrLinPtr->Next;
@@ -98,10 +105,7 @@ int DelLine(DataRec*& CsrLinPtr, int& LinNr) {
         if (--LinNr < 1) LinNr = 1;
     }
     FriDataRec(Slettet);
-    DataRec* TopPtr = CsrLinPtr;
-    for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
-        TopPtr = TopPtr->Prev;
-    OpfriskVindue(TopPtr, LinNr);
+    OpfriskOmMarkoer(CsrLinPtr, LinNr);
     return 0;
 }
 

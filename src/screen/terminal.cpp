@@ -1,4 +1,6 @@
-// The terminal backend: the only code that talks to curses.
+// The terminal backend: the only code that talks to curses. It draws the model,
+// starts the terminal and leaves the exit picture; the raw input bytes and the
+// signal handling are screen/terminal_io and screen/terminal_signals.
 //
 // Output: curses (ncursesw) keeps the terminal's picture; we keep a shadow of
 // what we last handed to curses, so that present() touches only the cells of
@@ -7,77 +9,44 @@
 // line. Every byte is drawn through the code page 865 table.
 //
 // Input: curses' keypad translation stays off; we read the raw bytes from
-// standard input with poll() and hand them to the key decoder. A self-pipe
-// wakes the wait for resizing and for resuming after Ctrl+Z.
+// standard input and hand them to the key decoder. A self-pipe wakes the wait
+// for resizing and for resuming after Ctrl+Z.
 //
 // Signals: the handlers are installed before curses starts, so that curses
-// leaves them alone. The ending ones only write precomputed strings and reset
-// the terminal settings (both async-signal-safe), run the signal cleanup and
-// re-raise the signal with its default action.
-// The console's getch() and curses' getch() cannot be declared in one file; this
-// file uses neither, so the console's is renamed here.
-#define getch console_getch_not_used_here
+// leaves them alone. The strings they write on leaving and coming back are
+// built here, from the terminal's capabilities.
 #include "screen/terminal.h"
-#include "screen/console.h"
-#undef getch
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "screen/cp865.h"
 #include "screen/keydecoder.h"
-#include "screen/keys.h"
+#include "screen/model.h"
 #include "screen/signals.h"
+#include "screen/terminal_io.h"
+#include "screen/terminal_signals.h"
 
 namespace {
 
 // ------------------------------------------------------------------ state
 
-// Set by the signal handlers, read by the program's own flow.
-volatile sig_atomic_t g_active = 0;  // curses owns the terminal
-volatile sig_atomic_t g_resized = 0; // SIGWINCH came
-volatile sig_atomic_t g_resumed = 0; // continued after Ctrl+Z
-int g_wake[2] = {-1, -1};            // the self-pipe: handlers write, the wait reads
-
-struct termios g_saved;   // the terminal settings at start, restored on every way out
-struct termios g_program; // our settings: cbreak, no echo, ISIG on, IXON off
-
-// Strings the handlers write: leaving (back to the normal screen) and coming
-// back after a stop. Built outside the handlers; two copies of the leaving
-// string so that a rebuild after resizing never changes the one in use.
-struct SignalText {
-    char bytes[512];
-    std::size_t size;
-};
-SignalText g_leave[2];
-std::atomic<int> g_leave_index{0};
-SignalText g_come_back;
-
 SCREEN* g_screen = nullptr;
 keydecoder::KeyTable g_keys;
 keydecoder::Charset g_charset = keydecoder::Charset::Utf8;
 int g_escdelay_ms = 25;
-
-// Input bytes not yet decoded.
-unsigned char g_in[256];
-std::size_t g_in_len = 0;
 
 // What curses holds for each model cell; kUnknown forces a redraw.
 constexpr Cell kUnknown{0, 255, 255};
@@ -109,114 +78,11 @@ bool flag(const char* name) {
     return tigetflag(name) > 0;
 }
 
-// --------------------------------------------------------- raw writing
-
-void write_all(const char* s, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(STDOUT_FILENO, s, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
-void write_text(const SignalText& t) {
-    write_all(t.bytes, t.size);
-}
-
-void set_text(SignalText& t, const std::string& s) {
-    t.size = std::min(s.size(), sizeof t.bytes);
-    std::memcpy(t.bytes, s.data(), t.size);
-}
-
 void append_cap(std::string& out, const char* s) {
     if (s) out += s;
 }
 
-// ----------------------------------------------------------- signals
-
-// Leaving curses from a handler: async-signal-safe work only.
-void leave_from_handler() {
-    if (!g_active) return;
-    write_text(g_leave[g_leave_index.load()]);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
-}
-
-void wake() {
-    if (g_wake[1] >= 0) {
-        char c = 1;
-        ssize_t r = ::write(g_wake[1], &c, 1);
-        (void)r; // a full pipe already wakes the wait
-    }
-}
-
-// The signal with its default action, at once.
-void raise_default(int sig) {
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-}
-
-void on_ending(int sig) {
-    leave_from_handler();
-    g_active = 0;
-    run_signal_cleanup();
-    raise_default(sig);
-}
-
-void install(int sig, void (*handler)(int));
-
-void on_stop(int) {
-    int saved_errno = errno;
-    bool was_active = g_active;
-    leave_from_handler();
-    raise_default(SIGTSTP);
-    // Continued: back to our settings at once, the picture follows from the
-    // program's flow.
-    install(SIGTSTP, on_stop);
-    if (was_active) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_program);
-        write_text(g_come_back);
-        g_resumed = 1;
-        wake();
-    }
-    errno = saved_errno;
-}
-
-void on_resize(int) {
-    int saved_errno = errno;
-    g_resized = 1;
-    wake();
-    errno = saved_errno;
-}
-
-void install(int sig, void (*handler)(int)) {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, nullptr);
-}
-
-void install_handlers() {
-    static const int kEnding[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE,
-                                  SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-    for (int sig : kEnding) {
-        // A signal ignored from the start (nohup, a background job) stays so.
-        struct sigaction old;
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        install(sig, on_ending);
-    }
-    install(SIGTSTP, on_stop);
-    install(SIGWINCH, on_resize);
-}
+// ------------------------------------------------ the signals' leaving text
 
 // The leaving string for the current terminal size.
 void build_leave() {
@@ -234,9 +100,7 @@ void build_leave() {
         s += tiparm(cup, rows > 0 ? rows - 1 : 0, 0);
         s += "\r\n";
     }
-    int next = 1 - g_leave_index.load();
-    set_text(g_leave[next], s);
-    g_leave_index.store(next);
+    term_set_leave_text(s);
 }
 
 // ------------------------------------------------------------ drawing
@@ -335,7 +199,7 @@ void set_visibility(int v) {
 void send_cursor_shape(int shape) {
     if (!g_ss || shape == 0 || shape == g_cursor_shape) return;
     const char* s = tiparm(g_ss, shape == 2 ? 2 : 0);
-    if (s) write_all(s, std::strlen(s));
+    if (s) term_write(s, std::strlen(s));
     g_cursor_shape = shape;
 }
 
@@ -402,17 +266,15 @@ void redraw_all() {
 // Resizing and resuming, noted by the handlers.
 void handle_events() {
     bool again = false;
-    if (g_resumed) {
-        g_resumed = 0;
+    if (term_take_resumed()) {
         // The terminal was reset behind curses' back: leave and enter curses
         // again, which brings back the alternate screen.
         endwin();
         doupdate();
-        if (const char* smkx = cap("smkx")) write_all(smkx, std::strlen(smkx));
+        if (const char* smkx = cap("smkx")) term_write(smkx, std::strlen(smkx));
         again = true;
     }
-    if (g_resized) {
-        g_resized = 0;
+    if (term_take_resized()) {
         struct winsize ws;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resizeterm(ws.ws_row, ws.ws_col);
@@ -450,53 +312,30 @@ void leave_terminal(bool with_picture);
     std::exit(1);
 }
 
-void drain_wake() {
-    char buf[64];
-    while (::read(g_wake[0], buf, sizeof buf) > 0) {
-    }
-}
-
 // Waits up to timeout_ms (-1: no limit) for input bytes or an event. Returns
-// false when the time ran out.
+// false when the time ran out; the end of the input ends the program.
 bool wait_input(int timeout_ms) {
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-    int r = poll(fds, 2, timeout_ms);
-    if (r == 0) return false;
-    if (r < 0) {
-        if (errno == EINTR) return true;
-        end_of_input();
-    }
-    if (fds[1].revents & POLLIN) drain_wake();
-    if (fds[0].revents & POLLNVAL) end_of_input();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        ssize_t n = ::read(STDIN_FILENO, g_in + g_in_len, sizeof g_in - g_in_len);
-        if (n == 0) end_of_input();
-        if (n < 0 && errno != EINTR && errno != EAGAIN) end_of_input();
-        if (n > 0) g_in_len += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void consume(std::size_t n) {
-    std::memmove(g_in, g_in + n, g_in_len - n);
-    g_in_len -= n;
+    TermWait w = term_wait_input(timeout_ms, term_wake_fd());
+    if (w == TermWait::Ended) end_of_input();
+    return w == TermWait::Ready;
 }
 
 struct TerminalBackend : Backend {
     int read_key() override {
         for (;;) {
-            if (g_resized || g_resumed) present_now();
-            if (g_in_len == 0) {
+            if (term_resized() || term_resumed()) present_now();
+            if (term_input_size() == 0) {
                 wait_input(-1);
                 continue;
             }
-            keydecoder::Decoded d = keydecoder::decode(g_keys, g_in, g_in_len, false, g_charset);
+            keydecoder::Decoded d =
+                keydecoder::decode(g_keys, term_input(), term_input_size(), false, g_charset);
             if (d.outcome == keydecoder::Outcome::Partial) {
                 if (wait_input(g_escdelay_ms)) continue;
-                d = keydecoder::decode(g_keys, g_in, g_in_len, true, g_charset);
+                d = keydecoder::decode(g_keys, term_input(), term_input_size(), true, g_charset);
             }
             if (d.outcome == keydecoder::Outcome::Partial) continue; // nothing buffered
-            consume(d.used);
+            term_consume(d.used);
             // While the notice asks for a larger window, keys are dropped.
             if (d.outcome == keydecoder::Outcome::Key && !g_too_small) return d.code;
         }
@@ -507,15 +346,6 @@ struct TerminalBackend : Backend {
 TerminalBackend g_backend;
 
 // ------------------------------------------------------------ starting
-
-int read_escdelay() {
-    const char* s = std::getenv("ESCDELAY");
-    if (!s || !*s) return 25;
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (*end != 0 || v < 0) return 25;
-    return static_cast<int>(std::min(v, 10000L));
-}
 
 // Whether curses can drive this terminal type, asked without writing anything.
 bool usable_term(const char* term) {
@@ -608,19 +438,17 @@ int terminal_start(std::string& why) {
               cp865::from_utf8(term ? term : "");
         return 1;
     }
-    if (tcgetattr(STDIN_FILENO, &g_saved) != 0) {
+    struct termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) {
         why = DK("kveltaro: terminalens indstillinger kan ikke læses.");
         return 1;
     }
-    if (pipe(g_wake) != 0) {
+    term_set_modes(saved, saved);
+    if (!term_signals_pipe()) {
         why = DK("kveltaro: kan ikke starte (pipe).");
         return 1;
     }
-    for (int fd : g_wake) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    install_handlers();
+    term_signals_install();
     g_escdelay_ms = read_escdelay();
     build_glyphs();
 
@@ -645,7 +473,9 @@ int terminal_start(std::string& why) {
     t.c_lflag |= ISIG;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
     def_prog_mode();
-    tcgetattr(STDIN_FILENO, &g_program);
+    struct termios program;
+    tcgetattr(STDIN_FILENO, &program);
+    term_set_modes(saved, program);
 
     g_have_colour = has_colors();
     if (g_have_colour) {
@@ -656,7 +486,7 @@ int terminal_start(std::string& why) {
     fill_key_table();
     std::string come_back;
     append_cap(come_back, cap("smkx"));
-    set_text(g_come_back, come_back);
+    term_set_come_back_text(come_back);
     build_leave();
 
     forget_shadow();
@@ -664,8 +494,8 @@ int terminal_start(std::string& why) {
     werase(stdscr);
     wnoutrefresh(stdscr);
     doupdate();
-    write_text(g_come_back); // keypad transmit
-    g_active = 1;
+    term_write_come_back(); // keypad transmit
+    term_set_active(true);
     return 0;
 }
 
@@ -687,18 +517,18 @@ void leave_terminal(bool with_picture) {
     sigprocmask(SIG_BLOCK, &block, &old);
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
-    if (g_resized) {
+    if (term_resized()) {
         struct winsize ws;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) rows = ws.ws_row, cols = ws.ws_col;
     }
     std::string out;
     append_cap(out, cap("rmkx"));
     std::string picture = with_picture ? exit_picture(rows, cols) : std::string();
-    g_active = 0;
+    term_set_active(false);
     endwin();
     out += picture;
-    write_all(out.data(), out.size());
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+    term_write(out.data(), out.size());
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &term_saved_modes());
     delscreen(g_screen);
     g_screen = nullptr;
     sigprocmask(SIG_SETMASK, &old, nullptr);

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "screen/console.h"
+#include "screen/model.h"
 
 // Opens the terminal on standard input and output. Returns 0 when done, 1 when
 // not: standard input or output is not a terminal, or TERM names a terminal

@@ -2,6 +2,7 @@
 // entry tested against the criteria, the result list built with its criteria
 // header, publication headers, hit lines and totals.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "groups/groupfile.h"
@@ -23,15 +24,12 @@ void VisFremdrift(const SoegeTal& Tal) {
 namespace {
 
 // The scanner's events for one publication: the hit lines, and the progress line
-// printed as the line-by-line reading would show it (again only when it changed).
+// printed as the line-by-line reading would show it.
 struct SkriftKrog : ScanHooks {
     std::function<bool(char* Hit)> paa_hit;
-    SoegeTal* Vist = nullptr; // the progress line on the screen
     bool Hit(char* Linie) override { return paa_hit(Linie); }
     void Fremdrift(long long AntLinierLast, long long AntHits) override {
-        if (Vist->AntLinierLast == AntLinierLast && Vist->AntHits == AntHits) return;
-        *Vist = SoegeTal{AntLinierLast, AntHits};
-        VisFremdrift(*Vist);
+        VisFremdrift(SoegeTal{AntLinierLast, AntHits});
     }
 };
 
@@ -63,12 +61,10 @@ int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier S
     ScanKoersel Scan;
     const char* const Kriterier[AntSogeOrd] = {SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3]};
     ScanStart(Scan, Kriterier);
-    SoegeTal Vist{-1, -1};
     // Linie holds the selection mark and the title; while it is not empty, the
     // publication's header is pending until its first hit.
     int GruppeFejl = LaesValgteSkrifter(PrfFilNavn, [&](char* Linie, const char* DataFilNavn) {
         SkriftKrog Krog;
-        Krog.Vist = &Vist;
         Krog.paa_hit = [&](char* Hit) {
             if (Linie[0]) {
                 Tilfoej(" ");

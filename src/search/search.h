@@ -1,10 +1,7 @@
 // The search screen: the criteria form, the search run and the result viewer.
 #pragma once
 
-#include <functional>
-
 #include "lines/lines.h"
-#include "lines/platform.h"
 
 // The criteria: field 0 the railway administration, fields 1-3 the keywords; a
 // criterion is given when its field is not empty.

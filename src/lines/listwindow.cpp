@@ -5,6 +5,7 @@
 // repaint the window from the cursor's own position.
 #include "lines/listwindow.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "lines/nodes.h"
@@ -25,6 +26,11 @@ void VisLinie(const DataRec* p) {
     std::memcpy(Linie, p->Data, n);
     Linie[n] = 0;
     cprint(Linie);
+}
+
+// The node's neighbours point back at it: the window walks the list both ways.
+[[maybe_unused]] bool Forbundet(const DataRec* p) {
+    return (p->Prev == nullptr || p->Prev->Next == p) && (p->Next == nullptr || p->Next->Prev == p);
 }
 
 } // namespace
@@ -49,6 +55,7 @@ void OpfriskOmMarkoer(DataRec* CsrLinPtr, int LinNr) {
 void PilNed(DataRec*& CsrLinPtr, int& LinNr) {
     if (CsrLinPtr == nullptr || CsrLinPtr->Next == nullptr) return;
     CsrLinPtr = CsrLinPtr->Next;
+    assert(Forbundet(CsrLinPtr));
     if (LinNr < kVinduesLinier) {
         ++LinNr;
     } else {
@@ -63,6 +70,7 @@ void PilNed(DataRec*& CsrLinPtr, int& LinNr) {
 void PilOp(DataRec*& CsrLinPtr, int& LinNr) {
     if (CsrLinPtr == nullptr || CsrLinPtr->Prev == nullptr) return;
     CsrLinPtr = CsrLinPtr->Prev;
+    assert(Forbundet(CsrLinPtr));
     if (LinNr > 1) {
         --LinNr;
     } else {
@@ -94,6 +102,7 @@ int DelLine(DataRec*& CsrLinPtr, int& LinNr) {
     // The list's first node is never removed: the holder's head stays valid.
     if (CsrLinPtr == nullptr || CsrLinPtr->Prev == nullptr) return 1;
     DataRec* Slettet = CsrLinPtr;
+    assert(Forbundet(Slettet));
     DataRec* Forrige = Slettet->Prev;
     DataRec* Naeste = Slettet->Next;
     Forrige->Next = Naeste;

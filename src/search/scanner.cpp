@@ -4,6 +4,7 @@
 // progress line kept to what that reading shows.
 #include "search/scanner.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -134,6 +135,7 @@ void Proev(Fil& f, const char* s, const char* slut, const char* const b[3]) {
     ++f.Hits;
     char Hit[kStykke + 1];
     const std::size_t n = static_cast<std::size_t>(slut - s);
+    assert(n <= static_cast<std::size_t>(kStykke)); // a piece is at most 149 bytes
     std::memcpy(Hit, s, n);
     Hit[n] = 0;
     for (int i = 0; i < 3; ++i)

@@ -641,16 +641,13 @@ TextWriter* open_temp(int dir, const std::string& target, mode_t mode, const str
         register_signal_cleanup();
         // The file and its slot for the signal cleanup come into being together: a
         // terminating signal waits until the slot names the file.
-        sigset_t ende, foer;
-        sigemptyset(&ende);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-            sigaddset(&ende, sig);
-        sigprocmask(SIG_BLOCK, &ende, &foer);
+        sigset_t foer;
+        block_ending_signals(&foer);
         int fd =
             openat(own, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         int slot = fd >= 0 ? temp_slot_take(own, temp) : -1;
         int err = errno;
-        sigprocmask(SIG_SETMASK, &foer, nullptr);
+        restore_signal_mask(&foer);
         if (fd < 0) {
             if (err == EEXIST) continue;
             break;

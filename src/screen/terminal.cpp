@@ -28,6 +28,7 @@
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -308,10 +309,13 @@ void handle_events() {
 }
 
 void present_now() {
+    // Drawing is never cut by a stop or an ending, which would leave a sequence
+    // half written before the leaving string.
     sigset_t stop, old;
+    block_ending_signals(&old);
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &stop, &old);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     handle_events();
     if (g_too_small) {
         console().scrolls.clear();
@@ -320,7 +324,7 @@ void present_now() {
         if (g_notice_shown) redraw_all();
         draw_model();
     }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    restore_signal_mask(&old);
 }
 
 // -------------------------------------------------------------- input
@@ -535,7 +539,7 @@ void leave_terminal(bool with_picture) {
     if (!g_screen) return;
     sigset_t block, old;
     sigfillset(&block);
-    sigprocmask(SIG_BLOCK, &block, &old);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
     if (term_resized()) {
@@ -552,7 +556,7 @@ void leave_terminal(bool with_picture) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &term_saved_modes());
     delscreen(g_screen);
     g_screen = nullptr;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 } // namespace

@@ -80,8 +80,8 @@ void cleanup_temp_on_signal();
 
 // Directory search in the index folder: ordinary files (or links to them),
 // no hidden dot-files, names of the 8.3 form (counted in characters), matched to
-// the pattern (* and ?) without regard to letter case; names in byte order with digit runs compared
-// as numbers (2.PRF before 10.PRF).
+// the pattern (* and ?) without regard to letter case; names in byte order with
+// digit runs compared as numbers (2.PRF before 10.PRF).
 std::vector<std::string> dir_search(const char* pattern);
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 if ! locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then
-    echo "skip: no C.UTF-8 locale here"
+    echo "skip: no C.UTF-8 locale here" >&2
     exit 77
 fi
 

@@ -14,7 +14,8 @@
 //
 // Signals: the handlers are installed before curses starts, so that curses
 // leaves them alone. The strings they write on leaving and coming back are
-// built here, from the terminal's capabilities.
+// built here, from the terminal's capabilities, through tputs like every
+// capability string that this file writes itself.
 #include "screen/terminal.h"
 
 #define NCURSES_WIDECHAR 1

@@ -24,6 +24,7 @@ for E2E_TERM in vt100 vt220 linux xterm screen tmux-256color; do
     done
     e2e_expect_eq "$E2E_TERM: exit row 25" "$KEYBAR" "$(e2e_row 25)"
     e2e_expect_eq "$E2E_TERM: exit cursor" "0 0" "$(e2e_cursor)"
+    [ -s "$raw" ] || e2e_fail "$E2E_TERM: script(1) logged nothing"
     grep -qF '$<' "$raw" && e2e_fail "$E2E_TERM: padding written raw: $(grep -aoF '$<' "$raw" | head -3)"
     diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$E2E_TERM: stty -a changed"
 done

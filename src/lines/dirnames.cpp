@@ -19,8 +19,10 @@ std::vector<std::string> dir_all_names() {
         return names;
     }
     while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
+        std::string_view disk = e->d_name;
+        if (disk == "." || disk == "..") continue;
+        std::string n;
+        if (!name_from_disk(disk, n)) continue; // no name the program can use
         struct stat st;
         if (fstatat(index_folder(), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
             names.push_back(n);

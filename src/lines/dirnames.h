@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
-// The names of the ordinary files (or links to them) in the folder, in byte
-// order, "." and ".." left out. Empty when the folder cannot be read.
+// The names of the ordinary files (or links to them) in the folder as the
+// program's names (code page 865, as name_from_disk gives them; names it cannot
+// hold are left out), in byte order, "." and ".." left out. Empty when the
+// folder cannot be read.
 std::vector<std::string> dir_all_names();

@@ -117,6 +117,12 @@ void sort(DataRec*& StartPtr) {
     StartPtr = Flet(StartPtr, Anden);
 }
 
+int AlleDataFiler(DataRec*& StartPtr) {
+    if (LaesDataFiler(StartPtr) != 0) return 1;
+    sort(StartPtr);
+    return 0;
+}
+
 int OpretPrf(char* PrefNavn, char* NyFilNavn) {
     window(5, 10, 75, 10);
     textcolor(15);

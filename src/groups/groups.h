@@ -13,5 +13,10 @@ void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData);
 int OpretPrf(char* PrefNavn, char* NyFilNavn);
 // Sorts a chain linked through Next by Data in unsigned byte order, stably.
 void sort(DataRec*& StartPtr);
+// Every data file of the folder as group creation lists them, in its order: a
+// chain linked through Next, Data the title with a backslash behind it (cut as
+// the group line takes it), FilNavn the file's name. 0 when listed; 1 when memory
+// ran out, and then nothing is left allocated.
+int AlleDataFiler(DataRec*& StartPtr);
 // The group editor for one group file.
 void DisplayPrefFil(const char* FilNavn);

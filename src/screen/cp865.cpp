@@ -9,7 +9,6 @@
 
 namespace cp865 {
 
-namespace {
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -27,7 +26,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-} // namespace
 
 std::string to_utf8(unsigned char b) {
     std::string out;
@@ -35,15 +33,27 @@ std::string to_utf8(unsigned char b) {
     return out;
 }
 
-std::string to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
+void append_text_utf8(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        // Printable ASCII is itself: a run of it goes in at once.
+        std::size_t j = i;
+        while (j < text.size() && text[j] >= 0x20 && text[j] < 0x7F)
+            ++j;
+        out.append(text.data() + i, j - i);
+        if (j == text.size()) break;
+        const char c = text[j];
         if (c == '\n' || c == '\t' || c == '\f')
             out += c;
         else
             append_utf8(out, kTable[static_cast<unsigned char>(c)]);
+        i = j + 1;
     }
+}
+
+std::string to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_text_utf8(out, text);
     return out;
 }
 

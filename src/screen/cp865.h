@@ -94,11 +94,15 @@ template <std::size_t N> consteval Text<N> text(const char (&utf8)[N]) {
     return t;
 }
 
+// Appends the UTF-8 of a code point.
+void append_utf8(std::string& out, char32_t cp);
 // UTF-8 of one byte as the screen shows it (0x00 gives U+0000, drawn as a blank).
 std::string to_utf8(unsigned char b);
 // UTF-8 of a code page text for the printer and messages: tab, newline and form
 // feed pass as themselves, every other byte becomes its character.
 std::string to_utf8(std::string_view text);
+// The same, appended to out.
+void append_text_utf8(std::string& out, std::string_view text);
 // Code page text of a UTF-8 text; characters outside the code page become '?'.
 std::string from_utf8(std::string_view utf8);
 // A code page text in the character set of the current locale, '?' where it has

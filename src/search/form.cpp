@@ -15,8 +15,8 @@ int FeltRaekke(int OrdNr) {
     return 5 + 2 * OrdNr;
 }
 
-// Letters, digits, the Danish letters, # and the byte 207: a criterion never
-// holds a space.
+} // namespace
+
 bool GodkendtSogeTegn(int x) {
     if ((x >= '0' && x <= '9') || (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z')) return true;
     switch (x) {
@@ -31,8 +31,6 @@ bool GodkendtSogeTegn(int x) {
     default: return false;
     }
 }
-
-} // namespace
 
 void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
                       const char* SogeOrd3, const char* PrfFilData) {

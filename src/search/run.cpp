@@ -27,7 +27,9 @@ namespace {
 struct SkriftKrog : ScanHooks {
     std::function<bool(char* Hit)> paa_hit;
     SoegeTal* Vist = nullptr; // the progress line on the screen
+    ScanFelter Felt;          // the fields of the hit at hand, for the caller's hook
     bool Hit(char* Linie) override { return paa_hit(Linie); }
+    void Felter(const ScanFelter& F) override { Felt = F; }
     void Fremdrift(long long AntLinierLast, long long AntHits) override {
         if (Vist->AntLinierLast == AntLinierLast && Vist->AntHits == AntHits) return;
         *Vist = SoegeTal{AntLinierLast, AntHits};
@@ -39,6 +41,14 @@ struct SkriftKrog : ScanHooks {
 
 int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
                  DataRec*& DataPtr, SoegeTal& Tal) {
+    auto Gruppe = [PrfFilNavn](const std::function<bool(char*, const char*)>& paa_skrift) {
+        return LaesValgteSkrifter(PrfFilNavn, paa_skrift);
+    };
+    return SoegeKoersel(Gruppe, PrfFilNavn, PrfFilData, SogeOrd, DataPtr, Tal, nullptr);
+}
+
+int SoegeKoersel(const SkriftKilde& Skrifter, const char* PrfFilNavn, const char* PrfFilData,
+                 SogeKriterier SogeOrd, DataRec*& DataPtr, SoegeTal& Tal, SoegeKrog* Lytter) {
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);
@@ -66,16 +76,20 @@ int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier S
     SoegeTal Vist{-1, -1};
     // Linie holds the selection mark and the title; while it is not empty, the
     // publication's header is pending until its first hit.
-    int GruppeFejl = LaesValgteSkrifter(PrfFilNavn, [&](char* Linie, const char* DataFilNavn) {
+    int GruppeFejl = Skrifter([&](char* Linie, const char* DataFilNavn) {
         SkriftKrog Krog;
         Krog.Vist = &Vist;
+        // Linie is emptied once its header is appended: the hook gets a copy.
+        const std::string Hele = Lytter ? Linie : "";
         Krog.paa_hit = [&](char* Hit) {
             if (Linie[0]) {
                 Tilfoej(" ");
                 Tilfoej(Linie);
                 Linie[0] = 0;
             }
-            return AddTilListe(Hit, " ", DataPtr, AktuelPtr) == 0;
+            if (AddTilListe(Hit, " ", DataPtr, AktuelPtr) != 0) return false;
+            if (Lytter) Lytter->Hit(Hele.c_str(), Krog.Felt);
+            return true;
         };
         int Udfald = ScanDataFil(Scan, DataFilNavn, Tal.AntLinierLast, Tal.AntHits, Krog);
         if (Udfald == ScanKanIkkeAabnes) {
@@ -83,6 +97,7 @@ int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier S
             Tilfoej(" ");
             Tilfoej(Linie);
             Tilfoej(std::string(DK("  Datafilen kan ikke åbnes: ")) + DataFilNavn);
+            if (Lytter) Lytter->KanIkkeAabnes(DataFilNavn);
             return true;
         }
         Afbrudt = Udfald == ScanStoppet;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lines/filebytes.h"
 
@@ -35,9 +36,17 @@ struct ScanKoersel {
 // Prepares a run: an empty criterion is not given.
 void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]);
 
+// A hit's four fields whole, as the data file holds them: Side, BaneForv, Text,
+// and Aar without its line end.
+struct ScanFelter {
+    std::string_view Side, BaneForv, Text, Aar;
+};
+
 // What the caller does with the run's events.
 struct ScanHooks {
     virtual ~ScanHooks() = default;
+    // The fields of the hit that Hit is called with next; valid until it returns.
+    virtual void Felter(const ScanFelter& F) { (void)F; }
     // A hit line (the fields joined by single spaces, cut at the newline) in a
     // 150-byte buffer the callee may change; AntHits has counted it already.
     // false when the line could not be stored: the scan stops at once.

@@ -5,12 +5,16 @@
 
 #include "lines/lines.h"
 #include "lines/platform.h"
+#include "search/scanner.h"
 
 // The criteria: field 0 the railway administration, fields 1-3 the keywords; a
 // criterion is given when its field is not empty.
 inline constexpr int AntSogeOrd = 4;
 inline constexpr int SogeOrdLaengde = 50; // 49 characters and the closing zero
 using SogeKriterier = const char (*)[SogeOrdLaengde];
+// The characters a criterion may hold, by key code: letters, digits, the Danish
+// letters, # and the byte 207; never a space.
+bool GodkendtSogeTegn(int x);
 
 // The criteria form for the current group, then, on Enter on the last field, the
 // search run and the result viewer.
@@ -34,6 +38,28 @@ struct SoegeTal {
 // totals). No file is left open either way.
 int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
                  DataRec*& DataPtr, SoegeTal& Tal);
+
+// The selected publications of a group, handed to paa_skrift one by one as
+// LaesValgteSkrifter hands them. 0 when the group was read, 1 when it cannot be
+// opened.
+using SkriftKilde =
+    std::function<int(const std::function<bool(char* Linie, const char* DataFilNavn)>& paa_skrift)>;
+
+// What a caller of the run hears besides the result list.
+struct SoegeKrog {
+    virtual ~SoegeKrog() = default;
+    // A hit whose line is in the list now: its publication's line up to the
+    // backslash (selection mark and title, whole) and its fields whole.
+    virtual void Hit(const char* Skrift, const ScanFelter& Felter) = 0;
+    // A selected data file that cannot be opened; its line is in the list.
+    virtual void KanIkkeAabnes(const char* DataFilNavn) = 0;
+};
+
+// The same run over the publications that Skrifter hands on; PrfFilNavn names
+// the group in the list only when Skrifter cannot open it. Lytter, when given,
+// hears of every hit and of every data file that cannot be opened.
+int SoegeKoersel(const SkriftKilde& Skrifter, const char* PrfFilNavn, const char* PrfFilData,
+                 SogeKriterier SogeOrd, DataRec*& DataPtr, SoegeTal& Tal, SoegeKrog* Lytter);
 
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".

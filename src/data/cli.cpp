@@ -1,0 +1,129 @@
+// Output, messages, arguments and group lookup shared by the subcommands.
+#include "data/cli.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/filer.h"
+#include "data/navne.h"
+#include "data/tegn.h"
+#include "data/tekstlinjer.h"
+#include "lines/platform.h"
+#include "screen/cp865.h"
+
+namespace {
+
+void Skriv(std::FILE* f, std::string_view s) {
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fflush(f);
+}
+
+// Line 1 of a group file, whole, up to its first backslash.
+std::string GruppensNavn(const std::string& PrfFilNavn) {
+    std::string Navn;
+    LinjeDeler D;
+    auto Paa = [&Navn](const TekstLinje& L) {
+        Navn = L.Tekst.substr(0, L.Tekst.find('\\'));
+        return false;
+    };
+    LaesFilIMappen(PrfFilNavn.c_str(), [&](std::string_view Blok) {
+        DelBlok(D, Blok, Paa);
+        return !D.Stoppet;
+    });
+    DelSlut(D, Paa);
+    return Navn;
+}
+
+// "1.PRF", "1.PRF og 3.PRF", "1.PRF, 3.PRF og 4.PRF".
+std::string Opremsning(const std::vector<std::string>& Navne) {
+    std::string Ud;
+    for (std::size_t i = 0; i < Navne.size(); ++i) {
+        if (i > 0) Ud += i + 1 == Navne.size() ? " og " : ", ";
+        Ud += Utf8(Navne[i]);
+    }
+    return Ud;
+}
+
+} // namespace
+
+void UdUtf8(std::string_view s) {
+    Skriv(stdout, s);
+}
+void FejlUtf8(std::string_view s) {
+    Skriv(stderr, s);
+}
+std::string Utf8(std::string_view Tekst) {
+    return cp865::to_utf8(Tekst);
+}
+void Ud865(std::string_view Tekst) {
+    Skriv(stdout, Utf8(Tekst));
+}
+void Fejl865(std::string_view Tekst) {
+    Skriv(stderr, Utf8(Tekst));
+}
+
+void Fejlbesked(std::string_view Besked) {
+    std::string s = "kveltaro-data: ";
+    s += Besked;
+    s += '\n';
+    FejlUtf8(s);
+}
+
+int Brugsfejl(std::string_view Besked, std::string_view Kommando) {
+    std::string s(Besked);
+    s += " (se: kveltaro-data ";
+    if (!Kommando.empty()) {
+        s += Kommando;
+        s += ' ';
+    }
+    s += "--help)";
+    Fejlbesked(s);
+    return kStatusFejl;
+}
+
+bool BederOmHjaelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) return false;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
+int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string& Ud) {
+    Omsaetning O = Til865(Utf8Arg, false);
+    if (O.Fejl.empty()) {
+        Ud = std::move(O.Tekst);
+        return 0;
+    }
+    std::string s(Hvad);
+    s += ": ";
+    s += O.Fejl;
+    Fejlbesked(s);
+    return 1;
+}
+
+int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
+    std::string Navn;
+    if (ArgumentTil865(Gruppe, "GRUPPE", Navn) != 0) return kStatusFejl;
+    std::vector<std::string> Filer = dir_search("*.PRF");
+    for (const std::string& F : Filer)
+        if (LigUdenStort(F, Navn)) {
+            PrfFilNavn = F;
+            return 0;
+        }
+    std::vector<std::string> Fundet;
+    for (const std::string& F : Filer)
+        if (GruppensNavn(F) == Navn) Fundet.push_back(F);
+    if (Fundet.size() == 1) {
+        PrfFilNavn = Fundet[0];
+        return 0;
+    }
+    std::string s;
+    if (Fundet.empty())
+        s = "ingen gruppe hedder \"" + std::string(Gruppe) + "\", og ingen gruppefil har det navn";
+    else
+        s = std::to_string(Fundet.size()) + " grupper hedder \"" + std::string(Gruppe) +
+            "\": " + Opremsning(Fundet) + "; angiv gruppefilen i stedet";
+    Fejlbesked(s);
+    return kStatusFejl;
+}

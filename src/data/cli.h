@@ -1,0 +1,52 @@
+// What every subcommand of kveltaro-data shares: output (always UTF-8, whatever
+// the locale), error messages "kveltaro-data: ...", the exit statuses, command
+// line arguments taken as UTF-8 into code page 865, and finding a group by its
+// file name or its name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Exit statuses: all well, problems found, a usage error or a file that cannot
+// be read or written.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusProblem = 1;
+inline constexpr int kStatusFejl = 2;
+
+// ---- Output ---------------------------------------------------------------
+
+// A UTF-8 text as it stands, on standard output / standard error.
+void UdUtf8(std::string_view Utf8);
+void FejlUtf8(std::string_view Utf8);
+// A code page 865 text converted to UTF-8 (tab and newline pass as themselves).
+void Ud865(std::string_view Tekst);
+void Fejl865(std::string_view Tekst);
+// The UTF-8 of a code page 865 text, for putting data into a message.
+std::string Utf8(std::string_view Tekst);
+
+// "kveltaro-data: " and the message (UTF-8) and a newline, on standard error.
+void Fejlbesked(std::string_view Utf8Besked);
+// A usage error: the message, then a hint at the subcommand's --help; returns
+// kStatusFejl. Kommando is the subcommand's name ("" for the command itself).
+int Brugsfejl(std::string_view Utf8Besked, std::string_view Kommando);
+
+// True when the arguments after the subcommand's name ask for its help
+// (--help or -h anywhere before a lone "--").
+bool BederOmHjaelp(int argc, char** argv);
+
+// ---- Arguments into code page 865 -----------------------------------------
+
+// Converts a UTF-8 argument to code page 865, every character as itself. On a
+// character the code page lacks or on invalid UTF-8 it says which on standard
+// error (naming the argument by Hvad, e.g. "--titel") and returns 1; else 0.
+int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string& Ud);
+
+// ---- Groups ---------------------------------------------------------------
+
+// Finds the group that Gruppe names: a group file of the index folder (such as
+// 2.PRF, in any letter case), else the group whose name (line 1 up to its first
+// backslash) is exactly Gruppe. Gruppe is the argument as typed (UTF-8).
+// 0 with the group file's name in PrfFilNavn; kStatusFejl after a message when
+// no group or more than one has that name.
+int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn);

@@ -1,0 +1,33 @@
+// The companion's one door to files: the index folder chosen with -C, the raw
+// bytes of a file in it or of a path from the command line (block by block),
+// standard input, and the names of the folder. Writing goes through the
+// platform's atomic save (text_create / text_create_new) directly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Makes Sti the index folder that every name is looked up in. 0 when done, 1
+// when it is no folder that can be read.
+int VaelgMappe(const char* Sti);
+
+// Called with each block of a file's bytes; returns false to stop reading.
+using BlokFunktion = std::function<bool(std::string_view Blok)>;
+
+// Outcome of a read: read (to its end or until the callee stopped), not there /
+// not openable, or a read error part way.
+enum class Laesning { Ok, KanIkkeAabnes, Laesefejl };
+
+// The bytes of the file Navn in the index folder (exact name, else the name in
+// another letter case, as the program opens files).
+Laesning LaesFilIMappen(const char* Navn, const BlokFunktion& Blok);
+// The bytes of a path taken from the folder the command was started in.
+Laesning LaesSti(const char* Sti, const BlokFunktion& Blok);
+// The whole of standard input.
+Laesning LaesStdin(const BlokFunktion& Blok);
+
+// Every name in the index folder of an ordinary file (or a link to one),
+// whatever its form, in byte order; hidden dot-files included.
+std::vector<std::string> AlleFilnavne();

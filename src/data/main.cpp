@@ -1,0 +1,96 @@
+// kveltaro-data: the companion command for one's own data. It checks an index
+// folder, makes data files from UTF-8 text, CSV or TSV, writes the folder's
+// files out as UTF-8, and brings groups up to date with their folder.
+//
+//   kveltaro-data [-C MAPPE] UNDERKOMMANDO [ARGUMENTER]
+//
+// Exit status: 0 all well, 1 problems found, 2 a usage error or a file that
+// cannot be read or written.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "data/cli.h"
+#include "data/filer.h"
+#include "data/kommandoer.h"
+#if KVELTARO_DATA_SOEG
+#include "data/soeg.h"
+#endif
+
+namespace {
+
+const char* kHjaelp =
+    "kveltaro-data - egne data til KVELTARO: tjek, import, eksport og\n"
+    "opdatering af skriftgrupper.\n"
+    "\n"
+    "Brug: kveltaro-data [-C MAPPE] UNDERKOMMANDO [ARGUMENTER]\n"
+    "      kveltaro-data --help | --version\n"
+    "\n"
+    "Underkommandoer:\n"
+    "  tjek                      tjek registermappens filer og meld problemer\n"
+    "  importer FIL [NAVN.DTA]   lav en datafil af en UTF-8-tekst, CSV eller TSV\n"
+    "  eksporter FIL             skriv en fil fra registret ud som UTF-8\n"
+    "  opdater GRUPPE            bring en skriftgruppe ajour med mappens datafiler\n"
+    "  søg (eller sog)           søg i en skriftgruppe fra kommandolinjen\n"
+    "\n"
+    "  -C MAPPE    registermappen: datafiler, grupper, hjælpe- og opslagsfiler\n"
+    "              (standard: den aktuelle mappe)\n"
+    "  --help      vis denne tekst; UNDERKOMMANDO --help beskriver en af dem\n"
+    "  --version   vis versionen\n"
+    "\n"
+    "Stier til filer (FIL) regnes fra den mappe, kommandoen startes i. Alt\n"
+    "skrives som UTF-8; registrets filer er i kodetabel 865 med CR LF.\n"
+    "Afslutningsstatus: 0 i orden, 1 problemer fundet, 2 forkert brug eller\n"
+    "en fil, der ikke kan læses eller skrives.\n"
+    "Se også: man kveltaro-data\n";
+
+struct Underkommando {
+    const char* Navn;
+    int (*Koer)(int, char**);
+};
+
+constexpr Underkommando kUnderkommandoer[] = {
+    {"tjek", KommandoTjek},       {"importer", KommandoImporter}, {"eksporter", KommandoEksporter},
+    {"opdater", KommandoOpdater},
+#if KVELTARO_DATA_SOEG
+    {"søg", KommandoSoeg},        {"sog", KommandoSoeg},
+#endif
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int i = 1;
+    const char* Mappe = nullptr;
+    while (i < argc) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            UdUtf8(kHjaelp);
+            return kStatusOk;
+        }
+        if (a == "--version") {
+            UdUtf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");
+            return kStatusOk;
+        }
+        if (a == "-C") {
+            if (i + 1 >= argc) return Brugsfejl("-C mangler en mappe", "");
+            if (Mappe != nullptr) return Brugsfejl("-C må kun angives én gang", "");
+            Mappe = argv[i + 1];
+            i += 2;
+            continue;
+        }
+        if (!a.empty() && a[0] == '-') return Brugsfejl("ukendt tilvalg: " + std::string(a), "");
+        break;
+    }
+    if (i >= argc) return Brugsfejl("der mangler en underkommando", "");
+    std::string_view Navn = argv[i];
+    for (const Underkommando& U : kUnderkommandoer) {
+        if (Navn != U.Navn) continue;
+        if (Mappe != nullptr && VaelgMappe(Mappe) != 0) {
+            Fejlbesked("mappen kan ikke åbnes: " + std::string(Mappe));
+            return kStatusFejl;
+        }
+        return U.Koer(argc - i, argv + i);
+    }
+    return Brugsfejl("ukendt underkommando: " + std::string(Navn), "");
+}

@@ -1,0 +1,26 @@
+// File names as the program sees them: the DOS 8.3 form, letter case that does
+// not matter, the name a data file gets from the file it is imported from.
+// Names in the index folder are code page 865 bytes, like the group files that
+// record them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/tabel.h"
+
+// 1 to 8 characters, then optionally a point and 1 to 3 characters.
+bool Er83(std::string_view Navn);
+// Equal without regard to ASCII letter case.
+bool LigUdenStort(std::string_view a, std::string_view b);
+// Ends in Endelse (".DTA") without regard to ASCII letter case.
+bool HarEndelse(std::string_view Navn, std::string_view Endelse);
+// An 8.3 name ending in .DTA in any letter case, of characters a DOS name may
+// hold (no blank, control character, wildcard or separator).
+bool ErDataNavn(std::string_view Navn);
+// The data file name made of a path's file name: its extension dropped, upper
+// case, only A-Z, Æ, Ø, Å and digits kept, cut to 8, plus ".DTA" (code page
+// 865). "" when no such character is left.
+std::string DataNavnAfFil(std::string_view Sti);
+// The input form an extension names: .csv, .tsv (any case), else plain text.
+TabelForm FormAfEndelse(std::string_view Sti);

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Builds and tests everything, as CI does:
 #   1. the g++ Release build in build/ and its tests;
-#   2. the clang build with AddressSanitizer and UndefinedBehaviorSanitizer in
-#      build-asan/, which also builds the fuzz targets, and its tests;
-#   3. every fuzz target for a short while, all at once;
+#   2. the clang Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
+#      in build-asan/ and its tests;
+#   3. the fuzz targets in an optimised clang sanitizer build of their own in
+#      build-fuzz/ (-O2, asserts on), each run for a short while, all at once;
 #   4. installing into a temporary prefix, the manual page, the Debian package.
 # Any failure ends the script with a non-zero status.
 #
@@ -15,7 +16,8 @@ root=$PWD
 # The build folders; other names keep a developer's own folders apart.
 build=${KVELTARO_BUILD:-build}
 asan=${KVELTARO_BUILD_ASAN:-build-asan}
-jobs=$(nproc 2>/dev/null || echo 2)
+fuzz=${KVELTARO_BUILD_FUZZ:-build-fuzz}
+jobs=${KVELTARO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 fuzz_seconds=${FUZZ_SECONDS:-45}
 
 step() { printf '\n=== %s\n' "$*"; }
@@ -45,7 +47,7 @@ ctest --test-dir "$build" -j "$jobs" --output-on-failure
 step "clang sanitizer build ($asan/)"
 cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON
+  -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=OFF
 cmake --build "$asan" -j "$jobs"
 # The tmux journeys wait longer for a sanitized binary.
 E2E_TIMEOUT_SCALE=4 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
@@ -53,17 +55,25 @@ E2E_TIMEOUT_SCALE=4 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
   ctest --test-dir "$asan" -j "$jobs" --output-on-failure
 
 # --- 3. fuzz targets ------------------------------------------------------
+step "clang sanitizer build of the fuzz targets ($fuzz/)"
+# Optimised, so that a short run covers something; with the program's asserts.
+cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON
+cmake --build "$fuzz" -j "$jobs" --target kveltaro_fuzz
+
 step "fuzz targets (${fuzz_seconds} s, in parallel)"
 targets=()
-if [ -d "$asan/fuzz" ]; then
-  for f in "$asan"/fuzz/*; do
+if [ -d "$fuzz/fuzz" ]; then
+  for f in "$fuzz"/fuzz/*; do
     [ -f "$f" ] && [ -x "$f" ] && targets+=("$f")
   done
 fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets built"
 else
-  mkdir -p "$asan/fuzz-artifacts"
+  mkdir -p "$fuzz/fuzz-artifacts"
   pids=()
   for t in "${targets[@]}"; do
     name=$(basename "$t")
@@ -80,7 +90,7 @@ else
     # The first folder is the working corpus; the seed folder is only read.
     timeout -k 5 $((fuzz_seconds + 15)) "$t" -max_total_time="$fuzz_seconds" \
       -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$root/$asan/fuzz-artifacts/$name-" \
+      -artifact_prefix="$root/$fuzz/fuzz-artifacts/$name-" \
       "$corpus" "${seeds[@]}" >"$scratch/$name.log" 2>&1 &
     pids+=($!)
   done
@@ -88,15 +98,19 @@ else
   for i in "${!targets[@]}"; do
     name=$(basename "${targets[$i]}")
     if wait "${pids[$i]}"; then
-      echo "fuzz $name: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' \
-        "$scratch/$name.log" | grep -o '[0-9]*$' || echo '?') runs)"
+      runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$name.log" |
+        grep -o '[0-9]*$' || echo 0)
+      # Fewer inputs than this in the time given: the target has become slow.
+      low=""
+      [ "$runs" -ge $((fuzz_seconds * 2000 / 45)) ] || low=" (few: a target should run 2,000 in 45 s)"
+      echo "fuzz $name: ok ($runs inputs in ${fuzz_seconds} s)$low"
     else
       echo "fuzz $name: FAILED" >&2
       tail -n 60 "$scratch/$name.log" >&2
       failed=1
     fi
   done
-  [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in $asan/fuzz-artifacts/)"
+  [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in $fuzz/fuzz-artifacts/)"
 fi
 
 # --- 4. install, manual page, package -------------------------------------

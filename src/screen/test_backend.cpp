@@ -52,6 +52,12 @@ int key_by_name(const std::string& name) {
 }
 
 int TestBackend::read_key() {
+    while (!keys.empty() && keys.front() < 0) {
+        const std::string name = points_[static_cast<std::size_t>(-1 - keys.front())];
+        keys.pop_front();
+        snaps_[name].screen = console();
+        if (on_snap) on_snap(name);
+    }
     if (on_read) on_read(reads);
     ++reads;
     if (!keys.empty()) {
@@ -76,32 +82,69 @@ void TestBackend::script(const std::string& s) {
             ++i;
             continue;
         }
-        if (cp[i] == '<') {
-            std::size_t e = cp.find('>', i);
-            if (e != std::string::npos) {
-                int k = key_by_name(cp.substr(i + 1, e - i - 1));
-                if (k > 0) {
-                    keys.push_back(k);
-                    i = e;
-                    continue;
-                }
-            }
+        if (cp[i] != '<') {
+            keys.push_back(static_cast<unsigned char>(cp[i]));
+            continue;
         }
-        keys.push_back(static_cast<unsigned char>(cp[i]));
+        const std::size_t e = cp.find('>', i);
+        const std::string name = e == std::string::npos ? "" : cp.substr(i + 1, e - i - 1);
+        const int k = key_by_name(name);
+        if (k > 0) {
+            keys.push_back(k);
+        } else if (name.rfind("Snap:", 0) == 0 && name.size() > 5) {
+            points_.push_back(name.substr(5));
+            keys.push_back(-static_cast<int>(points_.size()));
+        } else {
+            std::fprintf(stderr,
+                         "test backend: unknown key <%s> in the script \"%s\" (a '<' is \"<<\")\n",
+                         name.c_str(), s.c_str());
+            std::abort();
+        }
+        i = e;
     }
 }
 
+const Snapshot& TestBackend::snap(const std::string& name) const {
+    auto it = snaps_.find(name);
+    if (it == snaps_.end()) {
+        std::fprintf(stderr, "test backend: the screen never read a key at <Snap:%s>\n%s",
+                     name.c_str(), screen_dump().c_str());
+        std::abort();
+    }
+    return it->second;
+}
+
+std::string Snapshot::row(int y) const {
+    return screen_row(screen, y);
+}
+std::string Snapshot::row_utf8(int y) const {
+    return screen_row_utf8(screen, y);
+}
+std::string Snapshot::dump() const {
+    return screen_dump(screen);
+}
+
 std::string screen_row(int y) {
+    return screen_row(console(), y);
+}
+std::string screen_row_utf8(int y) {
+    return screen_row_utf8(console(), y);
+}
+std::string screen_dump() {
+    return screen_dump(console());
+}
+
+std::string screen_row(const Console& c, int y) {
     std::string out;
     for (int x = 0; x < kCols; ++x) {
-        unsigned char ch = console().cells[y - 1][x].ch;
+        unsigned char ch = c.cells[y - 1][x].ch;
         out += ch == 0 ? ' ' : static_cast<char>(ch);
     }
     return out;
 }
 
-std::string screen_row_utf8(int y) {
-    std::string row = screen_row(y);
+std::string screen_row_utf8(const Console& c, int y) {
+    std::string row = screen_row(c, y);
     while (!row.empty() && row.back() == ' ')
         row.pop_back();
     std::string out;
@@ -110,16 +153,15 @@ std::string screen_row_utf8(int y) {
     return out;
 }
 
-std::string screen_dump() {
+std::string screen_dump(const Console& c) {
     std::string out;
     char num[8];
     for (int y = 1; y <= kRows; ++y) {
         std::snprintf(num, sizeof num, "%2d|", y);
         out += num;
-        out += screen_row_utf8(y);
+        out += screen_row_utf8(c, y);
         out += '\n';
     }
-    const Console& c = console();
     std::snprintf(num, sizeof num, "%d", c.cur_x);
     out += "cursor column " + std::string(num);
     std::snprintf(num, sizeof num, "%d", c.cur_y);

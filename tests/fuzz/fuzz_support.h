@@ -14,6 +14,11 @@
 
 #include "screen/console.h"
 
+// Marks a check of the target itself: it is not the code under test, so it is
+// left without coverage feedback. Its many comparisons would only lead the
+// fuzzer astray and, traced, take most of the time of every input.
+#define FUZZ_CHECK __attribute__((no_sanitize("coverage")))
+
 namespace fuzzsupport {
 
 [[noreturn]] inline void fail(const char* target, const char* what) {
@@ -72,7 +77,7 @@ inline void write_file(const char* name, const std::string& bytes) {
 }
 
 // Whether row r (1-21) of the work area shows Data, blanks after its end.
-inline bool row_shows(int r, const char* Data) {
+FUZZ_CHECK inline bool row_shows(int r, const char* Data) {
     const Cell* row = console().cells[r + 1];
     std::size_t n = strnlen(Data, 80);
     for (std::size_t x = 0; x < 80; ++x) {

@@ -1,5 +1,7 @@
 // Random keys on a list window over a random list. The first byte gives the
-// list's length, every further byte one operation. After each one the list's
+// list's length, every further byte one operation (at most kMaxOps of them: a
+// list of 64 lines needs no more to reach every state, and every operation
+// redraws and checks the whole window). After each one the list's
 // links must hold, the head must still be the first node, the cursor node must be
 // in the list with at least LinNr - 1 predecessors, LinNr must lie in 1..21, the
 // console cursor must stand at column 1 of row LinNr, and the window must show
@@ -16,13 +18,13 @@
 
 namespace {
 
-void Kraev(bool ok, const char* hvad) {
+FUZZ_CHECK void Kraev(bool ok, const char* hvad) {
     if (ok) return;
     std::fprintf(stderr, "list window invariant broken: %s\n", hvad);
     std::abort();
 }
 
-void Tjek(DataRec* DataPtr, DataRec* Csr, int LinNr) {
+FUZZ_CHECK void Tjek(DataRec* DataPtr, DataRec* Csr, int LinNr) {
     Kraev(DataPtr != nullptr && DataPtr->Prev == nullptr, "head");
     bool fundet = false;
     for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
@@ -46,8 +48,11 @@ void Tjek(DataRec* DataPtr, DataRec* Csr, int LinNr) {
 
 } // namespace
 
+constexpr size_t kMaxOps = 512;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    if (size > 1 + kMaxOps) size = 1 + kMaxOps;
     const int Linier = 1 + data[0] % 64;
     DataRec* DataPtr = nullptr;
     DataRec* Hale = nullptr;

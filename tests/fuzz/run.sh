@@ -4,10 +4,11 @@
 #
 #   bash tests/fuzz/run.sh MINUTES
 #
-# The build folder is build-asan (KVELTARO_BUILD_ASAN names another); it is
-# configured with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
-# fuzz targets when it does not exist yet (optimised, with debug information
-# and asserts: long runs want the executions), and always brought up to date. Seeds come from sample/ and
+# The build folder is build-fuzz (KVELTARO_BUILD_FUZZ names another), the one
+# tests/run_all.sh fuzzes with; it is configured with clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer and the fuzz targets when it does not exist yet
+# (optimised, with debug information and asserts: long runs want the
+# executions), and its fuzz targets are always brought up to date. Seeds come from sample/ and
 # tests/fuzz/corpus/<target>/. What a run learns stays in
 # <build>/fuzz-corpus/<target>/ for the next run; a crash, leak or hang is kept
 # as <build>/fuzz-findings/<target>-crash-..., with the run's log beside it in
@@ -24,35 +25,36 @@ seconds=$((minutes * 60))
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root=$PWD
-asan=${KVELTARO_BUILD_ASAN:-build-asan}
-case "$asan" in /*) ;; *) asan=$root/$asan ;; esac
+build=${KVELTARO_BUILD_FUZZ:-build-fuzz}
+case "$build" in /*) ;; *) build=$root/$build ;; esac
 
-if [ ! -f "$asan/CMakeCache.txt" ]; then
-  echo "configuring $asan"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "configuring $build"
   # Optimised, with debug information and with the program's asserts.
-  CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=ON >/dev/null || exit 1
 fi
 # Brought up to date, so that the targets are those of the sources.
-mkdir -p "$asan/fuzz-logs"
-if ! cmake --build "$asan" -j "$(nproc 2>/dev/null || echo 2)" >"$asan/fuzz-logs/build.log" 2>&1; then
-  tail -n 30 "$asan/fuzz-logs/build.log" >&2
+mkdir -p "$build/fuzz-logs"
+if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target kveltaro_fuzz \
+  >"$build/fuzz-logs/build.log" 2>&1; then
+  tail -n 30 "$build/fuzz-logs/build.log" >&2
   exit 1
 fi
 
 targets=()
-for f in "$asan"/fuzz/*_fuzz; do
+for f in "$build"/fuzz/*_fuzz; do
   [ -f "$f" ] && [ -x "$f" ] && targets+=("$f")
 done
 if [ ${#targets[@]} -eq 0 ]; then
-  echo "no fuzz targets in $asan/fuzz" >&2
+  echo "no fuzz targets in $build/fuzz" >&2
   exit 1
 fi
 
-findings=$asan/fuzz-findings
-logs=$asan/fuzz-logs
+findings=$build/fuzz-findings
+logs=$build/fuzz-logs
 mkdir -p "$findings" "$logs"
 # Findings newer than this stamp are this run's.
 stamp=$logs/started
@@ -66,7 +68,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fuzz_target() {
     local t=$1 name corpus seeds end left rc starts=0 total=0 n
     name=$(basename "$t")
-    corpus=$asan/fuzz-corpus/$name
+    corpus=$build/fuzz-corpus/$name
     mkdir -p "$corpus"
     seeds=("$root/sample")
     [ -d "$root/tests/fuzz/corpus/$name" ] && seeds+=("$root/tests/fuzz/corpus/$name")

@@ -35,7 +35,7 @@
 
 namespace {
 
-void Kraev(bool ok, const char* hvad) {
+FUZZ_CHECK void Kraev(bool ok, const char* hvad) {
     if (ok) return;
     std::fprintf(stderr, "screen invariant broken: %s\n", hvad);
     for (int y = 0; y < kRows; ++y) {
@@ -68,21 +68,21 @@ struct Plads {
 };
 Plads g_tabel[kPladser];
 
-std::size_t Hash(const void* p) {
+FUZZ_CHECK std::size_t Hash(const void* p) {
     return static_cast<std::size_t>(
                (reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - kBits)) &
            (kPladser - 1);
 }
 
 // The slot that holds p, or the empty slot where it would go.
-std::size_t Find(const void* p) {
+FUZZ_CHECK std::size_t Find(const void* p) {
     std::size_t i = Hash(p);
     while (g_tabel[i].node != nullptr && g_tabel[i].node != p)
         i = (i + 1) & (kPladser - 1);
     return i;
 }
 
-void Noter(DataRec* p) {
+FUZZ_CHECK void Noter(DataRec* p) {
     if (g_antal == kMaxNoder) {
         g_ufuld = true;
         return;
@@ -91,7 +91,7 @@ void Noter(DataRec* p) {
     g_noder[g_antal++] = p;
 }
 
-void Glem(DataRec* p) {
+FUZZ_CHECK void Glem(DataRec* p) {
     std::size_t i = Find(p);
     if (g_tabel[i].node == nullptr) return;
     // The last node of the array takes the freed one's place.
@@ -109,31 +109,36 @@ void Glem(DataRec* p) {
     }
 }
 
-bool Lever(const DataRec* p) {
+FUZZ_CHECK bool Lever(const DataRec* p) {
     return g_tabel[Find(p)].node != nullptr;
 }
 
-DataRec* Node(int i) {
+FUZZ_CHECK DataRec* Node(int i) {
     return static_cast<DataRec*>(g_noder[i]);
 }
 
 // --- the screen ---------------------------------------------------------------
-bool ListeSkaerm() {
+FUZZ_CHECK bool ListeSkaerm() {
     static const std::string Titler[] = {DK("SKRIFTGRUPPE-OVERSIGT"),
                                          DK("AJOURFØRING AF SKRIFTGRUPPE"),
                                          DK("HJÆLP TIL KVELTARO"), DK("SØGE-RESULTAT")};
     const Console& c = console();
     if (c.win_left != 1 || c.win_top != 3 || c.win_right != 80 || c.win_bottom != 23) return false;
-    std::string row1;
-    for (int x = 0; x < kCols; ++x)
-        row1 += static_cast<char>(c.cells[0][x].ch);
-    for (const std::string& t : Titler)
-        if (row1.compare(0, t.size(), t) == 0) return true;
+    for (const std::string& t : Titler) {
+        std::size_t x = 0;
+        while (x < t.size() && c.cells[0][x].ch == static_cast<unsigned char>(t[x]))
+            ++x;
+        if (x == t.size()) return true;
+    }
     return false;
 }
 
 // Does the window show the chain around Csr, Csr on row LinNr?
-bool ViserKaeden(DataRec* Csr, int LinNr) {
+FUZZ_CHECK bool ViserKaeden(DataRec* Csr, int LinNr) {
+    // Most nodes differ already in the first character.
+    const unsigned char Foerste =
+        Csr->Data[0] != 0 ? static_cast<unsigned char>(Csr->Data[0]) : ' ';
+    if (console().cells[LinNr + 1][0].ch != Foerste) return false;
     if (!fuzzsupport::row_shows(LinNr, Csr->Data)) return false;
     DataRec* Top = Csr;
     for (int i = 1; i < LinNr; ++i) {
@@ -148,7 +153,7 @@ bool ViserKaeden(DataRec* Csr, int LinNr) {
     return true;
 }
 
-void Tjek() {
+FUZZ_CHECK void Tjek() {
     const Console& c = console();
     Kraev(1 <= c.win_left && c.win_left <= c.win_right && c.win_right <= kCols, "window columns");
     Kraev(1 <= c.win_top && c.win_top <= c.win_bottom && c.win_bottom <= kRows, "window rows");

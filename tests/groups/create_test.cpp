@@ -245,12 +245,8 @@ TEST_F(CreateTest, ALongTitleIsCutSoThatItsBackslashFits) {
 
 TEST_F(CreateTest, ThePromptBoxShowsTheQuestionAndThenTheWork) {
     Fil("A.DTA", "Alfa\r\n");
-    std::string ved_spoergsmaal;
-    tb.on_read = [&](int reads) {
-        if (reads == 0) ved_spoergsmaal = screen_row_utf8(10);
-    };
-    ASSERT_EQ(Opret("Ny<Enter>"), 0);
-    EXPECT_EQ(ved_spoergsmaal, "    Indtast navn på ny Skriftgruppe ==>");
+    ASSERT_EQ(Opret("<Snap:question>Ny<Enter>"), 0);
+    EXPECT_EQ(tb.snap("question").row_utf8(10), "    Indtast navn på ny Skriftgruppe ==>");
     EXPECT_EQ(screen_row_utf8(10), "    Søger efter .DTA-filer...sorterer...") << screen_dump();
     const Cell& c = console().cells[9][4];
     EXPECT_EQ(c.fg, 15);

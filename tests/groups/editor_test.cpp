@@ -142,27 +142,23 @@ TEST_F(EditorTest, TheScreenShowsTheLinesAndSpaceRedrawsOnlyItsRow) {
     for (int i = 1; i <= 30; ++i)
         fil += "* Skrift " + std::to_string(i) + "\\S" + std::to_string(i) + ".DTA\r\n";
     Fil("G.PRF", fil);
-    tb.script("<Down><Down><Space>");
-    tb.on_read = [&](int reads) {
-        if (reads == 0) {
-            EXPECT_EQ(screen_row_utf8(1), "AJOURFØRING AF SKRIFTGRUPPE");
-            EXPECT_EQ(screen_row_utf8(24), "Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del "
-                                           "F1=Hjælp F3=Gem+Afslut Esc=Afslut");
-            EXPECT_EQ(Raekke(1), "Alle");
-            EXPECT_EQ(Raekke(2), "* Skrift 1");
-            EXPECT_EQ(Raekke(21), "* Skrift 20");
-            EXPECT_EQ(console().cur_y, 3);
-        }
-        if (reads == 3) {
-            EXPECT_EQ(Raekke(3), "  Skrift 2") << screen_dump();
-            EXPECT_EQ(Raekke(2), "* Skrift 1");
-            EXPECT_EQ(Raekke(4), "* Skrift 3");
-            EXPECT_EQ(console().cur_y, 5);
-            EXPECT_EQ(console().cur_x, 1);
-        }
-    };
+    tb.script("<Snap:start><Down><Down><Space><Snap:chosen>");
     DisplayPrefFil("G.PRF");
     EXPECT_TRUE(tb.done());
+    const Snapshot& start = tb.snap("start");
+    EXPECT_EQ(start.row_utf8(1), "AJOURFØRING AF SKRIFTGRUPPE");
+    EXPECT_EQ(start.row_utf8(24), "Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del "
+                                  "F1=Hjælp F3=Gem+Afslut Esc=Afslut");
+    EXPECT_EQ(Raekke(start, 1), "Alle");
+    EXPECT_EQ(Raekke(start, 2), "* Skrift 1");
+    EXPECT_EQ(Raekke(start, 21), "* Skrift 20");
+    EXPECT_EQ(start.cur_y(), 3);
+    const Snapshot& chosen = tb.snap("chosen");
+    EXPECT_EQ(Raekke(chosen, 3), "  Skrift 2") << chosen.dump();
+    EXPECT_EQ(Raekke(chosen, 2), "* Skrift 1");
+    EXPECT_EQ(Raekke(chosen, 4), "* Skrift 3");
+    EXPECT_EQ(chosen.cur_y(), 5);
+    EXPECT_EQ(chosen.cur_x(), 1);
     // Esc at the end: the file is as it was.
     EXPECT_EQ(Indhold("G.PRF"), fil);
 }

@@ -22,16 +22,28 @@ namespace groupstest {
 
 using testsupport::cp;
 
-// Work area row r (1-21) as UTF-8.
+// Work area row r (1-21) as UTF-8, on the screen or on a snapshot.
+inline std::string Raekke(const Console& c, int r) {
+    return screen_row_utf8(c, r + 2);
+}
+inline std::string Raekke(const Snapshot& s, int r) {
+    return Raekke(s.screen, r);
+}
 inline std::string Raekke(int r) {
-    return screen_row_utf8(r + 2);
+    return Raekke(console(), r);
 }
 
 // The rows of the notice window (VisMeddelelse, MemoryMgl): row r of the
 // window from its first column, as UTF-8.
-inline std::string Meddelelse(int r) {
-    std::string row = screen_row_utf8(9 + r);
+inline std::string Meddelelse(const Console& c, int r) {
+    std::string row = screen_row_utf8(c, 9 + r);
     return row.size() > 4 ? row.substr(4) : "";
+}
+inline std::string Meddelelse(const Snapshot& s, int r) {
+    return Meddelelse(s.screen, r);
+}
+inline std::string Meddelelse(int r) {
+    return Meddelelse(console(), r);
 }
 
 // A fresh folder as the current folder, the test backend in place, no seams set.

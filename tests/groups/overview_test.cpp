@@ -22,7 +22,6 @@ struct OverviewTest : groupstest::GroupsTest {
     char PrfFilData[150] = "Gammel";
 
     void Oversigt(const std::string& keys) {
-        tb.reads = 0;
         tb.script(keys);
         DisplaySkrifter(PrfFilNavn, PrfFilData);
         EXPECT_TRUE(tb.done()) << screen_dump();
@@ -60,20 +59,18 @@ TEST_F(OverviewTest, ListsTheGroupsByNameAndChoosesTheCursorLine) {
     Fil(".SKJULT.PRF", "Skjult\\\r\n");
     ASSERT_EQ(mkdir("MAPPE.PRF", 0755), 0);
     for (const Case& c : cases) {
-        tb.on_read = [](int reads) {
-            if (reads != 0) return;
-            EXPECT_EQ(screen_row_utf8(1), "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe");
-            EXPECT_EQ(screen_row_utf8(24), "");
-            EXPECT_EQ(screen_row_utf8(25),
-                      "N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
-            EXPECT_EQ(Raekke(1), "Skibe og færger");
-            EXPECT_EQ(Raekke(2), "Nord");
-            EXPECT_EQ(Raekke(3), std::string(80, 'L'));
-            EXPECT_EQ(Raekke(4), "");
-            EXPECT_EQ(Raekke(5), "");
-            EXPECT_EQ(console().cur_y, 3);
-        };
-        Oversigt(c.keys);
+        Oversigt(std::string("<Snap:start>") + c.keys);
+        const Snapshot& start = tb.snap("start");
+        EXPECT_EQ(start.row_utf8(1), "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe");
+        EXPECT_EQ(start.row_utf8(24), "");
+        EXPECT_EQ(start.row_utf8(25),
+                  "N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
+        EXPECT_EQ(Raekke(start, 1), "Skibe og færger");
+        EXPECT_EQ(Raekke(start, 2), "Nord");
+        EXPECT_EQ(Raekke(start, 3), std::string(80, 'L'));
+        EXPECT_EQ(Raekke(start, 4), "");
+        EXPECT_EQ(Raekke(start, 5), "");
+        EXPECT_EQ(start.cur_y(), 3);
         TjekValgt(c.navn, c.data);
         EXPECT_EQ(Indhold("2.PRF"), "Skibe og færger\\\r\n* Tog\\TOG.DTA\r\n") << c.keys;
     }
@@ -86,14 +83,12 @@ TEST_F(OverviewTest, DelDeletesTheGroupFileAndTheLine) {
     TjekValgt("3.PRF", "Gruppe 3");
 
     // The last line: the cursor goes to the line above.
-    tb.on_read = [](int reads) {
-        if (reads != 3) return;
-        EXPECT_EQ(Raekke(1), "Gruppe 1") << screen_dump();
-        EXPECT_EQ(Raekke(2), "Gruppe 3");
-        EXPECT_EQ(Raekke(3), "");
-        EXPECT_EQ(console().cur_y, 4);
-    };
-    Oversigt("<Down><Down><Del><Enter>");
+    Oversigt("<Down><Down><Del><Snap:deleted><Enter>");
+    const Snapshot& deleted = tb.snap("deleted");
+    EXPECT_EQ(Raekke(deleted, 1), "Gruppe 1") << deleted.dump();
+    EXPECT_EQ(Raekke(deleted, 2), "Gruppe 3");
+    EXPECT_EQ(Raekke(deleted, 3), "");
+    EXPECT_EQ(deleted.cur_y(), 4);
     EXPECT_FALSE(file_exists("4.PRF"));
     TjekValgt("3.PRF", "Gruppe 3");
 }
@@ -109,32 +104,24 @@ TEST_F(OverviewTest, DelOnTheFirstLineDeletesItsFileAndLeavesWithoutChoosing) {
 TEST_F(OverviewTest, NewAddsTheGroupLastAndPutsTheCursorOnTheFirstLine) {
     Grupper(2);
     Fil("A.DTA", "Alfa\r\n");
-    tb.on_read = [](int reads) {
-        if (reads != 7) return; // the first read after creation
-        EXPECT_EQ(Raekke(1), "Gruppe 1") << screen_dump();
-        EXPECT_EQ(Raekke(2), "Gruppe 2");
-        EXPECT_EQ(Raekke(3), "Ny æ");
-        EXPECT_EQ(console().cur_y, 3);
-    };
-    Oversigt("<Down>nNy æ<Enter><Down><Down><Enter>");
+    Oversigt("<Down>nNy æ<Enter><Snap:created><Down><Down><Enter>");
+    const Snapshot& created = tb.snap("created");
+    EXPECT_EQ(Raekke(created, 1), "Gruppe 1") << created.dump();
+    EXPECT_EQ(Raekke(created, 2), "Gruppe 2");
+    EXPECT_EQ(Raekke(created, 3), "Ny æ");
+    EXPECT_EQ(created.cur_y(), 3);
     TjekValgt("3.PRF", "Ny æ");
     EXPECT_EQ(Indhold("3.PRF"), "Ny æ\\\r\n* Alfa\\A.DTA\r\n");
 }
 
 TEST_F(OverviewTest, AnEmptyFolderStartsWithCreation) {
     Fil("A.DTA", "Alfa\r\n");
-    tb.on_read = [](int reads) {
-        if (reads == 0) {
-            // The prompt over whatever the screen showed.
-            EXPECT_EQ(screen_row_utf8(10), "    Indtast navn på ny Skriftgruppe ==>");
-            EXPECT_EQ(screen_row_utf8(1), "");
-        }
-        if (reads == 7) {
-            EXPECT_EQ(Raekke(1), "Første") << screen_dump();
-            EXPECT_EQ(Raekke(2), "");
-        }
-    };
-    Oversigt("Første<Enter><Enter>");
+    Oversigt("<Snap:prompt>Første<Enter><Snap:created><Enter>");
+    // The prompt over whatever the screen showed.
+    EXPECT_EQ(tb.snap("prompt").row_utf8(10), "    Indtast navn på ny Skriftgruppe ==>");
+    EXPECT_EQ(tb.snap("prompt").row_utf8(1), "");
+    EXPECT_EQ(Raekke(tb.snap("created"), 1), "Første") << tb.snap("created").dump();
+    EXPECT_EQ(Raekke(tb.snap("created"), 2), "");
     TjekValgt("1.PRF", "Første");
     EXPECT_EQ(Indhold("1.PRF"), "Første\\\r\n* Alfa\\A.DTA\r\n");
 }
@@ -142,15 +129,12 @@ TEST_F(OverviewTest, AnEmptyFolderStartsWithCreation) {
 TEST_F(OverviewTest, NewWithEveryNameTakenAddsNoLine) {
     Grupper(99);
     // Creation's notice takes x; then to the last line and one Down past it.
-    std::string keys = "nNy<Enter>x";
+    std::string keys = "nNy<Enter><Snap:notice>x";
     for (int i = 0; i < 99; ++i)
         keys += "<Down>";
-    tb.on_read = [](int reads) {
-        if (reads == 4) {
-            EXPECT_EQ(Meddelelse(2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!") << screen_dump();
-        }
-    };
     Oversigt(keys + "<Enter>");
+    EXPECT_EQ(Meddelelse(tb.snap("notice"), 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!")
+        << tb.snap("notice").dump();
     TjekValgt("99.PRF", "Gruppe 99");
     EXPECT_FALSE(file_exists("100.PRF"));
 }
@@ -176,14 +160,12 @@ TEST_F(OverviewTest, AfterEditingTheWindowShowsTheCursorLineOnItsRow) {
     for (int i = 0; i < 23; ++i)
         keys += "<Down>";
     // Group 24 on row 21; the editor renames it, which shows on the next visit.
-    tb.on_read = [](int reads) {
-        if (reads != 26) return;
-        EXPECT_EQ(Raekke(1), "Gruppe 4") << screen_dump();
-        EXPECT_EQ(Raekke(21), "Gruppe 24");
-        EXPECT_EQ(screen_row_utf8(1), "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe");
-        EXPECT_EQ(console().cur_y, 23);
-    };
-    Oversigt(keys + "e<Space><F3><Enter>");
+    Oversigt(keys + "e<Space><F3><Snap:back><Enter>");
+    const Snapshot& back = tb.snap("back");
+    EXPECT_EQ(Raekke(back, 1), "Gruppe 4") << back.dump();
+    EXPECT_EQ(Raekke(back, 21), "Gruppe 24");
+    EXPECT_EQ(back.row_utf8(1), "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe");
+    EXPECT_EQ(back.cur_y(), 23);
     TjekValgt("24.PRF", "Gruppe 24");
     EXPECT_EQ(Indhold("24.PRF"), "*ruppe 24\\\r\n* T\\T.DTA\r\n");
 }

@@ -65,15 +65,14 @@ TEST_F(OddFiles, ASaveOntoAFolderIsRefusedAndTheFolderLeftAlone) {
 
 TEST_F(OddFiles, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
     Fil("G.PRF", "G\\\r\n* Tog\\TOG.DTA\r\n");
-    tb.script("<Space><F3>x<Enter>");
+    tb.script("<Space><Snap:before F3><F3>x<Enter>");
     // Just before F3 someone puts a folder in the file's place.
-    tb.on_read = [](int reads) {
-        if (reads != 1) return;
+    tb.on_snap = [](const std::string&) {
         ASSERT_EQ(unlink("G.PRF"), 0);
         ASSERT_EQ(mkdir("G.PRF", 0755), 0);
     };
     DisplayPrefFil("G.PRF");
-    tb.on_read = nullptr;
+    tb.on_snap = nullptr;
     EXPECT_TRUE(tb.done()) << screen_dump();
     EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
     struct stat st;

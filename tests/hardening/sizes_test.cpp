@@ -135,16 +135,12 @@ TEST_F(Sizes, EmptyAndHugeGroupFilesInOverviewEditorAndSearch) {
         for (int i = 0; i < 100000 / 20 + 2; ++i)
             Slut += "<PgDn>";
         Slut += "<Down>";
-        tb.script("<Down><PgDn>" + Slut + "<F3>");
-        tb.on_read = [&](int) {
-            // Every move has been made: the cursor is on the list's last line.
-            if (tb.keys.size() == 1) {
-                EXPECT_EQ(screen_row_utf8(console().cur_y), c.sidste);
-            }
-        };
+        tb.script("<Down><PgDn>" + Slut + "<Snap:end><F3>");
         DisplayPrefFil("G.PRF");
-        tb.on_read = nullptr;
         EXPECT_TRUE(tb.done());
+        // Every move has been made: the cursor is on the list's last line.
+        const Snapshot& end = tb.snap("end");
+        EXPECT_EQ(end.row_utf8(end.cur_y()), c.sidste);
         EXPECT_EQ(read_bytes("G.PRF"), c.bytes);
         // The search reads every selected publication.
         std::string Sidste;
@@ -161,19 +157,13 @@ TEST_F(Sizes, NinetyNineGroupsAreAllListedAndNoHundredthIsMade) {
     Fil("TOG.DTA", "Tog\r\n");
     char PrfFilNavn[13] = {};
     char PrfFilData[150] = {};
-    std::string Taster = "N<F1><Esc>Ny<Enter>x";
+    std::string Taster = "N<F1><Esc>Ny<Enter><Snap:notice>x";
     for (int i = 1; i < 99; ++i)
         Taster += "<Down>";
     tb.script(Taster + "<Down><Enter>");
-    bool NoticeSeen = false;
-    tb.on_read = [&](int reads) {
-        if (reads == 6) // the key that closes the notice
-            NoticeSeen = Meddelelse(2) == "  Ingen ledige gruppenavne (1.PRF-99.PRF)!";
-    };
     DisplaySkrifter(PrfFilNavn, PrfFilData);
-    tb.on_read = nullptr;
     EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_TRUE(NoticeSeen);
+    EXPECT_EQ(Meddelelse(tb.snap("notice"), 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
     EXPECT_STREQ(PrfFilNavn, "99.PRF");
     EXPECT_STREQ(PrfFilData, "Gruppe 99");
     EXPECT_EQ(Raekke(21), "Gruppe 99");

@@ -101,19 +101,13 @@ TEST_F(MenuTest, HelpKeysOpenTheHelpViewerAndTheLookupLists) {
     for (const Case& c : cases) {
         console_reset();
         tb.keys.clear();
-        tb.reads = 0;
-        tb.script(std::string(c.key) + "<Esc><Esc>");
-        bool seen = false;
-        tb.on_read = [&](int reads) {
-            if (reads != 1) return;
-            seen = true;
-            EXPECT_EQ(screen_row_utf8(1), "HJÆLP TIL KVELTARO") << c.key;
-            EXPECT_EQ(screen_row_utf8(3), c.row3) << c.key;
-            EXPECT_EQ(screen_row_utf8(8), c.row8) << c.key;
-        };
+        tb.script(std::string(c.key) + "<Snap:help><Esc><Esc>");
         Hovedmenu();
-        EXPECT_TRUE(seen) << c.key;
         EXPECT_TRUE(tb.done());
+        const Snapshot& help = tb.snap("help");
+        EXPECT_EQ(help.row_utf8(1), "HJÆLP TIL KVELTARO") << c.key;
+        EXPECT_EQ(help.row_utf8(3), c.row3) << c.key;
+        EXPECT_EQ(help.row_utf8(8), c.row8) << c.key;
     }
 }
 

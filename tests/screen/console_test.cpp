@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen/console.h"
 #include "screen/cp865.h"
@@ -219,22 +220,64 @@ TEST_F(ConsoleTest, NumbersPrintInDecimal) {
     EXPECT_EQ(screen_row_utf8(1), "0 40000 -3");
 }
 
-TEST_F(ConsoleTest, GetchGivesZeroThenScanCode) {
-    tb.script("<F1>æ<Del><Esc><ShiftTab>a");
-    EXPECT_EQ(getch(), 0);
-    EXPECT_EQ(getch(), 59);
-    EXPECT_EQ(getch(), 145);
-    EXPECT_EQ(laes(), key::Del);
-    EXPECT_EQ(laes(), key::Esc);
-    EXPECT_EQ(laes(), key::ShiftTab);
-    EXPECT_EQ(laes(), 'a');
+TEST_F(ConsoleTest, GetchAndLaesGiveTheKeyTable) {
+    // getch gives a special key as 0 and then its scan code; laes as 1000 + scan.
+    struct Case {
+        const char* key;
+        std::vector<int> getch;
+        int laes;
+    };
+    const Case cases[] = {
+        {"æ", {145}, 145},
+        {"a", {'a'}, 'a'},
+        {"<F1>", {0, 59}, 1059},
+        {"<Del>", {0, 83}, 1083},
+        {"<ShiftTab>", {0, 15}, 1015},
+        {"<Esc>", {27}, 27},
+        {"<Up>", {0, 72}, 1072},
+        {"<PgDn>", {0, 81}, 1081},
+        {"<Backspace>", {8}, 8},
+        {"<Tab>", {9}, 9},
+        {"<Enter>", {13}, 13},
+    };
+    for (const Case& c : cases) {
+        tb.script(c.key);
+        for (int g : c.getch)
+            EXPECT_EQ(getch(), g) << c.key;
+        tb.script(c.key);
+        EXPECT_EQ(laes(), c.laes) << c.key;
+    }
+    EXPECT_TRUE(tb.done());
 }
 
-TEST_F(ConsoleTest, LaesGivesTheKeyTable) {
-    tb.script("æ<F1><Del><ShiftTab><Esc><Up><PgDn><Backspace><Tab><Enter>");
-    const int expect[] = {145, 1059, 1083, 1015, 27, 1072, 1081, 8, 9, 13};
-    for (int k : expect)
-        EXPECT_EQ(laes(), k);
+TEST_F(ConsoleTest, ASnapshotKeepsTheScreenAtItsPointInTheScript) {
+    tb.script("a<Snap:one>b<Snap:two>");
+    cprint("1");
+    EXPECT_EQ(laes(), 'a');
+    cprint("2");
+    EXPECT_EQ(laes(), 'b');
+    cprint("3");
+    std::string seen;
+    tb.on_snap = [&](const std::string& name) { seen += name + ";"; };
+    EXPECT_FALSE(tb.done()); // the last point waits for a read
+    EXPECT_EQ(laes(), key::Esc);
+    EXPECT_TRUE(tb.done());
+    EXPECT_EQ(tb.snap("one").row_utf8(1), "12");
+    EXPECT_EQ(tb.snap("one").cur_x(), 3);
+    EXPECT_EQ(tb.snap("two").row_utf8(1), "123");
+    EXPECT_EQ(seen, "two;");
+    EXPECT_FALSE(tb.has_snap("three"));
+}
+
+TEST(TestBackendDeathTest, AScriptWithAnUnknownNameOrALoneLessThanAborts) {
+    for (const char* script : {"<PgDown>", "a<Enter", "<>", "<Snap:>", "x<f1>"}) {
+        TestBackend tb;
+        EXPECT_DEATH(tb.script(script), "test backend: unknown key") << script;
+    }
+    TestBackend tb;
+    tb.script("<<x<Snap:a>");
+    EXPECT_EQ(tb.keys.front(), '<');
+    EXPECT_DEATH(tb.snap("b"), "never read a key at <Snap:b>");
 }
 
 TEST_F(ConsoleTest, KeyboardLineEchoesEditsAndStoresTheNewline) {

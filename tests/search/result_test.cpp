@@ -54,19 +54,16 @@ struct ResultTest : ::testing::Test {
 };
 
 TEST_F(ResultTest, DrawsTheFrameAndTheListFromItsFirstLine) {
-    tb.on_read = [&](int reads) {
-        if (reads > 0) return;
-        EXPECT_EQ(screen_row_utf8(1), "SØGE-RESULTAT");
-        EXPECT_EQ(screen_row_utf8(24), "PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
-                                       "F7=BaneForv F8=Søgeord");
-        EXPECT_EQ(screen_row_utf8(25), "Esc=Afslut");
-        for (std::size_t i = 0; i < kLinier.size(); ++i)
-            EXPECT_EQ(screen_row_utf8(3 + static_cast<int>(i)),
-                      kLinier[i] == " " ? "" : kLinier[i]);
-        EXPECT_EQ(console().cur_x, 1);
-        EXPECT_EQ(console().cur_y, 3);
-    };
-    Vis("<Esc>");
+    Vis("<Snap:start><Esc>");
+    const Snapshot& start = tb.snap("start");
+    EXPECT_EQ(start.row_utf8(1), "SØGE-RESULTAT");
+    EXPECT_EQ(start.row_utf8(24), "PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
+                                  "F7=BaneForv F8=Søgeord");
+    EXPECT_EQ(start.row_utf8(25), "Esc=Afslut");
+    for (std::size_t i = 0; i < kLinier.size(); ++i)
+        EXPECT_EQ(start.row_utf8(3 + static_cast<int>(i)), kLinier[i] == " " ? "" : kLinier[i]);
+    EXPECT_EQ(start.cur_x(), 1);
+    EXPECT_EQ(start.cur_y(), 3);
     EXPECT_TRUE(list_dir().empty());
 }
 
@@ -176,30 +173,27 @@ TEST_F(ResultTest, APathIntoAFileIsReportedAndTheCurrentFolderKept) {
 }
 
 TEST_F(ResultTest, ThePromptWindow) {
-    tb.script("ab<Left>");
-    tb.on_read = [&](int reads) {
-        if (reads != 3) return;
-        const Console& c = console();
-        EXPECT_EQ(screen_row_utf8(10).substr(0, 25), "         Gem som ==> ab");
-        for (int x = 1; x <= 80; ++x) {
-            bool inde = x >= 10 && x <= 60;
-            EXPECT_EQ(c.cells[9][x - 1].fg, inde ? 15 : 0) << x;
-            EXPECT_EQ(c.cells[9][x - 1].bg, inde ? 0 : 7) << x;
-        }
-        EXPECT_EQ(c.cur_x, 23); // on the b
-        EXPECT_EQ(c.cur_y, 10);
-        EXPECT_EQ(screen_row_utf8(9), "");
-    };
     char UdFil[150] = {};
     DataRec* DataPtr = Liste();
     window(1, 3, 80, 23);
     textcolor(0);
     textbackground(7);
     clrscr();
-    tb.script("<Enter>");
+    tb.script("ab<Left><Snap:typed><Enter>");
     HentUdFilNavn(UdFil);
     SletData(DataPtr);
     EXPECT_STREQ(UdFil, "ab");
+    const Snapshot& typed = tb.snap("typed");
+    const Console& c = typed.screen;
+    EXPECT_EQ(typed.row_utf8(10).substr(0, 25), "         Gem som ==> ab");
+    for (int x = 1; x <= 80; ++x) {
+        bool inde = x >= 10 && x <= 60;
+        EXPECT_EQ(c.cells[9][x - 1].fg, inde ? 15 : 0) << x;
+        EXPECT_EQ(c.cells[9][x - 1].bg, inde ? 0 : 7) << x;
+    }
+    EXPECT_EQ(c.cur_x, 23); // on the b
+    EXPECT_EQ(c.cur_y, 10);
+    EXPECT_EQ(typed.row_utf8(9), "");
     EXPECT_EQ(console().win_left, 10);
     EXPECT_EQ(console().win_right, 60);
 }

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "lines/platform.h"
+#include "screen/cp865.h"
 #include "search/scanner.h"
 #include "support/reference_scan.h"
 #include "support/tempdir.h"
@@ -132,7 +134,7 @@ TEST_F(ScannerTest, AllFixturesAsOneRunCarryCountsAndProgressAcrossFiles) {
     ASSERT_TRUE(dir.ok());
     std::vector<std::string> navne;
     for (std::size_t i = 0; i < Fixtures().size(); ++i) {
-        navne.push_back("F" + std::to_string(i) + ".DTA");
+        navne.push_back(std::string("F").append(std::to_string(i)).append(".DTA"));
         // Every file made long enough that the progress line moves inside it.
         std::string b;
         for (int r = 0; r < 37; ++r)
@@ -281,37 +283,61 @@ TEST_F(ScannerTest, ProgressLineAtEveryHitAndAtTheEnd) {
     }
 }
 
-// The generated corpus with its awkward share, when Python is at hand.
+// The project's generated corpus with an awkward share: both readings agree, and
+// they find the lines and hits the generator says it planted.
 TEST_F(ScannerTest, GeneratedAwkwardCorpus) {
     ASSERT_TRUE(dir.ok());
-    const std::string gen = "/work/shared/bench/make_corpus.py";
-    if (std::system("command -v python3 >/dev/null 2>&1") != 0 || !testsupport::file_exists(gen))
-        GTEST_SKIP() << "python3 or the corpus generator is missing";
-    const std::string cmd =
-        "python3 " + gen +
-        " corpus --files 8 --lines-per-file 4000 --awkward 0.05 --seed 3 --quiet"
-        " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    const std::string cmd = "PYTHONIOENCODING=utf-8 python3 " KVELTARO_SOURCE_DIR
+                            "/bench/make_corpus.py corpus --files 8 --lines-per-file 4000"
+                            " --awkward 0.05 --seed 3 --quiet";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    // "criteria DSB alone: 'DSB' lines=32167 hits=17748": the criteria and the counts.
+    struct Plantet {
+        Kriterier k;
+        long long lines, hits;
+    };
+    std::vector<Plantet> plantet;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) {
+        const std::string linie = buf;
+        if (linie.rfind("criteria ", 0) != 0) continue;
+        Plantet pl{{}, -1, -1};
+        std::size_t q = linie.find('\'');
+        while (q != std::string::npos) {
+            const std::size_t e = linie.find('\'', q + 1);
+            if (e == std::string::npos) break;
+            pl.k.push_back(cp865::from_utf8(std::string_view(linie).substr(q + 1, e - q - 1)));
+            q = linie.find('\'', e + 1);
+        }
+        pl.k.resize(4);
+        std::sscanf(linie.c_str() + linie.find("lines="), "lines=%lld hits=%lld", &pl.lines,
+                    &pl.hits);
+        plantet.push_back(pl);
+    }
+    ASSERT_EQ(pclose(p), 0);
+    ASSERT_EQ(plantet.size(), 6u);
+    EXPECT_EQ(plantet.back().hits, 0) << "the keyword with no hits";
     std::vector<std::string> navne;
     for (const std::string& n : testsupport::list_dir("corpus"))
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".DTA") navne.push_back("corpus/" + n);
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".DTA") navne.push_back(n);
     ASSERT_EQ(navne.size(), 8u);
-    // The names hold a folder, which the program never opens: scan from inside it.
-    for (std::string& n : navne)
-        n = n.substr(7);
+    // The names hold no folder, as the program opens them: scan from inside it.
     ASSERT_EQ(chdir("corpus"), 0);
-    for (const Kriterier& k : std::vector<Kriterier>{{"DSB", "drejeskive", "", ""},
-                                                     {"DSB", "", "", ""},
-                                                     {"", "remise", "", ""},
-                                                     {"DSB", "lokomotiv", "litra", "E"},
-                                                     {"DSB", "f\x91rge", "", ""},
-                                                     {"", "", "", ""}})
+    plantet.push_back({{"", "", "", ""}, -1, -1});
+    for (const Plantet& pl : plantet) {
+        const Kriterier& k = pl.k;
         for (int stop : {0, 3}) {
             ScanOutcome ref = scan_files(false, navne, k, stop);
             ScanOutcome hurtig = scan_files(true, navne, k, stop);
             EXPECT_EQ(hurtig, ref) << k[0] << " " << k[1] << " stop " << stop << "\n"
                                    << describe(ref) << describe(hurtig);
+            if (stop != 0 || pl.lines < 0) continue;
+            EXPECT_EQ(hurtig.lines, pl.lines) << k[0] << " " << k[1];
+            EXPECT_EQ(hurtig.hits, pl.hits) << k[0] << " " << k[1];
         }
+    }
     ASSERT_EQ(chdir(".."), 0);
 }
 

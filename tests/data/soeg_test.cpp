@@ -17,6 +17,7 @@
 #include "groups/groupfile.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"

@@ -21,7 +21,7 @@ constexpr std::size_t kKortLinie = 148;
 
 inline bool Naalen(const unsigned char* p, std::size_t n, std::size_t i, const ScanNaal& naal) {
     const std::size_t L = naal.Tekst.size();
-    return i + L <= n && std::memcmp(p + i, naal.Tekst.data(), L) == 0;
+    return i + L <= n && Lige(reinterpret_cast<const char*>(p) + i, naal.Tekst.data(), L);
 }
 
 Stop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t LinieStart,

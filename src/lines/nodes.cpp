@@ -135,6 +135,18 @@ void* block_reserve() {
     return reinterpret_cast<void*>(start);
 }
 
+// Faults a fresh block in with one call instead of 512 faults, where the kernel
+// can; a list's first block is left to fault in as it fills, as a short list
+// never fills it.
+void populate(void* p, bool whole) {
+#ifdef MADV_POPULATE_WRITE
+    if (whole) madvise(p, kBlock, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)whole;
+#endif
+}
+
 // A block that left a list: kept for the next one while the cache has room.
 // Called with g_shared held.
 void block_drop_locked(void* p) {
@@ -174,9 +186,7 @@ struct Faulter {
             }
             lock.unlock();
             void* p = block_reserve();
-            if (p != nullptr)
-                for (std::size_t i = 0; i < kBlock; i += 4096)
-                    static_cast<volatile char*>(p)[i] = 0;
+            if (p != nullptr) populate(p, true);
             lock.lock();
             if (p == nullptr) break; // out of memory: the list's own mapping will tell
             ready.push_back(p);
@@ -237,8 +247,11 @@ NodeBlock* block_get(bool main_thread) {
         }
     }
     if (p == nullptr && main_thread) p = g_faulter.take();
-    if (p == nullptr) p = block_reserve();
-    if (p == nullptr) return nullptr;
+    if (p == nullptr) {
+        p = block_reserve();
+        if (p == nullptr) return nullptr;
+        populate(p, !main_thread || g_list_blocks > 0);
+    }
     auto* b = static_cast<NodeBlock*>(p);
     if (used) {
         *b = NodeBlock{nullptr, nullptr, nullptr, 0, 0, 1};

@@ -133,8 +133,8 @@ struct SkriftKrog : ScanHooks {
 // One publication on the main thread; false when the run stops for lack of memory.
 bool SoegSkrift(Koersel& K, const Skrift& S) {
     SkriftKrog Krog(K, S);
-    const int Udfald = ScanDataFil(K.Scan, S.DataFil.c_str(), K.Tal.AntLinierLast, K.Tal.AntHits,
-                                   Krog);
+    const int Udfald =
+        ScanDataFil(K.Scan, S.DataFil.c_str(), K.Tal.AntLinierLast, K.Tal.AntHits, Krog);
     if (Udfald == ScanKanIkkeAabnes) K.KanIkkeAabnes(S);
     return Udfald != ScanStoppet;
 }

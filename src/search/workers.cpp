@@ -77,8 +77,8 @@ ScanFelter FeltLaeser::Naeste() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene,
-                             const char* const SogeOrd[4], bool Felter, std::size_t Antal) {
+std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char* const SogeOrd[4],
+                             bool Felter, std::size_t Antal) {
     Navne = &Navnene;
     Fundene.assign(Navnene.size(), FilFund{});
     Klar.assign(Navnene.size(), 0);

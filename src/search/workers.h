@@ -28,11 +28,11 @@ struct FilFund {
     // ScanLaest, ScanKanIkkeAabnes, or ScanStoppet: no node could be had, or the
     // workers were stopped; such a file is not taken over.
     int Udfald = ScanLaest;
-    long long Linier = 0, Hits = 0;    // the file's own counts
-    DataRec* Foerst = nullptr;         // its hit lines, linked along Next and Prev,
-    DataRec* Sidst = nullptr;          // not yet counted against the budget
-    long long Seneste[kSeneste] = {};  // hit j's line in the file at [j % kSeneste]
-    std::string Felter;                // each hit's four fields, each after its length
+    long long Linier = 0, Hits = 0;   // the file's own counts
+    DataRec* Foerst = nullptr;        // its hit lines, linked along Next and Prev,
+    DataRec* Sidst = nullptr;         // not yet counted against the budget
+    long long Seneste[kSeneste] = {}; // hit j's line in the file at [j % kSeneste]
+    std::string Felter;               // each hit's four fields, each after its length
 };
 
 // The four fields of the hits in FilFund::Felter, one hit after the other.

@@ -1,5 +1,6 @@
 #!/bin/bash
 # Builds and tests everything, as CI does:
+#   0. the layer check over src/ and the sample library;
 #   1. the g++ Release build in build/ and its tests;
 #   2. the clang Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-asan/ and its tests;
@@ -28,6 +29,10 @@ fail() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# --- 0. the layers, and the sample library is what its script writes -----
+step "layer check"
+bash tools/check_layers.sh
 
 # --- 0. the sample library is what its script writes ---------------------
 step "sample library"

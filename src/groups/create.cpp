@@ -54,15 +54,6 @@ void LaesTitel(const char* DataFilNavn, char* Ind) {
     Ind[n + 1] = 0;
 }
 
-// Frees the chain from StartPtr along Next.
-void FriKaede(DataRec* StartPtr) {
-    while (StartPtr != nullptr) {
-        DataRec* SletPtr = StartPtr;
-        StartPtr = StartPtr->Next;
-        FriDataRec(SletPtr);
-    }
-}
-
 // The chain of every data file of the folder, in the directory search's order.
 // 0 when every node was allocated; 1 when not, and then the chain is freed.
 int LaesDataFiler(DataRec*& StartPtr) {
@@ -72,7 +63,7 @@ int LaesDataFiler(DataRec*& StartPtr) {
     for (const std::string& Navn : dir_search("*.DTA")) {
         DataRec* Ny = NyDataRec();
         if (Ny == nullptr) {
-            FriKaede(StartPtr);
+            SletData(StartPtr);
             StartPtr = nullptr;
             return 1;
         }

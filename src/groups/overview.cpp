@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kLinie = 150;
 
+// A new group made with the create screen, appended to the list when made.
+void NyGruppe(DataRec*& DataPtr, DataRec*& AktuelPtr) {
+    char PrefNavn[kLinie];
+    char NyFilNavn[13];
+    if (OpretPrf(PrefNavn, NyFilNavn) == 0) AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
+}
+
 // The group list: one node per group file, its name as text. On an empty folder
 // a new group is made first.
 DataRec* LaesGrupper() {
@@ -23,10 +30,7 @@ DataRec* LaesGrupper() {
     DataRec* AktuelPtr = nullptr;
     std::vector<std::string> Filer = dir_search("*.PRF");
     if (Filer.empty()) {
-        char PrefNavn[kLinie];
-        char NyFilNavn[13];
-        if (OpretPrf(PrefNavn, NyFilNavn) == 0)
-            AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
+        NyGruppe(DataPtr, AktuelPtr);
         return DataPtr;
     }
     char Ind[kLinie];
@@ -69,23 +73,14 @@ void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
             if (AktuelPtr == nullptr) break;
             DisplayPrefFil(AktuelPtr->FilNavn);
             DanVindue(LinieC1, LinieC24);
-            // The window is shown as it stood: from the node LinNr - 1 before the
-            // cursor node, so that the cursor row shows the cursor node.
-            DataRec* TopPtr = AktuelPtr;
-            for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
-                TopPtr = TopPtr->Prev;
-            OpfriskVindue(TopPtr, LinNr);
+            OpfriskOmMarkoer(AktuelPtr, LinNr); // the window as it stood
             break;
         }
         case 'N':
-        case 'n': {
-            char PrefNavn[kLinie];
-            char NyFilNavn[13];
-            if (OpretPrf(PrefNavn, NyFilNavn) == 0)
-                AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
+        case 'n':
+            NyGruppe(DataPtr, AktuelPtr);
             VisFraStart();
             break;
-        }
         case key::F1:
             DisplayHelp(HelpFiler);
             VisFraStart();

@@ -40,16 +40,18 @@ void on_bus(int sig) {
     raise(sig);
 }
 
-// The handler is set once for the process and stays: threads that read side by
-// side never undo each other's.
+// The handler is set for the process and stays, so that threads that read side
+// by side never undo each other's; it is set again when another one has taken
+// its place since.
 void install_bus_guard() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction guard {};
-        guard.sa_handler = on_bus;
-        sigemptyset(&guard.sa_mask);
-        sigaction(SIGBUS, &guard, &g_bus_before);
-    });
+    static std::mutex mx;
+    std::lock_guard<std::mutex> lock(mx);
+    struct sigaction now {};
+    if (sigaction(SIGBUS, nullptr, &now) == 0 && now.sa_handler == on_bus) return;
+    struct sigaction guard {};
+    guard.sa_handler = on_bus;
+    sigemptyset(&guard.sa_mask);
+    sigaction(SIGBUS, &guard, &g_bus_before);
 }
 
 // The mapped file: -1 when it cannot be mapped (the caller reads it).

@@ -3,6 +3,7 @@
 // search that would eat the machine's memory stop with the notice instead.
 #include "lines/lines.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "lines/nodes.h"
@@ -44,6 +45,7 @@ int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& Ak
         DataPtr = ny;
         ny->Prev = nullptr;
     } else {
+        assert(AktuelRecPtr != nullptr); // a list's holder keeps a node of it
         while (AktuelRecPtr->Next != nullptr)
             AktuelRecPtr = AktuelRecPtr->Next;
         ny = NyDataRec();

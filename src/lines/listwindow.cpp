@@ -5,6 +5,7 @@
 // repaint the window from the cursor's own position.
 #include "lines/listwindow.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "lines/nodes.h"
@@ -27,6 +28,11 @@ void VisLinie(const DataRec* p) {
     cprint(Linie);
 }
 
+// The node's neighbours point back at it: the window walks the list both ways.
+[[maybe_unused]] bool Forbundet(const DataRec* p) {
+    return (p->Prev == nullptr || p->Prev->Next == p) && (p->Next == nullptr || p->Next->Prev == p);
+}
+
 } // namespace
 
 void OpfriskVindue(DataRec* VinDataPtr, int LinNr) {
@@ -39,9 +45,17 @@ void OpfriskVindue(DataRec* VinDataPtr, int LinNr) {
     gotoxy(1, LinNr);
 }
 
+void OpfriskOmMarkoer(DataRec* CsrLinPtr, int LinNr) {
+    DataRec* TopPtr = CsrLinPtr;
+    for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
+        TopPtr = TopPtr->Prev;
+    OpfriskVindue(TopPtr, LinNr);
+}
+
 void PilNed(DataRec*& CsrLinPtr, int& LinNr) {
     if (CsrLinPtr == nullptr || CsrLinPtr->Next == nullptr) return;
     CsrLinPtr = CsrLinPtr->Next;
+    assert(Forbundet(CsrLinPtr));
     if (LinNr < kVinduesLinier) {
         ++LinNr;
     } else {
@@ -56,6 +70,7 @@ void PilNed(DataRec*& CsrLinPtr, int& LinNr) {
 void PilOp(DataRec*& CsrLinPtr, int& LinNr) {
     if (CsrLinPtr == nullptr || CsrLinPtr->Prev == nullptr) return;
     CsrLinPtr = CsrLinPtr->Prev;
+    assert(Forbundet(CsrLinPtr));
     if (LinNr > 1) {
         --LinNr;
     } else {
@@ -87,6 +102,7 @@ int DelLine(DataRec*& CsrLinPtr, int& LinNr) {
     // The list's first node is never removed: the holder's head stays valid.
     if (CsrLinPtr == nullptr || CsrLinPtr->Prev == nullptr) return 1;
     DataRec* Slettet = CsrLinPtr;
+    assert(Forbundet(Slettet));
     DataRec* Forrige = Slettet->Prev;
     DataRec* Naeste = Slettet->Next;
     Forrige->Next = Naeste;
@@ -98,10 +114,7 @@ int DelLine(DataRec*& CsrLinPtr, int& LinNr) {
         if (--LinNr < 1) LinNr = 1;
     }
     FriDataRec(Slettet);
-    DataRec* TopPtr = CsrLinPtr;
-    for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
-        TopPtr = TopPtr->Prev;
-    OpfriskVindue(TopPtr, LinNr);
+    OpfriskOmMarkoer(CsrLinPtr, LinNr);
     return 0;
 }
 

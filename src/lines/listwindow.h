@@ -8,6 +8,10 @@
 #include "lines/lines.h"
 
 void OpfriskVindue(DataRec* VinDataPtr, int LinNr);
+// The window drawn again as it stands: from the node LinNr - 1 before the cursor
+// node (or the list's first node, when there are fewer before it), so that row
+// LinNr shows the cursor node.
+void OpfriskOmMarkoer(DataRec* CsrLinPtr, int LinNr);
 void PilNed(DataRec*& CsrLinPtr, int& LinNr);
 void PilOp(DataRec*& CsrLinPtr, int& LinNr);
 void PgDn(DataRec*& CsrLinPtr, int& LinNr);

@@ -5,6 +5,7 @@
 #include "lines/nodes.h"
 
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -308,6 +309,7 @@ DataRec* node_take() {
 void node_give(DataRec* p) {
     auto* b = reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(p) &
                                            ~(std::uintptr_t{kBlock} - 1));
+    assert(b->live > 0); // the node is one of the block's live ones
     std::memcpy(static_cast<void*>(p), &b->free, sizeof b->free);
     ASAN_POISON_MEMORY_REGION(p, sizeof(DataRec));
     b->free = p;
@@ -343,6 +345,7 @@ DataRec* NyDataRec() {
 void FriDataRec(DataRec* p) {
     if (p == nullptr) return;
     if (g_watch_given != nullptr) g_watch_given(p);
+    assert(g_nodes_in_use.load(std::memory_order_relaxed) > 0);
     g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) - 1,
                          std::memory_order_relaxed);
     node_give(p);

@@ -4,6 +4,7 @@
 // the files are scanned side by side and joined here in the group's order; the
 // list, the counts and the progress line are those of the one-thread run.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 

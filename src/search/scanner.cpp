@@ -4,6 +4,7 @@
 // progress line kept to what that reading shows.
 #include "search/scanner.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -70,7 +71,7 @@ void VaelgNaal(ScanKoersel& K, const char* p, std::size_t n) {
     if (n > kProeve) n = kProeve;
     int bedst = -1;
     std::size_t bedstAntal = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < AntSogeOrd; ++i) {
         const std::string& t = K.SogeOrd[i];
         if (t.empty()) continue;
         std::size_t a = Forekomster(p, n, t);
@@ -127,13 +128,14 @@ bool Indeholder(const char* p, const char* slut, const std::string& t) {
 void Proev(Fil& f, const char* s, const char* slut, const char* const b[3]) {
     const std::string* o = f.K.SogeOrd;
     if (!o[0].empty() && !Indeholder(b[0] + 1, b[1], o[0])) return;
-    for (int i = 1; i < 4; ++i)
+    for (int i = 1; i < AntSogeOrd; ++i)
         if (!o[i].empty() && !Indeholder(b[1] + 1, b[2], o[i])) return;
 
     Fremdrift(f);
     ++f.Hits;
     char Hit[kStykke + 1];
     const std::size_t n = static_cast<std::size_t>(slut - s);
+    assert(n <= static_cast<std::size_t>(kStykke)); // a piece is at most 149 bytes
     std::memcpy(Hit, s, n);
     Hit[n] = 0;
     for (int i = 0; i < 3; ++i)
@@ -283,9 +285,9 @@ std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t
 
 } // namespace
 
-void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]) {
+void ScanStart(ScanKoersel& K, const char* const SogeOrd[AntSogeOrd]) {
     K.Umulig = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < AntSogeOrd; ++i) {
         K.SogeOrd[i] = SogeOrd[i] ? SogeOrd[i] : "";
         // No field holds a backslash, a newline, a CR or a 0x1A.
         if (K.SogeOrd[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)

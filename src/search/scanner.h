@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "lines/filebytes.h"
+#include "search/search.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
 // the places where it may start before the whole text is compared.
@@ -24,9 +25,9 @@ struct ScanNaal {
 // One search run over any number of data files: the criteria prepared once, the
 // block buffer, and what the progress line shows.
 struct ScanKoersel {
-    std::string SogeOrd[4]; // field 0 the administration, 1-3 the keywords
-    bool Umulig = false;    // a criterion that no field can hold: no line is a hit
-    ScanNaal Naal;          // the candidates' text, chosen on the run's first block
+    std::string SogeOrd[AntSogeOrd]; // field 0 the administration, 1-3 the keywords
+    bool Umulig = false;             // a criterion that no field can hold: no line is a hit
+    ScanNaal Naal;                   // the candidates' text, chosen on the run's first block
     bool NaalValgt = false;
     // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
     long long VistLinier = -1;
@@ -34,7 +35,7 @@ struct ScanKoersel {
 };
 
 // Prepares a run: an empty criterion is not given.
-void ScanStart(ScanKoersel& K, const char* const SogeOrd[4]);
+void ScanStart(ScanKoersel& K, const char* const SogeOrd[AntSogeOrd]);
 
 // A hit's four fields whole, as the data file holds them: Side, BaneForv, Text,
 // and Aar without its line end.

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "lines/lines.h"
-#include "lines/platform.h"
-#include "search/scanner.h"
+
+struct ScanFelter;
 
 // The criteria: field 0 the railway administration, fields 1-3 the keywords; a
 // criterion is given when its field is not empty.

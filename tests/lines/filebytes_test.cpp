@@ -3,6 +3,7 @@
 // a mapped file shortened meanwhile, in one thread while another reads on.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -147,10 +148,17 @@ TEST(FileBytes, AMappedFileShortenedMeanwhileEndsWhereItStands) {
     EXPECT_EQ(cut_seen, 256u * 1024); // the first block, then the fault
     EXPECT_EQ(whole_result, FileBytesEnd);
     EXPECT_EQ(whole_seen, data.size());
-    // The guard is ready again for the next file.
+    // The guard is ready again for the next file, also when another SIGBUS
+    // handler was set meanwhile.
+    struct sigaction dfl {
+    }, before{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ASSERT_EQ(sigaction(SIGBUS, &dfl, &before), 0);
     ASSERT_TRUE(testsupport::write_bytes("cut", data));
     std::size_t seen = 0;
     EXPECT_EQ(read_cut(dir.file("cut"), true, seen), FileBytesCut);
+    sigaction(SIGBUS, &before, nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The wait after an Esc, as ESCDELAY sets it.
+// The wait after an Esc, as ESCDELAY sets it; the input buffer's contract.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +43,31 @@ TEST(EscDelay, FromTheEnvironment) {
         setenv("ESCDELAY", saved.c_str(), 1);
     else
         unsetenv("ESCDELAY");
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVELTARO_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KVELTARO_TEST_SANITIZED 1
+#endif
+
+// Dropping more input bytes than there are breaks the decoder's contract: the
+// sanitizer build, which keeps the asserts on, stops there.
+TEST(TermInput, ConsumingMoreThanIsBufferedStopsAnAssertingBuild) {
+#ifdef NDEBUG
+#ifdef KVELTARO_TEST_SANITIZED
+    FAIL() << "a sanitizer build must keep the asserts on";
+#else
+    GTEST_SKIP() << "asserts are off in this build";
+#endif
+#else
+    ASSERT_EQ(term_input_size(), 0u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(term_consume(1), "n <= g_in_len");
+#endif
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#!/bin/bash
+# The layer check: fails when a source file under src/ breaks the layering.
+#   - A file includes only from its own folder and the folders below it:
+#     menu > search > groups > help > lines > screen, with data (the companion
+#     command) at the top beside menu; menu and data never include each other.
+#   - Only src/screen includes curses.
+#   - Only src/lines touches files: open, openat, fopen, mmap, rename*, unlink*,
+#     remove, opendir, chdir and fchdir are called nowhere else.
+# Comments and string literals do not count. Tests, tools and benchmarks are
+# outside its scope.
+#
+#   bash tools/check_layers.sh [SRC]     (SRC: the folder to check, src/ by default)
+set -uo pipefail
+
+src=${1:-"$(dirname "${BASH_SOURCE[0]}")/../src"}
+[ -d "$src" ] || {
+  echo "check_layers: no folder $src" >&2
+  exit 2
+}
+
+rank() {
+  case $1 in
+    screen) echo 0 ;;
+    lines) echo 1 ;;
+    help) echo 2 ;;
+    groups) echo 3 ;;
+    search) echo 4 ;;
+    menu | data) echo 5 ;;
+    *) echo -1 ;;
+  esac
+}
+
+faults=0
+fault() {
+  printf '%s\n' "$*" >&2
+  faults=$((faults + 1))
+}
+
+# The file's code: string and character literals emptied, line comments cut,
+# line numbers kept.
+code_of() {
+  sed -E -e 's/"([^"\\]|\\.)*"/""/g' -e "s/'([^'\\\\]|\\\\.)'/''/g" -e 's://.*$::' "$1"
+}
+
+# A call of one of the file functions: not a member (. or ->), not part of a
+# longer name.
+calls='(^|[^A-Za-z0-9_.>])(open|openat|fopen|mmap|rename[A-Za-z0-9_]*|unlink[A-Za-z0-9_]*|remove|opendir|chdir|fchdir)[[:space:]]*[(]'
+
+files=0
+while IFS= read -r -d '' f; do
+  files=$((files + 1))
+  rel=${f#"$src"/}
+  folder=${rel%%/*}
+  if [ "$folder" = "$rel" ]; then
+    fault "src/$rel: a source file outside the layers' folders"
+    continue
+  fi
+  own=$(rank "$folder")
+  if [ "$own" -lt 0 ]; then
+    fault "src/$rel: src/$folder is not one of the layers"
+    continue
+  fi
+
+  while IFS=: read -r line target; do
+    case $target in */*) ;; *) continue ;; esac # beside the file itself
+    to=${target%%/*}
+    theirs=$(rank "$to")
+    if [ "$theirs" -lt 0 ]; then
+      fault "src/$rel:$line: includes \"$target\" from src/$to, which is not one of the layers"
+    elif [ "$theirs" -gt "$own" ]; then
+      fault "src/$rel:$line: includes \"$target\" from src/$to, a layer above src/$folder"
+    elif [ "$theirs" -eq "$own" ] && [ "$to" != "$folder" ]; then
+      fault "src/$rel:$line: includes \"$target\": src/$folder and src/$to never include each other"
+    fi
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$f" |
+    sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
+
+  if [ "$folder" != screen ]; then
+    while IFS=: read -r line _; do
+      fault "src/$rel:$line: includes curses outside src/screen"
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((n?cursesw?)/|(n?cursesw?|term)\.h)' "$f")
+  fi
+
+  if [ "$folder" != lines ]; then
+    while IFS=: read -r line text; do
+      call=$(grep -oE "$calls" <<<"$text" | head -n 1 | sed -E 's/^[^A-Za-z]*//; s/[[:space:]]*[(]$//')
+      fault "src/$rel:$line: calls $call() outside src/lines"
+    done < <(code_of "$f" | grep -nE "$calls")
+  fi
+done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' \) -print0 | sort -z)
+
+if [ "$faults" -gt 0 ]; then
+  echo "check_layers: $faults fault(s) in $files files" >&2
+  exit 1
+fi
+echo "check_layers: $files files, every include and file call in its layer"

@@ -71,6 +71,8 @@
 #   e2e_expect_eq WHAT EXPECTED ACTUAL   fail unless equal
 #   e2e_fail MESSAGE  print MESSAGE and the screen, end the script with 1
 #   e2e_pass          print "ok" with the script's name, end with 0
+#   e2e_skip REASON   print why the journey cannot run here, end with 77
+#                     (ctest reports it as skipped, never as passed)
 
 set -u
 
@@ -197,6 +199,11 @@ e2e_fail() {
 e2e_pass() {
     echo "ok $E2E_NAME"
     exit 0
+}
+
+e2e_skip() {
+    echo "skip $E2E_NAME: $*"
+    exit 77
 }
 
 e2e_expect_eq() {

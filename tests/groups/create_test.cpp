@@ -10,17 +10,21 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::cp;
-using groupstest::Meddelelse;
+using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::list_dir;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
+using testsupport::read_bytes;
 using Strings = std::vector<std::string>;
 
-struct CreateTest : groupstest::GroupsTest {
+struct CreateTest : testsupport::ScreenTest {
     char PrefNavn[150] = {};
     char NyFilNavn[13] = {};
 
@@ -264,16 +268,6 @@ void TjekUdeladt(const Strings& foer, const std::string& linie2) {
     EXPECT_EQ(Meddelelse(3).rfind("  Tryk på en tast for at fortsætte", 0), 0u) << screen_dump();
 }
 
-TEST_F(CreateTest, AllNinetyNineNamesTakenWritesNothing) {
-    for (int i = 1; i <= 99; ++i)
-        Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n");
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
-    EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n");
-}
-
 TEST_F(CreateTest, ADirectoryOfTheChosenNameIsNotWrittenInto) {
     ASSERT_EQ(mkdir("1.PRF", 0755), 0);
     Fil("A.DTA", "Alfa\r\n");
@@ -282,14 +276,6 @@ TEST_F(CreateTest, ADirectoryOfTheChosenNameIsNotWrittenInto) {
     EXPECT_STREQ(NyFilNavn, "1.PRF");
     TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
     EXPECT_EQ(list_dir("1.PRF"), Strings{});
-}
-
-TEST_F(CreateTest, AFailedWriteLeavesNoFile) {
-    Fil("A.DTA", "Alfa\r\n");
-    Strings foer = list_dir();
-    seam::fail_write_at(1);
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Skriftgruppen kan ikke oprettes: 1.PRF");
 }
 
 TEST_F(CreateTest, ANodeThatCannotBeAllocatedStopsCreationWithOneNotice) {
@@ -333,6 +319,27 @@ TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(list_dir(), (Strings{"A.DTA", "B.DTA"}));
+}
+
+TEST_F(CreateTest, NamesLongerThanEightAndThreeAreNeverListed) {
+    Fil("ABCDEFGH.DTA", "Otte\r\n");
+    Fil("ABCDEFGHI.DTA", "Ni\r\n");
+    Fil("ABCDEFGH.PRF", "Otte\\\r\n");
+    Fil("ABCDEFGHI.PRF", "Ni\\\r\n");
+    char PrefNavn[150];
+    char NyFilNavn[13];
+    tb.script("Ny<Enter>");
+    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Otte\\ABCDEFGH.DTA\r\n");
+
+    char PrfFilNavn[13] = {};
+    char PrfFilData[150] = {};
+    tb.script("<Down><Down><Enter>");
+    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    EXPECT_EQ(Raekke(1), "Ny");
+    EXPECT_EQ(Raekke(2), "Otte");
+    EXPECT_EQ(Raekke(3), "");
+    EXPECT_STREQ(PrfFilNavn, "ABCDEFGH.PRF");
 }
 
 } // namespace

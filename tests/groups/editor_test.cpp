@@ -5,18 +5,23 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::Meddelelse;
-using groupstest::Raekke;
 using testsupport::file_exists;
+using testsupport::list_dir;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
+using Strings = std::vector<std::string>;
 
-struct EditorTest : groupstest::GroupsTest {
+struct EditorTest : testsupport::ScreenTest {
     // Edits G.PRF with the keys; the editor must end with the script.
     void Editer(const std::string& keys) {
         tb.script(keys);
@@ -188,12 +193,23 @@ TEST_F(EditorTest, LinesLostForLackOfMemoryKeepTheFileAsItWas) {
     EXPECT_EQ(Meddelelse(2), "  Ikke mere memory - skriftgruppen er ikke gemt!") << screen_dump();
 }
 
-TEST_F(EditorTest, AFailedSaveKeepsTheOldFile) {
-    const std::string fil = "Alle\\\r\n* A\\A.DTA\r\n";
-    Fil("G.PRF", fil);
-    seam::fail_write_at(1);
-    Editer("<Down><Space><F3>ja<Enter>");
-    EXPECT_EQ(Indhold("G.PRF"), fil);
+TEST_F(EditorTest, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
+    Fil("G.PRF", "G\\\r\n* Tog\\TOG.DTA\r\n");
+    tb.script("<Space><Snap:before F3><F3>x<Enter>");
+    // Just before F3 someone puts a folder in the file's place.
+    tb.on_snap = [](const std::string&) {
+        ASSERT_EQ(unlink("G.PRF"), 0);
+        ASSERT_EQ(mkdir("G.PRF", 0755), 0);
+    };
+    DisplayPrefFil("G.PRF");
+    tb.on_snap = nullptr;
+    EXPECT_TRUE(tb.done()) << screen_dump();
+    EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
+    struct stat st;
+    ASSERT_EQ(stat("G.PRF", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(list_dir("G.PRF"), Strings{});
+    EXPECT_EQ(list_dir(), Strings{"G.PRF"});
 }
 
 } // namespace

@@ -12,12 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "groups_support.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::cp;
-struct GroupFileTest : groupstest::GroupsTest {};
+using testsupport::cp;
+struct GroupFileTest : testsupport::ScreenTest {};
 
 struct NavnCase {
     const char* what;

@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups_support.h"
+#include "lines/lines.h"
+#include "lines/platform.h"
+#include "support/fixture.h"
 
 namespace {
 
-using groupstest::cp;
-using groupstest::Meddelelse;
-using groupstest::Raekke;
+using testsupport::cp;
 using testsupport::file_exists;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
+using testsupport::read_bytes;
 
-struct OverviewTest : groupstest::GroupsTest {
+struct OverviewTest : testsupport::ScreenTest {
     char PrfFilNavn[13] = "GAMMEL.PRF";
     char PrfFilData[150] = "Gammel";
 
@@ -126,17 +129,27 @@ TEST_F(OverviewTest, AnEmptyFolderStartsWithCreation) {
     EXPECT_EQ(Indhold("1.PRF"), "Første\\\r\n* Alfa\\A.DTA\r\n");
 }
 
-TEST_F(OverviewTest, NewWithEveryNameTakenAddsNoLine) {
+// Every name 1.PRF-99.PRF taken: all 99 are listed, creation tells and writes
+// nothing, and no line is added.
+TEST_F(OverviewTest, NinetyNineGroupsAreAllListedAndNoHundredthIsMade) {
     Grupper(99);
+    Fil("A.DTA", "Alfa\r\n");
+    const std::vector<std::string> foer = testsupport::list_dir();
     // Creation's notice takes x; then to the last line and one Down past it.
     std::string keys = "nNy<Enter><Snap:notice>x";
     for (int i = 0; i < 99; ++i)
         keys += "<Down>";
-    Oversigt(keys + "<Enter>");
-    EXPECT_EQ(Meddelelse(tb.snap("notice"), 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!")
-        << tb.snap("notice").dump();
+    Oversigt(keys + "<Snap:last><Enter>");
+    const Snapshot& notice = tb.snap("notice");
+    EXPECT_EQ(Meddelelse(notice, 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!") << notice.dump();
+    EXPECT_EQ(Meddelelse(notice, 3).rfind("  Tryk på en tast for at fortsætte", 0), 0u);
+    const Snapshot& last = tb.snap("last");
+    EXPECT_EQ(Raekke(last, 1), "Gruppe 79") << last.dump();
+    EXPECT_EQ(Raekke(last, 21), "Gruppe 99");
+    EXPECT_EQ(last.cur_y(), 23);
     TjekValgt("99.PRF", "Gruppe 99");
-    EXPECT_FALSE(file_exists("100.PRF"));
+    EXPECT_EQ(testsupport::list_dir(), foer);
+    EXPECT_EQ(Indhold("99.PRF"), "Gruppe 99\\\r\n* T\\T.DTA\r\n");
 }
 
 TEST_F(OverviewTest, AnEmptyListLeavesTheCurrentGroupAndNTriesAgain) {
@@ -174,6 +187,27 @@ TEST_F(OverviewTest, AfterHelpTheCursorIsOnTheFirstLine) {
     Grupper(3);
     Oversigt("<Down><Down><F1><Esc><Down><Enter>");
     TjekValgt("2.PRF", "Gruppe 2");
+}
+
+// Found by the random keys: a typed name may hold backslashes, and the editor
+// keeps 12 characters after a line's first one. The name the overview shows
+// and the name line's backslash survive the editor's save.
+TEST_F(OverviewTest, AGroupNameWithABackslashSurvivesTheEditorAsTheOverviewShowsIt) {
+    Fil("TOG.DTA", "Tog\r\n");
+    char PrefNavn[150];
+    char NyFilNavn[13];
+    tb.script("Nord\\Syd og meget mere end tolv<Enter>");
+    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    tb.script("<Down><Space><F3>");
+    DisplayPrefFil("1.PRF");
+    const std::string Fil = read_bytes("1.PRF");
+    EXPECT_EQ(Fil, "Nord\\Syd og meget\r\n  Tog\\TOG.DTA\r\n");
+
+    char PrfFilNavn[13] = {};
+    char PrfFilData[150] = {};
+    tb.script("<Enter>");
+    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    EXPECT_STREQ(PrfFilData, "Nord");
 }
 
 } // namespace

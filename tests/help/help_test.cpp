@@ -16,6 +16,7 @@
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/test_backend.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -36,57 +37,37 @@ std::string Linier(const std::string& prefix, int n) {
     return s;
 }
 
-// Work area row r (1-21) as UTF-8.
-std::string Raekke(int r) {
-    return screen_row_utf8(r + 2);
-}
+using testsupport::Raekke;
 
 struct HelpTest : ::testing::Test {
     testsupport::TempDir dir;
     TestBackend tb;
-    std::string old_path;
-    bool had_path = false;
+    // Printing goes here: the file "printed" of the test's folder.
+    testsupport::StandInLp lp{dir.path()};
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
+        ASSERT_TRUE(lp.ok());
         console_reset();
         set_backend(&tb);
-        if (const char* p = std::getenv("PATH")) {
-            had_path = true;
-            old_path = p;
-        }
     }
-    void TearDown() override {
-        set_backend(nullptr);
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
-    }
+    void TearDown() override { set_backend(nullptr); }
 
-    // A stand-in lp that writes its standard input to the file "printed" of the
-    // test's folder, first on PATH.
-    void StandInLp() {
-        ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
-        std::string lp = dir.file("bin/lp");
-        ASSERT_TRUE(write_bytes(lp, "#!/bin/sh\ncat > '" + dir.file("printed") + "'\n"));
-        ASSERT_EQ(chmod(lp.c_str(), 0755), 0);
-        setenv("PATH", (dir.file("bin") + ":" + old_path).c_str(), 1);
-    }
-
-    // The frame and the list shown from Top on rows 1 to 21, the cursor on row LinNr.
-    void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr) {
-        EXPECT_EQ(screen_row_utf8(1), "HJÆLP TIL KVELTARO") << screen_dump();
-        EXPECT_EQ(screen_row_utf8(2), "");
-        EXPECT_EQ(screen_row_utf8(24), "");
-        EXPECT_EQ(screen_row_utf8(25), kKeyBar);
+    // The frame and the list shown from Top on rows 1 to 21, the cursor on row
+    // LinNr: on the screen, or on a snapshot.
+    static void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr,
+                           const Console& c = console()) {
+        EXPECT_EQ(screen_row_utf8(c, 1), "HJÆLP TIL KVELTARO") << screen_dump(c);
+        EXPECT_EQ(screen_row_utf8(c, 2), "");
+        EXPECT_EQ(screen_row_utf8(c, 24), "");
+        EXPECT_EQ(screen_row_utf8(c, 25), kKeyBar);
         for (int r = 1; r <= 21; ++r) {
             std::size_t i = static_cast<std::size_t>(r - 1);
-            EXPECT_EQ(Raekke(r), i < Vist.size() ? Vist[i] : "") << "row " << r << "\n"
-                                                                 << screen_dump();
+            EXPECT_EQ(Raekke(c, r), i < Vist.size() ? Vist[i] : "") << "row " << r << "\n"
+                                                                    << screen_dump(c);
         }
-        EXPECT_EQ(console().cur_x, 1);
-        EXPECT_EQ(console().cur_y, LinNr + 2);
+        EXPECT_EQ(c.cur_x, 1);
+        EXPECT_EQ(c.cur_y, LinNr + 2);
     }
 };
 
@@ -151,7 +132,6 @@ TEST_F(HelpTest, ALineShowsUpToItsBackslashOnly) {
 }
 
 TEST_F(HelpTest, F4PrintsEveryLineAndLeaves) {
-    StandInLp();
     // 30 lines, more than the window holds; a backslash line prints its second
     // column behind the blank, a plain line ends in two blanks.
     std::string Fil = Linier("Linie", 28) + "Titel\\NAVN.DTA\r\n" + "S\x9B" + "g\r\n";
@@ -194,30 +174,38 @@ TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
     EXPECT_EQ(tb.reads, 6);
 }
 
+// Lookup lists stacked a thousand deep, F8 and F7 by turns over the main help:
+// each shows its list from the top as it opens and again when the one above it
+// is left, down to the main help.
 TEST_F(HelpTest, ViewersStackToAnyDepth) {
     ASSERT_TRUE(write_bytes("sogeord", Linier("Emne", 2)));
     ASSERT_TRUE(write_bytes("baneforv", Linier("Bane", 2)));
-    constexpr int kNiveauer = 200;
-    std::string s = "<F8>";
-    for (int i = 1; i < kNiveauer; ++i)
-        s += i % 2 ? "<F7>" : "<F8>";
-    s += "<Down>";
-    for (int i = 0; i < kNiveauer; ++i)
-        s += "<Esc>";
-    tb.script(s);
-    // Just before the last Esc the first viewer (the main help) is back on top.
     ASSERT_TRUE(write_bytes("help1", "Forside\r\n"));
-    tb.on_read = [&](int n) {
-        if (n == kNiveauer) TjekSkaerm({"Bane 1", "Bane 2"}, 1); // the deepest, before Down
-        if (n == 2 * kNiveauer + 1) TjekSkaerm({"Forside"}, 1);
+    constexpr int kNiveauer = 1000;
+    // Level k is the keywords (F8) when k is odd, the administrations (F7) when even.
+    auto Liste = [](int k) {
+        if (k == 0) return std::vector<std::string>{"Forside"};
+        return k % 2 ? Fra("Emne", 1, 2) : Fra("Bane", 1, 2);
     };
+    std::string s;
+    for (int k = 1; k <= kNiveauer; ++k)
+        s += std::string(k % 2 ? "<F8>" : "<F7>") + "<Snap:open " + std::to_string(k) + ">";
+    s += "<Down><Snap:moved>";
+    for (int k = kNiveauer - 1; k >= 0; --k)
+        s += "<Esc><Snap:back to " + std::to_string(k) + ">";
+    tb.script(s + "<Esc>");
     DisplayHelp(kAlleHjaelp);
-    EXPECT_EQ(tb.reads, 2 * kNiveauer + 2);
-    EXPECT_TRUE(tb.done());
+    ASSERT_TRUE(tb.done()) << screen_dump();
+    for (int k = 1; k <= kNiveauer; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        TjekSkaerm(Liste(k), 1, tb.snap("open " + std::to_string(k)).screen);
+        TjekSkaerm(Liste(k - 1), 1, tb.snap("back to " + std::to_string(k - 1)).screen);
+        if (HasFailure()) break;
+    }
+    TjekSkaerm(Liste(kNiveauer), 2, tb.snap("moved").screen);
 }
 
 TEST_F(HelpTest, MissingFilesGiveAnEmptyViewerThatStillWorks) {
-    StandInLp();
     std::string Foer;
     tb.on_read = [&](int n) {
         TjekSkaerm({}, 1);
@@ -243,8 +231,7 @@ TEST_F(HelpTest, F3LeavesLikeEsc) {
 }
 
 TEST_F(HelpTest, APrinterThatCannotBeStartedShowsTheMessageAndWaits) {
-    ASSERT_EQ(mkdir(dir.file("tom").c_str(), 0755), 0);
-    setenv("PATH", dir.file("tom").c_str(), 1); // no lp anywhere
+    lp.none();
     ASSERT_TRUE(write_bytes("help1", "Linie 1\r\n"));
     tb.on_read = [&](int n) {
         if (n < 1) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lines/platform.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 using testsupport::file_exists;
@@ -50,13 +51,9 @@ struct PlatformTest : ::testing::Test {
     TempDir dir;
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        seam::fail_write_at(0);
-        seam::fail_fsync_at(0);
+        testsupport::reset_seams();
     }
-    void TearDown() override {
-        seam::fail_write_at(0);
-        seam::fail_fsync_at(0);
-    }
+    void TearDown() override { testsupport::reset_seams(); }
 };
 
 // Writes a text through the writer, times over, and commits it; -1 when the
@@ -549,23 +546,12 @@ TEST_F(IndexFolderTest, APathIsSavedAtomically) {
 // ------------------------------------------------------------------- printer
 
 struct PrinterTest : PlatformTest {
-    std::string old_path;
+    testsupport::StandInLp lp{dir.path()};
     void SetUp() override {
         PlatformTest::SetUp();
-        const char* p = std::getenv("PATH");
-        old_path = p != nullptr ? p : "";
-        ASSERT_EQ(mkdir("bin", 0755), 0);
-        setenv("PATH", (dir.file("bin") + ":" + old_path).c_str(), 1);
+        ASSERT_TRUE(lp.ok());
     }
-    void TearDown() override {
-        setenv("PATH", old_path.c_str(), 1);
-        PlatformTest::TearDown();
-    }
-    // A stand-in lp: body is the shell script after its first line.
-    void stand_in_lp(const std::string& body) {
-        ASSERT_TRUE(write_bytes("bin/lp", "#!/bin/sh\n" + body));
-        ASSERT_EQ(chmod("bin/lp", 0755), 0);
-    }
+    void stand_in_lp(const std::string& body) { ASSERT_TRUE(lp.script(body)); }
 };
 
 TEST_F(PrinterTest, PrintsUtf8WithLineFeedsThroughLp) {
@@ -601,9 +587,9 @@ TEST_F(PrinterTest, ASpoolerThatStopsReadingCannotKillTheProgram) {
 }
 
 TEST_F(PrinterTest, NoSpoolerNoDevice) {
-    setenv("PATH", dir.file("bin").c_str(), 1); // an empty folder
+    lp.none();
     EXPECT_EQ(text_create("LPT1"), nullptr);
-    EXPECT_EQ(list_dir(), Strings{"bin"});
+    EXPECT_EQ(list_dir(), (Strings{"bin", "none"}));
 }
 
 } // namespace

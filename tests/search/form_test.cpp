@@ -81,6 +81,8 @@ const Redigering kRedigering[] = {
     {"ab<Left><Left><Left><Right>", {"ab", "", "", ""}, 22, 7},
     {"a b-cé_d.", {"abcd", "", "", ""}, 25, 7},
     {"æøåÆØÅ#Z9", {"æøåÆØÅ#Z9", "", "", ""}, 30, 7},
+    // Byte 207 is taken, its neighbours in the code page are not.
+    {"╬a╧╨", {"a╧", "", "", ""}, 23, 7},
     {"DSB<Enter>", {"DSB", "", "", ""}, 21, 9},
     {"<Tab><Tab><Tab><Tab>x", {"", "", "", "x"}, 22, 13},
     {"<Up>x", {"x", "", "", ""}, 22, 7},

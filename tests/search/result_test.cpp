@@ -14,6 +14,7 @@
 #include "screen/test_backend.h"
 #include "search/search.h"
 #include "search/search_support.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 using searchtest::cp;
@@ -238,15 +239,10 @@ TEST(UdFilTilSti, DriveFoldersAndColons) {
 
 // The printer is the system's lp; a stand-in on PATH keeps what it is sent.
 TEST_F(ResultTest, F4PrintsTheRemainingList) {
-    ASSERT_EQ(mkdir("bin", 0777), 0);
-    std::string ud = dir.file("printed");
-    ASSERT_TRUE(write_bytes("bin/lp", "#!/bin/sh\ncat > '" + ud + "'\n"));
-    ASSERT_EQ(chmod("bin/lp", 0755), 0);
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir.file("bin") + ":" + path).c_str(), 1);
+    testsupport::StandInLp lp(dir.path());
+    ASSERT_TRUE(lp.ok());
     Vis("<Down><Down><Del><F4>");
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(read_bytes(ud), "Søgning i skriftgruppe 'G'  \n   \n13 DSB Drejeskive 1930  \n");
+    EXPECT_EQ(lp.printed(), "Søgning i skriftgruppe 'G'  \n   \n13 DSB Drejeskive 1930  \n");
 }
 
 TEST_F(ResultTest, AnEmptyListIsShownBlank) {

@@ -77,20 +77,24 @@ TEST_F(RunTest, ResultListsAsSavedFiles) {
     }
 }
 
-TEST_F(RunTest, NoGroupChosenIsToldAfterTheHeader) {
-    Kriterier k{"DSB", "", "", ""};
-    EXPECT_EQ(Soeg(k, "", ""), 0);
-    EXPECT_EQ(Gemt(),
-              saved(Hoved(k, "") + std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: "} +
-                    Total(0, 0)));
-}
-
-TEST_F(RunTest, AMissingGroupFileIsNamed) {
-    Kriterier k{"DSB", "", "", ""};
-    EXPECT_EQ(Soeg(k, "7.PRF"), 0);
-    EXPECT_EQ(Gemt(),
-              saved(Hoved(k) + std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: 7.PRF"} +
-                    Total(0, 0)));
+// No group chosen (an empty name) or a group file that is missing: the run names
+// it after the header, and the totals follow.
+TEST_F(RunTest, AGroupFileThatCannotBeOpenedIsNamedAfterTheHeader) {
+    const struct {
+        const char* PrfFilNavn;
+        const char* gruppe;
+    } cases[] = {{"", ""}, {"7.PRF", "Testgruppe"}};
+    const Kriterier k{"DSB", "", "", ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.PrfFilNavn);
+        EXPECT_EQ(Soeg(k, c.PrfFilNavn, c.gruppe), 0);
+        EXPECT_EQ(Gemt(), saved(Hoved(k, c.gruppe) +
+                                std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: " +
+                                                         std::string(c.PrfFilNavn)} +
+                                Total(0, 0)));
+        SletData(DataPtr);
+        DataPtr = nullptr;
+    }
 }
 
 TEST_F(RunTest, TitleLinesAreCounted) {

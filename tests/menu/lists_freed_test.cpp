@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "groups/groups.h"
-#include "groups/groups_support.h"
 #include "help/help.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
@@ -19,6 +18,7 @@
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -33,12 +33,11 @@ void Frigivet(DataRec* p) {
     if (g_levende.erase(p) != 1) ++g_fejl;
 }
 
-struct Nodes : groupstest::GroupsTest {
-    std::string old_path;
-    bool had_path = false;
+struct Nodes : testsupport::ScreenTest {
+    testsupport::StandInLp lp{dir.path()};
 
     void SetUp() override {
-        GroupsTest::SetUp();
+        ScreenTest::SetUp();
         Fil("1.PRF", "Damp\\\r\n* Tog\\TOG.DTA\r\n  Færger\\FAERGE.DTA\r\n");
         Fil("2.PRF", "Tom\\\r\n");
         Fil("TOG.DTA", "Tog\r\n12\\DSB\\damp\\1950\r\n13\\SJ\\damp\\1951\r\n");
@@ -52,26 +51,14 @@ struct Nodes : groupstest::GroupsTest {
         Fil("help5", "Resultat\r\n");
         Fil("baneforv", "DSB\r\nSJ\r\n");
         Fil("sogeord", "damp\r\nfærge\r\n");
-        // Printing goes to a stand-in lp.
-        ASSERT_EQ(mkdir("bin", 0755), 0);
-        ASSERT_TRUE(testsupport::write_bytes("bin/lp", "#!/bin/sh\ncat >/dev/null\n"));
-        ASSERT_EQ(chmod("bin/lp", 0755), 0);
-        if (const char* p = std::getenv("PATH")) {
-            had_path = true;
-            old_path = p;
-        }
-        setenv("PATH", (dir.file("bin") + ":" + old_path).c_str(), 1);
+        ASSERT_TRUE(lp.ok());
         g_levende.clear();
         g_fejl = 0;
         seam::watch_nodes(Udleveret, Frigivet);
     }
     void TearDown() override {
         seam::watch_nodes(nullptr, nullptr);
-        if (had_path)
-            setenv("PATH", old_path.c_str(), 1);
-        else
-            unsetenv("PATH");
-        GroupsTest::TearDown();
+        ScreenTest::TearDown();
     }
 };
 

@@ -1,6 +1,6 @@
-// Sizes at the edges: a data file of 1 GB without a newline (the memory stays
-// small), an empty group file and one of 100,000 lines in the overview, the
-// editor and the search, 99 groups, and lookup lists stacked 1,000 deep.
+// Sizes at the edges: a data file of 128 MiB without a newline, larger than the
+// search ever maps (the memory stays small), and an empty group file and one of
+// 100,000 lines in the overview, the editor and the search.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,18 +11,18 @@
 #include <unistd.h>
 
 #include "groups/groups.h"
-#include "groups/groups_support.h"
 #include "help/help.h"
 #include "lines/lines.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
 
-using groupstest::Meddelelse;
-using groupstest::Raekke;
+using testsupport::Meddelelse;
+using testsupport::Raekke;
 using testsupport::read_bytes;
 using testsupport::write_bytes;
 
@@ -32,7 +32,7 @@ long MaxRssKb() {
     return ru.ru_maxrss;
 }
 
-struct Sizes : groupstest::GroupsTest {
+struct Sizes : testsupport::ScreenTest {
     // A search over the group file for the railway administration BaneForv
     // (empty: every entry); the list is freed.
     SoegeTal Soeg(const char* PrfFilNavn, std::string* Sidste = nullptr,
@@ -51,21 +51,10 @@ struct Sizes : groupstest::GroupsTest {
     }
 };
 
-TEST_F(Sizes, AGigabyteDataFileWithoutANewlineIsSearchedInLittleMemory) {
-    // A blob of text with a backslash now and then, but never a line end.
-    // Under the sanitizers, which make every byte's work many times slower, a
-    // quarter of it: still more than the memory the check allows.
-#if defined(__SANITIZE_ADDRESS__)
-    const long long Stoerrelse = 1LL << 28;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    const long long Stoerrelse = 1LL << 28;
-#else
-    const long long Stoerrelse = 1LL << 30;
-#endif
-#else
-    const long long Stoerrelse = 1LL << 30;
-#endif
+TEST_F(Sizes, ADataFileLargerThanTheMappingLimitWithoutANewlineIsSearchedInLittleMemory) {
+    // A blob of text with a backslash now and then, but never a line end: read
+    // whole or mapped whole, it would show in the peak memory many times over.
+    const long long Stoerrelse = 128LL << 20;
     {
         int fd = open("STOR.DTA", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
@@ -84,12 +73,12 @@ TEST_F(Sizes, AGigabyteDataFileWithoutANewlineIsSearchedInLittleMemory) {
         // Every piece has backslashes enough to be an entry, but none is a hit.
         SoegeTal Tal = Soeg("G.PRF", nullptr, "NSB");
         const long Efter = MaxRssKb();
-        std::fprintf(stderr, "%lld MB: %lld lines read, %lld hits, peak memory +%ld kB\n",
+        std::fprintf(stderr, "%lld MiB: %lld lines read, %lld hits, peak memory +%ld kB\n",
                      Stoerrelse >> 20, Tal.AntLinierLast, Tal.AntHits, Efter - Foer);
         // Every piece of 149 bytes counts as a line.
         if (Tal.AntLinierLast != (Stoerrelse + 148) / 149) return 10;
         if (Tal.AntHits != 0) return 11;
-        return Efter - Foer < 100 * 1024 ? 0 : 12;
+        return Efter - Foer < 16 * 1024 ? 0 : 12;
     });
     unlink("STOR.DTA");
     EXPECT_EQ(rc, 0);
@@ -149,47 +138,6 @@ TEST_F(Sizes, EmptyAndHugeGroupFilesInOverviewEditorAndSearch) {
         EXPECT_EQ(Tal.AntHits, c.hits);
         EXPECT_EQ(Sidste, std::to_string(c.hits) + " hits ");
     }
-}
-
-TEST_F(Sizes, NinetyNineGroupsAreAllListedAndNoHundredthIsMade) {
-    for (int i = 1; i <= 99; ++i)
-        Fil(std::to_string(i) + ".PRF", "Gruppe " + std::to_string(i) + "\\\r\n");
-    Fil("TOG.DTA", "Tog\r\n");
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
-    std::string Taster = "N<F1><Esc>Ny<Enter><Snap:notice>x";
-    for (int i = 1; i < 99; ++i)
-        Taster += "<Down>";
-    tb.script(Taster + "<Down><Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
-    EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_EQ(Meddelelse(tb.snap("notice"), 2), "  Ingen ledige gruppenavne (1.PRF-99.PRF)!");
-    EXPECT_STREQ(PrfFilNavn, "99.PRF");
-    EXPECT_STREQ(PrfFilData, "Gruppe 99");
-    EXPECT_EQ(Raekke(21), "Gruppe 99");
-    EXPECT_EQ(Raekke(1), "Gruppe 79");
-    EXPECT_EQ(testsupport::list_dir().size(), 100u);
-}
-
-TEST_F(Sizes, LookupListsStackAThousandDeepAndUnwind) {
-    Fil("baneforv", "DSB\r\nSJ\r\n");
-    Fil("sogeord", "damp\r\nfærge\r\n");
-    std::string Taster;
-    for (int i = 0; i < 500; ++i)
-        Taster += "<F8><F7>";
-    for (int i = 0; i < 1001; ++i)
-        Taster += "<Esc>";
-    tb.script(Taster);
-    int Forkert = 0;
-    tb.on_read = [&](int reads) {
-        // Before the n-th key the viewer of depth n shows its list from the top.
-        const bool Baneforv = reads < 1000 ? reads % 2 == 0 : (reads - 1000) % 2 == 0;
-        if (Raekke(1) != (Baneforv ? "DSB" : "damp") || console().cur_y != 3) ++Forkert;
-    };
-    DisplayHelp(HelpBaneForv);
-    tb.on_read = nullptr;
-    EXPECT_TRUE(tb.done());
-    EXPECT_EQ(Forkert, 0) << screen_dump();
 }
 
 } // namespace

@@ -3,16 +3,14 @@
 # help viewer with both lookup lists stacked. No memory error, nothing
 # definitely lost (curses' still-reachable blocks are suppressed), and the
 # program ends normally. The waits are ten times longer. A binary built with
-# the address sanitizer cannot run under valgrind: the journey is then left out.
+# the address sanitizer cannot run under valgrind: the journey is then skipped.
 source "$(dirname "$0")/lib.sh" "$@"
 
 if ! command -v valgrind >/dev/null 2>&1; then
-    echo "valgrind not installed: journey left out"
-    e2e_pass
+    e2e_skip "valgrind is not installed"
 fi
 if grep -qa __asan_init "$E2E_BIN"; then
-    echo "the binary has the address sanitizer: journey left out"
-    e2e_pass
+    e2e_skip "the binary has the address sanitizer, which cannot run under valgrind"
 fi
 
 log=$E2E_TMP/valgrind.log

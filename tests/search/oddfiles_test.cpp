@@ -1,8 +1,7 @@
 // Files that are not what they should be: a save target that is a folder, data
 // files that are folders or cannot be read, a group file or help file that is a
-// folder, and names one character longer than the 8.3 form. Nothing crashes,
-// nothing is written into a folder, the user is told, and the readable rest is
-// used.
+// folder. Nothing crashes, nothing is written into a folder, the user is told,
+// and the readable rest is used.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,23 +11,23 @@
 #include <vector>
 
 #include "groups/groups.h"
-#include "groups/groups_support.h"
 #include "help/help.h"
 #include "lines/lines.h"
 #include "lines/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/fixture.h"
 #include "support/tempdir.h"
 
 namespace {
 
-using groupstest::Raekke;
 using testsupport::list_dir;
+using testsupport::Raekke;
 using testsupport::read_bytes;
 using Strings = std::vector<std::string>;
 
-struct OddFiles : groupstest::GroupsTest {
+struct OddFiles : testsupport::ScreenTest {
     // The result list of a search with no criteria over the group file, as
     // UTF-8 lines; the list is freed.
     Strings Soeg(const char* PrfFilNavn) {
@@ -61,25 +60,6 @@ TEST_F(OddFiles, ASaveOntoAFolderIsRefusedAndTheFolderLeftAlone) {
     EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
     EXPECT_EQ(list_dir(), Strings{"UD"});
     EXPECT_EQ(list_dir("UD"), Strings{});
-}
-
-TEST_F(OddFiles, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
-    Fil("G.PRF", "G\\\r\n* Tog\\TOG.DTA\r\n");
-    tb.script("<Space><Snap:before F3><F3>x<Enter>");
-    // Just before F3 someone puts a folder in the file's place.
-    tb.on_snap = [](const std::string&) {
-        ASSERT_EQ(unlink("G.PRF"), 0);
-        ASSERT_EQ(mkdir("G.PRF", 0755), 0);
-    };
-    DisplayPrefFil("G.PRF");
-    tb.on_snap = nullptr;
-    EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
-    struct stat st;
-    ASSERT_EQ(stat("G.PRF", &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(list_dir("G.PRF"), Strings{});
-    EXPECT_EQ(list_dir(), Strings{"G.PRF"});
 }
 
 TEST_F(OddFiles, DataFilesThatAreFoldersOrUnreadableAreNamedAndTheRestSearched) {
@@ -124,48 +104,6 @@ TEST_F(OddFiles, FoldersInPlaceOfGroupAndHelpFiles) {
     EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Tog\\TOG.DTA\r\n");
     EXPECT_EQ(list_dir("G.PRF"), Strings{});
     EXPECT_EQ(list_dir("help2"), Strings{});
-}
-
-TEST_F(OddFiles, NamesLongerThanEightAndThreeAreNeverListed) {
-    Fil("ABCDEFGH.DTA", "Otte\r\n");
-    Fil("ABCDEFGHI.DTA", "Ni\r\n");
-    Fil("ABCDEFGH.PRF", "Otte\\\r\n");
-    Fil("ABCDEFGHI.PRF", "Ni\\\r\n");
-    char PrefNavn[150];
-    char NyFilNavn[13];
-    tb.script("Ny<Enter>");
-    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
-    EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Otte\\ABCDEFGH.DTA\r\n");
-
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
-    tb.script("<Down><Down><Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
-    EXPECT_EQ(Raekke(1), "Ny");
-    EXPECT_EQ(Raekke(2), "Otte");
-    EXPECT_EQ(Raekke(3), "");
-    EXPECT_STREQ(PrfFilNavn, "ABCDEFGH.PRF");
-}
-
-// Found by the random keys: a typed name may hold backslashes, and the editor
-// keeps 12 characters after a line's first one. The name the overview shows
-// and the name line's backslash survive the editor's save.
-TEST_F(OddFiles, AGroupNameWithABackslashSurvivesTheEditorAsTheOverviewShowsIt) {
-    Fil("TOG.DTA", "Tog\r\n");
-    char PrefNavn[150];
-    char NyFilNavn[13];
-    tb.script("Nord\\Syd og meget mere end tolv<Enter>");
-    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
-    tb.script("<Down><Space><F3>");
-    DisplayPrefFil("1.PRF");
-    const std::string Fil = read_bytes("1.PRF");
-    EXPECT_EQ(Fil, "Nord\\Syd og meget\r\n  Tog\\TOG.DTA\r\n");
-
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
-    tb.script("<Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
-    EXPECT_STREQ(PrfFilData, "Nord");
 }
 
 } // namespace

@@ -1,12 +1,136 @@
-// kveltaro-data eksporter.
+// kveltaro-data eksporter: a file of the index (data file, group file, help
+// file, saved result) from code page 865 to UTF-8 with LF on standard output,
+// as text mode reads it; or a data file's entries as a CSV or TSV table, which
+// importer takes back.
+#include <string>
+#include <vector>
+
 #include "data/cli.h"
+#include "data/filer.h"
 #include "data/kommandoer.h"
+#include "data/tabel.h"
+#include "data/tekstlinjer.h"
+#include "data/titel.h"
+
+namespace {
+
+const char* kHjaelp = "Brug: kveltaro-data eksporter FIL [--csv | --tsv]\n"
+                      "\n"
+                      "Skriver FIL (en sti fra den aktuelle mappe: en datafil, en gruppefil, en\n"
+                      "hjælpefil eller et gemt resultat) fra kodetabel 865 som UTF-8 med LF på\n"
+                      "standardoutput. CR fjernes, og intet efter en 0x1A-byte kommer med.\n"
+                      "\n"
+                      "  --csv   en datafils poster som CSV (RFC 4180, CR LF) under overskriften\n"
+                      "          side,baneforvaltning,tekst,år; titlen kommer ikke med\n"
+                      "  --tsv   det samme som TSV: tabulator mellem felterne, LF, ingen\n"
+                      "          anførselstegn; en tabulator i et felt skrives som mellemrum\n"
+                      "\n"
+                      "En linje, der ikke er en post (færre end tre omvendte skråstreger, tom\n"
+                      "eller over 148 tegn), standser tabellen med FIL:LINJE: besked, og intet\n"
+                      "skrives. kveltaro-data importer --csv --titel \"...\" laver så den samme\n"
+                      "datafil igen.\n"
+                      "\n"
+                      "Afslutningsstatus: 0 i orden, 1 en linje er ikke en post, 2 forkert brug\n"
+                      "eller en fil, der ikke kan læses.\n";
+
+// A line of a data file as a table row; "" when it is one, else why not.
+std::string SomRaekke(std::string_view Linje, TabelForm Form, std::string& Ud) {
+    if (Linje.find_first_not_of(" \t") == std::string_view::npos)
+        return "tom linje; kun poster kan skrives som tabel";
+    if (Linje.size() > kMaxLinje)
+        return "linjen er " + std::to_string(Linje.size()) + " tegn, men en post har højst " +
+               std::to_string(kMaxLinje);
+    std::vector<std::string> Felter;
+    std::size_t Fra = 0;
+    for (int k = 0; k < 3; ++k) {
+        std::size_t Skille = Linje.find('\\', Fra);
+        if (Skille == std::string_view::npos)
+            return "linjen har færre end tre omvendte skråstreger og er ikke en post";
+        Felter.push_back(Utf8(Linje.substr(Fra, Skille - Fra)));
+        Fra = Skille + 1;
+    }
+    Felter.push_back(Utf8(Linje.substr(Fra)));
+    Ud += TabelRaekke(Felter, Form);
+    return {};
+}
+
+int Tabel(const char* Fil, TabelForm Form) {
+    std::string Ud = TabelOverskrift(Form);
+    std::string Fejl;
+    long FejlLinje = 0;
+    LinjeDeler D;
+    auto Paa = [&](const TekstLinje& L) {
+        if (L.Nr == 1) return true;
+        Fejl = SomRaekke(L.Tekst, Form, Ud);
+        FejlLinje = L.Nr;
+        return Fejl.empty();
+    };
+    Laesning R = LaesSti(Fil, [&](std::string_view Blok) {
+        DelBlok(D, Blok, Paa);
+        return !D.Stoppet;
+    });
+    if (R != Laesning::Ok) {
+        Fejlbesked(std::string(Fil) + " kan ikke læses");
+        return kStatusFejl;
+    }
+    DelSlut(D, Paa);
+    if (!Fejl.empty()) {
+        FejlUtf8(std::string(Fil) + ":" + std::to_string(FejlLinje) + ": " + Fejl + "\n");
+        return kStatusProblem;
+    }
+    UdUtf8(Ud);
+    return kStatusOk;
+}
+
+int Tekst(const char* Fil) {
+    bool Slut = false;
+    Laesning R = LaesSti(Fil, [&](std::string_view Blok) {
+        std::string Ud;
+        for (char c : Blok) {
+            if (c == '\r') continue;
+            if (c == 0x1A) {
+                Slut = true;
+                break;
+            }
+            Ud += c;
+        }
+        UdUtf8(Utf8(Ud));
+        return !Slut;
+    });
+    if (R != Laesning::Ok) {
+        Fejlbesked(std::string(Fil) + " kan ikke læses");
+        return kStatusFejl;
+    }
+    return kStatusOk;
+}
+
+} // namespace
 
 int KommandoEksporter(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) {
-        UdUtf8("Brug: kveltaro-data eksporter\n");
+        UdUtf8(kHjaelp);
         return kStatusOk;
     }
-    Fejlbesked("eksporter: endnu ikke bygget");
-    return kStatusFejl;
+    TabelForm Form = TabelForm::Tekst;
+    const char* Fil = nullptr;
+    bool KunArgumenter = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (!KunArgumenter && a == "--") {
+            KunArgumenter = true;
+        } else if (!KunArgumenter && (a == "--csv" || a == "--tsv")) {
+            TabelForm F = a == "--csv" ? TabelForm::Csv : TabelForm::Tsv;
+            if (Form != TabelForm::Tekst && Form != F)
+                return Brugsfejl("--csv og --tsv kan ikke bruges sammen", "eksporter");
+            Form = F;
+        } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
+            return Brugsfejl("ukendt tilvalg: " + std::string(a), "eksporter");
+        } else if (Fil == nullptr) {
+            Fil = argv[i];
+        } else {
+            return Brugsfejl("for mange argumenter: " + std::string(a), "eksporter");
+        }
+    }
+    if (Fil == nullptr) return Brugsfejl("der mangler en FIL at eksportere", "eksporter");
+    return Form == TabelForm::Tekst ? Tekst(Fil) : Tabel(Fil, Form);
 }

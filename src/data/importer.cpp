@@ -137,17 +137,16 @@ int Omsaet(const Import& I, const Felt& F, std::string& Ud, Stop& S) {
     return 0;
 }
 
-// The title's own rules; Hvor is the position of its first character (0 for
-// a title from --titel). 0, or 1 with S at a stop.
+// The title's own rules; F holds its characters (none for a title from
+// --titel). 0, or 1 with S at a stop.
 int TjekTitel(const Import& I, const Felt& F, Stop& S) {
     long Linje = F.empty() ? 1 : F[0].Linje;
     if (I.Titel.empty()) {
         S = Stop{Linje, 1, "titlen er tom"};
         return 1;
     }
-    std::size_t Skille = I.Titel.find('\\');
-    if (Skille != std::string::npos) {
-        long Kolonne = Skille < F.size() ? F[Skille].Kolonne : 1;
+    if (I.Titel.find('\\') != std::string::npos) {
+        long Kolonne = 1;
         for (const Tegn& T : F)
             if (T.Kode == '\\') {
                 Kolonne = T.Kolonne;

@@ -3,14 +3,15 @@
 // printed: as UTF-8 text, as the bytes F3 saves, or one row per hit.
 #include "data/soeg.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/cli.h"
+#include "data/tabel.h"
 #include "data/tegn.h"
 #include "groups/groupfile.h"
 #include "groups/groups.h"
@@ -28,7 +29,7 @@ constexpr const char* kHjaelp =
     "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...] [--cp865 | --csv | --tsv]\n"
     "\n"
     "Søger som skærmbilledernes søgning og skriver resultatlisten på standard-output:\n"
-    "søgekriterierne, hvert skrifts titel over dets fund, og til sidst antal linier\n"
+    "søgekriterierne, hvert skrifts titel over dets fund, og til sidst antal linjer\n"
     "læst og antal fund.\n"
     "\n"
     "  -g GRUPPE    en gruppefil (fx 2.PRF, store eller små bogstaver) eller en\n"
@@ -37,7 +38,7 @@ constexpr const char* kHjaelp =
     "  -b BANEFORV  baneforvaltningen\n"
     "  ORD          op til tre søgeord; \"\" er et tomt felt på sin plads\n"
     "  --cp865      listen byte for byte som F3 gemmer den (tegntabel 865, to\n"
-    "               blanke og CR LF efter hver linie)\n"
+    "               blanke og CR LF efter hver linje)\n"
     "  --csv        et fund pr. række under titel,side,baneforvaltning,tekst,år\n"
     "               (RFC 4180: CR LF, anførselstegn om felter med , eller \")\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
@@ -172,69 +173,34 @@ struct Udskrift {
     }
 };
 
-// Whether a CSV field must stand in quotes: it holds a comma, a quote or a line
-// end.
-bool Citeres(std::string_view Felt) {
-    for (char c : Felt)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-    return false;
-}
-
 // The rows of --csv and --tsv, written as the hits come, under the header row.
 struct Raekker : SoegeKrog {
     Udskrift& Ud;
-    const bool Csv;
+    const TabelForm Form;
     bool HovedSkrevet = false;
-    std::string Felt; // one field in UTF-8
+    std::vector<std::string> Felter; // the row's fields in UTF-8
 
-    Raekker(Udskrift& U, bool C) : Ud(U), Csv(C) {}
+    Raekker(Udskrift& U, TabelForm F) : Ud(U), Form(F) {}
 
-    // A field in UTF-8 appended to the row: in CSV quoted (RFC 4180) where it must
-    // be, its quotes doubled; in TSV a tab as a space.
-    void TilfoejFelt(std::string_view Utf8Felt) {
-        std::string& B = Ud.Buf;
-        if (!Csv) {
-            const std::size_t Fra = B.size();
-            B += Utf8Felt;
-            std::replace(B.begin() + static_cast<std::ptrdiff_t>(Fra), B.end(), '\t', ' ');
-        } else if (!Citeres(Utf8Felt)) {
-            B += Utf8Felt;
-        } else {
-            B += '"';
-            for (char c : Utf8Felt) {
-                if (c == '"') B += '"';
-                B += c;
-            }
-            B += '"';
-        }
-    }
-    void Slut() {
-        Ud.Buf += Csv ? "\r\n" : "\n";
-        Ud.Linie();
-    }
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
-        const char* const Navne[] = {"titel", "side", "baneforvaltning", "tekst", "år"};
-        for (const char* N : Navne) {
-            if (N != Navne[0]) Ud.Buf += Csv ? ',' : '\t';
-            TilfoejFelt(N);
-        }
-        Slut();
+        Ud.Buf += TabelRaekke({"titel", "side", "baneforvaltning", "tekst", "år"}, Form);
+        Ud.Linie();
     }
     void Hit(const char* Skrift, const ScanFelter& F) override {
         Hoved();
         // The title without its selection mark: the "*" and the blank after it.
         const char* Titel = Skrift[0] ? Skrift + 1 : Skrift;
         if (*Titel == ' ') ++Titel;
-        const std::string_view Felter[] = {Titel, F.Side, F.BaneForv, F.Text, F.Aar};
-        for (const std::string_view& Cp : Felter) {
-            if (&Cp != Felter) Ud.Buf += Csv ? ',' : '\t';
-            Felt.clear();
-            cp865::append_text_utf8(Felt, Cp);
-            TilfoejFelt(Felt);
+        const std::string_view Cp[] = {Titel, F.Side, F.BaneForv, F.Text, F.Aar};
+        Felter.resize(std::size(Cp));
+        for (std::size_t i = 0; i < std::size(Cp); ++i) {
+            Felter[i].clear();
+            cp865::append_text_utf8(Felter[i], Cp[i]);
         }
-        Slut();
+        Ud.Buf += TabelRaekke(Felter, Form);
+        Ud.Linie();
     }
     void KanIkkeAabnes(const char* DataFilNavn) override {
         Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
@@ -310,7 +276,7 @@ int KommandoSoeg(int argc, char** argv) {
 
     Udskrift Ud;
     const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::Tsv;
-    Raekker Rk(Ud, V.Ud == Form::Csv);
+    Raekker Rk(Ud, V.Ud == Form::Csv ? TabelForm::Csv : TabelForm::Tsv);
 
     UdenSkaerm Skaerm;
     Backend* Foer = backend();

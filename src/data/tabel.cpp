@@ -1,6 +1,8 @@
 // Reading plain, CSV and TSV input into positioned characters; writing rows.
 #include "data/tabel.h"
 
+#include <algorithm>
+
 #include "data/tegn.h"
 
 namespace {
@@ -157,7 +159,9 @@ std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form) 
             continue;
         }
         if (i > 0) Ud += ',';
-        if (F.find_first_of(",\"\r\n") == std::string::npos) {
+        // A plain loop: find_first_of looks up every byte in the set on its own.
+        if (std::none_of(F.begin(), F.end(),
+                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
             Ud += F;
             continue;
         }

@@ -23,6 +23,7 @@
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
 #include "search/search.h"
+#include "support/command.h"
 #include "support/cptext.h"
 #include "support/tempdir.h"
 
@@ -54,9 +55,9 @@ std::string NyFil() {
     return sti;
 }
 
-// søg with these arguments in a child process (standard input empty, a stuck
-// run ended by an alarm); foer runs in the child first, to set a seam.
-Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& foer = {}) {
+// body(argv) in a child process with standard input empty and its output caught
+// (a stuck run is ended by an alarm).
+Udfald IBarn(std::vector<std::string> a, const std::function<int(char** argv)>& body) {
     const std::string ud = NyFil(), fejl = NyFil();
     Udfald u;
     u.status = testsupport::run_in_child([&] {
@@ -66,14 +67,11 @@ Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& f
         if (i < 0 || o < 0 || e < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
             return 99;
         alarm(30);
-        if (foer) foer();
-        std::vector<std::string> a = {"søg"};
-        a.insert(a.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& s : a)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        int r = KommandoSoeg(static_cast<int>(a.size()), argv.data());
+        int r = body(argv.data());
         std::fflush(stdout);
         std::fflush(stderr);
         return r;
@@ -81,6 +79,16 @@ Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& f
     u.ud = LaesOgFjern(ud);
     u.fejl = LaesOgFjern(fejl);
     return u;
+}
+
+// søg with these arguments; foer runs in the child first, to set a seam.
+Udfald Soeg(const std::vector<std::string>& args, const std::function<void()>& foer = {}) {
+    std::vector<std::string> a = {"søg"};
+    a.insert(a.end(), args.begin(), args.end());
+    return IBarn(a, [&](char** argv) {
+        if (foer) foer();
+        return KommandoSoeg(static_cast<int>(a.size()), argv);
+    });
 }
 
 std::string Linier(const std::vector<std::string>& utf8, const char* slut = "\n") {
@@ -180,6 +188,24 @@ TEST_F(SoegTest, TextIsUtf8WithLfAndAnEmptyArgumentIsAnEmptyField) {
                      std::vector<std::string>{" ", "* Skrift A", "12 DSB Drejeskive i Aarhus 1920",
                                               " ", "* Skrift B", "7 DSB Drejeskive Gedser 1950"} +
                      Total(7, 2)));
+}
+
+// The command itself: søg and sog reach the subcommand, -C names the folder.
+TEST_F(SoegTest, TheCommandTakesSoegAndSogInTheFolderOfMinusC) {
+    Skriv(kGrundFiler);
+    const Udfald her = Soeg({"-b", "DSB", "Drejeskive"});
+    ASSERT_EQ(her.status, 0);
+    ASSERT_EQ(chdir("/"), 0);
+    for (const char* navn : {"søg", "sog"}) {
+        testsupport::CommandResult u =
+            testsupport::run_data({"-C", dir.path(), navn, "-b", "DSB", "Drejeskive"});
+        EXPECT_EQ(u.status, 0) << navn << u.err;
+        EXPECT_EQ(u.out, her.ud) << navn;
+    }
+    testsupport::CommandResult u = testsupport::run_data({"søg", "--help"});
+    EXPECT_EQ(u.status, 0);
+    EXPECT_EQ(u.out.rfind("Brug: kveltaro-data søg ", 0), 0u) << u.out;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
 }
 
 // ---------------------------------------------------------------- rows
@@ -313,6 +339,24 @@ TEST_F(SoegTest, GroupsByFileOrNameAndTheOnesThatCannotBeOpened) {
     });
     if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
     EXPECT_EQ(rc, 0);
+}
+
+// A list that cannot be written is no success: standard output on a full disk.
+TEST_F(SoegTest, AFullStandardOutputIsAnError) {
+    Skriv(kGrundFiler);
+    const std::string fejl = NyFil();
+    const int status = testsupport::run_in_child([&] {
+        int o = open("/dev/full", O_WRONLY);
+        int e = open(fejl.c_str(), O_WRONLY | O_TRUNC);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) return 99;
+        char a0[] = "søg", a1[] = "-b", a2[] = "DSB";
+        char* argv[] = {a0, a1, a2, nullptr};
+        return KommandoSoeg(3, argv);
+    });
+    const std::string besked = LaesOgFjern(fejl);
+    if (status == 99) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(besked.find("standard-output kan ikke skrives"), std::string::npos) << besked;
 }
 
 // ---------------------------------------------------------------- memory

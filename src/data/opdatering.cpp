@@ -1,0 +1,61 @@
+// The merge of a group's lines with the folder's data files.
+#include "data/opdatering.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/navne.h"
+#include "data/titel.h"
+
+namespace {
+
+// The title text as group creation sorts it: the title and its backslash.
+bool TitelFoer(const DataFilTitel* a, const DataFilTitel* b) {
+    std::string x = GruppeTitel(a->Titel) + '\\', y = GruppeTitel(b->Titel) + '\\';
+    return std::strcmp(x.c_str(), y.c_str()) < 0;
+}
+
+} // namespace
+
+Opdatering Opdater(const std::vector<std::string>& Linjer,
+                   const std::vector<DataFilTitel>& DataFiler, bool VaelgNye) {
+    Opdatering O;
+    std::vector<bool> Naevnt(DataFiler.size(), false);
+    for (std::size_t i = 0; i < Linjer.size(); ++i) {
+        const std::string& Linje = Linjer[i];
+        GruppeLinje G = DelGruppeLinje(Linje);
+        if (i == 0 || !G.HarSkille) {
+            O.Linjer.push_back(Linje);
+            continue;
+        }
+        std::size_t d = 0;
+        while (d < DataFiler.size() && !LigUdenStort(DataFiler[d].Navn, G.Navn))
+            ++d;
+        if (d == DataFiler.size()) {
+            O.Aendringer.push_back(
+                {AendringsArt::Fjernet, std::string(G.Navn), std::string(G.Titel), {}});
+            continue;
+        }
+        Naevnt[d] = true;
+        if (TitelPasser(G.Titel, DataFiler[d].Titel)) {
+            O.Linjer.push_back(Linje);
+            continue;
+        }
+        std::string Ny = GruppeTitel(DataFiler[d].Titel);
+        std::string Markering(G.Markering);
+        if (Markering.size() < kMarkering) Markering.resize(kMarkering, ' ');
+        O.Linjer.push_back(Markering + Ny + '\\' + std::string(G.Navn));
+        O.Aendringer.push_back(
+            {AendringsArt::TitelRettet, std::string(G.Navn), std::string(G.Titel), Ny});
+    }
+    std::vector<const DataFilTitel*> Nye;
+    for (std::size_t d = 0; d < DataFiler.size(); ++d)
+        if (!Naevnt[d]) Nye.push_back(&DataFiler[d]);
+    std::stable_sort(Nye.begin(), Nye.end(), TitelFoer);
+    for (const DataFilTitel* D : Nye) {
+        std::string Titel = GruppeTitel(D->Titel);
+        O.Linjer.push_back((VaelgNye ? "* " : "  ") + Titel + '\\' + D->Navn);
+        O.Aendringer.push_back({AendringsArt::Tilfoejet, D->Navn, {}, Titel});
+    }
+    return O;
+}

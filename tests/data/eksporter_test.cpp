@@ -1,0 +1,138 @@
+// kveltaro-data eksporter run as a user runs it, and the round trip of a data
+// file through eksporter --csv / --tsv and importer.
+#include <gtest/gtest.h>
+
+#include "data/data_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+struct ExportCase {
+    const char* what;
+    std::string bytes;             // the file exported, as eks.dta in the current folder
+    std::vector<std::string> args; // after "eksporter eks.dta"
+    std::string out;
+    std::string err;
+    int status;
+};
+
+std::vector<ExportCase> cases() {
+    return {
+        {"text: code page 865 to UTF-8, CRs dropped, nothing after 0x1A",
+         cp("Færger\r\n1\\DSB\\Storebælt\\1\r\n") + "\x1A" + "mere\r\n",
+         {},
+         "Færger\n1\\DSB\\Storebælt\\1\n",
+         "",
+         0},
+        {"text: a last line without a line end stays so", "a\r\nb", {}, "a\nb", "", 0},
+        {"text: a group file, bare LF, box characters",
+         "Alle\\\n* T\xC9\xCD\\T.DTA\n",
+         {},
+         "Alle\\\n* T╔═\\T.DTA\n",
+         "",
+         0},
+        {"csv: header, quoting, CR LF, a year with a backslash",
+         cp("Titel\r\n1\\DSB\\Færge, \"Kong\"\\1980\\81\r\n2\\\\\\\r\n"),
+         {"--csv"},
+         "side,baneforvaltning,tekst,år\r\n1,DSB,\"Færge, \"\"Kong\"\"\",1980\\81\r\n2,,,\r\n",
+         "",
+         0},
+        {"tsv: tab inside a field as a space, LF, no quoting",
+         "T\r\n1\\DSB\\a\tb \"c\"\\1\r\n",
+         {"--tsv"},
+         "side\tbaneforvaltning\ttekst\tår\n1\tDSB\ta b \"c\"\t1\n",
+         "",
+         0},
+        {"csv: a title only gives the header",
+         "T\r\n",
+         {"--csv"},
+         "side,baneforvaltning,tekst,år\r\n",
+         "",
+         0},
+        {"csv: a line with too few backslashes stops it, nothing written",
+         "T\r\n1\\a\\b\\c\r\n1\\a\\b\r\n",
+         {"--csv"},
+         "",
+         "eks.dta:3: linjen har færre end tre omvendte skråstreger og er ikke en post\n",
+         1},
+        {"csv: a blank line",
+         "T\r\n1\\a\\b\\c\r\n\r\n2\\a\\b\\c\r\n",
+         {"--tsv"},
+         "",
+         "eks.dta:3: tom linje; kun poster kan skrives som tabel\n",
+         1},
+        {"csv: a line over 148 characters",
+         "T\r\n1\\a\\b\\" + std::string(143, 'c') + "\r\n",
+         {"--csv"},
+         "",
+         "eks.dta:2: linjen er 149 tegn, men en post har højst 148\n",
+         1},
+        {"both forms",
+         "T\r\n",
+         {"--csv", "--tsv"},
+         "",
+         "kveltaro-data: --csv og --tsv kan ikke bruges sammen (se: kveltaro-data eksporter "
+         "--help)\n",
+         2},
+        {"two files",
+         "T\r\n",
+         {"b.dta"},
+         "",
+         "kveltaro-data: for mange argumenter: b.dta (se: kveltaro-data eksporter --help)\n",
+         2},
+    };
+}
+
+class EksporterTest : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(EksporterTest, WritesUtf8) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    const ExportCase& c = GetParam();
+    ASSERT_TRUE(write_bytes("eks.dta", c.bytes));
+    std::vector<std::string> args{"eksporter", "eks.dta"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CommandResult r = run_data(args);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EksporterTest, ::testing::ValuesIn(cases()));
+
+TEST(EksporterCommand, AFileThatCannotBeRead) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    CommandResult r = run_data({"eksporter", "mangler.dta"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-data: mangler.dta kan ikke læses\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// eksporter --csv and importer --csv (and TSV) give the same data file again,
+// with CR LF, whatever its entries hold: commas, quotes, tabs (TSV makes them
+// blanks, so none there), backslashes in the year, every code page letter.
+TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    const std::string title = cp("Færger på Storebælt");
+    const std::string entries = cp("1\\DSB\\Færge, \"Kong Frederik IX\"\\1954\r\n"
+                                   "2\\\\\\\r\n"
+                                   "iii\\HFHJ\\æøå ÆØÅ é ü « ½ ß\\1960\\61\\62\r\n"
+                                   " 3 \\ DSB \\ blanke i kanterne \\ 1970 \r\n") +
+                                "4\\DSB\\\xFF\x80\xB0\xDB\\1\r\n";
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", title + "\r\n" + entries}}));
+    for (const char* form : {"--csv", "--tsv"}) {
+        CommandResult ud = run_data({"eksporter", "idx/A.DTA", form});
+        ASSERT_EQ(ud.status, 0) << ud.err;
+        ASSERT_TRUE(write_bytes("tabel.txt", ud.out));
+        CommandResult ind = run_data({"-C", "idx", "importer", form, "tabel.txt", "B.DTA",
+                                      "--titel", "Færger på Storebælt"});
+        ASSERT_EQ(ind.status, 0) << form << ": " << ind.err;
+        EXPECT_EQ(read_bytes("idx/B.DTA"), read_bytes("idx/A.DTA")) << form;
+        std::remove("idx/B.DTA");
+    }
+}
+
+} // namespace

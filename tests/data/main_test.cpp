@@ -1,0 +1,94 @@
+// kveltaro-data's own command line: --help, --version, -C, the subcommands'
+// --help, usage errors; and UTF-8 output whatever the locale.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/data_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+struct LineCase {
+    std::vector<std::string> args;
+    std::string out_starts; // the start of standard output
+    std::string err;        // the whole of standard error
+    int status;
+};
+
+const std::string kVersion = std::string("kveltaro-data ") + KVELTARO_VERSION + "\n";
+
+std::vector<LineCase> cases() {
+    return {
+        {{"--help"}, "kveltaro-data - egne data til KVELTARO", "", 0},
+        {{"-h"}, "kveltaro-data - egne data til KVELTARO", "", 0},
+        {{"--version"}, kVersion, "", 0},
+        {{"-C", "idx", "--version"}, kVersion, "", 0},
+        {{"tjek", "--help"}, "Brug: kveltaro-data [-C MAPPE] tjek\n", "", 0},
+        {{"importer", "--help"}, "Brug: kveltaro-data [-C MAPPE] importer", "", 0},
+        {{"eksporter", "-h"}, "Brug: kveltaro-data eksporter FIL", "", 0},
+        {{"-C", "findes-ikke", "opdater", "--help"},
+         "Brug: kveltaro-data [-C MAPPE] opdater",
+         "kveltaro-data: mappen kan ikke åbnes: findes-ikke\n",
+         2},
+        {{}, "", "kveltaro-data: der mangler en underkommando (se: kveltaro-data --help)\n", 2},
+        {{"slet"}, "", "kveltaro-data: ukendt underkommando: slet (se: kveltaro-data --help)\n", 2},
+        {{"--verbose", "tjek"},
+         "",
+         "kveltaro-data: ukendt tilvalg: --verbose (se: kveltaro-data --help)\n",
+         2},
+        {{"-C"}, "", "kveltaro-data: -C mangler en mappe (se: kveltaro-data --help)\n", 2},
+        {{"-C", "idx", "-C", "idx", "tjek"},
+         "",
+         "kveltaro-data: -C må kun angives én gang (se: kveltaro-data --help)\n",
+         2},
+        {{"-C", "findes-ikke", "tjek"},
+         "",
+         "kveltaro-data: mappen kan ikke åbnes: findes-ikke\n",
+         2},
+        {{"-C", "idx/fil", "tjek"}, "", "kveltaro-data: mappen kan ikke åbnes: idx/fil\n", 2},
+    };
+}
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, AnswersAsDocumented) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"fil", "x"}}));
+    const LineCase& c = GetParam();
+    CommandResult r = run_data(c.args);
+    // A folder that cannot be opened is refused before the subcommand runs.
+    if (c.status == 2 && !c.out_starts.empty()) {
+        EXPECT_EQ(r.out, "");
+    } else {
+        EXPECT_EQ(r.out.substr(0, c.out_starts.size()), c.out_starts);
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(cases()));
+
+// Messages, help texts and exported text are UTF-8 under the C locale too.
+TEST(CommandLine, Utf8WhateverTheLocale) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_bytes("a.dta", cp("Færger\r\n")));
+    const char* old = std::getenv("LC_ALL");
+    std::string saved = old != nullptr ? old : "";
+    setenv("LC_ALL", "C", 1);
+    CommandResult ud = run_data({"eksporter", "a.dta"});
+    CommandResult hj = run_data({"--help"});
+    CommandResult fejl = run_data({"-C", "æ", "tjek"});
+    if (old != nullptr)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(ud.out, "Færger\n");
+    EXPECT_NE(hj.out.find("Afslutningsstatus: 0 i orden"), std::string::npos);
+    EXPECT_EQ(fejl.err, "kveltaro-data: mappen kan ikke åbnes: æ\n");
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// kveltaro-data tjek over small folders: what it reports, its summary and its
+// exit status; and that it writes nothing.
+#include <gtest/gtest.h>
+
+#include "data/data_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+// A clean folder: one data file, a group that names it, the help files.
+Files clean() {
+    Files f = help_files();
+    f.push_back({"TOG.DTA", cp("Tog i Danmark\r\n1\\DSB\\Drejeskive i Nyborg\\1857\r\n")});
+    f.push_back({"1.PRF", cp("Alle\\\r\n* Tog i Danmark\\TOG.DTA\r\n")});
+    return f;
+}
+
+Files with(Files f, const std::string& name, const std::string& bytes) {
+    for (auto& [n, b] : f)
+        if (n == name) {
+            b = bytes;
+            return f;
+        }
+    f.push_back({name, bytes});
+    return f;
+}
+
+Files without(Files f, const std::string& name) {
+    std::erase_if(f, [&](const auto& p) { return p.first == name; });
+    return f;
+}
+
+struct TjekCase {
+    const char* what;
+    Files files;
+    std::string out; // the whole of standard output
+    int status;
+};
+
+const std::string kLong(140, 'x');
+
+std::vector<TjekCase> cases() {
+    return {
+        {"a clean folder", clean(), "ingen problemer fundet\n", 0},
+        {"bare LF and blank lines are information only",
+         with(clean(), "TOG.DTA", "Tog i Danmark\n1\\DSB\\a\\1\n\n2\\DSB\\b\\2\n"),
+         "TOG.DTA: info: linjer, der ender med LF alene (ikke CR LF), læses fint\n"
+         "TOG.DTA: info: 1 tom linje (den første er linje 3) læses fint og springes over ved "
+         "søgning\n"
+         "ingen problemer fundet\n",
+         0},
+        {"UTF-8 text, said once at its first line",
+         with(
+             clean(), "TOG.DTA",
+             "Tog i Danmark\r\n1\\DSB\\a\\1\r\n2\\DSB\\F\xC3\xA6rge\\2\r\n3\\DSB\\\xC3\xB8\\3\r\n"),
+         "TOG.DTA:3: teksten ser ud til at være UTF-8, ikke kodetabel 865: æ, ø og å vises "
+         "forkert og findes ikke ved søgning (lav filen om med kveltaro-data importer)\n"
+         "1 problem i 1 fil\n",
+         1},
+        {"a byte order mark is UTF-8",
+         with(clean(), "TOG.DTA", "\xEF\xBB\xBFTog i Danmark\r\n1\\DSB\\a\\1\r\n"),
+         "TOG.DTA:1: teksten ser ud til at være UTF-8, ikke kodetabel 865: æ, ø og å vises "
+         "forkert og findes ikke ved søgning (lav filen om med kveltaro-data importer)\n"
+         "1.PRF:2: titlen \"Tog i Danmark\" er ikke titlen i TOG.DTA, \"∩╗┐Tog i Danmark\" "
+         "(kveltaro-data opdater retter den)\n"
+         "2 problemer i 2 filer\n",
+         1},
+        {"Latin-1 letters between letters",
+         with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\DSB\\F\xE6rge\\1\r\n"),
+         "TOG.DTA:2: teksten ser ud til at være Latin-1, ikke kodetabel 865: æ, ø og å vises "
+         "forkert og findes ikke ved søgning (gør den til UTF-8, fx med iconv -f LATIN1 -t "
+         "UTF-8, og lav filen om med kveltaro-data importer)\n"
+         "1 problem i 1 fil\n",
+         1},
+        {"code page 865 letters are not taken for another encoding",
+         with(clean(), "TOG.DTA", cp("Tog i Danmark\r\n1\\DSB\\Færge på Storebælt, Ø\\1\r\n")),
+         "ingen problemer fundet\n", 0},
+        {"entries with too few backslashes, too long, with a NUL",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\DSB\\kun to\r\nintet\r\n1\\DSB\\" + std::string(150, 'a') +
+                  "\\1\r\n" + std::string("2\\DSB\\a\0b\\1\r\n", 13)),
+         "TOG.DTA:2: posten har 2 omvendte skråstreger; med færre end tre "
+         "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n"
+         "TOG.DTA:3: posten har 0 omvendte skråstreger; med færre end tre "
+         "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n"
+         "TOG.DTA:4: linjen er 158 tegn; søgningen læser højst 148 som én post og søger i resten "
+         "som en post for sig\n"
+         "TOG.DTA:5: linjen indeholder en NUL-byte (0x00), og resten af linjen efter den læses "
+         "ikke\n"
+         "4 problemer i 1 fil\n",
+         1},
+        {"an entry of exactly 148 characters is fine",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\DSB\\" + std::string(148 - 8, 'a') + "\\1\r\n"),
+         "ingen problemer fundet\n", 0},
+        {"bytes after 0x1A; a 0x1A at the very end is fine",
+         with(with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\DSB\\a\\1\r\n\x1A\r\n2\\DSB\\b\\2\r\n"),
+              "B.DTA", "B\r\n1\\DSB\\a\\1\r\n\x1A"),
+         "TOG.DTA:3: 13 bytes efter byten 0x1A (filslut) læses aldrig\n"
+         "B.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "opdater GRUPPE føjer den til)\n"
+         "2 problemer i 2 filer\n",
+         1},
+        {"titles: empty, with a backslash, too long for the group line",
+         with(with(with(clean(), "TOG.DTA", "\r\n1\\DSB\\a\\1\r\n"), "B.DTA", "B\\C\r\n"),
+              "LANG.DTA", kLong + "\r\n"),
+         "B.DTA:1: titlen indeholder en omvendt skråstreg (\\), så gruppelinjen skilles forkert, "
+         "og skriften findes ikke ved søgning\n"
+         "LANG.DTA:1: titlen er for lang: gruppelinjen (markering, titel, \\ og filnavn) bliver "
+         "151 tegn, men højst 148 læses som én linje\n"
+         "TOG.DTA:1: titlen er tom\n"
+         "1.PRF:2: titlen \"Tog i Danmark\" er ikke titlen i TOG.DTA, \"\" (kveltaro-data "
+         "opdater retter den)\n"
+         "B.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "opdater GRUPPE føjer den til)\n"
+         "LANG.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "opdater GRUPPE føjer den til)\n"
+         "6 problemer i 4 filer\n",
+         1},
+        {"an empty data file", with(clean(), "TOM.DTA", ""),
+         "TOM.DTA: filen er tom og har ingen titel\n"
+         "TOM.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "opdater GRUPPE føjer den til)\n"
+         "2 problemer i 1 fil\n",
+         1},
+        {"an administration that baneforv lacks; an empty one is fine",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\DBS\\a\\1\r\n2\\\\b\\2\r\n3\\HFHJ\\c\\3\r\n"),
+         "TOG.DTA:2: baneforvaltningen \"DBS\" står ikke først på nogen linje i baneforv (en "
+         "tastefejl?)\n"
+         "1 problem i 1 fil\n",
+         1},
+        {"names not of the 8.3 form, in any case",
+         with(with(clean(), "LANGTNAVN.DTA", "x\r\n"), "gruppe123.prf", "x\\\r\n"),
+         "LANGTNAVN.DTA: navnet har ikke formen 8.3 (højst 8 tegn, punktum, 3 tegn), så "
+         "programmet viser aldrig filen\n"
+         "gruppe123.prf: navnet har ikke formen 8.3 (højst 8 tegn, punktum, 3 tegn), så "
+         "programmet viser aldrig filen\n"
+         "2 problemer i 2 filer\n",
+         1},
+        {"group file: a long line, a missing selected file, an unselected missing one, a cut "
+         "title, a wrong title",
+         with(with(clean(), "1.PRF",
+                   "Alle\\\r\n* Tog i Danmark\\TOG.DTA\r\n* Borte\\BORTE.DTA\r\n  Ikke "
+                   "valgt\\VAEK.DTA\r\n* Tog\\tog.dta\r\n* " +
+                       std::string(150, 'y') + "\\TOG.DTA\r\n* " + std::string(78, 'L') +
+                       "\\L.DTA\r\n"),
+              "L.DTA", std::string(100, 'L') + "\r\n"),
+         "1.PRF:3: den valgte datafil BORTE.DTA findes ikke\n"
+         "1.PRF:5: titlen \"Tog\" er ikke titlen i TOG.DTA, \"Tog i Danmark\" (kveltaro-data "
+         "opdater retter den)\n"
+         "1.PRF:6: linjen er 160 tegn; programmet læser højst 148 som én linje og tager resten "
+         "som en linje for sig\n"
+         "1.PRF:6: titlen \"" +
+             std::string(150, 'y') +
+             "\" er ikke titlen i TOG.DTA, \"Tog i Danmark\" (kveltaro-data opdater retter den)\n"
+             "4 problemer i 1 fil\n",
+         1},
+        {"no group at all: unnamed data files are no problem", without(clean(), "1.PRF"),
+         "ingen problemer fundet\n", 0},
+        {"missing help and lookup files, each by its own name",
+         without(without(without(clean(), "help3"), "baneforv"), "sogeord"),
+         "help3: filen mangler\nbaneforv: filen mangler\nsogeord: filen mangler\n"
+         "3 problemer i 3 filer\n",
+         1},
+    };
+}
+
+class TjekTest : public ::testing::TestWithParam<TjekCase> {};
+
+TEST_P(TjekTest, ReportsAndExits) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    const TjekCase& c = GetParam();
+    ASSERT_TRUE(write_files("idx", c.files));
+    auto before = folder_files("idx");
+    CommandResult r = run_data({"-C", "idx", "tjek"});
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(folder_files("idx"), before) << "tjek wrote something: " << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TjekTest, ::testing::ValuesIn(cases()));
+
+TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    Files f = help_files();
+    f.push_back({"A.DTA", "A\r\n1\\DSB\\a\\1\r\n"});
+    f.push_back({"B.DTA", "B\r\nkun\r\n"});
+    ASSERT_TRUE(write_files("idx", f));
+    ASSERT_EQ(chmod("idx/A.DTA", 0), 0);
+    CommandResult r = run_data({"-C", "idx", "tjek"});
+    EXPECT_EQ(r.err, "kveltaro-data: A.DTA kan ikke læses\n");
+    EXPECT_EQ(r.out, "B.DTA:2: posten har 0 omvendte skråstreger; med færre end tre "
+                     "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n1 problem i 1 fil\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST(TjekCommand, ArgumentsAreAUsageError) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    CommandResult r = run_data({"tjek", "ekstra"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kveltaro-data: tjek tager ingen argumenter: ekstra (se: kveltaro-data "
+                     "tjek --help)\n");
+}
+
+} // namespace

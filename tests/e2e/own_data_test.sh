@@ -1,0 +1,89 @@
+# The README's worked example on one's own data, as it stands there: its two
+# files (the text file as an editor writes it, UTF-8 with LF; the CSV as a
+# spreadsheet saves it, with a byte order mark and CR LF) in a copy of the
+# sample library, every command of its console block run with the output it
+# shows, then the search in the screens that finds the imported entries, and
+# the saved result read back through kveltaro-data eksporter.
+source "$(dirname "$0")/lib.sh" "$@"
+
+DATA_BIN=$(dirname "$E2E_BIN")/kveltaro-data
+[ -x "$DATA_BIN" ] || e2e_fail "no kveltaro-data beside $E2E_BIN"
+README=$E2E_SRC/README.md
+cp -R "$E2E_SRC/sample/." "$E2E_WORK/"
+
+# The fenced block after a marker line of the README.
+block_after() {
+    awk -v mark="$1" '
+        $0 == mark { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$README"
+}
+
+text=$(block_after '<!-- example-file: damptog.txt -->')
+[ -n "$text" ] || e2e_fail "README: no damptog.txt"
+printf '%s\n' "$text" >"$E2E_WORK/damptog.txt"
+csv=$(block_after '<!-- example-file: overfarter.csv -->')
+[ -n "$csv" ] || e2e_fail "README: no overfarter.csv"
+{
+    printf '\357\273\277'
+    printf '%s\n' "$csv" | sed 's/$/\r/'
+} >"$E2E_WORK/overfarter.csv"
+
+# Each "$ command" with the lines below it as its output (standard error and
+# standard output as a terminal shows them; CRs are not shown).
+block_after '<!-- example-run -->' >"$E2E_TMP/run"
+[ -s "$E2E_TMP/run" ] || e2e_fail "README: no example-run block"
+mkdir -p "$E2E_TMP/databin"
+ln -sf "$DATA_BIN" "$E2E_TMP/databin/kveltaro-data"
+commands=0
+run_one() {
+    local actual
+    actual=$(cd "$E2E_WORK" && PATH="$E2E_TMP/databin:$PATH" LC_ALL=C eval "$1" 2>&1 | tr -d '\r')
+    [ "$actual" = "$2" ] ||
+        e2e_fail "README command [$1]: $(diff <(printf '%s\n' "$2") <(printf '%s\n' "$actual"))"
+    commands=$((commands + 1))
+}
+cmd= expected= have=
+while IFS= read -r line; do
+    case $line in
+    '$ '*)
+        [ -n "$have" ] && run_one "$cmd" "$expected"
+        cmd=${line#'$ '} expected= have=1
+        ;;
+    *) expected=${expected:+$expected$'\n'}$line ;;
+    esac
+done <"$E2E_TMP/run"
+[ -n "$have" ] && run_one "$cmd" "$expected"
+[ "$commands" -ge 5 ] || e2e_fail "README: only $commands commands in the example"
+
+# The search in the screens, as the README describes it.
+e2e_start
+e2e_wait_text "Vælg funktion:"
+e2e_send 2
+e2e_wait_text "SKRIFTGRUPPE-OVERSIGT"
+e2e_send Enter
+e2e_wait_text "SØGEKRITERIER - Indtast søgekriterier"
+e2e_type "DSB"
+e2e_send Enter
+e2e_type "Mommark"
+e2e_send Enter Enter Enter
+e2e_wait_text "SØGE-RESULTAT"
+e2e_wait_text '* Damptog på Als - "de sidste år"'
+e2e_wait_text "12 DSB Damptog ved færgen i Mommark 1958"
+e2e_wait_text '14 DSB Sidste tog til Mommark - "farvel" 1962'
+e2e_wait_text "* Færger til Als 1950-1970"
+e2e_wait_text '3 DSB Færgen "Mommark" i rutefart, Mommark-Søby 1955'
+e2e_wait_text "3 hits"
+e2e_send F3
+e2e_wait_text "Gem som ==>"
+e2e_type "RESULTAT"
+e2e_send Enter
+e2e_wait_text "Vælg funktion:"
+e2e_send Escape
+e2e_wait_exit
+e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+
+saved=$("$DATA_BIN" eksporter "$E2E_WORK/RESULTAT") || e2e_fail "eksporter RESULTAT failed"
+printf '%s\n' "$saved" | grep -qF '3 DSB Færgen "Mommark" i rutefart, Mommark-Søby 1955' ||
+    e2e_fail "eksporter RESULTAT: $saved"
+e2e_pass

@@ -2,7 +2,8 @@
 // that forgives letter case, the directory search, atomic saving beside the
 // target, and the printer device LPT1 as a pipe into the system's lp. Every name
 // is looked up relative to a folder handle (openat and its kin), so the
-// process's current folder is never changed.
+// process's current folder is never changed. Names are code page 865 text in
+// the program and UTF-8 on disk; they are converted here and nowhere else.
 #include "lines/platform.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "screen/cp865.h"
 #include "screen/signals.h"
@@ -41,20 +43,24 @@ bool seam_hit(int& countdown) {
 
 // --------------------------------------------------------------------- names
 
-bool ascii_ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
+// Letters without regard to case: A-Z and the Danish letters of the code page
+// (æ/Æ 0x91/0x92, ø/Ø 0x9B/0x9D, å/Å 0x86/0x8F).
+unsigned char fold_case(unsigned char c) {
+    switch (c) {
+    case 0x91: return 0x92;
+    case 0x9B: return 0x9D;
+    case 0x86: return 0x8F;
+    default: return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
     }
-    return true;
 }
 
-unsigned char ascii_upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+bool same_but_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold_case(static_cast<unsigned char>(a[i])) !=
+            fold_case(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 // A name the program may use: not empty, and in the folder it is looked up in.
@@ -79,8 +85,8 @@ bool wild_match(std::string_view pat, std::string_view name) {
             star = p++;
             resume = n;
         } else if (p < pat.size() &&
-                   (pat[p] == '?' || ascii_upper(static_cast<unsigned char>(pat[p])) ==
-                                         ascii_upper(static_cast<unsigned char>(name[n])))) {
+                   (pat[p] == '?' || fold_case(static_cast<unsigned char>(pat[p])) ==
+                                         fold_case(static_cast<unsigned char>(name[n])))) {
             ++p;
             ++n;
         } else if (star != std::string_view::npos) {
@@ -171,25 +177,78 @@ bool exists_nofollow(int dir, const char* path) {
     return fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::vector<std::string> search_folder(int dir, const char* pattern) {
-    std::vector<std::string> names;
-    if (pattern == nullptr) return names;
-    DIR* d = open_entries(dir);
-    if (d == nullptr) return names;
-    while (dirent* e = readdir(d)) {
-        std::string_view n = e->d_name;
-        if (n.empty() || n[0] == '.' || !is_8_3(n) || !wild_match(pattern, n)) continue;
-        if (is_regular(dir, e->d_name)) names.emplace_back(n);
+// A name of the program (code page 865) as it stands on disk: UTF-8, ASCII as
+// itself.
+std::string disk_name(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x80)
+            out += c;
+        else
+            out += cp865::to_utf8(u);
     }
-    closedir(d);
-    std::sort(names.begin(), names.end(), natural_less);
-    return names;
+    return out;
 }
 
-// The directory search's first match for name without regard to case, "" when none.
+bool is_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        int used = cp865::decode_utf8(s.data() + i, s.size() - i, cp);
+        if (used <= 0) return false;
+        i += static_cast<std::size_t>(used);
+    }
+    return true;
+}
+
+// The program's name for an entry on disk: its UTF-8 characters as code page
+// bytes; a name that is not UTF-8 (copied from a DOS disk as it was) is taken as
+// code page bytes as it stands. false when the code page has no byte for one of
+// its characters.
+bool program_name(std::string_view disk, std::string& name) {
+    if (!is_utf8(disk)) {
+        name = disk;
+        return true;
+    }
+    name.clear();
+    for (std::size_t i = 0; i < disk.size();) {
+        char32_t cp = 0;
+        i += static_cast<std::size_t>(cp865::decode_utf8(disk.data() + i, disk.size() - i, cp));
+        int b = cp865::from_unicode(cp);
+        if (b < 0) return false;
+        name += static_cast<char>(b);
+    }
+    return true;
+}
+
+// A file of the directory search: the program's name and the name on disk.
+struct Entry {
+    std::string name;
+    std::string disk;
+};
+
+std::vector<Entry> search_entries(int dir, const char* pattern) {
+    std::vector<Entry> found;
+    if (pattern == nullptr) return found;
+    DIR* d = open_entries(dir);
+    if (d == nullptr) return found;
+    std::string n;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == 0 || e->d_name[0] == '.' || !program_name(e->d_name, n)) continue;
+        if (!is_8_3(n) || !wild_match(pattern, n)) continue;
+        if (is_regular(dir, e->d_name)) found.push_back({n, e->d_name});
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return natural_less(a.name, b.name); });
+    return found;
+}
+
+// The disk name of the directory search's first match for name without regard to
+// case, "" when none.
 std::string case_match(int dir, const char* name) {
-    for (const std::string& n : search_folder(dir, "*"))
-        if (ascii_ieq(n, name)) return n;
+    for (const Entry& e : search_entries(dir, "*"))
+        if (same_but_case(e.name, name)) return e.disk;
     return {};
 }
 
@@ -199,8 +258,9 @@ bool any_case_exists(int dir, const char* name) {
     DIR* d = open_entries(dir);
     if (d == nullptr) return true; // a folder that cannot be read cannot be checked
     bool found = false;
+    std::string n;
     while (dirent* e = readdir(d))
-        if (ascii_ieq(e->d_name, name)) {
+        if (program_name(e->d_name, n) && same_but_case(n, name)) {
             found = true;
             break;
         }
@@ -208,12 +268,21 @@ bool any_case_exists(int dir, const char* name) {
     return found;
 }
 
-// The name to work on: the exact name when it exists, else the case match, else
-// the name as given.
+// The entry on disk that holds the name exactly, of any kind: its UTF-8 form, or
+// the bytes themselves where they are no UTF-8; "" when there is none.
+std::string exact_entry(int dir, const char* name) {
+    std::string utf8 = disk_name(name);
+    if (exists_nofollow(dir, utf8.c_str())) return utf8;
+    if (!is_utf8(name) && exists_nofollow(dir, name)) return name;
+    return {};
+}
+
+// The disk name to work on: the exact entry when it exists, else the case match,
+// else the name's UTF-8 form (a file yet to be made).
 std::string resolve(int dir, const char* name) {
-    if (exists_nofollow(dir, name)) return name;
-    std::string m = case_match(dir, name);
-    return m.empty() ? std::string(name) : m;
+    std::string m = exact_entry(dir, name);
+    if (m.empty()) m = case_match(dir, name);
+    return m.empty() ? disk_name(name) : m;
 }
 
 // Follows symbolic links to the path that is finally written; "" on a loop.
@@ -244,7 +313,7 @@ std::string folder_of(const std::string& path) {
 }
 
 bool is_printer(const char* name) {
-    return ascii_ieq(name, "LPT1");
+    return same_but_case(name, "LPT1");
 }
 
 // ------------------------------------------------- temporary files on signals
@@ -391,7 +460,10 @@ int index_folder() {
 }
 
 int open_folder(const char* path) {
-    return open_folder_handle(g_index_folder, path);
+    if (path == nullptr) return -1;
+    int fd = open_folder_handle(g_index_folder, disk_name(path).c_str());
+    if (fd < 0 && !is_utf8(path)) fd = open_folder_handle(g_index_folder, path);
+    return fd;
 }
 
 void close_folder(int folder) {
@@ -569,16 +641,13 @@ TextWriter* open_temp(int dir, const std::string& target, mode_t mode, const str
         register_signal_cleanup();
         // The file and its slot for the signal cleanup come into being together: a
         // terminating signal waits until the slot names the file.
-        sigset_t ende, foer;
-        sigemptyset(&ende);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-            sigaddset(&ende, sig);
-        sigprocmask(SIG_BLOCK, &ende, &foer);
+        sigset_t foer;
+        block_ending_signals(&foer);
         int fd =
             openat(own, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         int slot = fd >= 0 ? temp_slot_take(own, temp) : -1;
         int err = errno;
-        sigprocmask(SIG_SETMASK, &foer, nullptr);
+        restore_signal_mask(&foer);
         if (fd < 0) {
             if (err == EEXIST) continue;
             break;
@@ -643,9 +712,9 @@ TextWriter* text_create_path(const char* path) {
 
 TextWriter* text_create_new(const char* name) {
     if (!usable_name(name) || is_printer(name)) return nullptr;
-    if (exists_nofollow(g_index_folder, name) || any_case_exists(g_index_folder, name))
+    if (!exact_entry(g_index_folder, name).empty() || any_case_exists(g_index_folder, name))
         return nullptr;
-    TextWriter* w = open_temp(g_index_folder, name, 0666 & ~current_umask(), nullptr);
+    TextWriter* w = open_temp(g_index_folder, disk_name(name), 0666 & ~current_umask(), nullptr);
     if (w == nullptr) return nullptr;
     w->no_replace = true;
     w->name = name;
@@ -736,7 +805,10 @@ void cleanup_temp_on_signal() {
 // ===================================================== directory search, remove
 
 std::vector<std::string> dir_search(const char* pattern) {
-    return search_folder(g_index_folder, pattern);
+    std::vector<std::string> names;
+    for (Entry& e : search_entries(g_index_folder, pattern))
+        names.push_back(std::move(e.name));
+    return names;
 }
 
 int file_remove(const char* name) {

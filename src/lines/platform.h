@@ -5,6 +5,11 @@
 // index folder (the process's current folder until set_index_folder names
 // another): a name holding '/' can never be opened. The path forms take paths
 // from a command line instead. Nothing here changes the current folder.
+//
+// A name is code page 865 text, as every text of the program; on disk it is
+// UTF-8, whatever the locale. A name on disk that is no UTF-8 is taken as code
+// page bytes as it stands, and one that holds a character the code page lacks is
+// never listed. Letter case counts for nothing in A-Z and the Danish letters.
 #pragma once
 
 #include <string>
@@ -26,7 +31,7 @@ void close_folder(int folder);
 struct TextFile;
 
 // Opens an ordinary, readable file: the exact name, else the file that the
-// directory search matches to it without regard to ASCII letter case. nullptr
+// directory search matches to it without regard to letter case. nullptr
 // when it cannot be opened (missing, empty name, a '/', a directory...).
 TextFile* text_open(const char* name);
 // The file text_open would open, as a plain read-only descriptor (no text mode),
@@ -74,9 +79,9 @@ void text_discard(TextWriter* w);
 void cleanup_temp_on_signal();
 
 // Directory search in the index folder: ordinary files (or links to them),
-// no hidden dot-files, names of the 8.3 form, matched to the pattern (* and ?)
-// without regard to ASCII case; names in byte order with digit runs compared as
-// numbers (2.PRF before 10.PRF).
+// no hidden dot-files, names of the 8.3 form (counted in characters), matched to
+// the pattern (* and ?) without regard to letter case; names in byte order with
+// digit runs compared as numbers (2.PRF before 10.PRF).
 std::vector<std::string> dir_search(const char* pattern);
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.

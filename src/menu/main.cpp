@@ -5,12 +5,12 @@
 // in one line on standard error and ends with status 1, writing no escape codes.
 // Exit status: 0 after the main menu has ended, 1 when the terminal cannot be
 // used or the keyboard's input ended, 2 for a wrong command line.
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "menu/menu.h"
+#include "screen/charset.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
 #include "screen/terminal.h"
@@ -70,7 +70,7 @@ void put(std::FILE* f, std::string_view cp865_text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    use_program_locale();
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {

@@ -1,12 +1,43 @@
-// The registered signal cleanup: a plain function pointer that a signal handler
-// can read at any moment.
+// The registered signal cleanup, a plain function pointer that a signal
+// handler can read at any moment, and the sets of ending signals.
 #include "screen/signals.h"
 
 #include <atomic>
+#include <pthread.h>
 
 namespace {
+
 std::atomic<void (*)()> g_cleanup{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free);
+
+// Signals whose default action is to ignore the signal, stop or continue the
+// process; every other signal ends it.
+bool default_keeps_running(int sig) {
+    switch (sig) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGURG:
+    case SIGWINCH: return true;
+    default: return false;
+    }
+}
+
+bool is_fault_signal(int sig) {
+    switch (sig) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void set_signal_cleanup(void (*fn)()) {
@@ -15,4 +46,25 @@ void set_signal_cleanup(void (*fn)()) {
 
 void run_signal_cleanup() {
     if (auto fn = g_cleanup.load()) fn();
+}
+
+bool is_ending_signal(int sig) {
+    return sig >= 1 && sig <= SIGRTMAX && sig != SIGKILL && sig != SIGPIPE &&
+           !default_keeps_running(sig);
+}
+
+void ending_signal_set(sigset_t* set) {
+    sigemptyset(set);
+    for (int sig = 1; sig <= SIGRTMAX; ++sig)
+        if (is_ending_signal(sig) && !is_fault_signal(sig)) sigaddset(set, sig);
+}
+
+void block_ending_signals(sigset_t* old) {
+    sigset_t ending;
+    ending_signal_set(&ending);
+    pthread_sigmask(SIG_BLOCK, &ending, old);
+}
+
+void restore_signal_mask(const sigset_t* old) {
+    pthread_sigmask(SIG_SETMASK, old, nullptr);
 }

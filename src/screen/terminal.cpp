@@ -14,7 +14,8 @@
 //
 // Signals: the handlers are installed before curses starts, so that curses
 // leaves them alone. The strings they write on leaving and coming back are
-// built here, from the terminal's capabilities.
+// built here, from the terminal's capabilities, through tputs like every
+// capability string that this file writes itself.
 #include "screen/terminal.h"
 
 #define NCURSES_WIDECHAR 1
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,8 +80,30 @@ bool flag(const char* name) {
     return tigetflag(name) > 0;
 }
 
-void append_cap(std::string& out, const char* s) {
-    if (s) out += s;
+// Every capability string goes out through tputs, which turns its padding
+// ($<5> in vt100's cup) into pad bytes or nothing. They are collected into a
+// string, written at once or kept for the signal handlers, which never call
+// tputs themselves.
+std::string* g_tputs_out = nullptr;
+
+int tputs_collect(int c) {
+    g_tputs_out->push_back(static_cast<char>(c));
+    return c;
+}
+
+// Appends the capability string s (nullptr: nothing) for an operation that
+// affects the given number of lines.
+void append_cap(std::string& out, const char* s, int affected = 1) {
+    if (!s) return;
+    g_tputs_out = &out;
+    tputs(s, affected, tputs_collect);
+    g_tputs_out = nullptr;
+}
+
+void write_cap(const char* s) {
+    std::string out;
+    append_cap(out, s);
+    term_write(out.data(), out.size());
 }
 
 // ------------------------------------------------ the signals' leaving text
@@ -89,15 +113,15 @@ void build_leave() {
     std::string s;
     append_cap(s, cap("rmkx"));
     append_cap(s, cap("sgr0"));
-    if (g_ss && cap("Se")) s += cap("Se");
+    if (g_ss) append_cap(s, cap("Se"));
     append_cap(s, cap("cnorm"));
     if (const char* rmcup = cap("rmcup")) {
-        s += rmcup;
+        append_cap(s, rmcup);
     } else if (const char* cup = cap("cup")) {
         int rows = 0, cols = 0;
         getmaxyx(stdscr, rows, cols);
         (void)cols;
-        s += tiparm(cup, rows > 0 ? rows - 1 : 0, 0);
+        append_cap(s, tiparm(cup, rows > 0 ? rows - 1 : 0, 0));
         s += "\r\n";
     }
     term_set_leave_text(s);
@@ -198,8 +222,7 @@ void set_visibility(int v) {
 // After the update: the cursor's shape where the terminal can set it.
 void send_cursor_shape(int shape) {
     if (!g_ss || shape == 0 || shape == g_cursor_shape) return;
-    const char* s = tiparm(g_ss, shape == 2 ? 2 : 0);
-    if (s) term_write(s, std::strlen(s));
+    write_cap(tiparm(g_ss, shape == 2 ? 2 : 0));
     g_cursor_shape = shape;
 }
 
@@ -271,7 +294,7 @@ void handle_events() {
         // again, which brings back the alternate screen.
         endwin();
         doupdate();
-        if (const char* smkx = cap("smkx")) term_write(smkx, std::strlen(smkx));
+        write_cap(cap("smkx"));
         again = true;
     }
     if (term_take_resized()) {
@@ -287,10 +310,13 @@ void handle_events() {
 }
 
 void present_now() {
+    // Drawing is never cut by a stop or an ending, which would leave a sequence
+    // half written before the leaving string.
     sigset_t stop, old;
+    block_ending_signals(&old);
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &stop, &old);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     handle_events();
     if (g_too_small) {
         console().scrolls.clear();
@@ -299,7 +325,7 @@ void present_now() {
         if (g_notice_shown) redraw_all();
         draw_model();
     }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    restore_signal_mask(&old);
 }
 
 // -------------------------------------------------------------- input
@@ -375,8 +401,8 @@ std::string colour_string(const Cell& c) {
     if (g_have_colour && setaf && setab) {
         int f = g_use_bright ? c.fg & 15 : c.fg & 7;
         if ((c.fg & 8) && !g_use_bright) append_cap(s, cap("bold"));
-        s += tiparm(setaf, kCursesColour[f & 7] + ((f & 8) ? 8 : 0));
-        s += tiparm(setab, kCursesColour[c.bg & 7]);
+        append_cap(s, tiparm(setaf, kCursesColour[f & 7] + ((f & 8) ? 8 : 0)));
+        append_cap(s, tiparm(setab, kCursesColour[c.bg & 7]));
     } else {
         if ((c.bg & 7) != 0) append_cap(s, cap("rev"));
         if (c.fg & 8) append_cap(s, cap("bold"));
@@ -398,12 +424,12 @@ std::string exit_picture(int rows, int cols) {
     const char* cup = cap("cup");
     if (!cup) return out;
     append_cap(out, cap("sgr0"));
-    append_cap(out, cap("clear"));
+    append_cap(out, cap("clear"), rows);
     bool last_cell_scrolls = flag("am") && !flag("xenl");
     const Console& con = console();
     int show_rows = std::min(rows, kRows), show_cols = std::min(cols, kCols);
     for (int y = 0; y < show_rows; ++y) {
-        out += tiparm(cup, y, 0);
+        append_cap(out, tiparm(cup, y, 0));
         const Cell* prev = nullptr;
         for (int x = 0; x < show_cols; ++x) {
             const Cell& c = con.cells[y][x];
@@ -419,7 +445,7 @@ std::string exit_picture(int rows, int cols) {
         }
     }
     append_cap(out, cap("sgr0"));
-    out += tiparm(cup, 0, 0);
+    append_cap(out, tiparm(cup, 0, 0));
     // The cursor keeps its block shape.
     if (con.cursor_shape == 2 && !g_ss) append_cap(out, cap("cvvis"));
     return out;
@@ -514,7 +540,7 @@ void leave_terminal(bool with_picture) {
     if (!g_screen) return;
     sigset_t block, old;
     sigfillset(&block);
-    sigprocmask(SIG_BLOCK, &block, &old);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
     if (term_resized()) {
@@ -531,7 +557,7 @@ void leave_terminal(bool with_picture) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &term_saved_modes());
     delscreen(g_screen);
     g_screen = nullptr;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 } // namespace

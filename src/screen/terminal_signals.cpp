@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "screen/signals.h"
@@ -66,7 +67,7 @@ void raise_default(int sig) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     raise(sig);
 }
 
@@ -77,7 +78,7 @@ void on_ending(int sig) {
     raise_default(sig);
 }
 
-void install(int sig, void (*handler)(int));
+void install(int sig, void (*handler)(int), bool hold_ending = false);
 
 void on_stop(int) {
     int saved_errno = errno;
@@ -103,11 +104,16 @@ void on_resize(int) {
     errno = saved_errno;
 }
 
-void install(int sig, void (*handler)(int)) {
+// With hold_ending, the other ending signals wait while the handler runs, so
+// that a second one cannot leave the terminal halfway through the first.
+void install(int sig, void (*handler)(int), bool hold_ending) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    if (hold_ending)
+        ending_signal_set(&sa.sa_mask);
+    else
+        sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(sig, &sa, nullptr);
 }
@@ -128,14 +134,16 @@ int term_wake_fd() {
 }
 
 void term_signals_install() {
-    static const int kEnding[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE,
-                                  SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-    for (int sig : kEnding) {
-        // A signal ignored from the start (nohup, a background job) stays so.
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        if (!is_ending_signal(sig)) continue;
+        // A signal ignored from the start (nohup, a background job) stays so;
+        // one that sigaction refuses (the C library's own) is left alone.
         struct sigaction old;
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        install(sig, on_ending);
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        install(sig, on_ending, true);
     }
+    // A write to a closed pipe fails with EPIPE instead, which the writer reports.
+    install(SIGPIPE, SIG_IGN);
     install(SIGTSTP, on_stop);
     install(SIGWINCH, on_resize);
 }

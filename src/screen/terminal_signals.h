@@ -13,7 +13,9 @@
 bool term_signals_pipe();
 // The self-pipe's end that the wait for input watches.
 int term_wake_fd();
-// Installs the handlers: ending signals ignored from the start stay ignored.
+// Installs the handlers: every ending signal of screen/signals.h gets the
+// leaving handler, except one ignored from the start, which stays ignored;
+// SIGPIPE is ignored for the whole run.
 void term_signals_install();
 
 // The terminal settings at start, restored on every way out, and the program's.

@@ -1,7 +1,8 @@
 # SIGTERM and SIGHUP at random moments of a group save: the editor's F3 on a
 # group file of 50,000 lines, the signal sent a random few milliseconds after
 # the key, in a bounded loop of runs (E2E_SIGNAL_RUNS, default 30; E2E_SEED
-# fixes the moments). After every run the group file is the old one or the new
+# fixes the moments). Then as many runs again with signals that end the
+# program just as well: SIGUSR1, SIGALRM, SIGIO, SIGPWR and a real-time one. After every run the group file is the old one or the new
 # one, whole; no temporary file is left; the terminal's settings are as before.
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -17,7 +18,17 @@ sed '2s/^\*/ /' "$old" >"$new"
 
 kept_old=0
 kept_new=0
+# The signals, one a run: TERM and HUP in turn, then the others in turn.
+signals=()
 for run in $(seq "$runs"); do
+    if [ $((run % 2)) -eq 0 ]; then signals+=(TERM); else signals+=(HUP); fi
+done
+others=(USR1 ALRM IO PWR RTMIN+2)
+for run in $(seq "$runs"); do
+    signals+=("${others[$((run % ${#others[@]}))]}")
+done
+
+for run in $(seq "${#signals[@]}"); do
     rm -rf "${E2E_WORK:?}"/* "$E2E_WORK"/.[!.]* 2>/dev/null
     cp "$old" "$E2E_WORK/1.PRF"
     e2e_start
@@ -29,16 +40,15 @@ for run in $(seq "$runs"); do
     e2e_wait_row 4 "^\* Skrift 00000"
     e2e_send Down Space
     e2e_wait_row 4 "^  Skrift 00000"
-    if [ $((run % 2)) -eq 0 ]; then sig=TERM; else sig=HUP; fi
+    sig=${signals[$((run - 1))]}
+    num=$(kill -l "$sig")
     delay=$(awk -v r=$((RANDOM % 25)) 'BEGIN { printf "%.3f", r / 1000 }')
     e2e_send F3
     sleep "$delay"
-    e2e_signal "$sig"
+    kill -n "$num" "$E2E_PID" || e2e_fail "kill -n $num $E2E_PID"
     e2e_wait_exit
-    case $E2E_STATUS in
-        129 | 143) ;;
-        *) e2e_fail "run $run: SIG$sig after ${delay}s gave exit status $E2E_STATUS" ;;
-    esac
+    [ "$E2E_STATUS" = $((128 + num)) ] ||
+        e2e_fail "run $run: SIG$sig after ${delay}s gave exit status $E2E_STATUS"
     if cmp -s "$E2E_WORK/1.PRF" "$old"; then
         kept_old=$((kept_old + 1))
     elif cmp -s "$E2E_WORK/1.PRF" "$new"; then
@@ -51,5 +61,5 @@ for run in $(seq "$runs"); do
     cmp -s "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" ||
         e2e_fail "run $run: SIG$sig left the terminal settings changed"
 done
-echo "signal runs: $runs, group file old: $kept_old, new: $kept_new, lost: 0"
+echo "signal runs: ${#signals[@]}, group file old: $kept_old, new: $kept_new, lost: 0"
 e2e_pass

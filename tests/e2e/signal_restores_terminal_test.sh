@@ -1,21 +1,47 @@
 # Ending signals restore the terminal before the program ends by the same
 # signal: the normal screen is back, the settings are as at start, and the exit
-# status tells the signal.
+# status tells the signal. Every signal whose default action ends a process is
+# sent at idle (but SIGKILL, and the two the C library keeps for itself between
+# SIGSYS and SIGRTMIN); Ctrl+C as a key. SIGPIPE is ignored: the program goes on.
 source "$(dirname "$0")/lib.sh" "$@"
 
-for case in TERM:15 HUP:1 QUIT:3 INT:2 SEGV:11 key-C-c:2; do
+rtmin=$(kill -l RTMIN)
+rtmax=$(kill -l RTMAX)
+cases=key-C-c:2
+for num in $(seq 1 31) $(seq "$rtmin" "$rtmax"); do
+    case $(kill -l "$num") in
+        KILL | PIPE | CHLD | CONT | STOP | TSTP | TTIN | TTOU | URG | WINCH) continue ;;
+    esac
+    cases+=" $num:$num"
+done
+
+for case in $cases; do
     sig=${case%%:*}
     num=${case##*:}
+    name=$sig
+    [ "$sig" = key-C-c ] || name=SIG$(kill -l "$num")
     e2e_start
     e2e_wait_text "Vælg funktion:"
     if [ "$sig" = key-C-c ]; then
         e2e_send C-c
     else
-        e2e_signal "$sig"
+        kill -n "$num" "$E2E_PID" || e2e_fail "kill -n $num $E2E_PID"
     fi
     e2e_wait_exit
-    e2e_expect_eq "$sig: exit status" $((128 + num)) "$E2E_STATUS"
-    e2e_screen | grep -qE "KVELTARO|Vælg funktion" && e2e_fail "$sig: the menu is still shown"
-    diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$sig: stty -a changed"
+    e2e_expect_eq "$name: exit status" $((128 + num)) "$E2E_STATUS"
+    e2e_screen | grep -qE "KVELTARO|Vælg funktion" && e2e_fail "$name: the menu is still shown"
+    diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$name: stty -a changed"
 done
+
+# SIGPIPE is ignored for the whole run.
+e2e_start
+e2e_wait_text "Vælg funktion:"
+e2e_signal PIPE
+e2e_send H
+e2e_wait_row 1 "^HJÆLP TIL KVELTARO"
+e2e_send Escape
+e2e_wait_text "Vælg funktion:"
+e2e_send Escape
+e2e_wait_exit
+e2e_expect_eq "after SIGPIPE: exit status" 0 "$E2E_STATUS"
 e2e_pass

@@ -1,7 +1,8 @@
 # Other terminal types in tmux: TERM=xterm (8 colours, erasing in the
 # background colour) and TERM=screen (8 colours, every cell written): the menu's
 # texts, bright white as bold white, the keys, the exit picture; and the C
-# locale, where letters outside ASCII show as '?'.
+# locale, where the terminal is taken to be UTF-8 all the same (the C.UTF-8
+# locale is there wherever the journeys run).
 source "$(dirname "$0")/lib.sh" "$@"
 
 KEYBAR="F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut"
@@ -36,15 +37,15 @@ for E2E_TERM in xterm screen; do
     diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$E2E_TERM: stty -a changed"
 done
 
-# A locale without Danish letters still gives a readable screen.
+# The C locale names no character set of its own: the Danish letters show.
 E2E_TERM=
 E2E_ENV="LC_ALL=C"
 e2e_start
 e2e_wait_text "funktion:"
-e2e_expect_eq "C locale: row 9" "              V?lg funktion:" "$(e2e_row 9)"
-e2e_expect_eq "C locale: row 25" "F1=Hj?lp F3=Afslut F7=BaneForv F8=S?geord Esc=Afslut" "$(e2e_row 25)"
+e2e_expect_eq "C locale: row 9" "              Vælg funktion:" "$(e2e_row 9)"
+e2e_expect_eq "C locale: row 25" "$KEYBAR" "$(e2e_row 25)"
 e2e_send Escape
 e2e_wait_exit
 e2e_expect_eq "C locale: exit status" 0 "$E2E_STATUS"
-e2e_expect_eq "C locale: exit row 25" "F1=Hj?lp F3=Afslut F7=BaneForv F8=S?geord Esc=Afslut" "$(e2e_row 25)"
+e2e_expect_eq "C locale: exit row 25" "$KEYBAR" "$(e2e_row 25)"
 e2e_pass

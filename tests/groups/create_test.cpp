@@ -12,6 +12,7 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "lines/platform.h"
+#include "search/search.h"
 #include "support/fixture.h"
 
 namespace {
@@ -178,6 +179,27 @@ TEST_F(CreateTest, WritesEveryDataFileSortedAndSelectedWithCrLf) {
                                 "* Århus\\AAU.DTA\r\n"
                                 "* æble\\AE.DTA\r\n"
                                 "* øl\\OE.DTA\r\n");
+}
+
+TEST_F(CreateTest, DanishFileNamesAreCodePageNamesInTheGroupFile) {
+    // The names on disk are UTF-8; ÆØÅÆØÅÆØ.DTA has 8 characters in 16 bytes.
+    ASSERT_TRUE(testsupport::write_bytes("ÆBLE.DTA", cp("Æbler\r\n1\\DSB\\Drejeskive\\1901\r\n")));
+    ASSERT_TRUE(
+        testsupport::write_bytes("ÆØÅÆØÅÆØ.DTA", cp("Øer\r\n2\\DSB\\Drejeskive på Ærø\\1902\r\n")));
+    ASSERT_EQ(Opret("Navne<Enter>"), 0);
+    // Code page bytes in the group file: Æ is 0x92 there.
+    EXPECT_EQ(testsupport::read_bytes("1.PRF"),
+              cp("Navne\\\r\n* Æbler\\ÆBLE.DTA\r\n* Øer\\ÆØÅÆØÅÆØ.DTA\r\n"));
+    EXPECT_EQ(cp("ÆBLE.DTA")[0], '\x92');
+
+    // The search opens both by those names.
+    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {"DSB", "Drejeskive", "", ""};
+    DataRec* DataPtr = nullptr;
+    SoegeTal Tal;
+    EXPECT_EQ(SoegeKoersel("1.PRF", PrefNavn, SogeOrd, DataPtr, Tal), 0);
+    SletData(DataPtr);
+    EXPECT_EQ(Tal.AntLinierLast, 4);
+    EXPECT_EQ(Tal.AntHits, 2);
 }
 
 TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "lines/platform.h"
+#include "support/cptext.h"
 #include "support/fixture.h"
 #include "support/tempdir.h"
 
+using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::list_dir;
 using testsupport::read_bytes;
@@ -211,6 +213,106 @@ TEST_F(PlatformTest, DirectorySearchOrderIsNatural) {
     EXPECT_EQ(dir_search("*.PRF"),
               (Strings{"1.PRF", "2.PRF", "007.PRF", "7.PRF", "10.PRF", "A9.PRF", "A9A.PRF",
                        "A09B.PRF", "A10.PRF", "B.PRF", "a.PRF"}));
+}
+
+// ------------------------------------------------------------ Danish names
+
+// Names on disk as bytes: UTF-8 (the literals of this file), code page 865 bytes
+// copied from a DOS disk (no UTF-8), names that break the 8.3 rule, and one the
+// code page cannot hold. The program's names are cp() of the UTF-8 text.
+const std::string kAeble = "ÆBLE.DTA";
+const std::string kOtte = "ÆØÅÆØÅÆØ.DTA"; // 8 characters, 16 bytes
+const std::string kNi = "ÆØÅÆØÅÆØÆ.DTA";
+const std::string kDos = cp("øL.DTA"); // as it stood on a DOS disk
+const std::string kDosNi = std::string(9, '\x92') + ".DTA";
+const std::string kEuro = "€.DTA";
+
+struct DanishNamesTest : PlatformTest {
+    void SetUp() override {
+        PlatformTest::SetUp();
+        for (const std::string& n : {kAeble, kOtte, kNi, kDos, kDosNi, kEuro})
+            ASSERT_TRUE(write_bytes(n, n + "\n")) << n;
+    }
+};
+
+TEST_F(DanishNamesTest, TheSearchListsCodePageNames) {
+    struct Case {
+        std::string pattern;
+        Strings want;
+    } cases[] = {
+        {"*.DTA", {cp("ÆBLE.DTA"), cp("ÆØÅÆØÅÆØ.DTA"), cp("øL.DTA")}},
+        {"*", {cp("ÆBLE.DTA"), cp("ÆØÅÆØÅÆØ.DTA"), cp("øL.DTA")}},
+        {cp("æ*"), {cp("ÆBLE.DTA"), cp("ÆØÅÆØÅÆØ.DTA")}},
+        {cp("ÆBLE.DTA"), {cp("ÆBLE.DTA")}},
+        {"?l.dta", {cp("øL.DTA")}}, // one character, whatever its bytes on disk
+        {cp("Ø*"), {cp("øL.DTA")}},
+        {cp("æøå*"), {cp("ÆØÅÆØÅÆØ.DTA")}},
+        {"Æ*", {}}, // the bytes on disk are no name of the program
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dir_search(c.pattern.c_str()), c.want) << c.pattern;
+}
+
+TEST_F(DanishNamesTest, NamesOpenByTheirCodePageText) {
+    struct Case {
+        std::string name;
+        const std::string* disk; // the file that opens, nullptr: none
+    } cases[] = {
+        {cp("ÆBLE.DTA"), &kAeble},
+        {cp("æble.dta"), &kAeble},
+        {cp("ÆØÅÆØÅÆØ.DTA"), &kOtte},
+        {cp("æøåæøåæø.dta"), &kOtte},
+        {cp("øL.DTA"), &kDos},
+        {cp("ØL.DTA"), &kDos},
+        {cp("ÆØÅÆØÅÆØÆ.DTA"), &kNi}, // the exact name, though the search leaves it out
+        {kAeble, nullptr},           // the bytes on disk are no name of the program
+        {"?.DTA", nullptr},
+    };
+    for (const Case& c : cases) {
+        TextFile* f = text_open(c.name.c_str());
+        ASSERT_EQ(f != nullptr, c.disk != nullptr) << c.name;
+        if (f == nullptr) continue;
+        char buf[150];
+        ASSERT_TRUE(text_gets(buf, 150, f)) << c.name;
+        EXPECT_EQ(buf, *c.disk + "\n") << c.name;
+        text_close(f);
+    }
+}
+
+TEST_F(DanishNamesTest, NamesAreMadeInUtf8AndRemovedByTheirBytes) {
+    ASSERT_EQ(save_text(cp("ÆSEL").c_str(), "new\n"), 0);
+    EXPECT_EQ(read_bytes("ÆSEL"), "new\r\n");
+    TextWriter* w = text_create_new(cp("ÅB.PRF").c_str());
+    ASSERT_NE(w, nullptr);
+    text_write(w, "x\n");
+    ASSERT_EQ(text_commit(w), 0);
+    EXPECT_EQ(read_bytes("ÅB.PRF"), "x\r\n");
+    for (const char* taken : {"åb.prf", "æBLE.DTA", "Øl.dta"})
+        EXPECT_EQ(text_create_new(cp(taken).c_str()), nullptr) << taken;
+
+    // A save replaces the name from the DOS disk by its bytes.
+    ASSERT_EQ(save_text(cp("ØL.DTA").c_str(), "replaced\n"), 0);
+    EXPECT_EQ(read_bytes(kDos), "replaced\r\n");
+    EXPECT_FALSE(file_exists("ØL.DTA"));
+
+    for (const char* name : {"æble.dta", "øl.dta", "ÆØÅÆØÅÆØ.DTA"})
+        EXPECT_EQ(file_remove(cp(name).c_str()), 0) << name;
+    EXPECT_EQ(file_remove(kEuro.c_str()), 1); // no name of the program
+    Strings want = {"ÅB.PRF", "ÆSEL", kNi, kDosNi, kEuro};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(list_dir(), want);
+}
+
+TEST_F(DanishNamesTest, AFolderNameIsUtf8Too) {
+    ASSERT_EQ(mkdir("MÅL", 0755), 0);
+    int folder = open_folder(cp("MÅL").c_str());
+    ASSERT_GE(folder, 0);
+    TextWriter* w = text_create_in(folder, cp("æT").c_str());
+    ASSERT_NE(w, nullptr);
+    text_write(w, "x\n");
+    EXPECT_EQ(text_commit(w), 0);
+    close_folder(folder);
+    EXPECT_EQ(list_dir("MÅL"), Strings{"æT"});
 }
 
 // ------------------------------------------------------------------- writing

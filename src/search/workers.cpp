@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::size_t kMaxArbejdere = 64;
-constexpr std::size_t kForan = 4; // files a worker may be ahead of the join, per worker
+constexpr std::size_t kForan = 64; // files a worker may be ahead of the join, per worker
 
 // A worker's events for one file: the hit lines into its arena, the line of
 // each of the last hits, and the fields where they are wanted. The progress
@@ -91,6 +91,10 @@ std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char
         auto A = std::make_unique<Arbejder>();
         A->Hjem = this;
         ScanStart(A->Scan, SogeOrd);
+        // Workers read their files: mapping and unmapping on many threads at once
+        // serialise on the process's address space and cost each thread its
+        // processor's translations, three times the time of the copy.
+        A->Scan.Bytes.map = false;
         if (thread_start(A->Traad, Koer, A.get()) != 0) break;
         Hold.push_back(std::move(A));
     }

@@ -83,7 +83,7 @@ constexpr std::size_t kCacheBlocks = (std::size_t{64} << 20) / kBlock;
 struct NodeBlock {
     NodeBlock* next; // in the list of blocks with a free slot, or an arena's
     NodeBlock* prev;
-    void* free;          // freed slots, each holding the next one's address
+    DataRec* free;       // freed slots, each holding the next one in its Next
     std::uint32_t live;  // nodes handed out and not freed
     std::uint32_t fresh; // slots handed out at least once
     std::uint32_t dirty; // a block used before: its fresh slots are not zero
@@ -293,9 +293,9 @@ DataRec* node_take() {
     if (b == nullptr) return nullptr;
     DataRec* p;
     if (b->free != nullptr) {
-        p = static_cast<DataRec*>(b->free);
+        p = b->free;
         ASAN_UNPOISON_MEMORY_REGION(p, sizeof(DataRec));
-        std::memcpy(&b->free, p, sizeof b->free);
+        b->free = p->Next;
         std::memset(static_cast<void*>(p), 0, sizeof(DataRec));
     } else {
         p = fresh_slot(b);
@@ -310,7 +310,9 @@ void node_give(DataRec* p) {
     auto* b = reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(p) &
                                            ~(std::uintptr_t{kBlock} - 1));
     assert(b->live > 0); // the node is one of the block's live ones
-    std::memcpy(static_cast<void*>(p), &b->free, sizeof b->free);
+    // In Next, which freeing the list has just read: the node's other cache
+    // lines stay as they are.
+    p->Next = b->free;
     ASAN_POISON_MEMORY_REGION(p, sizeof(DataRec));
     b->free = p;
     --g_live;

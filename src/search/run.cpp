@@ -113,7 +113,7 @@ struct SkriftKrog : ScanHooks {
     const Skrift& S;
     bool HovedVenter = true;
     ScanFelter Felt; // the fields of the hit at hand, for the listener
-    SkriftKrog(Koersel& k, const Skrift& s) : K(k), S(s) {}
+    SkriftKrog(Koersel& k, const Skrift& s) : K(k), S(s) { MedFelter = K.Lytter != nullptr; }
 
     bool Hit(char* Linie, std::size_t Laengde) override {
         if (HovedVenter) {

@@ -140,11 +140,13 @@ void Proev(Fil& f, const char* s, const char* slut, const char* const b[3]) {
     Hit[n] = 0;
     for (int i = 0; i < 3; ++i)
         Hit[b[i] - s] = ' ';
-    auto Mellem = [](const char* a, const char* e) {
-        return std::string_view(a, static_cast<std::size_t>(e - a));
-    };
-    f.H.Felter(
-        {Mellem(s, b[0]), Mellem(b[0] + 1, b[1]), Mellem(b[1] + 1, b[2]), Mellem(b[2] + 1, slut)});
+    if (f.H.MedFelter) {
+        auto Mellem = [](const char* a, const char* e) {
+            return std::string_view(a, static_cast<std::size_t>(e - a));
+        };
+        f.H.Felter({Mellem(s, b[0]), Mellem(b[0] + 1, b[1]), Mellem(b[1] + 1, b[2]),
+                    Mellem(b[2] + 1, slut)});
+    }
     if (!f.H.Hit(Hit, n)) f.Stop = true;
 }
 

@@ -47,7 +47,9 @@ struct ScanFelter {
 struct ScanHooks {
     virtual ~ScanHooks() = default;
     // The fields of the hit that Hit is called with next; valid until it returns.
+    // Called only where MedFelter is set.
     virtual void Felter(const ScanFelter& F) { (void)F; }
+    bool MedFelter = false;
     // A hit line (the fields joined by single spaces, cut at the newline) of
     // Laengde bytes, closed by a zero, in a 150-byte buffer the callee may
     // change; AntHits has counted it already. false when the line could not be

@@ -22,13 +22,13 @@ struct ArbejderKrog : ScanHooks {
     NodeArena& Arena;
     const long long& Linier; // the file's lines so far, the hit's line included
     const std::atomic<bool>& Stop;
-    bool MedFelter;
     long long Antal = 0; // hit lines stored
     ArbejderKrog(FilFund& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m)
-        : F(f), Arena(a), Linier(l), Stop(s), MedFelter(m) {}
+        : F(f), Arena(a), Linier(l), Stop(s) {
+        MedFelter = m;
+    }
 
     void Felter(const ScanFelter& Fe) override {
-        if (!MedFelter) return;
         for (const std::string_view& v : {Fe.Side, Fe.BaneForv, Fe.Text, Fe.Aar}) {
             F.Felter += static_cast<char>(v.size()); // a field is at most 148 bytes
             F.Felter.append(v);

@@ -137,8 +137,9 @@ void* block_reserve() {
 }
 
 // Faults a fresh block in with one call instead of 512 faults, where the kernel
-// can; a list's first block is left to fault in as it fills, as a short list
-// never fills it.
+// can. A list's first block is left to fault in as it fills, as a short list
+// never fills it, and so are the arenas' blocks: the call holds the address
+// space, and threads that fault in side by side would wait for one another.
 void populate(void* p, bool whole) {
 #ifdef MADV_POPULATE_WRITE
     if (whole) madvise(p, kBlock, MADV_POPULATE_WRITE);
@@ -251,7 +252,7 @@ NodeBlock* block_get(bool main_thread) {
     if (p == nullptr) {
         p = block_reserve();
         if (p == nullptr) return nullptr;
-        populate(p, !main_thread || g_list_blocks > 0);
+        populate(p, main_thread && g_list_blocks > 0);
     }
     auto* b = static_cast<NodeBlock*>(p);
     if (used) {

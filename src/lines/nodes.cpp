@@ -151,12 +151,86 @@ void populate(void* p, bool whole) {
 
 // A block that left a list: kept for the next one while the cache has room.
 // Called with g_shared held.
-void block_drop_locked(void* p) {
+// Whether the process may run on a second processor (asked once).
+bool second_cpu() {
+    static const bool may = usable_cpus() > 1;
+    return may;
+}
+
+// Giving a long list's memory back costs the kernel about what handing it out
+// did, and the kernel clears a region's pages without holding the whole address
+// space, so once a long list goes, helper threads give its blocks back side by
+// side while the list is still being walked. A helper that cannot be started
+// is no helper; a full queue means the caller gives the block back itself.
+constexpr std::size_t kUnmapFrom = 64; // blocks of the list when helpers take over
+constexpr std::size_t kUnmappers = 4;
+constexpr std::size_t kUnmapQueue = 1024;
+
+struct Unmapper {
+    std::mutex mx;
+    std::condition_variable cv;
+    void* queue[kUnmapQueue];
+    std::size_t first = 0, count = 0;
+    pthread_t threads[kUnmappers];
+    std::size_t running = 0;
+    bool tried = false, stop = false;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mx);
+        for (;;) {
+            cv.wait(lock, [this] { return count > 0 || stop; });
+            if (count == 0) return;
+            void* p = queue[first];
+            first = (first + 1) % kUnmapQueue;
+            --count;
+            lock.unlock();
+            munmap(p, kBlock);
+            lock.lock();
+        }
+    }
+    static void* main_of(void* self) {
+        static_cast<Unmapper*>(self)->run();
+        return nullptr;
+    }
+    // false when the caller unmaps p itself.
+    bool give(void* p) {
+        if (!tried) {
+            tried = true;
+            if (second_cpu())
+                while (running < kUnmappers && thread_start(threads[running], main_of, this) == 0)
+                    ++running;
+        }
+        if (running == 0) return false;
+        {
+            std::lock_guard<std::mutex> lock(mx);
+            if (count == kUnmapQueue) return false;
+            queue[(first + count) % kUnmapQueue] = p;
+            ++count;
+        }
+        cv.notify_one();
+        return true;
+    }
+    ~Unmapper() {
+        {
+            std::lock_guard<std::mutex> lock(mx);
+            stop = true;
+        }
+        cv.notify_all();
+        for (std::size_t i = 0; i < running; ++i)
+            pthread_join(threads[i], nullptr);
+    }
+};
+
+Unmapper g_unmapper;
+
+// Called with g_shared held; many: a long list is going.
+void block_drop_locked(void* p, bool many = false) {
     if (g_cached < kCacheBlocks) {
         g_cache[g_cached++] = p;
         return;
     }
     ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(p) + kBlockHead, kSlots * sizeof(DataRec));
+    if (many && g_unmapper.give(p)) return;
     munmap(p, kBlock);
 }
 
@@ -202,7 +276,7 @@ struct Faulter {
         if (running) return;
         if (!tried) {
             tried = true;
-            may = usable_cpus() > 1;
+            may = second_cpu();
         }
         if (!may) return;
         stop = false;
@@ -278,7 +352,7 @@ void block_unmap(NodeBlock* b) {
     --g_list_blocks;
     --g_empty_blocks;
     std::lock_guard<std::mutex> lock(g_shared);
-    block_drop_locked(b);
+    block_drop_locked(b, g_list_blocks + 1 >= kUnmapFrom);
 }
 
 // A slot never handed out, zeroed where the block was used before.

@@ -74,7 +74,7 @@ std::vector<ImportCase> cases() {
          "",
          "MINEFÆRG.DTA er skrevet: titel og 0 poster\n",
          0,
-         "MINEF\x92RG.DTA",
+         "MINEFÆRG.DTA", // on disk a name is UTF-8
          "T\r\n"},
         {"a name with no usable character",
          "__.txt",

@@ -18,6 +18,7 @@
 #include "lines/lines.h"
 #include "screen/console.h"
 #include "screen/cp865.h"
+#include "search/scanner.h"
 #include "search/search.h"
 
 namespace {

@@ -63,6 +63,14 @@ int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& Ak
     return 0;
 }
 
+void FyldDataRec(DataRec* p, const char* Data, std::size_t Laengde) {
+    if (Laengde > static_cast<std::size_t>(kMaxData)) Laengde = kMaxData;
+    std::memcpy(p->Data, Data, Laengde);
+    p->Data[Laengde] = 0;
+    p->FilNavn[0] = ' ';
+    p->FilNavn[1] = 0;
+}
+
 void SletData(DataRec* DataPtr) {
     while (DataPtr != nullptr) {
         DataRec* p = DataPtr;

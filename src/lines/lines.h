@@ -21,6 +21,10 @@ using FilListe = const char* const*;
 // Appends a line (Data is cut to 80 characters in place, FilNavn to 12).
 // 0 when appended, 1 when memory ran out (after the notice).
 int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& AktuelRecPtr);
+// Fills a node as AddTilListe fills the one it appends, with the first Laengde
+// bytes of Data (no zero among them; cut to 80) and the second column " ", as
+// the search's lines have it. The caller links the node in.
+void FyldDataRec(DataRec* p, const char* Data, std::size_t Laengde);
 // Frees the chain from DataPtr to its end.
 void SletData(DataRec* DataPtr);
 // Loads every line of the files of IndFiler, up to the first that cannot be

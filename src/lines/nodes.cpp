@@ -1,8 +1,10 @@
 // The node allocator: DataRec nodes as slots of 2 MiB blocks, counted against a
-// memory budget, with free lists, huge pages for long lists and a helper thread
-// that faults the next blocks in ahead of a growing list.
+// memory budget, with free lists, a cache of freed blocks for the next list, a
+// helper thread that faults the next blocks in ahead of a growing list, and
+// arenas for lists built on other threads.
 #include "lines/nodes.h"
 
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <cstdint>
@@ -10,9 +12,10 @@
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "lines/threads.h"
 
 #if defined(__has_include)
 #if __has_include(<sanitizer/asan_interface.h>)
@@ -27,7 +30,8 @@
 namespace {
 
 std::size_t g_budget_override = 0; // nodes; 0 = from the machine
-std::size_t g_nodes_in_use = 0;
+// Counted nodes: written by the main thread only, read by arenas for their cap.
+std::atomic<std::size_t> g_nodes_in_use{0};
 long g_fail_alloc_at = 0;
 void (*g_watch_taken)(DataRec*) = nullptr; // seam::watch_nodes
 void (*g_watch_given)(DataRec*) = nullptr;
@@ -37,7 +41,7 @@ void (*g_watch_given)(DataRec*) = nullptr;
 // taken afresh whenever no node is in use, so that a changed limit counts.
 std::size_t default_budget() {
     static std::size_t budget = 0;
-    if (budget != 0 && g_nodes_in_use != 0) return budget;
+    if (budget != 0 && g_nodes_in_use.load(std::memory_order_relaxed) != 0) return budget;
     long pages = sysconf(_SC_PHYS_PAGES);
     long page = sysconf(_SC_PAGESIZE);
     unsigned long long bytes = pages > 0 && page > 0 ? static_cast<unsigned long long>(pages) *
@@ -62,30 +66,42 @@ std::size_t node_budget() {
 // A search may hold ten million nodes, so they are not allocated one by one: they
 // are slots in blocks of 2 MiB, mapped from the system and aligned to their size
 // so that a node finds its block by masking its address. Each block keeps its own
-// free slots, and a block whose last node is freed goes back to the system, but
+// free slots, and a block whose last node is freed leaves the list's blocks, but
 // one empty block is kept while any node lives, so that a list that shrinks and
-// grows by a node does not map and unmap a block each time. Once a few blocks are
-// in use, new blocks ask for huge pages: a long result list is then faulted in 2
-// MiB at a time. A node comes zeroed, as a value-initialised DataRec does.
+// grows by a node does not map and unmap a block each time. Up to 64 MiB of
+// blocks that left are kept for the next list, already faulted in; the rest go
+// back to the system. A node comes zeroed, as a value-initialised DataRec does.
+//
+// Huge pages are not asked for: the kernel must clear a fresh huge page at once,
+// which on a long list cost several times what small pages cost.
 
 constexpr std::size_t kBlock = std::size_t{2} << 20;
 constexpr std::size_t kBlockHead = 64; // the header, then the slots
 constexpr std::size_t kSlots = (kBlock - kBlockHead) / sizeof(DataRec);
-constexpr std::size_t kSmallBlocks = 2; // blocks before huge pages are asked for
+constexpr std::size_t kCacheBlocks = (std::size_t{64} << 20) / kBlock;
 
 struct NodeBlock {
-    NodeBlock* next; // in the list of blocks with a free slot
+    NodeBlock* next; // in the list of blocks with a free slot, or an arena's
     NodeBlock* prev;
-    void* free;          // freed slots, each holding the next one's address
+    DataRec* free;       // freed slots, each holding the next one in its Next
     std::uint32_t live;  // nodes handed out and not freed
-    std::uint32_t fresh; // slots handed out at least once; the rest are zero
+    std::uint32_t fresh; // slots handed out at least once
+    std::uint32_t dirty; // a block used before: its fresh slots are not zero
 };
 static_assert(sizeof(NodeBlock) <= kBlockHead);
 static_assert(alignof(DataRec) <= kBlockHead);
 
-NodeBlock* g_open = nullptr; // blocks with a free slot
-std::size_t g_blocks = 0;
+// The main thread's: the blocks with a free slot and the counts of the list's
+// blocks. The cache and the helper's blocks are shared with arenas (g_shared).
+NodeBlock* g_open = nullptr;
 std::size_t g_empty_blocks = 0; // blocks without a live node (at most one is kept)
+std::size_t g_live = 0;         // nodes in blocks of the main thread, counted or not
+std::size_t g_list_blocks = 0;  // blocks in the main thread's hands
+
+std::mutex g_shared;
+void* g_cache[kCacheBlocks]; // blocks kept for the next list
+std::size_t g_cached = 0;
+std::atomic<std::size_t> g_arena_reserve{0}; // slots of the blocks arenas hold
 
 DataRec* slot(NodeBlock* b, std::size_t i) {
     return reinterpret_cast<DataRec*>(reinterpret_cast<char*>(b) + kBlockHead +
@@ -120,18 +136,110 @@ void* block_reserve() {
     return reinterpret_cast<void*>(start);
 }
 
-void block_advise_huge(void* p) {
-#ifdef MADV_HUGEPAGE
-    madvise(p, kBlock, MADV_HUGEPAGE);
+// Faults a fresh block in with one call instead of 512 faults, where the kernel
+// can. A list's first block is left to fault in as it fills, as a short list
+// never fills it, and so are the arenas' blocks: the call holds the address
+// space, and threads that fault in side by side would wait for one another.
+void populate(void* p, bool whole) {
+#ifdef MADV_POPULATE_WRITE
+    if (whole) madvise(p, kBlock, MADV_POPULATE_WRITE);
 #else
     (void)p;
+    (void)whole;
 #endif
+}
+
+// A block that left a list: kept for the next one while the cache has room.
+// Called with g_shared held.
+// Whether the process may run on a second processor (asked once).
+bool second_cpu() {
+    static const bool may = usable_cpus() > 1;
+    return may;
+}
+
+// Giving a long list's memory back costs the kernel about what handing it out
+// did, and the kernel clears a region's pages without holding the whole address
+// space, so once a long list goes, helper threads give its blocks back side by
+// side while the list is still being walked. A helper that cannot be started
+// is no helper; a full queue means the caller gives the block back itself.
+constexpr std::size_t kUnmapFrom = 64; // blocks of the list when helpers take over
+constexpr std::size_t kUnmappers = 4;
+constexpr std::size_t kUnmapQueue = 1024;
+
+struct Unmapper {
+    std::mutex mx;
+    std::condition_variable cv;
+    void* queue[kUnmapQueue];
+    std::size_t first = 0, count = 0;
+    pthread_t threads[kUnmappers];
+    std::size_t running = 0;
+    bool tried = false, stop = false;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mx);
+        for (;;) {
+            cv.wait(lock, [this] { return count > 0 || stop; });
+            if (count == 0) return;
+            void* p = queue[first];
+            first = (first + 1) % kUnmapQueue;
+            --count;
+            lock.unlock();
+            munmap(p, kBlock);
+            lock.lock();
+        }
+    }
+    static void* main_of(void* self) {
+        static_cast<Unmapper*>(self)->run();
+        return nullptr;
+    }
+    // false when the caller unmaps p itself.
+    bool give(void* p) {
+        if (!tried) {
+            tried = true;
+            if (second_cpu())
+                while (running < kUnmappers && thread_start(threads[running], main_of, this) == 0)
+                    ++running;
+        }
+        if (running == 0) return false;
+        {
+            std::lock_guard<std::mutex> lock(mx);
+            if (count == kUnmapQueue) return false;
+            queue[(first + count) % kUnmapQueue] = p;
+            ++count;
+        }
+        cv.notify_one();
+        return true;
+    }
+    ~Unmapper() {
+        {
+            std::lock_guard<std::mutex> lock(mx);
+            stop = true;
+        }
+        cv.notify_all();
+        for (std::size_t i = 0; i < running; ++i)
+            pthread_join(threads[i], nullptr);
+    }
+};
+
+Unmapper g_unmapper;
+
+// Called with g_shared held; many: a long list is going.
+void block_drop_locked(void* p, bool many = false) {
+    if (g_cached < kCacheBlocks) {
+        g_cache[g_cached++] = p;
+        return;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(p) + kBlockHead, kSlots * sizeof(DataRec));
+    if (many && g_unmapper.give(p)) return;
+    munmap(p, kBlock);
 }
 
 // Faulting fresh memory in is the larger part of building a long list, so once
 // a list is long a helper thread maps and faults in the next blocks ahead of it,
-// on another processor, while the list grows. At most kReady blocks wait; they
-// go back to the system with the last node.
+// on another processor, while the list grows. It runs only where the process may
+// use a second processor: on one it would take the list's own time. At most
+// kReady blocks wait; they go with the last node. A helper that cannot be
+// started is no helper.
 constexpr std::size_t kReady = 8;
 constexpr std::size_t kHelperFrom = 4; // blocks in use before the helper starts
 
@@ -139,8 +247,11 @@ struct Faulter {
     std::mutex mx;
     std::condition_variable cv;
     std::vector<void*> ready;
-    std::thread thread;
+    pthread_t thread{};
+    bool running = false; // the thread exists (main thread's)
     bool stop = false;
+    bool tried = false; // asked once whether a second processor may be used
+    bool may = false;
 
     void run() {
         std::unique_lock<std::mutex> lock(mx);
@@ -151,24 +262,29 @@ struct Faulter {
             }
             lock.unlock();
             void* p = block_reserve();
-            if (p != nullptr) {
-                block_advise_huge(p);
-                for (std::size_t i = 0; i < kBlock; i += 4096)
-                    static_cast<volatile char*>(p)[i] = 0;
-            }
+            if (p != nullptr) populate(p, true);
             lock.lock();
             if (p == nullptr) break; // out of memory: the list's own mapping will tell
             ready.push_back(p);
         }
     }
+    static void* main_of(void* self) {
+        static_cast<Faulter*>(self)->run();
+        return nullptr;
+    }
     void start() {
-        if (thread.joinable()) return;
+        if (running) return;
+        if (!tried) {
+            tried = true;
+            may = second_cpu();
+        }
+        if (!may) return;
         stop = false;
         ready.reserve(kReady);
-        thread = std::thread([this] { run(); });
+        running = thread_start(thread, main_of, this) == 0;
     }
     void* take() {
-        if (!thread.joinable()) return nullptr;
+        if (!running) return nullptr;
         std::lock_guard<std::mutex> lock(mx);
         if (ready.empty()) return nullptr;
         void* p = ready.back();
@@ -177,13 +293,14 @@ struct Faulter {
         return p;
     }
     void finish() {
-        if (!thread.joinable()) return;
+        if (!running) return;
         {
             std::lock_guard<std::mutex> lock(mx);
             stop = true;
         }
         cv.notify_one();
-        thread.join();
+        pthread_join(thread, nullptr);
+        running = false;
         for (void* p : ready)
             munmap(p, kBlock);
         ready.clear();
@@ -193,17 +310,38 @@ struct Faulter {
 
 Faulter g_faulter;
 
-NodeBlock* block_map() {
-    void* p = g_faulter.take();
+// A block for a list: from the cache, else the helper's, else a fresh mapping.
+// Arenas call it too; the helper is started only from the main thread's lists.
+NodeBlock* block_get(bool main_thread) {
+    void* p = nullptr;
+    bool used = false;
+    {
+        std::lock_guard<std::mutex> lock(g_shared);
+        if (g_cached > 0) {
+            p = g_cache[--g_cached];
+            used = true;
+        }
+    }
+    if (p == nullptr && main_thread) p = g_faulter.take();
     if (p == nullptr) {
         p = block_reserve();
         if (p == nullptr) return nullptr;
-        if (g_blocks >= kSmallBlocks) block_advise_huge(p);
+        populate(p, main_thread && g_list_blocks > 0);
     }
-    if (g_blocks + 1 >= kHelperFrom) g_faulter.start();
-    auto* b = static_cast<NodeBlock*>(p); // mapped memory is zero: an empty header
-    ASAN_POISON_MEMORY_REGION(slot(b, 0), kSlots * sizeof(DataRec));
-    ++g_blocks;
+    auto* b = static_cast<NodeBlock*>(p);
+    if (used) {
+        *b = NodeBlock{nullptr, nullptr, nullptr, 0, 0, 1};
+    } else { // mapped memory is zero: an empty header
+        ASAN_POISON_MEMORY_REGION(slot(b, 0), kSlots * sizeof(DataRec));
+    }
+    if (main_thread && g_list_blocks + 1 >= kHelperFrom) g_faulter.start();
+    return b;
+}
+
+NodeBlock* block_map() {
+    NodeBlock* b = block_get(true);
+    if (b == nullptr) return nullptr;
+    ++g_list_blocks;
     ++g_empty_blocks;
     open_push(b);
     return b;
@@ -211,10 +349,18 @@ NodeBlock* block_map() {
 
 void block_unmap(NodeBlock* b) {
     open_remove(b);
-    --g_blocks;
+    --g_list_blocks;
     --g_empty_blocks;
-    ASAN_UNPOISON_MEMORY_REGION(slot(b, 0), kSlots * sizeof(DataRec));
-    munmap(b, kBlock);
+    std::lock_guard<std::mutex> lock(g_shared);
+    block_drop_locked(b, g_list_blocks + 1 >= kUnmapFrom);
+}
+
+// A slot never handed out, zeroed where the block was used before.
+DataRec* fresh_slot(NodeBlock* b) {
+    DataRec* p = slot(b, b->fresh++);
+    ASAN_UNPOISON_MEMORY_REGION(p, sizeof(DataRec));
+    if (b->dirty) std::memset(static_cast<void*>(p), 0, sizeof(DataRec));
+    return p;
 }
 
 DataRec* node_take() {
@@ -222,16 +368,16 @@ DataRec* node_take() {
     if (b == nullptr) return nullptr;
     DataRec* p;
     if (b->free != nullptr) {
-        p = static_cast<DataRec*>(b->free);
+        p = b->free;
         ASAN_UNPOISON_MEMORY_REGION(p, sizeof(DataRec));
-        std::memcpy(&b->free, p, sizeof b->free);
+        b->free = p->Next;
         std::memset(static_cast<void*>(p), 0, sizeof(DataRec));
     } else {
-        p = slot(b, b->fresh++);
-        ASAN_UNPOISON_MEMORY_REGION(p, sizeof(DataRec));
+        p = fresh_slot(b);
     }
     if (b->live++ == 0) --g_empty_blocks;
     if (b->live == kSlots) open_remove(b);
+    ++g_live;
     return p;
 }
 
@@ -239,38 +385,113 @@ void node_give(DataRec* p) {
     auto* b = reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(p) &
                                            ~(std::uintptr_t{kBlock} - 1));
     assert(b->live > 0); // the node is one of the block's live ones
-    std::memcpy(static_cast<void*>(p), &b->free, sizeof b->free);
+    // In Next, which freeing the list has just read: the node's other cache
+    // lines stay as they are.
+    p->Next = b->free;
     ASAN_POISON_MEMORY_REGION(p, sizeof(DataRec));
     b->free = p;
+    --g_live;
     if (b->live-- == kSlots) open_push(b);
     if (b->live != 0) return;
     ++g_empty_blocks;
-    if (g_empty_blocks > 1 || g_nodes_in_use == 0) block_unmap(b);
+    if (g_empty_blocks > 1 || g_live == 0) block_unmap(b);
     // The block kept for a list that grows again goes once the last node does.
-    if (g_nodes_in_use == 0) {
+    if (g_live == 0) {
         while (g_open != nullptr)
             block_unmap(g_open);
         g_faulter.finish();
     }
 }
 
+void count_taken(DataRec* p) {
+    g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) + 1,
+                         std::memory_order_relaxed);
+    if (g_watch_taken != nullptr) g_watch_taken(p);
+}
+
 } // namespace
 
 DataRec* NyDataRec() {
     if (g_fail_alloc_at > 0 && --g_fail_alloc_at == 0) return nullptr;
-    if (g_nodes_in_use >= node_budget()) return nullptr;
+    if (g_nodes_in_use.load(std::memory_order_relaxed) >= node_budget()) return nullptr;
     DataRec* p = node_take();
-    if (p != nullptr) ++g_nodes_in_use;
-    if (p != nullptr && g_watch_taken != nullptr) g_watch_taken(p);
+    if (p != nullptr) count_taken(p);
     return p;
 }
 
 void FriDataRec(DataRec* p) {
     if (p == nullptr) return;
     if (g_watch_given != nullptr) g_watch_given(p);
-    assert(g_nodes_in_use > 0);
-    --g_nodes_in_use;
+    assert(g_nodes_in_use.load(std::memory_order_relaxed) > 0);
+    g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) - 1,
+                         std::memory_order_relaxed);
     node_give(p);
+}
+
+DataRec* ArenaDataRec(NodeArena& a) {
+    auto* b = static_cast<NodeBlock*>(a.blocks);
+    if (b == nullptr || b->fresh == kSlots) {
+        // A whole block's slots are set aside at once against the budget.
+        const std::size_t budget = node_budget();
+        const std::size_t held = g_arena_reserve.fetch_add(kSlots, std::memory_order_relaxed);
+        if (held + g_nodes_in_use.load(std::memory_order_relaxed) >= budget) {
+            g_arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
+            return nullptr;
+        }
+        NodeBlock* ny = block_get(false);
+        if (ny == nullptr) {
+            g_arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
+            return nullptr;
+        }
+        ny->next = b;
+        a.blocks = b = ny;
+    }
+    ++b->live;
+    ++a.taken;
+    return fresh_slot(b);
+}
+
+void ArenaSlut(NodeArena& a) {
+    for (auto* b = static_cast<NodeBlock*>(a.blocks); b != nullptr;) {
+        NodeBlock* next = b->next;
+        g_arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
+        b->next = b->prev = nullptr;
+        ++g_list_blocks;
+        if (b->live == 0) {
+            ++g_empty_blocks;
+            open_push(b);
+            block_unmap(b);
+        } else if (b->live < kSlots) {
+            open_push(b);
+        }
+        b = next;
+    }
+    g_live += a.taken;
+    a = NodeArena{};
+}
+
+bool DataRecPlads(std::size_t n) {
+    if (g_fail_alloc_at > 0 && static_cast<std::size_t>(g_fail_alloc_at) <= n) return false;
+    return g_nodes_in_use.load(std::memory_order_relaxed) + n <= node_budget();
+}
+
+void AdopterDataRec(DataRec* p, std::size_t n) {
+    if (g_fail_alloc_at > 0) g_fail_alloc_at -= static_cast<long>(n);
+    if (g_watch_taken == nullptr) {
+        g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) + n,
+                             std::memory_order_relaxed);
+        return;
+    }
+    for (; n > 0 && p != nullptr; --n, p = p->Next)
+        count_taken(p);
+}
+
+void FriUtaltDataRec(DataRec* p) {
+    while (p != nullptr) {
+        DataRec* next = p->Next;
+        node_give(p);
+        p = next;
+    }
 }
 
 namespace seam {

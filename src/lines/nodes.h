@@ -12,6 +12,28 @@ DataRec* NyDataRec();
 // Gives a node back (nullptr: nothing).
 void FriDataRec(DataRec* p);
 
+// Nodes taken on a thread other than the main one, from blocks of its own: not
+// counted against the budget until the main thread adopts them in list order,
+// so that a list built on several threads stops where one thread's would.
+struct NodeArena {
+    void* blocks = nullptr; // the blocks taken, the one being filled first
+    std::size_t taken = 0;  // nodes handed out
+};
+// A zeroed node from the arena; nullptr when no block can be had, or when the
+// nodes counted and the nodes of all arenas fill the budget.
+DataRec* ArenaDataRec(NodeArena& a);
+// Main thread, once no thread takes from the arena any more: its blocks become
+// the allocator's; its nodes stay valid, still uncounted.
+void ArenaSlut(NodeArena& a);
+// Main thread: whether the next n NyDataRec calls would all succeed.
+bool DataRecPlads(std::size_t n);
+// Main thread: counts n nodes of a closed arena, the chain from p along Next, as
+// n NyDataRec calls would have counted them.
+void AdopterDataRec(DataRec* p, std::size_t n);
+// Main thread: gives back the uncounted nodes of a closed arena, the chain from
+// p along Next.
+void FriUtaltDataRec(DataRec* p);
+
 namespace seam {
 // Makes the n-th node allocation from now fail (0 = never).
 void fail_alloc_at(long n);

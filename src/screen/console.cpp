@@ -65,9 +65,12 @@ Backend* backend() {
     return g_backend;
 }
 
+bool console_due() {
+    return std::chrono::steady_clock::now() - g_last_present >= std::chrono::milliseconds(30);
+}
+
 void console_tick() {
-    auto now = std::chrono::steady_clock::now();
-    if (now - g_last_present >= std::chrono::milliseconds(30)) present_now();
+    if (console_due()) present_now();
 }
 
 void window(int left, int top, int right, int bottom) {

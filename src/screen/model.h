@@ -54,3 +54,6 @@ Backend* backend();
 // Shows the model during long work without key reads, at most every few tens of
 // milliseconds, so that drawing costs little.
 void console_tick();
+// Whether console_tick would bring the model to the screen now: long work
+// composes what it shows only then.
+bool console_due();

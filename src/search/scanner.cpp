@@ -118,7 +118,7 @@ bool Indeholder(const char* p, const char* slut, const std::string& t) {
     const char Foerste = t[0];
     const char* Rest = t.data() + 1;
     for (const char* sidste = slut - L; p <= sidste; ++p)
-        if (*p == Foerste && std::memcmp(p + 1, Rest, L - 1) == 0) return true;
+        if (*p == Foerste && scankernel::Lige(p + 1, Rest, L - 1)) return true;
     return false;
 }
 
@@ -140,12 +140,14 @@ void Proev(Fil& f, const char* s, const char* slut, const char* const b[3]) {
     Hit[n] = 0;
     for (int i = 0; i < 3; ++i)
         Hit[b[i] - s] = ' ';
-    auto Mellem = [](const char* a, const char* e) {
-        return std::string_view(a, static_cast<std::size_t>(e - a));
-    };
-    f.H.Felter(
-        {Mellem(s, b[0]), Mellem(b[0] + 1, b[1]), Mellem(b[1] + 1, b[2]), Mellem(b[2] + 1, slut)});
-    if (!f.H.Hit(Hit)) f.Stop = true;
+    if (f.H.MedFelter) {
+        auto Mellem = [](const char* a, const char* e) {
+            return std::string_view(a, static_cast<std::size_t>(e - a));
+        };
+        f.H.Felter({Mellem(s, b[0]), Mellem(b[0] + 1, b[1]), Mellem(b[1] + 1, b[2]),
+                    Mellem(b[2] + 1, slut)});
+    }
+    if (!f.H.Hit(Hit, n)) f.Stop = true;
 }
 
 // One piece as fgets leaves it: len bytes, a zero after them.
@@ -276,7 +278,10 @@ std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t
         Foed(f, buf + hel, len - hel);
         gjort = len;
     }
-    if (!f.Stop) Fremdrift(f);
+    if (!f.Stop) {
+        Fremdrift(f);
+        f.H.BlokSlut();
+    }
     return gjort;
 }
 

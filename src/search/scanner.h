@@ -47,15 +47,21 @@ struct ScanFelter {
 struct ScanHooks {
     virtual ~ScanHooks() = default;
     // The fields of the hit that Hit is called with next; valid until it returns.
+    // Called only where MedFelter is set.
     virtual void Felter(const ScanFelter& F) { (void)F; }
-    // A hit line (the fields joined by single spaces, cut at the newline) in a
-    // 150-byte buffer the callee may change; AntHits has counted it already.
-    // false when the line could not be stored: the scan stops at once.
-    virtual bool Hit(char* Linie) = 0;
+    bool MedFelter = false;
+    // A hit line (the fields joined by single spaces, cut at the newline) of
+    // Laengde bytes, closed by a zero, in a 150-byte buffer the callee may
+    // change; AntHits has counted it already. false when the line could not be
+    // stored: the scan stops at once.
+    virtual bool Hit(char* Linie, std::size_t Laengde) = 0;
     // The progress line the line-by-line reading would show now: the count of
     // lines read when it was last printed (a multiple of 100) and the hits then.
     // Called whenever it changes before a hit, at every block and at the end.
     virtual void Fremdrift(long long AntLinierLast, long long AntHits) = 0;
+    // The end of a block of the file (after its Fremdrift): a moment to bring
+    // the progress line to the screen.
+    virtual void BlokSlut() {}
 };
 
 inline constexpr int ScanLaest = 0;         // read to its end
@@ -98,5 +104,19 @@ struct KortLinie {
 bool Kort(const char* p, KortLinie& L);
 // Whether Scan uses the vector version on this processor.
 bool Vektor();
+
+// Whether a[0..n) and b[0..n) are the same bytes: inline, eight at a time, as
+// the criteria are short and a library call costs more than the compare.
+inline bool Lige(const char* a, const char* b, std::size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        std::uint64_t x, y;
+        __builtin_memcpy(&x, a, 8);
+        __builtin_memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b) return false;
+    return true;
+}
 
 } // namespace scankernel

@@ -21,7 +21,7 @@ constexpr std::size_t kKortLinie = 148;
 
 inline bool Naalen(const unsigned char* p, std::size_t n, std::size_t i, const ScanNaal& naal) {
     const std::size_t L = naal.Tekst.size();
-    return i + L <= n && std::memcmp(p + i, naal.Tekst.data(), L) == 0;
+    return i + L <= n && Lige(reinterpret_cast<const char*>(p) + i, naal.Tekst.data(), L);
 }
 
 Stop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t LinieStart,
@@ -45,31 +45,28 @@ Stop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t Lini
 
 #ifdef KVELTARO_SCAN_AVX2
 
-// Bytes below 0x20 that the clean path cannot take: a zero, a 0x1A, a CR that is
-// not right before its newline. Other control bytes (a tab) are ordinary text.
-inline std::uint64_t Daarlige(const unsigned char* p, std::uint64_t ctrl) {
-    std::uint64_t bad = 0;
-    for (; ctrl; ctrl &= ctrl - 1) {
-        const int b = __builtin_ctzll(ctrl);
-        const unsigned char c = p[b];
-        if (c == 0 || c == 0x1A || (c == '\r' && p[b + 1] != '\n')) bad |= std::uint64_t{1} << b;
-    }
-    return bad;
-}
-
 __attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t Maske(__m256i a, __m256i b) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
 }
 
-// 64 bytes a step: the newlines, the control bytes other than newlines, and the
-// places where the needle's two filter bytes stand at their distance.
+__attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+}
+
+// 64 bytes a step: the newlines, the bytes the clean path cannot take (a zero,
+// a 0x1A, a CR not right before a newline), and the places where the needle's
+// two filter bytes stand at their distance. The two last are joined before they
+// leave the vector registers: a step without either costs two masks.
 __attribute__((target("avx2,popcnt,bmi"))) Stop Avx2(const unsigned char* p, std::size_t n,
                                                      const ScanNaal* naal) {
     const __m256i Lf = _mm256_set1_epi8('\n');
-    const __m256i Ctrl = _mm256_set1_epi8(0x1F);
     const __m256i Cr = _mm256_set1_epi8('\r');
+    const __m256i Nul = _mm256_setzero_si256();
+    const __m256i Sub = _mm256_set1_epi8(0x1A);
     std::size_t o1 = 0, o2 = 0, behov = 65; // bytes each step reads
+    // Without a needle its filter bytes are newlines at distance 0, which the
+    // events below never hold: kand is then always empty.
     __m256i b1 = Lf, b2 = Lf;
     if (naal) {
         o1 = naal->Pos1;
@@ -79,39 +76,33 @@ __attribute__((target("avx2,popcnt,bmi"))) Stop Avx2(const unsigned char* p, std
         const std::size_t m = (o1 > o2 ? o1 : o2) + 64;
         if (m > behov) behov = m;
     }
+    const __m256i Ingen = naal ? _mm256_set1_epi8(-1) : Nul; // the needle's places count
     std::size_t i = 0, LinieStart = 0, AntLf = 0;
     while (i + behov <= n) {
         const unsigned char* q = p + i;
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-        const std::uint64_t lf = Maske(_mm256_cmpeq_epi8(v0, Lf), _mm256_cmpeq_epi8(v1, Lf));
-        // Bytes of at most 0x1F: max(v, 0x1F) == 0x1F.
-        const std::uint64_t ctrl = Maske(_mm256_cmpeq_epi8(_mm256_max_epu8(v0, Ctrl), Ctrl),
-                                         _mm256_cmpeq_epi8(_mm256_max_epu8(v1, Ctrl), Ctrl)) &
-                                   ~lf;
-        std::uint64_t kand = 0;
-        if (naal) {
-            const unsigned char* x = q + o1;
-            const unsigned char* y = q + o2;
-            kand = Maske(
-                _mm256_and_si256(
-                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), b1),
-                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)), b2)),
-                _mm256_and_si256(
-                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32)),
-                                      b1),
-                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 32)),
-                                      b2)));
-        }
+        const __m256i v0 = Last(q), v1 = Last(q + 32);
+        const __m256i l0 = _mm256_cmpeq_epi8(v0, Lf), l1 = _mm256_cmpeq_epi8(v1, Lf);
+        // A CR is harmless right before a newline: the byte after it, from a load
+        // one byte on.
+        const __m256i e0 = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v0, Nul), _mm256_cmpeq_epi8(v0, Sub)),
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 1), Lf), _mm256_cmpeq_epi8(v0, Cr)));
+        const __m256i e1 = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v1, Nul), _mm256_cmpeq_epi8(v1, Sub)),
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 33), Lf), _mm256_cmpeq_epi8(v1, Cr)));
+        const __m256i k0 =
+            _mm256_and_si256(Ingen, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1), b1),
+                                                     _mm256_cmpeq_epi8(Last(q + o2), b2)));
+        const __m256i k1 =
+            _mm256_and_si256(Ingen, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1 + 32), b1),
+                                                     _mm256_cmpeq_epi8(Last(q + o2 + 32), b2)));
+        const std::uint64_t lf = Maske(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t Slut = lf ? i + static_cast<std::size_t>(__builtin_ctzll(lf)) : i + 64;
         if (Slut - LinieStart > kKortLinie) return {LinieStart, AntLf};
-        // A CR right before a newline is the line end's and harmless.
-        const std::uint64_t cr = Maske(_mm256_cmpeq_epi8(v0, Cr), _mm256_cmpeq_epi8(v1, Cr));
-        const std::uint64_t crlf = cr & ((lf >> 1) | (std::uint64_t{q[64] == '\n'} << 63));
-        const std::uint64_t mistaenkt = ctrl & ~crlf;
-        if (mistaenkt | kand) {
-            std::uint64_t ev = mistaenkt ? Daarlige(q, mistaenkt) : 0;
+        if (Maske(_mm256_or_si256(e0, k0), _mm256_or_si256(e1, k1)) != 0) {
+            std::uint64_t ev = Maske(e0, e1);
+            const std::uint64_t kand = Maske(k0, k1);
             ev &= 0 - ev; // the first bad byte
             std::uint64_t k = ev ? kand & (ev - 1) : kand;
             for (; k; k &= k - 1) {

@@ -1,9 +1,12 @@
 // The search screen: the criteria form, the search run and the result viewer.
 #pragma once
 
+#include <functional>
+
 #include "lines/lines.h"
 #include "search/criteria.h"
-#include "search/scanner.h"
+
+struct ScanFelter;
 
 // The characters a criterion may hold, by key code: letters, digits, the Danish
 // letters, # and the byte 207; never a space.

@@ -1,9 +1,13 @@
 // Arbitrary data-file bytes and criteria through the search run. Input: one
-// control byte (its high bit makes a node allocation fail, its low six bits say
-// which), four criteria each ended by a newline, then the data file's bytes.
-// Checked: the list's links and limits, the count of lines read against the
-// pieces that text mode and the 149-byte reads make, and the list's length
-// against the hits.
+// control byte (its high bit makes a node allocation fail, the next one sets a
+// node budget instead, its low six bits say which or how many), four criteria
+// each ended by a newline, then the data file's bytes. Checked: the list's
+// links and limits, the count of lines read against the pieces that text mode
+// and the 149-byte reads make, and the list's length against the hits. Then
+// the same bytes as three data files (all of them, their first half, their
+// second half): the run with 1, 2 and 8 workers against the one-thread run over
+// the line-by-line reading, with the same memory stop: the same list, counts,
+// notices and screen.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,11 @@
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+
+// The fuzz build links only the program's library; the reference run lives in
+// the test support files.
+#include "support/reference_run.cpp"
+#include "support/reference_scan.cpp"
 
 namespace {
 
@@ -40,7 +49,49 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-void KoerEn(const std::uint8_t* data, std::size_t size) {
+// The memory stop the control byte asks for.
+void Hukommelse(unsigned char styr) {
+    seam::fail_alloc_at((styr & 0x80) ? (styr & 0x3F) + 1 : 0);
+    seam::set_node_budget((styr & 0xC0) == 0x40 ? (styr & 0x3F) + 1 : 0);
+}
+
+// A run over the three files with that many workers (0: the reference run):
+// everything it shows and gives, as one text.
+std::string Koer(int Traade, SogeKriterier SogeOrd, unsigned char styr) {
+    TestBackend tb;
+    console_reset();
+    set_backend(&tb);
+    if (Traade > 0) setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
+    Hukommelse(styr);
+    DataRec* DataPtr = nullptr;
+    SoegeTal Tal;
+    const int Stop = Traade > 0
+                         ? SoegeKoersel("3.PRF", "Gruppe", SogeOrd, DataPtr, Tal)
+                         : testsupport::reference_run("3.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
+    Hukommelse(0);
+    unsetenv("KVELTARO_THREADS");
+    std::string u = std::to_string(Stop) + " " + std::to_string(Tal.AntLinierLast) + " " +
+                    std::to_string(Tal.AntHits) + " " + std::to_string(tb.reads) + "\n";
+    for (const DataRec* p = DataPtr; p; p = p->Next)
+        (u += p->Data) += '\n';
+    u += screen_dump();
+    SletData(DataPtr);
+    set_backend(nullptr);
+    return u;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char templ[] = "/tmp/kveltaro-search-fuzz-XXXXXX";
+    if (!mkdtemp(templ) || chdir(templ) != 0) std::abort();
+    fuzzsupport::write_file("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n");
+    fuzzsupport::write_file("3.PRF", "Gruppe\\\r\n* A\\A.DTA\r\n* B\\B.DTA\r\n* C\\C.DTA\r\n");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
     std::string in(reinterpret_cast<const char*>(data), size);
     unsigned char styr = static_cast<unsigned char>(in[0]);
     std::size_t pos = 1;
@@ -57,12 +108,12 @@ void KoerEn(const std::uint8_t* data, std::size_t size) {
     TestBackend tb;
     console_reset();
     set_backend(&tb);
-    seam::fail_alloc_at((styr & 0x80) ? (styr & 0x3F) + 1 : 0);
+    Hukommelse(styr);
 
     DataRec* DataPtr = nullptr;
     SoegeTal Tal;
     int Stop = SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
-    seam::fail_alloc_at(0);
+    Hukommelse(0);
 
     long long Noder = 0;
     const DataRec* prev = nullptr;
@@ -74,7 +125,7 @@ void KoerEn(const std::uint8_t* data, std::size_t size) {
     }
     Check(Tal.AntHits <= Tal.AntLinierLast);
     if (Stop == 0) Check(Tal.AntLinierLast == Stykker(DataFil));
-    if (!(styr & 0x80)) {
+    if (!(styr & 0xC0)) {
         // Nothing failed: the header, the publication's two lines when it has
         // hits, one line per hit and the totals.
         Check(Stop == 0);
@@ -82,19 +133,11 @@ void KoerEn(const std::uint8_t* data, std::size_t size) {
     }
     SletData(DataPtr);
     set_backend(nullptr);
-}
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzsupport::make_work_folder("search_fuzz");
-    fuzzsupport::in_work_folder(
-        "search_fuzz", [] { fuzzsupport::write_file("1.PRF", "Gruppe\\\r\n* Skrift\\A.DTA\r\n"); });
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
-    fuzzsupport::in_work_folder("search_fuzz", [&] { KoerEn(data, size); });
+    fuzzsupport::write_file("B.DTA", DataFil.substr(0, DataFil.size() / 2));
+    fuzzsupport::write_file("C.DTA", DataFil.substr(DataFil.size() / 2));
+    const std::string Ref = Koer(0, SogeOrd, styr);
+    for (int t : {1, 2, 8})
+        Check(Koer(t, SogeOrd, styr) == Ref);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
+#include "search/scanner.h"
 #include "search/search.h"
 #include "search/search_support.h"
 #include "support/tempdir.h"

@@ -15,7 +15,7 @@ namespace {
 struct KortAfHooks : ScanHooks {
     const char* navn;
     long long hits = 0;
-    bool Hit(char*) override {
+    bool Hit(char*, std::size_t) override {
         if (hits++ == 0) {
             EXPECT_EQ(truncate(navn, 0), 0);
         }

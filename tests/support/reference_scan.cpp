@@ -41,7 +41,7 @@ int reference_scan(const char* navn, const char* const SogeOrd[4], long long& An
         std::size_t nl = h.find('\n');
         if (nl != std::string::npos) h.resize(nl);
         std::memcpy(Hit, h.c_str(), h.size() + 1);
-        if (!H.Hit(Hit)) {
+        if (!H.Hit(Hit, h.size())) {
             text_close(f);
             return ScanStoppet;
         }
@@ -50,8 +50,9 @@ int reference_scan(const char* navn, const char* const SogeOrd[4], long long& An
     return ScanLaest;
 }
 
-bool RecordingHooks::Hit(char* Linie) {
-    hits.push_back({Linie, vist_linier, vist_hits});
+bool RecordingHooks::Hit(char* Linie, std::size_t Laengde) {
+    // The line as its length gives it: a wrong length shows as a different line.
+    hits.push_back({std::string(Linie, Laengde), vist_linier, vist_hits});
     return stop_at == 0 || static_cast<int>(hits.size()) < stop_at;
 }
 

@@ -29,7 +29,7 @@ struct RecordingHooks : ScanHooks {
     long long vist_linier = -1, vist_hits = 0;
     int stop_at = 0; // refuse the n-th hit line (0 = never)
 
-    bool Hit(char* Linie) override;
+    bool Hit(char* Linie, std::size_t Laengde) override;
     void Fremdrift(long long AntLinierLast, long long AntHits) override;
 };
 

@@ -1,0 +1,54 @@
+// Starting a thread with every signal blocked from its first instruction: the
+// creating thread blocks them all around the creation (a new thread inherits
+// its creator's mask), and the new thread unblocks only the fault signals.
+#include "lines/threads.h"
+
+#include <csignal>
+#include <initializer_list>
+#include <new>
+#include <sched.h>
+
+namespace {
+
+struct Start {
+    void* (*fn)(void*);
+    void* arg;
+};
+
+void* begin(void* p) {
+    const Start s = *static_cast<Start*>(p);
+    delete static_cast<Start*>(p);
+    // A fault of the thread's own must reach its handler (the mapped file's
+    // guard), and a blocked fault signal would end the process without one.
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (int sig : {SIGBUS, SIGSEGV, SIGFPE, SIGILL})
+        sigaddset(&faults, sig);
+    pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+    return s.fn(s.arg);
+}
+
+} // namespace
+
+int thread_start(pthread_t& thread, void* (*fn)(void*), void* arg) {
+    Start* s = new (std::nothrow) Start{fn, arg};
+    if (s == nullptr) return 1;
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    const int err = pthread_create(&thread, nullptr, begin, s);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (err != 0) {
+        delete s;
+        return 1;
+    }
+    return 0;
+}
+
+std::size_t usable_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int n = CPU_COUNT(&set);
+    return n > 0 ? static_cast<std::size_t>(n) : 1;
+}

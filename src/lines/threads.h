@@ -1,0 +1,16 @@
+// Threads beside the main one. Only the main thread hears the signals that end
+// or stop the program (its handlers restore the terminal and remove a save's
+// temporary file), so every other thread runs with all signals blocked but the
+// ones a fault of its own raises: SIGBUS, SIGSEGV, SIGFPE, SIGILL. A thread that
+// cannot be started is reported as a value; the caller does without it.
+#pragma once
+
+#include <cstddef>
+#include <pthread.h>
+
+// Starts fn(arg) on a new thread with the signal mask above; the creating
+// thread's own mask is unchanged afterwards. 0 when started, 1 when not.
+int thread_start(pthread_t& thread, void* (*fn)(void*), void* arg);
+
+// The number of processors this process may run on (at least 1).
+std::size_t usable_cpus();

@@ -1,0 +1,106 @@
+// A search with many hits under an address-space limit (ulimit -v): the result
+// list grows while it can, the helper thread and the workers are done without
+// when they cannot be started, and the user gets either the whole result or the
+// memory notice, never an abort. Each limit runs in a child of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "lines/lines.h"
+#include "screen/console.h"
+#include "screen/test_backend.h"
+#include "search/search.h"
+#include "support/tempdir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KVELTARO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVELTARO_ASAN 1
+#endif
+#endif
+
+namespace {
+
+constexpr int kFiler = 3;
+constexpr int kHitsPerFil = 60000;
+
+// The address space the process holds now, in bytes.
+unsigned long long VmSize() {
+    unsigned long long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char linie[256];
+        while (std::fgets(linie, sizeof linie, f))
+            if (std::sscanf(linie, "VmSize: %llu kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
+// In the child: the search under a limit of Ekstra bytes above what the
+// process holds. Exit status 0 with the whole result, 3 with the notice shown,
+// 1 for anything else.
+[[noreturn]] void Soeg(unsigned long long Ekstra, const char* Traade) {
+    setenv("KVELTARO_THREADS", Traade, 1);
+    TestBackend tb;
+    set_backend(&tb);
+    console_reset();
+    struct rlimit rl;
+    rl.rlim_cur = rl.rlim_max = VmSize() + Ekstra;
+    if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(1);
+    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {"DSB"};
+    DataRec* DataPtr = nullptr;
+    SoegeTal Tal;
+    const int Stop = SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
+    long long Noder = 0;
+    for (const DataRec* p = DataPtr; p; p = p->Next)
+        ++Noder;
+    SletData(DataPtr);
+    const bool Hel = Stop == 0 && Tal.AntHits == kFiler * kHitsPerFil &&
+                     Noder == 5 + kFiler * (2 + kHitsPerFil) + 4;
+    _exit(Hel ? 0 : (tb.reads > 0 ? 3 : 1));
+}
+
+TEST(AddressLimit, ANoticeOrTheResultNeverAnAbort) {
+#ifdef KVELTARO_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than a limit allows";
+#endif
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string prf = "Gruppe\\\r\n";
+    std::string data = "Skrift\r\n";
+    for (int i = 0; i < kHitsPerFil; ++i)
+        data += "1\\DSB\\Remise\\1920\r\n";
+    for (int f = 0; f < kFiler; ++f) {
+        const std::string navn = std::string(1, static_cast<char>('A' + f)) + ".DTA";
+        ASSERT_TRUE(testsupport::write_bytes(navn, data));
+        prf += "* Skrift\\" + navn + "\r\n";
+    }
+    ASSERT_TRUE(testsupport::write_bytes("1.PRF", prf));
+
+    int Resultater = 0, Meddelelser = 0;
+    for (const char* Traade : {"1", "8"})
+        for (unsigned long long mb : {0, 1, 2, 3, 4, 6, 8, 12, 16, 20, 24, 32, 48, 64, 128, 256}) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) Soeg(mb << 20, Traade);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status))
+                << Traade << " threads, " << mb << " MB: ended by signal " << WTERMSIG(status);
+            const int s = WEXITSTATUS(status);
+            EXPECT_TRUE(s == 0 || s == 3) << Traade << " threads, " << mb << " MB: status " << s;
+            Resultater += s == 0;
+            Meddelelser += s == 3;
+        }
+    // The table reaches both ends: limits the list cannot fit in, and room enough.
+    EXPECT_GT(Resultater, 0);
+    EXPECT_GT(Meddelelser, 0);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The search run with 1, 2 and 8 workers against the one-thread run over the
+// line-by-line reading: the same result list, counts, progress line, notices and
+// screen, over many files of awkward bytes, with memory running out at every
+// kind of place (a header line, a hit line, inside a file, between files).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "groups/groupfile.h"
+#include "lines/lines.h"
+#include "lines/nodes.h"
+#include "screen/console.h"
+#include "screen/test_backend.h"
+#include "search/search.h"
+#include "search/workers.h"
+#include "support/reference_run.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Index lines with now and then a stray CR, a zero, a line longer than a piece,
+// a bare LF; a 0x1A only where asked for.
+std::string Korpus(unsigned seed, std::size_t linier, bool ctrl_z) {
+    std::mt19937 rng(seed);
+    static const char* const Baner[] = {"DSB", "SJ", "DSB/SJ", "NSB", "D\rSB"};
+    static const std::string Ord[] = {"remise", "drejeskive", "lokomotiv",
+                                      std::string("re\0mise", 7), "f\x91rge"};
+    std::string s = "Skrift " + std::to_string(seed) + "\r\n";
+    for (std::size_t i = 0; i < linier; ++i) {
+        const unsigned r = rng() % 1000;
+        s += std::to_string(rng() % 400) + '\\' + Baner[rng() % 5] + '\\' + Ord[rng() % 5];
+        if (r < 8) s += std::string(100 + rng() % 400, 'x');
+        if (r < 3 && ctrl_z) s += "\x1a";
+        s += '\\' + std::to_string(1850 + rng() % 150);
+        s += r % 7 == 0 ? "\n" : "\r\n";
+    }
+    return s;
+}
+
+struct Udfald {
+    int Stop = 0;
+    std::string Liste; // the list's lines, each closed by a newline
+    long long Linier = 0, Hits = 0;
+    std::string Skaerm;
+    int Meddelelser = 0; // keys read: one for every notice
+    bool operator==(const Udfald&) const = default;
+};
+
+std::string Beskriv(const Udfald& u) {
+    return "stop " + std::to_string(u.Stop) + ", lines " + std::to_string(u.Linier) + ", hits " +
+           std::to_string(u.Hits) + ", notices " + std::to_string(u.Meddelelser) + "\n" + u.Skaerm;
+}
+
+struct Hukommelse {
+    std::size_t Budget = 0; // nodes; 0 = the machine's
+    long FejlVed = 0;       // the n-th allocation fails; 0 = none
+};
+
+// One run: threads 0 = the reference run.
+Udfald Koer(int Traade, const char* const k[4], Hukommelse H) {
+    TestBackend tb;
+    set_backend(&tb);
+    console_reset();
+    if (Traade > 0) setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
+    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
+    for (int i = 0; i < AntSogeOrd; ++i)
+        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", k[i]);
+    seam::set_node_budget(H.Budget);
+    seam::fail_alloc_at(H.FejlVed);
+    DataRec* DataPtr = nullptr;
+    SoegeTal Tal;
+    Udfald u;
+    u.Stop = Traade > 0 ? SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal)
+                        : testsupport::reference_run("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
+    seam::fail_alloc_at(0);
+    seam::set_node_budget(0);
+    unsetenv("KVELTARO_THREADS");
+    for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
+        EXPECT_STREQ(p->FilNavn, " ");
+        EXPECT_EQ(p->Next == nullptr || p->Next->Prev == p, true);
+        u.Liste += std::string(p->Data) + "\n";
+    }
+    SletData(DataPtr);
+    u.Linier = Tal.AntLinierLast;
+    u.Hits = Tal.AntHits;
+    u.Skaerm = screen_dump();
+    u.Meddelelser = tb.reads;
+    set_backend(nullptr);
+    return u;
+}
+
+struct WorkersTest : ::testing::Test {
+    testsupport::TempDir dir;
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        // Files of a few lines to a few thousand, so that hundreds of lines end
+        // inside files and between them; an empty file, a missing one, one that
+        // a 0x1A ends early, one past the reader's block of 256 KiB, a
+        // publication not selected.
+        const std::size_t Linier[] = {40, 0, 130, 7, 99, 1, 2500, 61, 100, 300, 12000, 5, 250};
+        std::string prf = "Gruppe\\\r\n";
+        for (std::size_t i = 0; i < std::size(Linier); ++i) {
+            std::string navn = std::to_string(i);
+            navn.insert(0, 1, 'F');
+            navn += ".DTA";
+            ASSERT_TRUE(testsupport::write_bytes(
+                navn, Korpus(static_cast<unsigned>(i + 1), Linier[i], i == 9)));
+            prf += i == 3 ? "  Titel " : "* Titel "; // one not selected
+            prf += std::to_string(i);
+            prf += '\\';
+            prf += navn;
+            prf += "\r\n";
+            if (i == 5) prf += "* Mangler\\MANGLER.DTA\r\n";
+        }
+        ASSERT_TRUE(testsupport::write_bytes("1.PRF", prf));
+    }
+};
+
+const char* const kKriterier[][4] = {{"DSB", "", "", ""},
+                                     {"", "remise", "", ""},
+                                     {"DSB", "drejeskive", "", ""},
+                                     {"XYZ", "", "", ""},
+                                     {"", "", "", ""}};
+
+TEST_F(WorkersTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
+    for (const auto& k : kKriterier) {
+        const Udfald ref = Koer(0, k, {});
+        for (int t : {1, 2, 8})
+            EXPECT_EQ(Koer(t, k, {}), ref)
+                << t << " workers, '" << k[0] << "' '" << k[1] << "'\nreference: " << Beskriv(ref)
+                << "\nworkers: " << Beskriv(Koer(t, k, {}));
+    }
+}
+
+// The budget and the failing allocation at the header, at the first
+// publication's header and hit lines, inside a long file and near the end.
+TEST_F(WorkersTest, MemoryRunningOutStopsWhereTheOneThreadRunStops) {
+    std::vector<Hukommelse> Tilfaelde;
+    for (std::size_t b : {1, 5, 6, 7, 8, 9, 20, 57, 300, 1000, 2500, 6000})
+        Tilfaelde.push_back({b, 0});
+    for (long n : {1L, 5L, 6L, 7L, 8L, 9L, 30L, 200L, 1001L, 2600L, 5000L})
+        Tilfaelde.push_back({0, n});
+    for (const auto& k : kKriterier)
+        for (const Hukommelse& h : Tilfaelde) {
+            const Udfald ref = Koer(0, k, h);
+            for (int t : {1, 2, 8}) {
+                const Udfald u = Koer(t, k, h);
+                EXPECT_EQ(u, ref) << t << " workers, '" << k[0] << "' '" << k[1] << "', budget "
+                                  << h.Budget << ", failing allocation " << h.FejlVed
+                                  << "\nreference: " << Beskriv(ref) << "\nworkers: " << Beskriv(u);
+            }
+        }
+}
+
+// What a caller's listener hears: every hit's publication and whole fields, and
+// every data file that cannot be opened, in list order.
+struct Lytter : SoegeKrog {
+    std::string Hoert;
+    void Hit(const char* Skrift, const ScanFelter& F) override {
+        for (std::string_view v : {std::string_view(Skrift), F.Side, F.BaneForv, F.Text, F.Aar})
+            (Hoert += v) += '|';
+        Hoert += '\n';
+    }
+    void KanIkkeAabnes(const char* DataFilNavn) override { (Hoert += DataFilNavn) += '\n'; }
+};
+
+std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
+    TestBackend tb;
+    set_backend(&tb);
+    console_reset();
+    setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
+    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
+    for (int i = 0; i < AntSogeOrd; ++i)
+        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", k[i]);
+    auto Gruppe = [](const std::function<bool(char*, const char*)>& paa_skrift) {
+        return LaesValgteSkrifter("1.PRF", paa_skrift);
+    };
+    seam::set_node_budget(H.Budget);
+    seam::fail_alloc_at(H.FejlVed);
+    Lytter L;
+    DataRec* DataPtr = nullptr;
+    SoegeTal Tal;
+    const int Stop = SoegeKoersel(Gruppe, "1.PRF", "Gruppe", SogeOrd, DataPtr, Tal, &L);
+    seam::fail_alloc_at(0);
+    seam::set_node_budget(0);
+    unsetenv("KVELTARO_THREADS");
+    SletData(DataPtr);
+    set_backend(nullptr);
+    return std::to_string(Stop) + "\n" + L.Hoert;
+}
+
+TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
+    for (const auto& k : kKriterier)
+        for (const Hukommelse& h : {Hukommelse{}, Hukommelse{300, 0}, Hukommelse{0, 2600}}) {
+            const std::string En = Hoert(1, k, h);
+            for (int t : {2, 8})
+                EXPECT_EQ(Hoert(t, k, h), En)
+                    << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget;
+        }
+}
+
+// KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.
+TEST(Arbejdere, ThreadsFromTheEnvironment) {
+    unsetenv("KVELTARO_THREADS");
+    const std::size_t Standard = AntalArbejdere();
+    EXPECT_GE(Standard, 1u);
+    EXPECT_LE(Standard, 64u);
+    const struct {
+        const char* Vaerdi;
+        std::size_t Antal;
+    } Tabel[] = {{"1", 1},         {"2", 2},         {"64", 64},
+                 {"8", 8},         {"0", Standard},  {"65", Standard},
+                 {"-2", Standard}, {"", Standard},   {"3x", Standard},
+                 {" 3", Standard}, {"+3", Standard}, {"99999999999999999999", Standard}};
+    for (const auto& r : Tabel) {
+        setenv("KVELTARO_THREADS", r.Vaerdi, 1);
+        EXPECT_EQ(AntalArbejdere(), r.Antal) << "'" << r.Vaerdi << "'";
+    }
+    unsetenv("KVELTARO_THREADS");
+}
+
+} // namespace

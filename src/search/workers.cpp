@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "lines/threads.h"
 
@@ -55,7 +56,20 @@ struct ArbejderKrog : ScanHooks {
 
 } // namespace
 
+// Whether the process's address space is limited (ulimit -v, or a data limit).
+// There the workers' stacks and heaps would take room that the one-thread run
+// gives to result nodes, and a search would run out of memory elsewhere than it
+// does on one thread: so it runs on one.
+bool AdresseRumBegraenset() {
+    for (int res : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit rl;
+        if (getrlimit(res, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) return true;
+    }
+    return false;
+}
+
 std::size_t AntalArbejdere() {
+    if (AdresseRumBegraenset()) return 1;
     if (const char* t = std::getenv("KVELTARO_THREADS")) {
         char* slut = nullptr;
         const long n = std::strtol(t, &slut, 10);

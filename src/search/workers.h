@@ -18,8 +18,9 @@
 #include "lines/nodes.h"
 #include "search/scanner.h"
 
-// The workers a search uses: KVELTARO_THREADS when it is a number from 1 to 64,
-// else the processors the process may run on, at most 64.
+// The workers a search uses: one where the address space is limited; else
+// KVELTARO_THREADS when it is a number from 1 to 64, else the processors the
+// process may run on, at most 64.
 std::size_t AntalArbejdere();
 
 // What a worker found in one data file.

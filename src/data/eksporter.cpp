@@ -111,7 +111,7 @@ int Tekst(const char* Fil) {
 int KommandoEksporter(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) {
         UdUtf8(kHjaelp);
-        return kStatusOk;
+        return Slutstatus(kStatusOk);
     }
     TabelForm Form = TabelForm::Tekst;
     std::vector<const char*> Arg;

@@ -288,7 +288,7 @@ int Skriv(const Import& I, bool Erstat) {
 int KommandoImporter(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) {
         UdUtf8(kHjaelp);
-        return kStatusOk;
+        return Slutstatus(kStatusOk);
     }
     Valg V;
     if (int s = LaesValg(argc, argv, V); s != kStatusOk) return s;
@@ -315,6 +315,8 @@ int KommandoImporter(int argc, char** argv) {
         Fejlbesked(Utf8(Findes[0]) + " findes allerede; --erstat erstatter den");
         return kStatusProblem;
     }
+    // --erstat replaces the file under its own name, and says that name.
+    if (!Findes.empty()) I.DataNavn = Findes[0];
     if (V.HarTitel && TitelFraValg(I, V.Titel) != 0) return kStatusProblem;
 
     std::string Bytes;

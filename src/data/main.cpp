@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             UdUtf8(kHjaelp);
-            return kStatusOk;
+            return Slutstatus(kStatusOk);
         }
         if (a == "--version") {
             UdUtf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");
-            return kStatusOk;
+            return Slutstatus(kStatusOk);
         }
         if (a == "-C") {
             if (i + 1 >= argc) return Brugsfejl("-C mangler en mappe", "");

@@ -68,7 +68,7 @@ std::string Citat(std::string_view Tekst) {
 int KommandoOpdater(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) {
         UdUtf8(kHjaelp);
-        return kStatusOk;
+        return Slutstatus(kStatusOk);
     }
     bool VaelgNye = false;
     std::vector<const char*> Arg;

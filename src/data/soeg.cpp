@@ -248,7 +248,7 @@ struct AlleFiler {
 int KommandoSoeg(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) {
         UdUtf8(kHjaelp);
-        return kStatusOk;
+        return Slutstatus(kStatusOk);
     }
     Valg V;
     if (LaesArgumenter(argc, argv, V) != kStatusOk) return kStatusFejl;

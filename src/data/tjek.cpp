@@ -288,7 +288,7 @@ std::string Opsummering(const Rapport& R) {
 int KommandoTjek(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) {
         UdUtf8(kHjaelp);
-        return kStatusOk;
+        return Slutstatus(kStatusOk);
     }
     if (argc > 1)
         return Brugsfejl("overflødigt argument »" + std::string(argv[1]) +

@@ -402,6 +402,7 @@ TEST(ImporterCommand, ReplacesOnlyWithErstat) {
 
     r = run_data({"-C", "idx", "importer", "--erstat", "skrift.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "skrift.dta er skrevet: titel og 0 registerlinier\n");
     EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"skrift.dta", "Ny\r\n"}}));
 }
 

@@ -99,7 +99,7 @@ TEST(CommandLine, Utf8WhateverTheLocale) {
 namespace {
 
 // A standard output that cannot be written is said, with exit status 2, for
-// every subcommand that writes to it.
+// every subcommand that writes to it, and for the help and the version.
 TEST(CommandLine, AFullStandardOutputIsAnError) {
     TempDir t;
     ASSERT_TRUE(t.ok());
@@ -112,14 +112,17 @@ TEST(CommandLine, AFullStandardOutputIsAnError) {
         {"-C", "idx", "tjek"},
         {"-C", "idx", "opdater", "1.PRF"},
         {"-C", "idx", "importer", "ny.txt"},
+        {"--help"},
+        {"--version"},
+        {"tjek", "--help"},
     };
     for (const auto& args : runs) {
         std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
                                       KVELTARO_DATA_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         CommandResult r = run_command(argv);
-        EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
-        EXPECT_EQ(r.err, "kveltaro-data: standarduddata kan ikke skrives\n") << args[1];
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
+        EXPECT_EQ(r.err, "kveltaro-data: standarduddata kan ikke skrives\n") << args.back();
     }
 }
 

@@ -14,9 +14,7 @@
 #include "data/cli.h"
 #include "data/filer.h"
 #include "data/kommandoer.h"
-#if KVELTARO_DATA_SOEG
 #include "data/soeg.h"
-#endif
 
 namespace {
 
@@ -53,10 +51,7 @@ struct Underkommando {
 
 constexpr Underkommando kUnderkommandoer[] = {
     {"tjek", KommandoTjek},       {"importer", KommandoImporter}, {"eksporter", KommandoEksporter},
-    {"opdater", KommandoOpdater},
-#if KVELTARO_DATA_SOEG
-    {"søg", KommandoSoeg},        {"sog", KommandoSoeg},
-#endif
+    {"opdater", KommandoOpdater}, {"søg", KommandoSoeg},          {"sog", KommandoSoeg},
 };
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "groups/groupfile.h"
@@ -221,6 +224,37 @@ TEST(Arbejdere, ThreadsFromTheEnvironment) {
         EXPECT_EQ(AntalArbejdere(), r.Antal) << "'" << r.Vaerdi << "'";
     }
     unsetenv("KVELTARO_THREADS");
+}
+
+// Under a limit on the address space (ulimit -v) or the data segment, the
+// workers' stacks and heaps would take room that the one-thread run gives to
+// result nodes: one thread, whatever KVELTARO_THREADS asks for.
+TEST(Arbejdere, OneWhereTheAddressSpaceIsLimited) {
+    for (int res : {RLIMIT_AS, RLIMIT_DATA}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("KVELTARO_THREADS", "8", 1);
+            struct rlimit rl;
+            if (getrlimit(res, &rl) != 0) _exit(2);
+            rl.rlim_cur = std::size_t{64} << 30;
+            if (rl.rlim_max != RLIM_INFINITY && rl.rlim_cur > rl.rlim_max)
+                rl.rlim_cur = rl.rlim_max;
+            if (setrlimit(res, &rl) != 0) _exit(2);
+            _exit(AntalArbejdere() == 1 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << (res == RLIMIT_AS ? "RLIMIT_AS" : "RLIMIT_DATA");
+    }
+    struct rlimit as, data;
+    if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur == RLIM_INFINITY &&
+        getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur == RLIM_INFINITY) {
+        setenv("KVELTARO_THREADS", "8", 1);
+        EXPECT_EQ(AntalArbejdere(), 8u) << "without a limit";
+        unsetenv("KVELTARO_THREADS");
+    }
 }
 
 } // namespace

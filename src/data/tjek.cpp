@@ -65,6 +65,9 @@ void Problem(Rapport& R, const std::string& Fil, long Linje, const std::string& 
     UdUtf8(s);
 }
 
+// Line ends of LF alone are text mode's too: said once per file, no problem.
+const char* const kBarLF = "linier, der ender med LF alene (ikke CR LF), læses fint";
+
 void Info(const std::string& Fil, const std::string& Besked) {
     UdUtf8(Utf8(Fil) + ": info: " + Besked + "\n");
 }
@@ -220,7 +223,7 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
     if (D.Slut && D.EfterSlut > 0)
         Problem(R, Navn, D.SlutLinje,
                 Tal(D.EfterSlut, "byte", "bytes") + " efter byten 0x1A (filslut) læses aldrig");
-    if (BarLF) Info(Navn, "linier, der ender med LF alene (ikke CR LF), læses fint");
+    if (BarLF) Info(Navn, kBarLF);
     if (Tomme > 0)
         Info(Navn, Tal(static_cast<std::size_t>(Tomme), "tom linie", "tomme linier") +
                        " (den første er linie " + std::to_string(FoersteTomme) +
@@ -237,7 +240,9 @@ std::string FindData(const std::vector<std::string>& DataFiler, std::string_view
 void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::string>& DataFiler,
                    const std::map<std::string, std::string>& Titler,
                    std::set<std::string>& Naevnt) {
+    bool BarLF = false;
     auto Paa = [&](const TekstLinje& L) {
+        if (L.BarLF) BarLF = true;
         if (L.Tekst.size() > kMaxLinje)
             Problem(R, Navn, L.Nr,
                     "linien er " + std::to_string(L.Tekst.size()) +
@@ -261,7 +266,7 @@ void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::s
         return true;
     };
     LinjeDeler D;
-    LaesLinjer(R, Navn, D, Paa);
+    if (LaesLinjer(R, Navn, D, Paa) && BarLF) Info(Navn, kBarLF);
 }
 
 void TjekNavne(Rapport& R) {

@@ -50,6 +50,11 @@ std::vector<TjekCase> cases() {
          "søgning\n"
          "ingen problemer fundet\n",
          0},
+        {"a group file with bare LF is information only",
+         with(clean(), "1.PRF", cp("Alle\\\n* Tog i Danmark\\TOG.DTA\n")),
+         "1.PRF: info: linier, der ender med LF alene (ikke CR LF), læses fint\n"
+         "ingen problemer fundet\n",
+         0},
         {"UTF-8 text, said once at its first line",
          with(
              clean(), "TOG.DTA",

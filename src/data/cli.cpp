@@ -136,7 +136,7 @@ int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
     if (ArgumentTil865(Gruppe, "GRUPPE", Navn) != 0) return kStatusFejl;
     std::vector<std::string> Filer = dir_search("*.PRF");
     for (const std::string& F : Filer)
-        if (LigUdenStort(F, Navn)) {
+        if (names_match(F, Navn)) {
             PrfFilNavn = F;
             return 0;
         }

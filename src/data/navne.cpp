@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "data/tegn.h"
+#include "lines/platform.h"
 
 namespace {
-
-unsigned char Stort(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 std::string_view FilDel(std::string_view Sti) {
     std::size_t Skraa = Sti.rfind('/');
@@ -18,29 +15,13 @@ std::string_view FilDel(std::string_view Sti) {
 
 } // namespace
 
-bool Er83(std::string_view n) {
-    std::size_t Punkt = n.find('.');
-    if (Punkt == std::string_view::npos) return !n.empty() && n.size() <= 8;
-    if (Punkt == 0 || Punkt > 8) return false;
-    std::string_view Endelse = n.substr(Punkt + 1);
-    return !Endelse.empty() && Endelse.size() <= 3 && Endelse.find('.') == std::string_view::npos;
-}
-
-bool LigUdenStort(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Stort(static_cast<unsigned char>(a[i])) != Stort(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool HarEndelse(std::string_view Navn, std::string_view Endelse) {
     return Navn.size() >= Endelse.size() &&
-           LigUdenStort(Navn.substr(Navn.size() - Endelse.size()), Endelse);
+           names_match(Navn.substr(Navn.size() - Endelse.size()), Endelse);
 }
 
 bool ErDataNavn(std::string_view Navn) {
-    if (!Er83(Navn) || !HarEndelse(Navn, ".DTA") || Navn.size() < 5) return false;
+    if (!name_is_8_3(Navn) || !HarEndelse(Navn, ".DTA") || Navn.size() < 5) return false;
     for (char c : Navn.substr(0, Navn.size() - 4)) {
         unsigned char b = static_cast<unsigned char>(c);
         if (b <= ' ' || b == 0x7F || std::strchr("\"*+,./:;<=>?[\\]|", c) != nullptr) return false;

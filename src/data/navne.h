@@ -1,7 +1,7 @@
 // File names as the program sees them: the DOS 8.3 form, letter case that does
 // not matter, the name a data file gets from the file it is imported from.
-// Names in the index folder are code page 865 bytes, like the group files that
-// record them.
+// Names are code page 865 text, as the platform lists them; the 8.3 form and
+// matching without regard to case are the platform's (name_is_8_3, names_match).
 #pragma once
 
 #include <string>
@@ -9,11 +9,7 @@
 
 #include "data/tabel.h"
 
-// 1 to 8 characters, then optionally a point and 1 to 3 characters.
-bool Er83(std::string_view Navn);
-// Equal without regard to ASCII letter case.
-bool LigUdenStort(std::string_view a, std::string_view b);
-// Ends in Endelse (".DTA") without regard to ASCII letter case.
+// Ends in Endelse (".DTA") without regard to letter case.
 bool HarEndelse(std::string_view Navn, std::string_view Endelse);
 // An 8.3 name ending in .DTA in any letter case, of characters a DOS name may
 // hold (no blank, control character, wildcard or separator).

@@ -6,6 +6,7 @@
 
 #include "data/navne.h"
 #include "data/titel.h"
+#include "lines/platform.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ Opdatering Opdater(const std::vector<std::string>& Linjer,
             continue;
         }
         std::size_t d = 0;
-        while (d < DataFiler.size() && !LigUdenStort(DataFiler[d].Navn, G.Navn))
+        while (d < DataFiler.size() && !names_match(DataFiler[d].Navn, G.Navn))
             ++d;
         if (d == DataFiler.size()) {
             O.Aendringer.push_back(

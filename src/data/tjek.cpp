@@ -233,7 +233,7 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
 // The folder's data file of that name in any letter case, "" when none.
 std::string FindData(const std::vector<std::string>& DataFiler, std::string_view Navn) {
     for (const std::string& D : DataFiler)
-        if (LigUdenStort(D, Navn)) return D;
+        if (names_match(D, Navn)) return D;
     return {};
 }
 
@@ -274,7 +274,7 @@ void TjekNavne(Rapport& R) {
         if (!HarEndelse(N, ".DTA") && !HarEndelse(N, ".PRF")) continue;
         if (N[0] == '.')
             Problem(R, N, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
-        else if (!Er83(N))
+        else if (!name_is_8_3(N))
             Problem(
                 R, N, 0,
                 "navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så programmet "

@@ -399,6 +399,14 @@ bool name_from_disk(std::string_view disk, std::string& name) {
     return program_name(disk, name);
 }
 
+bool name_is_8_3(std::string_view name) {
+    return is_8_3(name);
+}
+
+bool names_match(std::string_view a, std::string_view b) {
+    return same_but_case(a, b);
+}
+
 // ===================================================================== reading
 
 struct TextFile {

@@ -94,6 +94,12 @@ bool name_exists(const char* name);
 // code page bytes, a name that is not UTF-8 as the bytes it has. false when the
 // code page cannot hold one of its characters.
 bool name_from_disk(std::string_view disk, std::string& name);
+// A name of the DOS 8.3 form: 1 to 8 characters, then optionally a point and 1
+// to 3 characters (code page characters, one byte each).
+bool name_is_8_3(std::string_view name);
+// Two names alike without regard to letter case (A-Z and æ/Æ, ø/Ø, å/Å), as
+// every lookup by name takes them.
+bool names_match(std::string_view a, std::string_view b);
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.
 int file_remove(const char* name);

@@ -55,6 +55,10 @@ std::vector<TjekCase> cases() {
          "1.PRF: info: linier, der ender med LF alene (ikke CR LF), læses fint\n"
          "ingen problemer fundet\n",
          0},
+        {"a group names a data file in another letter case, Danish letters too",
+         with(with(without(clean(), "TOG.DTA"), "ÆBLE.DTA", cp("Æbler\r\n1\\DSB\\a\\1\r\n")),
+              "1.PRF", cp("Alle\\\r\n* Æbler\\æble.dta\r\n")),
+         "ingen problemer fundet\n", 0},
         {"UTF-8 text, said once at its first line",
          with(
              clean(), "TOG.DTA",

@@ -15,6 +15,7 @@
 #include "screen/cp865.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"
+#include "support/sanitizer.h"
 #include "support/tempdir.h"
 
 using testsupport::list_dir;
@@ -326,14 +327,6 @@ TEST_F(LinesTest, TheBudgetLimitsTheNodes) {
     EXPECT_EQ(add("5", " ", tail), 0);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"5", " "}}));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KVELTARO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KVELTARO_ASAN 1
-#endif
-#endif
 
 // Under an address-space limit the budget runs out before the memory does: the
 // notice shows instead of a failed allocation deep in the program, and the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/terminal_io.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -45,20 +46,11 @@ TEST(EscDelay, FromTheEnvironment) {
         unsetenv("ESCDELAY");
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KVELTARO_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KVELTARO_TEST_SANITIZED 1
-#endif
-
 // Dropping more input bytes than there are breaks the decoder's contract: the
 // sanitizer build, which keeps the asserts on, stops there.
 TEST(TermInput, ConsumingMoreThanIsBufferedStopsAnAssertingBuild) {
 #ifdef NDEBUG
-#ifdef KVELTARO_TEST_SANITIZED
+#ifdef KVELTARO_ASAN
     FAIL() << "a sanitizer build must keep the asserts on";
 #else
     GTEST_SKIP() << "asserts are off in this build";

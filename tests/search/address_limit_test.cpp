@@ -15,15 +15,8 @@
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "support/sanitizer.h"
 #include "support/tempdir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KVELTARO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KVELTARO_ASAN 1
-#endif
-#endif
 
 namespace {
 

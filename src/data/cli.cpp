@@ -95,6 +95,11 @@ bool BederOmHjaelp(int argc, char** argv) {
     return false;
 }
 
+int VisHjaelp(const char* Tekst) {
+    UdUtf8(Tekst);
+    return Slutstatus(kStatusOk);
+}
+
 int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
                    const std::function<int(std::string_view Tilvalg, int& i)>& PaaTilvalg,
                    std::vector<const char*>& Argumenter) {

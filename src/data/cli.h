@@ -50,6 +50,9 @@ int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
 // True when the arguments after the subcommand's name ask for its help
 // (--help or -h anywhere before a lone "--").
 bool BederOmHjaelp(int argc, char** argv);
+// Writes a help text (UTF-8) to standard output; the exit status, as Slutstatus
+// gives it.
+int VisHjaelp(const char* Tekst);
 
 // ---- Arguments into code page 865 -----------------------------------------
 

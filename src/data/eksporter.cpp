@@ -109,10 +109,7 @@ int Tekst(const char* Fil) {
 } // namespace
 
 int KommandoEksporter(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) {
-        UdUtf8(kHjaelp);
-        return Slutstatus(kStatusOk);
-    }
+    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
     TabelForm Form = TabelForm::Tekst;
     std::vector<const char*> Arg;
     int s = LaesArgumenter(

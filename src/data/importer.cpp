@@ -286,10 +286,7 @@ int Skriv(const Import& I, bool Erstat) {
 } // namespace
 
 int KommandoImporter(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) {
-        UdUtf8(kHjaelp);
-        return Slutstatus(kStatusOk);
-    }
+    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
     Valg V;
     if (int s = LaesValg(argc, argv, V); s != kStatusOk) return s;
     const bool Stdin = std::strcmp(V.Fil, "-") == 0;

@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     while (i < argc) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
-            UdUtf8(kHjaelp);
-            return Slutstatus(kStatusOk);
+            return VisHjaelp(kHjaelp);
         }
         if (a == "--version") {
             UdUtf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");

@@ -66,10 +66,7 @@ std::string Citat(std::string_view Tekst) {
 } // namespace
 
 int KommandoOpdater(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) {
-        UdUtf8(kHjaelp);
-        return Slutstatus(kStatusOk);
-    }
+    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
     bool VaelgNye = false;
     std::vector<const char*> Arg;
     int s = LaesArgumenter(

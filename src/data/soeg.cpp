@@ -246,10 +246,7 @@ struct AlleFiler {
 } // namespace
 
 int KommandoSoeg(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) {
-        UdUtf8(kHjaelp);
-        return Slutstatus(kStatusOk);
-    }
+    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
     Valg V;
     if (LaesArgumenter(argc, argv, V) != kStatusOk) return kStatusFejl;
 

@@ -291,10 +291,7 @@ std::string Opsummering(const Rapport& R) {
 } // namespace
 
 int KommandoTjek(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) {
-        UdUtf8(kHjaelp);
-        return Slutstatus(kStatusOk);
-    }
+    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
     if (argc > 1)
         return Brugsfejl("overflødigt argument »" + std::string(argv[1]) +
                              "«; tjek tager ingen argumenter",

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "lines/dirnames.h"
 #include "lines/filebytes.h"
 #include "lines/platform.h"
 

@@ -828,6 +828,21 @@ std::vector<std::string> dir_search(const char* pattern) {
     return names;
 }
 
+std::vector<std::string> dir_all_names() {
+    std::vector<std::string> names;
+    DIR* d = open_entries(g_index_folder);
+    if (d == nullptr) return names;
+    std::string n;
+    while (dirent* e = readdir(d)) {
+        const std::string_view disk = e->d_name;
+        if (disk == "." || disk == "..") continue;
+        if (program_name(disk, n) && is_regular(g_index_folder, e->d_name)) names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 int file_remove(const char* name) {
     if (!usable_name(name)) return 1;
     return unlinkat(g_index_folder, resolve(g_index_folder, name).c_str(), 0) == 0 ? 0 : 1;

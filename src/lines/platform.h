@@ -84,6 +84,11 @@ void cleanup_temp_on_signal();
 // the pattern (* and ?) without regard to letter case; names in byte order with
 // digit runs compared as numbers (2.PRF before 10.PRF).
 std::vector<std::string> dir_search(const char* pattern);
+// Every ordinary file (or link to one) in the index folder by the program's
+// name, whatever its form (longer than 8.3, hidden dot-files), in byte order;
+// names the code page cannot hold are left out. Empty when the folder cannot be
+// read. For checks of names that the directory search never lists.
+std::vector<std::string> dir_all_names();
 
 // Whether the index folder holds an entry of this name in any ASCII letter case,
 // of any kind: a file, a folder, a FIFO, a symbolic link even where it leads

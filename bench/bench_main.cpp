@@ -15,9 +15,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

@@ -1,11 +1,13 @@
 #!/bin/bash
 # The layer check: fails when a source file under src/ breaks the layering.
 #   - A file includes only from its own folder and the folders below it:
-#     menu > search > groups > help > lines > screen, with data (the companion
-#     command) at the top beside menu; menu and data never include each other.
+#     menu > search > groups > help > ui > core > formats > lines > screen >
+#     platform > codepage, with data (the companion command) at the top beside
+#     menu; menu and data never include each other.
 #   - Only src/screen includes curses.
-#   - Only src/lines touches files: open, openat, fopen, mmap, rename*, unlink*,
-#     remove, opendir, chdir and fchdir are called nowhere else.
+#   - Only src/platform touches files: open, openat, fopen, mmap, rename*, unlink*,
+#     remove, opendir, chdir and fchdir are called nowhere else (an anonymous
+#     mapping, memory rather than a file, may stand anywhere).
 # Comments and string literals do not count. Tests, tools and benchmarks are
 # outside its scope.
 #
@@ -20,12 +22,17 @@ src=${1:-"$(dirname "${BASH_SOURCE[0]}")/../src"}
 
 rank() {
   case $1 in
-    screen) echo 0 ;;
-    lines) echo 1 ;;
-    help) echo 2 ;;
-    groups) echo 3 ;;
-    search) echo 4 ;;
-    menu | data) echo 5 ;;
+    codepage) echo 0 ;;
+    platform) echo 1 ;;
+    screen) echo 2 ;;
+    lines) echo 3 ;;
+    formats) echo 4 ;;
+    core) echo 5 ;;
+    ui) echo 6 ;;
+    help) echo 7 ;;
+    groups) echo 8 ;;
+    search) echo 9 ;;
+    menu | data) echo 10 ;;
     *) echo -1 ;;
   esac
 }
@@ -81,11 +88,11 @@ while IFS= read -r -d '' f; do
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((n?cursesw?)/|(n?cursesw?|term)\.h)' "$f")
   fi
 
-  if [ "$folder" != lines ]; then
+  if [ "$folder" != platform ]; then
     while IFS=: read -r line text; do
       call=$(grep -oE "$calls" <<<"$text" | head -n 1 | sed -E 's/^[^A-Za-z]*//; s/[[:space:]]*[(]$//')
-      fault "src/$rel:$line: calls $call() outside src/lines"
-    done < <(code_of "$f" | grep -nE "$calls")
+      fault "src/$rel:$line: calls $call() outside src/platform"
+    done < <(code_of "$f" | grep -nE "$calls" | grep -vE 'mmap[[:space:]]*[(].*MAP_ANONYMOUS')
   fi
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' \) -print0 | sort -z)
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "lines/filebytes.h"
-#include "lines/platform.h"
+#include "platform/filebytes.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "data/tabel.h"
 #include "data/tegn.h"
 #include "data/titel.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "data/navne.h"
 #include "data/opdatering.h"
 #include "data/tekstlinjer.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

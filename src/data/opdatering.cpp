@@ -6,7 +6,7 @@
 
 #include "data/navne.h"
 #include "data/titel.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

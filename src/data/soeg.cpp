@@ -13,12 +13,12 @@
 #include "data/cli.h"
 #include "data/tabel.h"
 #include "data/tegn.h"
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
-#include "search/scanner.h"
+#include "codepage/cp865.h"
+#include "core/scanner.h"
 #include "search/search.h"
 
 namespace {

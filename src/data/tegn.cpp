@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 namespace {
 

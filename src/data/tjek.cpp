@@ -13,8 +13,8 @@
 #include "data/navne.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
-#include "lines/platform.h"
-#include "screen/cp865.h"
+#include "platform/platform.h"
+#include "codepage/cp865.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 namespace {
 

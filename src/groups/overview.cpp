@@ -3,13 +3,13 @@
 // current group; N creates a group, E edits one, Del deletes one at once.
 #include <cstring>
 
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "help/help.h"
-#include "lines/listwindow.h"
-#include "lines/platform.h"
+#include "ui/listwindow.h"
+#include "platform/platform.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // lists on top of itself with F7 and F8. Every way out frees the list it loaded.
 #include "help/help.h"
 
-#include "lines/listwindow.h"
+#include "ui/listwindow.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 const char* const HelpBaneForv[] = {"baneforv", ""};

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "lines/nodes.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 namespace {
 

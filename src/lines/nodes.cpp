@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lines/threads.h"
+#include "platform/threads.h"
 
 #if defined(__has_include)
 #if __has_include(<sanitizer/asan_interface.h>)

@@ -12,7 +12,7 @@
 #include "menu/menu.h"
 #include "screen/charset.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/terminal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "search/search.h"
 
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 void Hovedmenu() {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 namespace keydecoder {

@@ -36,10 +36,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keydecoder.h"
 #include "screen/model.h"
-#include "screen/signals.h"
+#include "platform/signals.h"
 #include "screen/terminal_io.h"
 #include "screen/terminal_signals.h"
 

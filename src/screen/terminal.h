@@ -6,7 +6,7 @@
 // drawn again; below 80x25 a notice asks for a larger window), Ctrl+Z (the
 // terminal is restored while stopped and redrawn on resuming) and the ending
 // signals (every signal whose default action ends the process, but SIGKILL:
-// they restore the terminal, run the signal cleanup of screen/signals.h and end
+// they restore the terminal, run the signal cleanup of platform/signals.h and end
 // the program by the same signal; SIGPIPE is ignored). End of input on the
 // keyboard restores the terminal and ends the program with status 1.
 #pragma once

@@ -12,7 +12,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "screen/signals.h"
+#include "platform/signals.h"
 #include "screen/terminal_io.h"
 
 namespace {

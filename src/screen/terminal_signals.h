@@ -1,6 +1,6 @@
 // The terminal's signal handling, without curses. The ending signals write the
 // leaving string, restore the terminal settings saved at start, run the signal
-// cleanup (screen/signals.h) and end the program by the same signal; Ctrl+Z
+// cleanup (platform/signals.h) and end the program by the same signal; Ctrl+Z
 // leaves the same way, and on resuming restores the program's settings, writes
 // the coming-back string and notes it; SIGWINCH is noted. A noted event wakes
 // the wait for input through a self-pipe. Part of the terminal backend.
@@ -15,7 +15,7 @@ bool term_signals_pipe();
 void term_signals_close_pipe();
 // The self-pipe's end that the wait for input watches.
 int term_wake_fd();
-// Installs the handlers: every ending signal of screen/signals.h gets the
+// Installs the handlers: every ending signal of platform/signals.h gets the
 // leaving handler, except one ignored from the start, which stays ignored;
 // SIGPIPE is ignored for the whole run.
 void term_signals_install();

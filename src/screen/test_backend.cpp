@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 namespace {

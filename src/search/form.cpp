@@ -2,7 +2,7 @@
 // place; Enter on the last field starts the search run and the result viewer.
 #include "help/help.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "search/field.h"
 #include "search/search.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "help/help.h"
-#include "lines/listwindow.h"
-#include "lines/platform.h"
+#include "ui/listwindow.h"
+#include "platform/platform.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "search/field.h"
 #include "search/search.h"

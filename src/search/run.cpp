@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
-#include "search/scanner.h"
+#include "codepage/cp865.h"
+#include "core/scanner.h"
 #include "search/search.h"
-#include "search/workers.h"
+#include "core/workers.h"
 
 void VisFremdrift(const SoegeTal& Tal) {
     gotoxy(1, 2);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "lines/lines.h"
-#include "search/criteria.h"
+#include "core/criteria.h"
 
 struct ScanFelter;
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "data/soeg.h"
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
 #include "search/search.h"

@@ -7,7 +7,7 @@
 
 #include "data/tabel.h"
 #include "data/tegn.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/tabel.h"
 #include "data/tekstlinjer.h"
 #include "fuzz/fuzz_support.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"

@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
-#include "lines/listwindow.h"
+#include "ui/listwindow.h"
 #include "screen/console.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "lines/nodes.h"
 #include "menu/menu.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "support/fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "support/fixture.h"
 
 namespace {

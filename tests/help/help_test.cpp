@@ -14,7 +14,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"

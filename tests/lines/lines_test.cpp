@@ -10,9 +10,9 @@
 
 #include "lines/lines.h"
 #include "lines/nodes.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"
 #include "support/sanitizer.h"

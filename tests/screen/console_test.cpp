@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "screen/test_backend.h"
 

@@ -13,7 +13,7 @@
 #include "groups/groups.h"
 #include "help/help.h"
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

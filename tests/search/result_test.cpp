@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
-#include "search/scanner.h"
+#include "core/scanner.h"
 #include "search/search.h"
 #include "search/search_support.h"
 #include "support/tempdir.h"

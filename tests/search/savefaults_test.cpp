@@ -12,7 +12,7 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lines/lines.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "support/cptext.h"
 
 namespace searchtest {

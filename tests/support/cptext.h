@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 namespace testsupport {
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "lines/lines.h"
-#include "lines/platform.h"
-#include "screen/cp865.h"
+#include "platform/platform.h"
+#include "codepage/cp865.h"
 
 namespace testsupport {
 

@@ -12,7 +12,7 @@
 
 #include "lines/lines.h"
 #include "lines/nodes.h"    // the node seams
-#include "lines/platform.h" // the write and fsync seams
+#include "platform/platform.h" // the write and fsync seams
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/cptext.h"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "screen/console.h"
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 #include "support/reference_scan.h"
 
 namespace testsupport {

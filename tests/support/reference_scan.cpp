@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "lines/platform.h"
+#include "platform/platform.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/scanner.h"
+#include "core/scanner.h"
 
 namespace testsupport {
 

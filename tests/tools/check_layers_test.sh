@@ -37,22 +37,23 @@ case_ search/a.cpp '#include "menu/menu.h"' 'a layer above src/search'
 case_ search/a.cpp $'#include "search/x.h"\n#include "groups/g.h"\n#include "help/h.h"\n#include "lines/l.h"\n#include "screen/s.h"' ok
 case_ menu/a.cpp '#include "data/data.h"' 'src/menu and src/data never include each other'
 case_ data/a.cpp '#include "menu/menu.h"' 'src/data and src/menu never include each other'
-case_ data/a.cpp $'#include "search/search.h"\n#include "lines/platform.h"' ok
+case_ data/a.cpp $'#include "search/search.h"\n#include "platform/platform.h"' ok
 case_ search/a.cpp '#include "tools/x.h"' 'not one of the layers'
 case_ search/a.cpp '#include <curses.h>' 'search/a.cpp:1: includes curses outside src/screen'
 case_ lines/a.cpp '#  include <ncursesw/ncurses.h>' 'includes curses outside src/screen'
 case_ groups/a.cpp '#include <term.h>' 'includes curses outside src/screen'
 case_ screen/a.cpp $'#include <curses.h>\n#include <term.h>' ok
-case_ search/a.cpp $'int f() {\n    return ::open("x", 0);\n}' 'search/a.cpp:2: calls open() outside src/lines'
-case_ groups/a.cpp 'void f() { std::rename("a", "b"); }' 'calls rename() outside src/lines'
-case_ help/a.cpp 'void f(int d) { unlinkat(d, "n", 0); }' 'calls unlinkat() outside src/lines'
-case_ screen/a.cpp 'FILE* f = fopen("x", "r");' 'calls fopen() outside src/lines'
-case_ menu/a.cpp 'void f() { chdir ("x"); fchdir(3); }' 'calls chdir() outside src/lines'
-case_ search/a.cpp 'void* p = mmap(nullptr, 1, 0, 0, -1, 0);' 'calls mmap() outside src/lines'
-case_ groups/a.cpp 'DIR* d = opendir(".");' 'calls opendir() outside src/lines'
-case_ groups/a.cpp 'int r = remove("x");' 'calls remove() outside src/lines'
+case_ search/a.cpp $'int f() {\n    return ::open("x", 0);\n}' 'search/a.cpp:2: calls open() outside src/platform'
+case_ groups/a.cpp 'void f() { std::rename("a", "b"); }' 'calls rename() outside src/platform'
+case_ help/a.cpp 'void f(int d) { unlinkat(d, "n", 0); }' 'calls unlinkat() outside src/platform'
+case_ screen/a.cpp 'FILE* f = fopen("x", "r");' 'calls fopen() outside src/platform'
+case_ menu/a.cpp 'void f() { chdir ("x"); fchdir(3); }' 'calls chdir() outside src/platform'
+case_ search/a.cpp 'void* p = mmap(nullptr, 1, 0, 0, -1, 0);' 'calls mmap() outside src/platform'
+case_ lines/a.cpp 'void* p = mmap(nullptr, 1, 3, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);' ok
+case_ groups/a.cpp 'DIR* d = opendir(".");' 'calls opendir() outside src/platform'
+case_ groups/a.cpp 'int r = remove("x");' 'calls remove() outside src/platform'
 case_ search/a.cpp $'// open("x") and chdir(".") in a comment\nconst char* s = "unlink(x)";\nchar c = \x27(\x27;\nint f() { text_open("a"); file_remove("b"); v.remove(1); p->open(2); return reopen_x(3); }' ok
-case_ lines/a.cpp 'int fd = openat(d, "x", 0); rename("a", "b"); chdir("/");' ok
+case_ platform/a.cpp 'int fd = openat(d, "x", 0); rename("a", "b"); chdir("/");' ok
 case_ sound/a.cpp 'int x;' 'src/sound is not one of the layers'
 case_ a.cpp 'int x;' "a source file outside the layers' folders"
 

@@ -1,12 +1,12 @@
 // Group files: the overview's read of a group's name and the search's read of
 // the selected publications. Both read lines of at most 149 bytes, the newline
 // counted, so a longer line reaches them as pieces that each count as a line.
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 
 #include <cstring>
 
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
-#include "search/workers.h"
+#include "core/workers.h"
 #include "support/reference_run.h"
 #include "support/tempdir.h"
 

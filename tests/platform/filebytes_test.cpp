@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lines/filebytes.h"
+#include "platform/filebytes.h"
 #include "support/tempdir.h"
 
 namespace {

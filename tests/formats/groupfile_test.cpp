@@ -1,6 +1,6 @@
 // The group file readers: the overview's name read and the search's reader of
 // the selected publication lines, over small files written as bytes.
-#include "groups/groupfile.h"
+#include "formats/groupfile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "support/fixture.h"
 
 namespace {

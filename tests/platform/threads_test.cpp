@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "lines/threads.h"
+#include "platform/threads.h"
 
 namespace {
 

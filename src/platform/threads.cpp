@@ -1,7 +1,7 @@
 // Starting a thread with every signal blocked from its first instruction: the
 // creating thread blocks them all around the creation (a new thread inherits
 // its creator's mask), and the new thread unblocks only the fault signals.
-#include "lines/threads.h"
+#include "platform/threads.h"
 
 #include <csignal>
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "search/scanner.h"
+#include "core/scanner.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The registered signal cleanup, a plain function pointer that a signal
 // handler can read at any moment, and the sets of ending signals.
-#include "screen/signals.h"
+#include "platform/signals.h"
 
 #include <atomic>
 #include <pthread.h>

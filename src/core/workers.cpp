@@ -1,14 +1,14 @@
 // The workers of a search run: threads that take the data files in order, scan
 // each whole file into the nodes of their own arena, and hand the result to the
 // main thread, which takes the files over in the group's order.
-#include "search/workers.h"
+#include "core/workers.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 
-#include "lines/threads.h"
+#include "platform/threads.h"
 
 namespace {
 

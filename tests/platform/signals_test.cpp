@@ -5,7 +5,7 @@
 #include <csignal>
 #include <pthread.h>
 
-#include "screen/signals.h"
+#include "platform/signals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // compares the 21 rows, the cursor node, LinNr and the console cursor. A line move
 // inside the window must leave every cell as it was, one at an edge must scroll
 // the work area once.
-#include "lines/listwindow.h"
+#include "ui/listwindow.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // cursor and LinNr they are handed, and what is on the screen; they never read
 // the screen back. A line move prints at most one line; page moves and removals
 // repaint the window from the cursor's own position.
-#include "lines/listwindow.h"
+#include "ui/listwindow.h"
 
 #include <cassert>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/scanner.h"
+#include "core/scanner.h"
 #include "support/reference_scan.h"
 #include "support/tempdir.h"
 

@@ -1,7 +1,7 @@
 // The reader of a data file's bytes: mapped in place with a guard against the
 // fault of a file shortened meanwhile, or read block by block into one buffer
 // that keeps room for an unfinished line before each new block.
-#include "lines/filebytes.h"
+#include "platform/filebytes.h"
 
 #include <cassert>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Conversions between code page 865 texts and UTF-8 or the locale's character set.
-#include "screen/cp865.h"
+#include "codepage/cp865.h"
 
 #include <climits>
 #include <clocale>

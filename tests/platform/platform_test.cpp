@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "support/cptext.h"
 #include "support/fixture.h"
 #include "support/tempdir.h"

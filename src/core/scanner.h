@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "lines/filebytes.h"
-#include "search/criteria.h"
+#include "platform/filebytes.h"
+#include "core/criteria.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
 // the places where it may start before the whole text is compared.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "search/scanner.h"
+#include "core/scanner.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

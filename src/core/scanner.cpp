@@ -2,7 +2,7 @@
 // over, lines counted by the kernel, the candidate lines and the lines that need
 // care taken apart exactly as the piece-by-piece reading would take them, and the
 // progress line kept to what that reading shows.
-#include "search/scanner.h"
+#include "core/scanner.h"
 
 #include <cassert>
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "lines/filebytes.h"
-#include "lines/platform.h"
+#include "platform/filebytes.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lines/platform.h"
-#include "screen/cp865.h"
-#include "search/scanner.h"
+#include "platform/platform.h"
+#include "codepage/cp865.h"
+#include "core/scanner.h"
 #include "support/reference_scan.h"
 #include "support/tempdir.h"
 

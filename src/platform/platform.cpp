@@ -4,7 +4,7 @@
 // is looked up relative to a folder handle (openat and its kin), so the
 // process's current folder is never changed. Names are code page 865 text in
 // the program and UTF-8 on disk; they are converted here and nowhere else.
-#include "lines/platform.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,8 +23,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "screen/cp865.h"
-#include "screen/signals.h"
+#include "codepage/cp865.h"
+#include "platform/signals.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 
 #include "lines/lines.h"
 #include "lines/nodes.h"
-#include "search/scanner.h"
+#include "core/scanner.h"
 
 // The workers a search uses: one where the address space is limited; else
 // KVELTARO_THREADS when it is a number from 1 to 64, else the processors the

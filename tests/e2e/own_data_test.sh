@@ -65,14 +65,14 @@ e2e_send Enter
 e2e_wait_text "SØGEKRITERIER - Indtast søgekriterier"
 e2e_type "DSB"
 e2e_send Enter
-e2e_type "Mommark"
+e2e_type "Storebælt"
 e2e_send Enter Enter Enter
 e2e_wait_text "SØGE-RESULTAT"
-e2e_wait_text '* Damptog på Als - "de sidste år"'
-e2e_wait_text "12 DSB Damptog ved færgen i Mommark 1958"
-e2e_wait_text '14 DSB Sidste tog til Mommark - "farvel" 1962'
-e2e_wait_text "* Færger til Als 1950-1970"
-e2e_wait_text '3 DSB Færgen "Mommark" i rutefart, Mommark-Søby 1955'
+e2e_wait_text '* Damptog på Fyn - "de sidste år"'
+e2e_wait_text "12 DSB Damptog ved Storebæltsfærgen i Nyborg 1958"
+e2e_wait_text '14 DSB Damptog fra Storebæltsfærgen til Odense - "på Fyn" 1962'
+e2e_wait_text "* Færger over Bælterne 1950-1990"
+e2e_wait_text '3 DSB Færgen "Dronning Ingrid" på Storebælt, Korsør-Nyborg 1980'
 e2e_wait_text "3 hits"
 e2e_send F3
 e2e_wait_text "Gem som ==>"
@@ -84,6 +84,6 @@ e2e_wait_exit
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 
 saved=$("$DATA_BIN" eksporter "$E2E_WORK/RESULTAT") || e2e_fail "eksporter RESULTAT failed"
-printf '%s\n' "$saved" | grep -qF '3 DSB Færgen "Mommark" i rutefart, Mommark-Søby 1955' ||
+printf '%s\n' "$saved" | grep -qF '3 DSB Færgen "Dronning Ingrid" på Storebælt, Korsør-Nyborg 1980' ||
     e2e_fail "eksporter RESULTAT: $saved"
 e2e_pass

@@ -166,9 +166,10 @@ CLASSES = [
 MAKERS = {"NOHAB": (1912, LAST_YEAR), "Henschel": (1848, LAST_YEAR)}
 
 # Architects and station buildings they drew: the station, its administration,
-# the year it was taken into use and the architect. ARCHITECTS gives the years
-# each was the state railways' architect.
-ARCHITECTS = {"N.P.C. Holsøe": (1868, 1894), "H. Wenck": (1894, 1921),
+# the year it was taken into use and the architect. ARCHITECTS gives years in
+# which each was, beyond doubt, the state railways' architect (Wenck followed
+# Holsøe in 1894 and Seest Wenck in 1922).
+ARCHITECTS = {"N.P.C. Holsøe": (1885, 1894), "H. Wenck": (1894, 1921),
               "K.T. Seest": (1922, 1949)}
 STATION_BUILDINGS = [
     ("Helsingør", "DSB", 1891, "N.P.C. Holsøe"),

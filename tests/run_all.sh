@@ -41,8 +41,8 @@ python3 tools/make_sample.py "$scratch/sample"
 for f in "$scratch"/sample/*; do
   cmp "$f" "sample/$(basename "$f")" || fail "sample/$(basename "$f") differs from tools/make_sample.py's output"
 done
-# Every entry's year lies within its administration's years in the script's table.
-python3 tools/make_sample.py --check-years sample || fail "sample/ holds entries outside their administration's years"
+# Every entry agrees with the table of facts beside the script (tools/sample_facts.py).
+python3 tools/make_sample.py --check sample || fail "sample/ holds entries that the table of facts does not allow"
 
 # --- 1. g++ Release -------------------------------------------------------
 step "g++ Release build ($build/)"

@@ -8,49 +8,28 @@ the generated files are committed next to this script and a rerun shows no
 difference.
 
     python3 tools/make_sample.py [SAMPLE_DIR]
-    python3 tools/make_sample.py --check-years [SAMPLE_DIR]
+    python3 tools/make_sample.py --check [SAMPLE_DIR]
 """
 
 import argparse
+import functools
 import os
+import re
 import sys
+
+sys.dont_write_bytecode = True  # no cache folder beside the generator
+import sample_facts as facts  # noqa: E402
 
 # Railway administrations: the abbreviation a user types as the criterion, and
 # the full name. The search tests the criterion as a case-sensitive substring
 # of an entry's administration field, so no abbreviation here is part of
 # another one, but for the one pair in OVERLAP that the list itself points out.
-BANEFORV = [
-    ("SJS", "Det Sjællandske Jernbaneselskab"),
-    ("JFS", "De jysk-fynske Statsbaner"),
-    ("DSB", "De Danske Statsbaner"),
-    ("HFHJ", "Hillerød-Frederiksværk-Hundested Jernbane"),
-    ("GB", "Gribskovbanen"),
-    ("OHJ", "Odsherreds Jernbane"),
-    ("HTJ", "Høng-Tølløse Jernbane"),
-    ("LJ", "Lollandsbanen"),
-    ("ØSB", "Østbanen (Det Østsjællandske Jernbaneselskab)"),
-    ("VLTJ", "Vemb-Lemvig-Thyborøn Jernbane"),
-    ("HHJ", "Hads-Ning Herreders Jernbane (Odderbanen)"),
-    ("ÅHJ", "Aalborg-Hadsund Jernbane"),
-    ("SFJ", "Sydfyenske Jernbaner"),
-    ("SJ", "Statens Järnvägar (Sverige)"),
-    ("NSB", "Norges Statsbaner"),
-    ("DB", "Deutsche Bundesbahn (Vesttyskland)"),
-    ("DR", "Deutsche Reichsbahn (Østtyskland)"),
-]
+BANEFORV = [(abbr, name) for abbr, name, _, _ in facts.ADMINISTRATIONS]
 
 # The years in which an administration ran trains, as far as the register
-# reaches (to 1997); an entry's year lies within them. The Zealand company's
-# lines went to the state in 1880, and the state's lines in Jutland and Funen
-# and on Zealand became De Danske Statsbaner in 1885.
-SIDSTE_AAR = 1997
-ADM_AAR = {"SJS": (1847, 1880), "JFS": (1862, 1885), "DSB": (1885, SIDSTE_AAR),
-           "HFHJ": (1897, SIDSTE_AAR), "GB": (1880, SIDSTE_AAR),
-           "OHJ": (1899, SIDSTE_AAR), "HTJ": (1901, SIDSTE_AAR),
-           "LJ": (1874, SIDSTE_AAR), "ØSB": (1879, SIDSTE_AAR),
-           "VLTJ": (1879, SIDSTE_AAR), "HHJ": (1884, SIDSTE_AAR),
-           "ÅHJ": (1900, 1969), "SFJ": (1876, 1949), "SJ": (1856, SIDSTE_AAR),
-           "NSB": (1883, SIDSTE_AAR), "DB": (1949, 1993), "DR": (1949, 1993)}
+# reaches; an entry's year lies within them.
+SIDSTE_AAR = facts.LAST_YEAR
+ADM_AAR = {abbr: (lo, hi) for abbr, _, lo, hi in facts.ADMINISTRATIONS}
 
 # Subject keywords. The criteria form takes no space or hyphen, so every word
 # is letters and digits only; the texts of the index use them in lower case.
@@ -104,7 +83,7 @@ def baneforv_lines():
     lines = [
         "Baneforvaltninger i registret",
         "",
-        "Skriv forkortelsen i feltet Baneforvaltning, med store bogstaver",
+        "Skriv forkortelsen i feltet Baneforvaltning med store bogstaver",
         "og nøjagtig som her; der skelnes mellem store og små bogstaver.",
         "Årene viser, hvilke år registret har linier fra.",
         "",
@@ -116,9 +95,9 @@ def baneforv_lines():
     lines += [
         "",
         "En forkortelse findes også inde i en længere: SJ finder både SJ og",
-        "SJS. Det Sjællandske Jernbaneselskabs baner overgik til staten i",
-        "1880; statens baner i Jylland, på Fyn og på Sjælland blev samlet i",
-        "De Danske Statsbaner i 1885.",
+        "SJS. Staten drev selv banerne i Jylland og på Fyn fra 1867, og Det",
+        "Sjællandske Jernbaneselskabs baner overgik til staten i 1880; statens",
+        "baner blev samlet i De Danske Statsbaner i 1885.",
     ]
     return lines
 
@@ -150,7 +129,7 @@ def check_lookup_lists():
     abbrs = [abbr for abbr, _ in BANEFORV]
     for a in abbrs:
         assert a.isalnum(), a
-        assert a in ADM_AAR and a in STRAEKNINGER, a
+        assert a in ADM_AAR and any(PROVIDERS["p"](a, y) for y in range(*ADM_AAR[a])), a
         for b in abbrs:
             assert a == b or a not in b or (a, b) in OVERLAP, (a, b)
     for line in baneforv_lines() + sogeord_lines():
@@ -194,277 +173,199 @@ def seed_of(text):
 
 
 # ---------------------------------------------------------------------------
-# What the index entries are made of, per railway administration.
-
-STRAEKNINGER = {
-    # The first lines with the year they were opened in full: an entry names
-    # only a line, and a place on one, that was open in its year.
-    "SJS": [("København-Roskilde", 1847), ("Roskilde-Korsør", 1856),
-            ("København-Helsingør", 1864), ("Roskilde-Masnedsund", 1870),
-            ("Roskilde-Kalundborg", 1874)],
-    "JFS": [("Aarhus-Randers", 1862), ("Nyborg-Middelfart", 1865),
-            ("Langå-Struer", 1865), ("Fredericia-Aarhus", 1868),
-            ("Randers-Aalborg", 1869), ("Lunderskov-Esbjerg", 1874)],
-    "DSB": ["København-Korsør", "Fredericia-Aarhus", "Aarhus-Aalborg",
-            "Roskilde-Kalundborg", "Struer-Thisted", "Lunderskov-Esbjerg",
-            "Vejle-Holstebro", "Nykøbing F-Gedser", "Randers-Grenaa",
-            "Skanderborg-Skjern", "Nyborg-Middelfart", "Langå-Struer"],
-    "HFHJ": ["Hillerød-Frederiksværk", "Frederiksværk-Hundested"],
-    "GB": ["Hillerød-Gilleleje", "Kagerup-Tisvildeleje"],
-    "OHJ": ["Holbæk-Nykøbing Sj"],
-    "HTJ": ["Høng-Tølløse"],
-    "LJ": ["Nykøbing F-Nakskov"],
-    "ØSB": ["Køge-Faxe", "Hårlev-Rødvig", "Faxe-Faxe Ladeplads"],
-    "VLTJ": ["Vemb-Lemvig", "Lemvig-Thyborøn"],
-    "HHJ": ["Aarhus-Odder", "Odder-Hou"],
-    "ÅHJ": ["Aalborg-Hadsund"],
-    "SFJ": ["Odense-Svendborg", "Ringe-Faaborg", "Svendborg-Nyborg"],
-    "SJ": ["Malmö-Göteborg", "Helsingborg-Hässleholm", "Trelleborg-Malmö"],
-    "NSB": ["Oslo-Bergen", "Oslo-Kristiansand", "Oslo-Halden"],
-    "DB": ["Hamburg-Flensburg", "Puttgarden-Lübeck", "Kiel-Flensburg"],
-    "DR": ["Berlin-Warnemünde", "Rostock-Sassnitz"],
-}
-
-EKSTRA_STEDER = {
-    "SJS": [("Ringsted", 1856), ("Sorø", 1856), ("Slagelse", 1856),
-            ("Hillerød", 1864), ("Køge", 1870), ("Næstved", 1870),
-            ("Vordingborg", 1870), ("Holbæk", 1874)],
-    "JFS": [("Viborg", 1863), ("Odense", 1865), ("Kolding", 1866),
-            ("Vejle", 1868), ("Horsens", 1868), ("Skanderborg", 1868),
-            ("Hobro", 1869)],
-    "DSB": ["Roskilde", "Fredericia", "Nyborg", "Helsingør", "Frederikshavn",
-            "Hobro", "Viborg", "Herning", "Slagelse", "Ringsted", "Næstved",
-            "Vordingborg"],
-    "GB": ["Helsinge", "Græsted"],
-    "OHJ": ["Vig", "Asnæs", "Hørve"],
-    "HTJ": ["Mørkøv"],
-    "LJ": ["Sakskøbing", "Maribo"],
-    "ØSB": ["Store Heddinge"],
-    "VLTJ": ["Harboøre"],
-    "HHJ": ["Malling", "Saksild"],
-    "ÅHJ": ["Gistrup"],
-    "SFJ": ["Ringe", "Kværndrup", "Korinth"],
-    "NSB": ["Drammen", "Hamar"],
-    "DB": ["Neumünster", "Schleswig"],
-    "DR": ["Stralsund"],
-}
-
-
-def aabne(items, aar):
-    """The names of items in use in aar: an item is a name, a name and its first
-    year, or a name, its first and its last year."""
-    found = []
-    for i in items:
-        if not isinstance(i, tuple):
-            found.append(i)
-        elif i[1] <= aar and (len(i) < 3 or aar <= i[2]):
-            found.append(i[0])
-    return found
-
-
-def straekninger(adm, aar):
-    return aabne(STRAEKNINGER[adm], aar)
-
-
-def steder(adm, aar):
-    found = []
-    for s in straekninger(adm, aar):
-        for p in s.split("-"):
-            if p not in found:
-                found.append(p)
-    return found + [p for p in aabne(EKSTRA_STEDER.get(adm, []), aar) if p not in found]
-
+# What the index entries are made of. A template's slots are filled from
+# providers: each gives, for an administration and a year, the values the
+# table allows (a station open then, a line that opened in that very year, a
+# class in service...). "{name}" takes a provider's value, "{name.key}" one of
+# several values that belong together, such as a line and its anniversary.
+# The same templates and providers read an entry back in check_folder.
 
 PRIVATBANER = ["HFHJ", "GB", "OHJ", "HTJ", "LJ", "ØSB", "VLTJ", "HHJ", "ÅHJ", "SFJ"]
 NABOBANER = ["SJ", "NSB", "DB", "DR"]
-# The state's lines and the Zealand company before De Danske Statsbaner.
-FOERSTE_BANER = ["SJS", "JFS"]
+# The state's lines, whose depots TURNTABLES lists.
+STATSBANER = ["SJS", "JFS", "DSB"]
 
-# Slot values that only some administrations have; a template that needs a
-# slot is only used for an administration that has it.
-SLOTS = {
-    "lok": {
-        "DSB": ["litra E", "litra P", "litra R", "litra K", "litra S",
-                "litra F", "litra Q", "litra D", "litra H", "litra C"],
-        "SJ": ["litra F", "litra B", "litra E2"],
-        "NSB": ["type 30", "type 49", "type 21"],
-        "DB": ["BR 01", "BR 50", "BR 64"],
-        "DR": ["BR 52", "BR 03"],
-        **{adm: ["litra A", "litra B", "litra C"] for adm in PRIVATBANER},
-    },
-    "dlok": {
-        "DSB": ["litra MY", "litra MX", "litra MZ", "litra ME", "litra MH"],
-        "SJ": ["litra T21", "litra T43"],
-        "NSB": ["type Di 3"],
-        "DB": ["V 200", "V 160"],
-        "DR": ["V 180"],
-        **{adm: ["litra M", "litra DL"] for adm in PRIVATBANER},
-    },
-    "mv": {
-        "DSB": ["litra MO", "litra MR", "litra MQ", "litra MP"],
-        "SJ": ["litra Y1", "litra Y6"],
-        "NSB": ["type 86"],
-        **{adm: ["Triangel", "Frichs", "Lynette", "Y-tog"] for adm in PRIVATBANER},
-    },
-    "skinnebus": {
-        "DB": ["VT 95", "VT 98"],
-        **{adm: ["fra Uerdingen", "fra Scandia", "med bivogn"] for adm in PRIVATBANER},
-    },
-    "lyn": {"DSB": ["litra MS", "litra MA", "litra MS/MA"]},
-    "f": {
-        "DSB": [("Dronning Ingrid", 1980), ("Kong Frederik IX", 1954),
-                ("Prins Joachim", 1980), ("Holger Danske", 1976), "Danmark",
-                "Sjælland", "Korsør", "Nyborg", "Storebælt", ("Knudshoved", 1961)],
-        "SJ": ["Malmöhus", "Skåne", "Trelleborg"],
-        "DB": [("Theodor Heuss", 1957), ("Deutschland", 1953), ("Karl Carstens", 1986)],
-        "DR": [("Warnemünde", 1963), ("Sassnitz", 1959), "Mecklenburg"],
-    },
-    # Ferry routes and ferry harbours: the towns at either end.
-    "rute": {
-        "JFS": [("Fredericia-Strib", 1872)],
-        "DSB": ["Korsør-Nyborg", ("Helsingør-Helsingborg", 1892),
-                ("Gedser-Warnemünde", 1903), "Kalundborg-Aarhus",
-                ("København-Malmö", 1895), ("Fredericia-Strib", 1872, 1935)],
-        "SJ": [("Trelleborg-Sassnitz", 1909), ("Helsingborg-Helsingør", 1892)],
-        "DB": [("Puttgarden-Rødby", 1963), ("Großenbrode-Gedser", 1951, 1963)],
-        "DR": ["Warnemünde-Gedser", "Sassnitz-Trelleborg"],
-    },
-    "havn": {
-        "JFS": ["Fredericia", "Strib"],
-        "DSB": ["Korsør", "Nyborg", ("Helsingør", 1892), ("Gedser", 1903), "Kalundborg",
-                "Aarhus", ("Fredericia", 1872, 1935), ("Strib", 1872, 1935)],
-        "SJ": [("Helsingborg", 1892), ("Trelleborg", 1909), ("Malmö", 1895)],
-        "DB": [("Puttgarden", 1963), ("Großenbrode", 1951, 1963)],
-        "DR": ["Warnemünde", "Sassnitz"],
-    },
-    "vand": {
-        "DSB": ["Limfjorden", "Lillebælt", "Guldborgsund", "Storstrømmen",
-                "Oddesund", "Gudenåen", "Masnedsund"],
-        "NSB": ["Glomma"],
-        "DB": ["Kielerkanalen", "Elben"],
-        **{adm: ["åen", "mosen", "landevejen"] for adm in PRIVATBANER},
-    },
-}
-ALLE_SLOTS = {
-    "n": [str(i) for i in range(1, 100)] + [str(i) for i in range(101, 999, 17)],
-    "m": ["12", "15", "18", "20", "23", "26"],
-    "k": ["2", "3", "4", "6", "8"],
-    "ende": ["nord", "syd", "øst", "vest"],
-    # The architects in the years they drew stations.
-    "ark": [("H. Wenck", 1894, 1921), ("K.T. Seest", 1922, 1949),
-            ("N.P.C. Holsøe", 1850, 1895), ("Th. Arboe", 1862, 1900),
-            ("U. Plesner", 1895, 1930)],
-    "bygger": [("Henschel", 1848), "Borsig", ("Hanomag", 1871), ("Frichs", 1896),
-               ("Hohenzollern", 1872), "Esslingen", ("NOHAB", 1916), ("Krauss", 1867)],
-    "gv": ["ZB", "Q", "ZF", "IB", "HB", "P"],
-    "pv": ["CL", "AB", "BN", "CU", "CM", "BC"],
-    "post": ["DP", "E", "DE"],
-    "firma": ["mejeriet", "andelssvineslagteriet", "sukkerfabrikken",
-              "teglværket", "grusgraven", "foderstofforeningen", "savværket"],
+
+def named(name, aar):
+    """A place or line under the name it had in aar."""
+    for new, (old, last) in facts.OLD_NAMES.items():
+        if aar <= last:
+            name = name.replace(new, old)
+    return name
+
+
+def lines_of(adm, aar):
+    """The lines adm ran in aar, as (line, opened, closed)."""
+    return [(line, opened, closed) for line, opened, closed, runs in facts.LINES
+            if any(a == adm and lo <= aar <= hi for a, lo, hi in runs)
+            and (opened is None or opened <= aar) and (closed is None or aar <= closed)]
+
+
+def stations_of(adm, aar):
+    found = []
+    open_lines = [line for line, _, _ in lines_of(adm, aar)]
+    for line in open_lines:
+        for p in line.split("-"):
+            if p not in found:
+                found.append(p)
+    for p, line in facts.STATIONS:
+        if line in open_lines and p not in found:
+            found.append(p)
+    return found
+
+
+def steam_in(adm, aar):
+    return aar <= facts.STEAM_UNTIL.get(adm, 1950)
+
+
+def classes_of(adm, aar, kind, first_year=False):
+    return [(name, maker) for a, name, k, first, (lo, hi), maker in facts.CLASSES
+            if a == adm and k == kind and
+            (first == aar if first_year else lo <= aar <= hi)]
+
+
+def anniversaries(year_of_event, aar):
+    if year_of_event is None:
+        return []
+    n = aar - year_of_event
+    return [str(n)] if n in (25, 50, 75, 100, 125) else []
+
+
+def ferries_of(adm, aar, years_after):
+    return [(f, route) for f, a, first, route in facts.FERRIES
+            if a == adm and first <= aar <= first + years_after]
+
+
+def routes_of(adm, aar):
+    return [r for r, a, lo, hi in facts.ROUTES if a == adm and lo <= aar <= hi]
+
+
+def one(key, values, aar):
+    return [{key: named(v, aar)} for v in values]
+
+
+PROVIDERS = {
+    "p": lambda adm, aar: one("p", stations_of(adm, aar), aar),
+    "s": lambda adm, aar: one("s", [l for l, _, _ in lines_of(adm, aar)], aar),
+    # A line that opened in aar, and one that closed in aar.
+    "aabnet": lambda adm, aar: one("aabnet", [l for l, o, _ in lines_of(adm, aar) if o == aar], aar),
+    "lukket": lambda adm, aar: one("lukket", [l for l, _, c in lines_of(adm, aar) if c == aar], aar),
+    "jub": lambda adm, aar: [{"s": named(l, aar), "n": n} for l, o, _ in lines_of(adm, aar)
+                             for n in anniversaries(o, aar)],
+    "el": lambda adm, aar: one("el", [l for l, _, _ in lines_of(adm, aar)
+                                      if facts.ELECTRIFIED.get(l) == aar], aar),
+    "eljub": lambda adm, aar: [{"s": l, "n": n} for l, _, _ in lines_of(adm, aar)
+                               if l in facts.ELECTRIFIED
+                               for n in anniversaries(facts.ELECTRIFIED[l], aar)],
+    # The private lines, where halts were many.
+    "privat": lambda adm, aar: one("privat", [l for l, _, _ in lines_of(adm, aar)]
+                                   if adm in PRIVATBANER else [], aar),
+    "drej": lambda adm, aar: one("drej", [p for p, lo, hi in facts.TURNTABLES
+                                          if adm in STATSBANER and lo <= aar <= hi
+                                          and p in stations_of(adm, aar)], aar),
+    "skur": lambda adm, aar: one("skur", [p for p in facts.SHEDS
+                                          if adm in PRIVATBANER and steam_in(adm, aar)
+                                          and p in stations_of(adm, aar)], aar),
+    "damp": lambda adm, aar: one("damp", [c for c, _ in classes_of(adm, aar, "damp")]
+                                 if steam_in(adm, aar) else [], aar),
+    "dampny": lambda adm, aar: one("dampny", [c for c, _ in classes_of(adm, aar, "damp", True)], aar),
+    "diesel": lambda adm, aar: one("diesel", [c for c, _ in classes_of(adm, aar, "diesel")], aar),
+    "dieselny": lambda adm, aar: [{"kl": c, "fra": m} for c, m in classes_of(adm, aar, "diesel", True)
+                                  if m is not None and facts.MAKERS[m][0] <= aar <= facts.MAKERS[m][1]],
+    "mv": lambda adm, aar: one("mv", [c for c, _ in classes_of(adm, aar, "motorvogn")], aar),
+    "mvny": lambda adm, aar: one("mvny", [c for c, _ in classes_of(adm, aar, "motorvogn", True)], aar),
+    "lyn": lambda adm, aar: one("lyn", [c for c, _ in classes_of(adm, aar, "lyntog")], aar),
+    "lynny": lambda adm, aar: one("lynny", [c for c, _ in classes_of(adm, aar, "lyntog", True)], aar),
+    "bus": lambda adm, aar: one("bus", [c for c, _ in classes_of(adm, aar, "skinnebus")], aar),
+    "busny": lambda adm, aar: one("busny", [c for c, _ in classes_of(adm, aar, "skinnebus", True)], aar),
+    # A station building taken into use in aar, and one standing in aar.
+    "bygget": lambda adm, aar: [{"p": p, "ark": ark} for p, a, y, ark in facts.STATION_BUILDINGS
+                                if a == adm and y == aar and
+                                facts.ARCHITECTS[ark][0] <= y <= facts.ARCHITECTS[ark][1]],
+    "bygning": lambda adm, aar: [{"p": p, "ark": ark} for p, a, y, ark in facts.STATION_BUILDINGS
+                                 if a == adm and y <= aar],
+    "rute": lambda adm, aar: one("rute", routes_of(adm, aar), aar),
+    "havn": lambda adm, aar: one("havn", sorted({h for r in routes_of(adm, aar) for h in r.split("-")}), aar),
+    "faergeny": lambda adm, aar: [{"f": f, "rute": r} for f, r in ferries_of(adm, aar, 0)],
+    # A ferry in its first ten years.
+    "faerge": lambda adm, aar: one("faerge", [f for f, _ in ferries_of(adm, aar, 10)], aar),
+    "bro": lambda adm, aar: one("bro", [v for v, a, y in facts.BRIDGES if a == adm and y == aar], aar),
+    "brostaar": lambda adm, aar: one("brostaar", [v for v, a, y in facts.BRIDGES if y <= aar and
+                                                  (a == adm or adm == "DSB")], aar),
+    "tunnel": lambda adm, aar: one("tunnel", [t for t, a, y in facts.TUNNELS if a == adm and y == aar], aar),
+    "tunnelstaar": lambda adm, aar: one("tunnelstaar", [t for t, a, y in facts.TUNNELS
+                                                        if a == adm and y <= aar], aar),
+    "firma": lambda adm, aar: one("firma", ["mejeriet", "teglværket", "grusgraven", "savværket"], aar),
+    "ende": lambda adm, aar: one("ende", ["nord", "syd", "øst", "vest"], aar),
+    "aar": lambda adm, aar: [{"aar": str(aar)}],
 }
 
 # Per keyword, the texts of entries about it; every text holds its keyword in
 # lower case, and some hold a second keyword too.
 EMNER = {
-    "drejeskive": ["{p}: ny drejeskive på {m} m indbygget",
-                   "{p}: drejeskive ved remisen fornyet",
-                   "{p}: drejeskiven ombygget til elektrisk drift",
-                   "{p}: opmåling af drejeskive og remise"],
-    "remise": ["{p}: remise med {k} spor taget i brug",
-               "{p}: remise nedrevet",
-               "{p}: remise ombygget til værksted",
-               "{p}: remise og drejeskive, plan og fotografier",
-               "{p}: lokomotivremise brændt"],
-    "sporskifte": ["{p}: sporskifte i stationens {ende}ende fornyet",
-                   "{p}: forsøg med sporskifte med fjederstang",
-                   "{p}: elektrisk omstillet sporskifte"],
-    "signal": ["{p}: nyt indkørselssignal",
-               "{p}: signal og sikringsanlæg fornyet",
-               "{p}: lyssignaler afløser semaforerne",
-               "{p}: signalhus opført"],
-    "stationsbygning": ["{p}: stationsbygning opført efter tegning af {ark}",
-                        "{p}: stationsbygning udvidet med ventesal",
-                        "{p}: stationsbygning solgt til beboelse",
-                        "{p}: stationsbygning tegnet af {ark}, facade"],
-    "færge": ["{rute}: færge {f} indsat",
-              "{rute}: færge {f} taget ud af drift",
-              "{havn}: færgeleje nr. {k} ombygget",
-              "{rute}: togfærge {f} får ny maskine"],
-    "godsvogn": ["Litra {gv} nr. {n}: godsvogn ombygget",
-                 "{p}: godsvogn afsporet under rangering",
-                 "Scandia i Randers: nye godsvogne"],
-    "personvogn": ["Litra {pv} nr. {n}: personvogn moderniseret",
-                   "Nye personvogne med midtergang",
-                   "Tegning og mål: personvogn med kupeer"],
-    "postvogn": ["Litra {post} nr. {n}: postvogn i tjeneste",
-                 "{p}: postvogn sættes ind i toget",
-                 "De sidste postvogne udgår af tjeneste"],
+    "drejeskive": ["{drej}: drejeskive ved remisen",
+                   "{drej}: remise og drejeskive, plan og fotografier",
+                   "{drej}: opmåling af drejeskive og remise"],
+    "remise": ["{skur}: remise, plan og fotografier",
+               "{skur}: lokomotiver foran remisen",
+               "{drej}: remise og drejeskive, plan og fotografier"],
+    "sporskifte": ["{p}: sporskifter i stationens {ende}ende",
+                   "{p}: sporplan med sporskifter"],
+    "signal": ["{p}: indkørselssignal, fotografi",
+               "{p}: signaler og sikringsanlæg"],
+    "stationsbygning": ["{bygget.p}: stationsbygning af {bygget.ark} taget i brug",
+                        "{bygning.p}: stationsbygningen af {bygning.ark}, tegninger",
+                        "{p}: stationsbygning, fotografier"],
+    "færge": ["{faergeny.rute}: togfærgen {faergeny.f} indsat",
+              "Togfærgen {faerge}, tegninger og fotografier",
+              "{havn}: færgeleje, plan og fotografier",
+              "{rute}: færgeoverfarten, køreplan og takster"],
+    "godsvogn": ["{p}: godsvogne på læssesporet",
+                 "Oversigt over godsvognene"],
+    "personvogn": ["Tegninger og mål af personvognene",
+                   "{s}: personvogne i toget"],
+    "postvogn": ["{s}: postvogn i toget",
+                 "Oversigt over postvognene"],
     "køreplan": ["Sommerens køreplan {aar}",
-                 "{s}: ny køreplan med timedrift",
-                 "{s}: køreplan med færre tog"],
-    "billet": ["{p}: billet af pap, Edmondson-type",
-               "{p}: billetsalget ophører",
-               "Nye billetpriser og takster {aar}"],
-    "banegård": ["{p}: ny banegård indviet",
-                 "{p}: banegård, perron og sporplan",
-                 "{p}: banegården flyttet"],
-    "perron": ["{p}: perron forhøjet",
-               "{p}: ny perron med overdækning",
-               "{p}: perronen forlænget"],
+                 "{s}: køreplan og togtider"],
+    "billet": ["{p}: billetkontoret",
+               "Priser og takster for billetter {aar}"],
+    "banegård": ["{p}: banegård og sporplan",
+                 "{p}: banegården, fotografier"],
+    "perron": ["{p}: perron og ventesal",
+               "{p}: perronen, fotografi"],
     "sidespor": ["{p}: sidespor til {firma}",
-                 "{p}: sidespor til {firma} nedlagt"],
-    "smalspor": ["{s}: smalspor ombygget til normalspor",
-                 "{p}: smalspor til roetransport"],
-    "rangering": ["{p}: rangering med traktor",
-                  "{p}: rangering på godsbanegården"],
-    "holdeplads": ["{p}: holdeplads nedlagt",
-                   "{p}: ny holdeplads med læskur",
-                   "{p}: holdeplads flyttet"],
-    "overkørsel": ["{p}: bomme ved overkørsel",
-                   "{p}: overkørsel nedlagt",
-                   "{p}: ulykke i overkørsel, lastbil ramt"],
-    "ulykke": ["{p}: ulykke, afsporing af godstog",
-               "{p}: ulykke ved sammenstød på stationen",
-               "{s}: ulykke, tog kørt ind i rækværk"],
-    "nedlæggelse": ["{s}: nedlæggelse af persontrafikken",
-                    "{s}: nedlæggelse af banen besluttet",
-                    "{s}: nedlæggelse, sidste tog kørt"],
-    "åbning": ["{s}: åbning af banen",
-               "{s}: åbning, festtog med indbudte",
-               "{p}: åbning af ny station"],
-    "elektrificering": ["{s}: elektrificering påbegyndt",
-                        "{s}: elektrificering, køreledning ophængt",
-                        "{s}: elektrificering udskudt"],
-    "bro": ["{p}: bro over banen fornyet",
-            "Byggeriet af broen over {vand}",
-            "{p}: jernbanebro forstærket"],
-    "tunnel": ["{p}: tunnel under banegården",
-               "{p}: tunnel for fodgængere",
-               "{s}: tunnel gravet"],
-    "vandtårn": ["{p}: vandtårn til damplokomotiverne",
-                 "{p}: vandtårn nedrevet",
-                 "{p}: vandtårn og kulkran"],
-    "kulkran": ["{p}: kulkran opstillet ved remisen",
-                "{p}: kulkran fjernet"],
-    "værksted": ["{p}: værksted for vognreparation",
-                 "{p}: værksted lukket",
-                 "{p}: værkstedet udvidet med ny hal"],
-    "damplokomotiv": ["{lok} nr. {n}: damplokomotiv i tjeneste",
-                      "{lok} nr. {n}: damplokomotiv udrangeret",
-                      "{bygger}: damplokomotiv nr. {n} leveret",
-                      "{p}: damplokomotiv afsporet"],
-    "diesellokomotiv": ["{dlok} nr. {n}: diesellokomotiv leveret",
-                        "{dlok}: diesellokomotiv prøvekørt",
-                        "{s}: diesellokomotiv afløser damp"],
-    "motorvogn": ["{mv} nr. {n}: motorvogn leveret",
-                  "{mv}: motorvogn ombygget",
-                  "{s}: motorvogn med bivogn"],
-    "lyntog": ["{s}: lyntog {lyn} indsat",
-               "{lyn}: lyntog med nyt interiør",
-               "{s}: lyntog kører hver anden time"],
-    "skinnebus": ["{s}: skinnebus {skinnebus} indsat",
-                  "{s}: skinnebus med styrevogn",
-                  "{p}: skinnebus i sammenstød"],
+                 "{p}: sidespor og læssespor"],
+    "rangering": ["{p}: rangering på stationen"],
+    "holdeplads": ["{privat}: holdepladserne på strækningen"],
+    "overkørsel": ["{s}: overkørsler og bomme",
+                   "{p}: overkørsel ved stationen"],
+    "ulykke": ["{s}: ulykker på strækningen, oversigt"],
+    "nedlæggelse": ["{lukket}: nedlæggelse, sidste tog kørt",
+                    "{lukket}: nedlæggelse af banen"],
+    "åbning": ["{aabnet}: åbning af banen",
+               "{aabnet}: åbning, festtog med indbudte",
+               "{jub.s}: {jub.n} år siden banens åbning"],
+    "elektrificering": ["{el}: elektrificering, S-tog i drift",
+                        "{eljub.s}: {eljub.n} år siden elektrificeringen"],
+    "bro": ["{bro}: jernbanebroen taget i brug",
+            "{brostaar}: broen, tegninger og fotografier"],
+    "tunnel": ["{tunnel}: tunnel taget i brug",
+               "{tunnelstaar}: tunnel, tegninger og fotografier"],
+    "vandtårn": ["{drej}: vandtårn ved remisen"],
+    "værksted": ["{drej}: værksted ved remisen"],
+    "damplokomotiv": ["{dampny}: første damplokomotiv leveret",
+                      "{damp}: damplokomotiv i tjeneste",
+                      "{damp}: damplokomotiv, tegninger og mål",
+                      "{skur}: damplokomotiv i remisen"],
+    "diesellokomotiv": ["{dieselny.kl}: første diesellokomotiv leveret fra {dieselny.fra}",
+                        "{diesel}: diesellokomotiv i tjeneste"],
+    "motorvogn": ["{mvny}: første motorvogn leveret",
+                  "{mv}: motorvogn i tjeneste"],
+    "lyntog": ["{lynny}: første lyntog leveret",
+               "{lyn}: lyntog i drift"],
+    "skinnebus": ["{busny}: første skinnebus leveret",
+                  "{bus}: skinnebus i tjeneste"],
 }
 
 # Entries about no administration in particular: an empty second field.
@@ -472,7 +373,9 @@ ALMENT_BLAD = ["Litteraturliste: {emne}", "Læserbreve", "Redaktionelt",
                "Generalforsamling i klubben", "Museumsbanen, årsberetning",
                "Modelbygning efter tegning", "Fotokonkurrence"]
 ALMENT_BOG = ["Litteraturliste: {emne}", "Kort over banenettet",
-              "Kilder og billedfortegnelse", "Tabel over strækningernes længde"]
+              "Kilder og billedfortegnelse", "Tabel over strækningernes længde",
+              "Normalspor og smalspor, oversigt",
+              "Oversigt over kulkraner og vandtårne"]
 
 
 ALLE_EMNER = [(k, {"drejeskive": 1, "remise": 2}.get(k, 4)) for k in EMNER]
@@ -499,19 +402,19 @@ PUBLICATIONS = [
      "emner": [("åbning", 4), ("nedlæggelse", 3), ("stationsbygning", 4),
                ("holdeplads", 3), ("motorvogn", 3), ("skinnebus", 3),
                ("damplokomotiv", 3), ("remise", 2), ("sidespor", 3),
-               ("køreplan", 2), ("overkørsel", 2), ("smalspor", 1)]},
+               ("køreplan", 2), ("overkørsel", 2)]},
     {"file": "PRIVJF.DTA", "kind": "bog", "years": (1880, 1972), "count": 260,
      "title": "Danske privatbaner, bind 2: Fyn og Jylland",
      "adm": [(a, 1) for a in ["VLTJ", "HHJ", "ÅHJ", "SFJ"]],
      "emner": [("åbning", 4), ("nedlæggelse", 3), ("stationsbygning", 4),
                ("holdeplads", 3), ("motorvogn", 3), ("skinnebus", 2),
                ("damplokomotiv", 3), ("remise", 2), ("sidespor", 3),
-               ("bro", 1), ("smalspor", 2), ("ulykke", 1)]},
+               ("bro", 1), ("ulykke", 1)]},
     {"file": "DAMPLOK.DTA", "kind": "bog", "years": (1847, 1970), "count": 300,
      "title": "Damplokomotiver i Danmark 1847-1970",
      "adm": [("SJS", 2), ("JFS", 2), ("DSB", 6)] + [(a, 1) for a in PRIVATBANER],
      "emner": [("damplokomotiv", 12), ("remise", 2), ("drejeskive", 1),
-               ("vandtårn", 2), ("kulkran", 2), ("værksted", 3), ("ulykke", 1)]},
+               ("vandtårn", 3), ("værksted", 4), ("ulykke", 1)]},
     {"file": "FAERGER.DTA", "kind": "bog", "years": (1872, 1997), "count": 220,
      "title": "Jernbanefærger over Bælt og Sund",
      "adm": [("JFS", 1), ("DSB", 8), ("SJ", 2), ("DB", 2), ("DR", 2)],
@@ -545,45 +448,97 @@ GROUPS = {
 }
 
 
+SLOT = re.compile(r"\{(\w+)(?:\.(\w+))?\}")
+
+
+def providers_of(template):
+    """The providers a template's slots name, each once."""
+    names = []
+    for m in SLOT.finditer(template):
+        if m.group(1) not in names:
+            names.append(m.group(1))
+    return names
+
+
+def slot_key(m):
+    return m.group(2) or m.group(1)
+
+
+@functools.lru_cache(maxsize=None)
+def choices(name, adm, aar):
+    return PROVIDERS[name](adm, aar)
+
+
 def fill(template, adm, rng, aar):
-    """Fills a template's slots for one administration, or gives None when the
-    administration lacks one of them."""
-    values = {"p": rng.pick(steder(adm, int(aar))), "s": rng.pick(straekninger(adm, int(aar))),
-              "aar": aar}
-    for slot, table in SLOTS.items():
-        if "{" + slot + "}" in template:
-            choices = aabne(table.get(adm, []), int(aar))
-            if not choices:
-                return None
-            values[slot] = rng.pick(choices)
-    for slot, table in ALLE_SLOTS.items():
-        choices = aabne(table, int(aar))
-        if not choices:
-            if "{" + slot + "}" in template:
-                return None
-            continue
-        values[slot] = rng.pick(choices)
-    text = template.format(**values)
+    """Fills a template's slots with values the table allows for adm in aar,
+    or gives None when it allows none."""
+    values = {}
+    for name in providers_of(template):
+        found = choices(name, adm, aar)
+        if not found:
+            return None
+        values[name] = rng.pick(found)
+    text = SLOT.sub(lambda m: values[m.group(1)][slot_key(m)], template)
     return text[0].upper() + text[1:]
 
 
-# The years in which a subject can come up at all; an entry's year lies within
-# them, within its administration's and within its publication's.
-EMNE_AAR = {"motorvogn": (1925, 1997), "skinnebus": (1950, 1997),
-            "lyntog": (1935, 1997), "diesellokomotiv": (1950, 1997),
-            "elektrificering": (1930, 1997), "damplokomotiv": (1847, 1975),
-            "kulkran": (1847, 1975), "nedlæggelse": (1920, 1997),
-            "overkørsel": (1890, 1997), "signal": (1870, 1997),
-            "tunnel": (1900, 1997)}
-# Words of a text that tie it to a later time than its subject: an entry holds
-# one only from that year.
-TEKST_AAR = {"elektrisk": 1900, "lyssignaler": 1920, "traktor": 1920,
-             "lastbil": 1910, "andelssvineslagteriet": 1887, "roetransport": 1875}
+def pattern_of(template):
+    """A template as a pattern that gives back each slot's value."""
+    out, pos, seen = "", 0, set()
+    for m in SLOT.finditer(template):
+        out += re.escape(template[pos:m.start()])
+        group = m.group(1) + "__" + slot_key(m)
+        out += f"(?P={group})" if group in seen else f"(?P<{group}>.*?)"
+        seen.add(group)
+        pos = m.end()
+    return re.compile(out + re.escape(template[pos:]) + "$")
 
 
-def make_entry(pub, rng, aar=None):
+TEMPLATES = [(t, pattern_of(t[0].upper() + t[1:])) for ts in EMNER.values() for t in ts]
+
+
+def allowed(text, adm, aar):
+    """Whether the table allows text as an entry of adm in aar: it is one of
+    the templates with values every provider gives for adm in aar."""
+    for template, pattern in TEMPLATES:
+        m = pattern.match(text)
+        if not m:
+            continue
+        found = {}
+        for group, value in m.groupdict().items():
+            name, key = group.split("__")
+            found.setdefault(name, {})[key] = value
+        # A text's first letter is a capital, whatever the value it begins with.
+        if all(capitals(found[name]) in [capitals(c) for c in choices(name, adm, aar)]
+               for name in providers_of(template)):
+            return True
+    return False
+
+
+def capitals(values):
+    return {k: v[:1].upper() + v[1:] for k, v in values.items()}
+
+
+def general(text):
+    """Whether text is an entry about no administration in particular."""
+    return any(text == t.format(emne=e) for t in ALMENT_BLAD + ALMENT_BOG for e in SOGEORD)
+
+
+def make_entry(pub, rng, used, aar=None):
     """One entry as (administration, text, year). A magazine passes its
-    volume's year; a book's entry draws a year that fits the subject."""
+    volume's year; a book's entry draws one of the years, within its own, in
+    which the table allows the text. An entry already in used (text and year)
+    is drawn again, up to a point."""
+    tries = 0
+    while True:
+        tries += 1
+        adm, text, year = draw_entry(pub, rng, aar)
+        if (text, year) not in used or tries > 50:
+            used.add((text, year))
+            return adm, text, year
+
+
+def draw_entry(pub, rng, aar):
     if rng.below(25) == 0:
         emne = rng.pick(SOGEORD)
         if pub["kind"] == "blad":
@@ -595,23 +550,21 @@ def make_entry(pub, rng, aar=None):
         return "", text, aar
     while True:
         adm = rng.weighted(pub["adm"])
-        emne = rng.weighted(pub["emner"])
-        lo = max(pub["years"][0], ADM_AAR[adm][0], EMNE_AAR.get(emne, (0, 9999))[0])
-        hi = min(pub["years"][1], ADM_AAR[adm][1], EMNE_AAR.get(emne, (0, 9999))[1])
+        template = rng.pick(EMNER[rng.weighted(pub["emner"])])
+        lo = max(pub["years"][0], ADM_AAR[adm][0])
+        hi = min(pub["years"][1], ADM_AAR[adm][1])
         if aar is not None:
-            if not lo <= aar <= hi:
-                continue
-            year = aar
-        elif lo > hi:
-            continue
+            years = [aar] if lo <= aar <= hi else []
         else:
-            year = lo + rng.below(hi - lo + 1)
-        text = fill(rng.pick(EMNER[emne]), adm, rng, str(year))
-        if text is None or any(w in text and year < y for w, y in TEKST_AAR.items()):
+            years = [y for y in range(lo, hi + 1)
+                     if all(choices(n, adm, y) for n in providers_of(template))]
+        if not years:
             continue
+        year = rng.pick(years)
+        text = fill(template, adm, rng, year)
         # The hit line (page, administration, text and year joined by
         # blanks) fits one screen row.
-        if len(text) + len(adm) + 12 <= 80:
+        if text is not None and len(text) + len(adm) + 12 <= 80:
             return adm, text, year
 
 
@@ -619,12 +572,14 @@ def publication_lines(pub):
     rng = Rng(seed_of(pub["file"]))
     lo, hi = pub["years"]
     count = pub["count"]
+    used = set()
     if pub["kind"] == "blad":
         # A magazine's volumes follow the years, each a share of the entries.
-        entries = [make_entry(pub, rng, lo + i * (hi - lo + 1) // count) for i in range(count)]
+        entries = [make_entry(pub, rng, used, lo + i * (hi - lo + 1) // count)
+                   for i in range(count)]
     else:
         # A book tells its history in order: the entries follow the years.
-        entries = sorted((make_entry(pub, rng) for _ in range(count)), key=lambda e: e[2])
+        entries = sorted((make_entry(pub, rng, used) for _ in range(count)), key=lambda e: e[2])
     lines = [pub["title"]]
     side = 1
     for i, (adm, text, year) in enumerate(entries):
@@ -664,7 +619,7 @@ def check_examples(entries):
 
     n = hits("DSB", "drejeskive")
     assert 3 <= n <= 15, f"DSB + drejeskive gives {n} hits"
-    assert 1 <= hits("DSB", "remise", "drejeskive") <= 10
+    assert 1 <= hits("DSB", "remise", "drejeskive") <= n
     assert hits("", "færge") > 20
     assert hits("HFHJ", "", files=GROUPS["2.PRF"][1]) > 10
     # The installed program's journey searches the second group for ØSB and
@@ -688,9 +643,12 @@ def check_examples(entries):
     for abbr, _ in BANEFORV:
         assert hits(abbr) > 0, f"no entry for {abbr}"
 
-def check_years(folder):
-    """Every entry of every data file in folder has a year within its
-    administration's years in ADM_AAR; gives the problems found, one line each."""
+def check_folder(folder):
+    """Every entry of every data file in folder agrees with the table: its
+    administration ran trains in its year, and its text names only places,
+    lines, classes, makers, architects and ferries the table has for that
+    administration and year, with the events the table dates to that year.
+    Gives the problems found, one line each."""
     problems = []
     names = sorted(n for n in os.listdir(folder) if n.upper().endswith(".DTA"))
     if not names:
@@ -705,14 +663,18 @@ def check_years(folder):
             if len(fields) != 4:
                 problems.append(f"{name}:{nr}: not four fields")
                 continue
-            adm, year = fields[1], fields[3]
+            adm, text, year = fields[1], fields[2], fields[3]
             if adm == "":
+                if not general(text):
+                    problems.append(f"{name}:{nr}: general entry not in the table: {text}")
                 continue
             if adm not in ADM_AAR:
                 problems.append(f"{name}:{nr}: unknown administration {adm}")
             elif not year.isdigit() or not ADM_AAR[adm][0] <= int(year) <= ADM_AAR[adm][1]:
                 lo, hi = ADM_AAR[adm]
                 problems.append(f"{name}:{nr}: {adm} in {year}, outside {lo}-{hi}")
+            elif not allowed(text, adm, int(year)):
+                problems.append(f"{name}:{nr}: not in the table for {adm} in {year}: {text}")
     return problems
 
 
@@ -720,18 +682,20 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(
         description="Writes the sample library (lookup lists, data files, groups) "
-        "into SAMPLE_DIR, or checks the years of a folder's data files.")
+        "into SAMPLE_DIR, or checks a folder's data files against the table of facts.")
     parser.add_argument("folder", metavar="SAMPLE_DIR", nargs="?",
                         default=os.path.join(here, "..", "sample"),
                         help="the folder to write (default: the repository's sample/)")
-    parser.add_argument("--check-years", action="store_true",
-                        help="write nothing; check that every entry of every data file "
-                        "in SAMPLE_DIR has a year within its administration's years "
-                        "(exit status 1 and one line per problem when not)")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; check every entry of every data file in "
+                        "SAMPLE_DIR against the table of facts in sample_facts.py: the "
+                        "administration's years, and the places, lines, classes, makers, "
+                        "architects, ferries and events its text names (exit status 1 "
+                        "and one line per problem when not)")
     args = parser.parse_args()
     out = args.folder
-    if args.check_years:
-        problems = check_years(out)
+    if args.check:
+        problems = check_folder(out)
         for p in problems:
             print(p, file=sys.stderr)
         return 1 if problems else 0
@@ -749,7 +713,7 @@ def main():
     for name, (group, selected) in GROUPS.items():
         write_text(os.path.join(out, name), group_lines(group, titles, selected))
     check_examples(entries)
-    problems = check_years(out)
+    problems = check_folder(out)
     assert not problems, problems
     return 0
 

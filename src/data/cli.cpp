@@ -1,8 +1,11 @@
 // Output, messages, arguments and group lookup shared by the subcommands.
 #include "data/cli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "data/filer.h"
 #include "data/navne.h"
@@ -98,6 +101,25 @@ bool BederOmHjaelp(int argc, char** argv) {
 int VisHjaelp(const char* Tekst) {
     UdUtf8(Tekst);
     return Slutstatus(kStatusOk);
+}
+
+void IkkeLaestBesked(std::string_view Vist, bool Findes) {
+    Fejlbesked(std::string(Vist) + (Findes ? " kan ikke læses" : " findes ikke"));
+}
+
+bool StiFindes(const char* Sti) {
+    struct stat st;
+    return stat(Sti, &st) == 0 || lstat(Sti, &st) == 0;
+}
+
+void MappeFejlBesked(const char* Mappe, int Fejlnr) {
+    const std::string Vist = "»" + std::string(Mappe) + "«";
+    if (Fejlnr == ENOENT)
+        Fejlbesked(Vist + " findes ikke");
+    else if (Fejlnr == ENOTDIR)
+        Fejlbesked(Vist + " er ikke en mappe");
+    else
+        Fejlbesked("mappen " + Vist + " kan ikke læses");
 }
 
 int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,

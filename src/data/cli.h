@@ -32,6 +32,15 @@ int Slutstatus(int Status);
 
 // "kveltaro-data: " and the message (UTF-8) and a newline, on standard error.
 void Fejlbesked(std::string_view Utf8Besked);
+// That a file could not be read: "NAVN findes ikke" when there is no such
+// file, "NAVN kan ikke læses" when there is one. Vist is the name as the
+// message shows it (UTF-8); Findes whether the file is there.
+void IkkeLaestBesked(std::string_view Vist, bool Findes);
+// Whether a path from the command line names anything (a file, a folder).
+bool StiFindes(const char* Sti);
+// That the folder of -C could not be taken: it does not exist, is no folder,
+// or cannot be read (Fejlnr: errno of the attempt).
+void MappeFejlBesked(const char* Mappe, int Fejlnr);
 // A usage error: the message, then a hint at the subcommand's --help; returns
 // kStatusFejl. Kommando is the subcommand's name ("" for the command itself).
 int Brugsfejl(std::string_view Utf8Besked, std::string_view Kommando);

@@ -28,9 +28,9 @@ const char* kHjaelp =
     "          anførselstegn; en tabulator i et felt skrives som mellemrum\n"
     "\n"
     "En linie, der ikke er en registerlinie (færre end tre omvendte\n"
-    "skråstreger, tom eller over 148 tegn), standser tabellen med\n"
-    "FIL:LINIE: besked, og intet skrives. kveltaro-data importer --csv --titel\n"
-    "\"...\" laver så den samme datafil igen.\n"
+    "skråstreger, tom eller over 148 tegn), standser eksporten med\n"
+    "FIL:LINIE: besked, og intet skrives. Derfor giver kveltaro-data importer\n"
+    "--csv --titel \"...\" den samme datafil igen.\n"
     "\n"
     "Afslutningsstatus: 0 i orden, 1 en linie er ikke en registerlinie, 2 forkert\n"
     "brug eller en fil, der ikke kan læses.\n";
@@ -72,7 +72,7 @@ int Tabel(const char* Fil, TabelForm Form) {
         return !D.Stoppet;
     });
     if (R != Laesning::Ok) {
-        Fejlbesked(std::string(Fil) + " kan ikke læses");
+        IkkeLaestBesked(Fil, StiFindes(Fil));
         return kStatusFejl;
     }
     DelSlut(D, Paa);
@@ -100,7 +100,7 @@ int Tekst(const char* Fil) {
         return !Slut && !std::ferror(stdout);
     });
     if (R != Laesning::Ok) {
-        Fejlbesked(std::string(Fil) + " kan ikke læses");
+        IkkeLaestBesked(Fil, StiFindes(Fil));
         return kStatusFejl;
     }
     return kStatusOk;

@@ -198,7 +198,8 @@ int LaesTekst(Import& I, TegnLaeser& L, Stop& S) {
             S = Stop{Start.Linje, 1,
                      "linien har " + std::to_string(Skiller) +
                          (Skiller == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
-                         "; en registerlinie er Side\\BaneForv\\Tekst\\År med mindst tre"};
+                         "; en registerlinie skal have mindst tre omvendte skråstreger "
+                         "(Side\\BaneForv\\Tekst\\År)"};
             return 1;
         }
         if (TilfoejPost(I, Post, Start, S) != 0) return 1;
@@ -295,9 +296,9 @@ int KommandoImporter(int argc, char** argv) {
     if (V.Navn != nullptr) {
         if (ArgumentTil865(V.Navn, "NAVN.DTA", I.DataNavn) != 0) return kStatusFejl;
         if (!ErDataNavn(I.DataNavn))
-            return Brugsfejl("NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, "
-                             "fx SKRIFT.DTA: " +
-                                 std::string(V.Navn),
+            return Brugsfejl("»" + std::string(V.Navn) +
+                                 "« er ikke et navn på formen 8+3 med endelsen .DTA "
+                                 "(fx SKRIFT.DTA)",
                              "importer");
     } else {
         if (Stdin) return Brugsfejl("fra standardinddata skal NAVN.DTA angives", "importer");
@@ -323,8 +324,10 @@ int KommandoImporter(int argc, char** argv) {
     };
     Laesning R = Stdin ? LaesStdin(Gem) : LaesSti(V.Fil, Gem);
     if (R != Laesning::Ok) {
-        Fejlbesked(std::string(V.Fil) +
-                   (R == Laesning::KanIkkeAabnes ? " kan ikke åbnes" : ": fejl under læsningen"));
+        if (R == Laesning::KanIkkeAabnes)
+            IkkeLaestBesked(V.Fil, Stdin || StiFindes(V.Fil));
+        else
+            Fejlbesked(std::string(V.Fil) + ": fejl under læsningen");
         return kStatusFejl;
     }
     TegnLaeser L = NyLaeser(Bytes);

@@ -7,6 +7,7 @@
 //
 // Exit status: 0 all well, 1 problems found, 2 a usage error or a file that
 // cannot be read or written, 3 (søg) memory ran out.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -83,8 +84,9 @@ int main(int argc, char** argv) {
     std::string_view Navn = argv[i];
     for (const Underkommando& U : kUnderkommandoer) {
         if (Navn != U.Navn) continue;
+        errno = 0;
         if (Mappe != nullptr && VaelgMappe(Mappe) != 0) {
-            Fejlbesked("mappen kan ikke åbnes: " + std::string(Mappe));
+            MappeFejlBesked(Mappe, errno);
             return kStatusFejl;
         }
         return U.Koer(argc - i, argv + i);

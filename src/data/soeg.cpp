@@ -16,6 +16,7 @@
 #include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "lines/platform.h"
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "core/scanner.h"
@@ -29,13 +30,14 @@ constexpr const char* kHjaelp =
     "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
     "                        [--cp865 | --csv | --tsv]\n"
     "\n"
-    "Søger som skærmbilledernes søgning og skriver resultatlisten på standarduddata:\n"
-    "søgekriterierne, hver skrifts titel over dens hits, og til sidst antal læste\n"
-    "linier og antal hits.\n"
+    "Søger som søgningen i skærmbillederne og skriver resultatlisten på\n"
+    "standarduddata: søgekriterierne, hver skrifts titel over dens hits, og til\n"
+    "sidst antal læste linier og antal hits.\n"
     "\n"
-    "  -g GRUPPE    en gruppefil (fx 2.PRF, store eller små bogstaver) eller en\n"
-    "               gruppes navn; dens valgte skrifter søges. Uden -g søges i alle\n"
-    "               datafiler i mappen, i den orden gruppeoprettelsen giver dem.\n"
+    "  -g GRUPPE    en gruppefil (fx 2.PRF, uanset store og små bogstaver) eller\n"
+    "               en gruppes navn; dens valgte skrifter søges. Uden -g søges i\n"
+    "               alle datafiler i mappen, i den rækkefølge, gruppeoprettelsen\n"
+    "               giver dem.\n"
     "  -b BANEFORV  baneforvaltningen\n"
     "  ORD          op til tre søgeord; \"\" er et tomt felt på sin plads\n"
     "  --cp865      listen byte for byte, som F3 gemmer den (kodetabel 865 (DOS\n"
@@ -44,7 +46,8 @@ constexpr const char* kHjaelp =
     "               (RFC 4180: CR LF, anførselstegn om felter med , eller \")\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
     "\n"
-    "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre, # og ╧, højst 49 tegn.\n"
+    "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre og #, højst 49 tegn;\n"
+    "tegnet ╧ (byte 207 i kodetabel 865) tages også imod.\n"
     "Afslutningsstatus: 0 mindst ét hit, 1 ingen hits, 2 forkert brug eller en\n"
     "gruppefil, der ikke kan åbnes, 3 hukommelsen slap op (listen er skrevet så\n"
     "langt, som søgningen nåede).\n";
@@ -85,7 +88,8 @@ bool TagKriterie(int i, const char* Arg, char* Felt) {
     for (char c : O.Tekst)
         if (!GodkendtSogeTegn(static_cast<unsigned char>(c))) {
             Brugsfejl(Hvad + ": tegnet »" + Utf8(std::string_view(&c, 1)) +
-                          "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre, # og ╧)",
+                          "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+                          "tages også imod)",
                       kNavn);
             return false;
         }
@@ -204,7 +208,7 @@ struct Raekker : SoegeKrog {
         Ud.Linie();
     }
     void KanIkkeAabnes(const char* DataFilNavn) override {
-        Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
+        IkkeLaestBesked(Utf8(DataFilNavn), name_exists(DataFilNavn));
     }
 };
 
@@ -288,7 +292,7 @@ int KommandoSoeg(int argc, char** argv) {
 
     if (GruppeFejl) { // before any hit: nothing has been written
         SletData(DataPtr);
-        Fejlbesked(Utf8(PrfFilNavn) + ": kan ikke åbnes");
+        IkkeLaestBesked(Utf8(PrfFilNavn), name_exists(PrfFilNavn.c_str()));
         return kStatusFejl;
     }
     if (Raekkevis)

@@ -34,11 +34,15 @@ int LaesCitat(TegnLaeser& L, Felt& F, const Tegn& Q, Stop& S) {
         Tegn T;
         int r = LaesTegn(L, T, S);
         if (r < 0) return r;
-        if (r == 0) return StopVed(S, Q, "anførselstegnet lukkes aldrig");
+        if (r == 0)
+            return StopVed(S, Q,
+                           "anførselstegnet i linie " + std::to_string(Q.Linje) + " kolonne " +
+                               std::to_string(Q.Kolonne) + " lukkes ikke");
         if (T.Kode == '\n')
             return StopVed(
                 S, T,
-                "linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én linie");
+                "anførselstegnet i linie " + std::to_string(Q.Linje) + " kolonne " +
+                    std::to_string(Q.Kolonne) + " lukkes ikke");
         if (T.Kode != '"') {
             F.push_back(T);
             continue;

@@ -26,8 +26,9 @@ const char* kHjaelp =
     "sidst en linie med antallet af problemer. Filerne ændres ikke.\n"
     "\n"
     "Datafiler: tekst, der ligner UTF-8 eller Latin-1; registerlinier med færre\n"
-    "end tre omvendte skråstreger (findes aldrig) eller over 148 tegn (resten\n"
-    "søges som en registerlinie for sig); bytes efter 0x1A (læses aldrig);\n"
+    "end tre omvendte skråstreger (giver aldrig hits) eller over 148 tegn (der\n"
+    "søges i resten som i en registerlinie for sig); bytes efter 0x1A (læses\n"
+    "aldrig);\n"
     "NUL-bytes; en tom titel, en titel med en omvendt skråstreg eller en, der gør\n"
     "gruppelinien over 148 tegn; navne, der ikke har formen 8+3 (vises aldrig);\n"
     "baneforvaltninger, der ikke står først på en linie i baneforv (tastefejl?).\n"
@@ -165,12 +166,13 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
     if (Skiller < 3)
         Problem(R, Navn, L.Nr,
                 "registerlinien har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
-                    "; med færre end tre (Side\\BaneForv\\Tekst\\År) findes den aldrig");
+                    "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits");
     if (t.size() > kMaxLinje)
         Problem(R, Navn, L.Nr,
-                "linien er " + std::to_string(t.size()) + " tegn; søgningen læser højst " +
+                "linien er " + std::to_string(t.size()) + " tegn; søgningen læser kun linier på højst " +
                     std::to_string(kMaxLinje) +
-                    " som én registerlinie og søger i resten som en registerlinie for sig");
+                    " tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
+                    "som i en registerlinie for sig");
     if (Skiller >= 3 && B.Findes) {
         std::size_t a = t.find('\\') + 1;
         std::string_view BaneForv = t.substr(a, t.find('\\', a) - a);
@@ -246,8 +248,8 @@ void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::s
         if (L.Tekst.size() > kMaxLinje)
             Problem(R, Navn, L.Nr,
                     "linien er " + std::to_string(L.Tekst.size()) +
-                        " tegn; programmet læser højst " + std::to_string(kMaxLinje) +
-                        " som én linie og tager resten som en linie for sig");
+                        " tegn; programmet læser kun linier på højst " + std::to_string(kMaxLinje) +
+                        " tegn hele; de første 149 bliver én linie og resten en linie for sig");
         if (L.Nr == 1) return true;
         GruppeLinje G = DelGruppeLinje(L.Tekst);
         if (!G.HarSkille) return true;
@@ -292,6 +294,8 @@ std::string Opsummering(const Rapport& R) {
 
 int KommandoTjek(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
+    if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
+        return Brugsfejl("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
     if (argc > 1)
         return Brugsfejl("overflødigt argument »" + std::string(argv[1]) +
                              "«; tjek tager ingen argumenter",
@@ -310,7 +314,7 @@ int KommandoTjek(int argc, char** argv) {
         for (const std::string& N : DataFiler)
             if (Naevnt.count(N) == 0)
                 Problem(R, N, 0,
-                        "ingen skriftgruppe nævner datafilen, så den søges aldrig "
+                        "ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                         "(kveltaro-data opdater GRUPPE føjer den til)");
     TjekNavne(R);
     for (const char* H : kHjaelpeFiler)

@@ -1,6 +1,9 @@
 // kveltaro-data eksporter run as a user runs it, and the round trip of a data
 // file through eksporter --csv / --tsv and importer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <utility>
 
 #include "data/data_support.h"
 
@@ -104,10 +107,18 @@ INSTANTIATE_TEST_SUITE_P(Files, EksporterTest, ::testing::ValuesIn(cases()));
 TEST(EksporterCommand, AFileThatCannotBeRead) {
     TempDir t;
     ASSERT_TRUE(t.ok());
-    CommandResult r = run_data({"eksporter", "mangler.dta"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kveltaro-data: mangler.dta kan ikke læses\n");
-    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(mkdir("mappe", 0755), 0);
+    // A file that is not there, and a name that is there but is no file.
+    const std::pair<const char*, const char*> Tilfaelde[] = {
+        {"mangler.dta", "kveltaro-data: mangler.dta findes ikke\n"},
+        {"mappe", "kveltaro-data: mappe kan ikke læses\n"},
+    };
+    for (const auto& [Fil, Fejl] : Tilfaelde) {
+        CommandResult r = run_data({"eksporter", Fil});
+        EXPECT_EQ(r.status, 2) << Fil;
+        EXPECT_EQ(r.err, Fejl);
+        EXPECT_EQ(r.out, "") << Fil;
+    }
 }
 
 // eksporter --csv and importer --csv (and TSV) give the same data file again,

@@ -109,8 +109,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n",
          {"a.txt", "FORLANGTN.DTA"},
-         "kveltaro-data: NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, fx "
-         "SKRIFT.DTA: FORLANGTN.DTA (se: kveltaro-data importer --help)\n",
+         "kveltaro-data: »FORLANGTN.DTA« er ikke et navn på formen 8+3 med endelsen .DTA (fx "
+         "SKRIFT.DTA) (se: kveltaro-data importer --help)\n",
          "",
          2,
          "",
@@ -119,8 +119,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n",
          {"a.txt", "A.TXT"},
-         "kveltaro-data: NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, fx "
-         "SKRIFT.DTA: A.TXT (se: kveltaro-data importer --help)\n",
+         "kveltaro-data: »A.TXT« er ikke et navn på formen 8+3 med endelsen .DTA (fx "
+         "SKRIFT.DTA) (se: kveltaro-data importer --help)\n",
          "",
          2,
          "",
@@ -166,9 +166,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\a\\b\\c\n1\\a\\b\n",
          {"a.txt"},
-         "a.txt:3:1: linien har 2 omvendte skråstreger; en registerlinie er "
-         "Side\\BaneForv\\Tekst\\År med "
-         "mindst tre\n" +
+         "a.txt:3:1: linien har 2 omvendte skråstreger; en registerlinie skal have mindst tre "
+         "omvendte skråstreger (Side\\BaneForv\\Tekst\\År)\n" +
              kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
@@ -305,8 +304,7 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,\"a\nb\",1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:9: linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
-         "linie\n" +
+         "l.csv:1:9: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
@@ -316,8 +314,7 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,\"ab,1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:15: linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
-         "linie\n" +
+         "l.csv:1:15: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" +
              kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
@@ -356,7 +353,7 @@ std::vector<ImportCase> cases() {
          "",
          "",
          {"findes-ikke.txt"},
-         "kveltaro-data: findes-ikke.txt kan ikke åbnes\n",
+         "kveltaro-data: findes-ikke.txt findes ikke\n",
          "",
          2,
          "",

@@ -30,7 +30,7 @@ std::vector<LineCase> cases() {
         {{"eksporter", "-h"}, "Brug: kveltaro-data eksporter FIL", "", 0},
         {{"-C", "findes-ikke", "opdater", "--help"},
          "Brug: kveltaro-data [-C MAPPE] opdater",
-         "kveltaro-data: mappen kan ikke åbnes: findes-ikke\n",
+         "kveltaro-data: »findes-ikke« findes ikke\n",
          2},
         {{}, "", "kveltaro-data: der mangler en underkommando (se: kveltaro-data --help)\n", 2},
         {{"slet"},
@@ -48,9 +48,9 @@ std::vector<LineCase> cases() {
          2},
         {{"-C", "findes-ikke", "tjek"},
          "",
-         "kveltaro-data: mappen kan ikke åbnes: findes-ikke\n",
+         "kveltaro-data: »findes-ikke« findes ikke\n",
          2},
-        {{"-C", "idx/fil", "tjek"}, "", "kveltaro-data: mappen kan ikke åbnes: idx/fil\n", 2},
+        {{"-C", "idx/fil", "tjek"}, "", "kveltaro-data: »idx/fil« er ikke en mappe\n", 2},
     };
 }
 
@@ -91,7 +91,7 @@ TEST(CommandLine, Utf8WhateverTheLocale) {
         unsetenv("LC_ALL");
     EXPECT_EQ(ud.out, "Færger\n");
     EXPECT_NE(hj.out.find("Afslutningsstatus: 0 i orden"), std::string::npos);
-    EXPECT_EQ(fejl.err, "kveltaro-data: mappen kan ikke åbnes: æ\n");
+    EXPECT_EQ(fejl.err, "kveltaro-data: »æ« findes ikke\n");
 }
 
 } // namespace

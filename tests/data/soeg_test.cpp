@@ -256,12 +256,12 @@ TEST_F(SoegTest, ADataFileThatCannotBeOpened) {
     EXPECT_EQ(u.fejl, "");
     u = Soeg({"-g", "1.PRF", "--csv", "-b", "DSB", "Drejeskive"});
     EXPECT_EQ(u.status, 0);
-    EXPECT_EQ(u.fejl, "kveltaro-data: C.DTA: kan ikke åbnes\n");
+    EXPECT_EQ(u.fejl, "kveltaro-data: C.DTA kan ikke læses\n");
     EXPECT_EQ(u.ud,
               "titel,side,baneforvaltning,tekst,år\r\nSkrift B,7,DSB,Drejeskive Gedser,1950\r\n");
     u = Soeg({"-g", "1.PRF", "--tsv", "Remise"});
     EXPECT_EQ(u.status, 1);
-    EXPECT_EQ(u.fejl, "kveltaro-data: C.DTA: kan ikke åbnes\n");
+    EXPECT_EQ(u.fejl, "kveltaro-data: C.DTA kan ikke læses\n");
 }
 
 // ---------------------------------------------------------------- errors

@@ -54,10 +54,9 @@ TEST(Tabel, ReadsRows) {
         {"a,b", TabelForm::Tekst, {"1:a,b"}},
         {"a,\"b\nc\"",
          TabelForm::Csv,
-         {"stop 1:5 linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
-          "linie"}},
+         {"stop 1:5 anførselstegnet i linie 1 kolonne 3 lukkes ikke"}},
         {"a,b\"c\n", TabelForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
-        {"x\n\"ab", TabelForm::Csv, {"1:x", "stop 2:1 anførselstegnet lukkes aldrig"}},
+        {"x\n\"ab", TabelForm::Csv, {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
         {"æ,\xC3", TabelForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},
     };
     for (const Case& c : cases)

@@ -90,11 +90,12 @@ std::vector<TjekCase> cases() {
               "Tog i Danmark\r\n1\\DSB\\kun to\r\nintet\r\n1\\DSB\\" + std::string(150, 'a') +
                   "\\1\r\n" + std::string("2\\DSB\\a\0b\\1\r\n", 13)),
          "TOG.DTA:2: registerlinien har 2 omvendte skråstreger; med færre end tre "
-         "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n"
+         "(Side\\BaneForv\\Tekst\\År) giver den aldrig hits\n"
          "TOG.DTA:3: registerlinien har 0 omvendte skråstreger; med færre end tre "
-         "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n"
-         "TOG.DTA:4: linien er 158 tegn; søgningen læser højst 148 som én registerlinie og søger i "
-         "resten som en registerlinie for sig\n"
+         "(Side\\BaneForv\\Tekst\\År) giver den aldrig hits\n"
+         "TOG.DTA:4: linien er 158 tegn; søgningen læser kun linier på højst 148 tegn hele; de "
+         "første 149 bliver én registerlinie, og der søges i resten som i en registerlinie for "
+         "sig\n"
          "TOG.DTA:5: linien indeholder en NUL-byte (0x00), og resten af linien efter den læses "
          "ikke\n"
          "4 problemer i 1 fil\n",
@@ -107,7 +108,7 @@ std::vector<TjekCase> cases() {
          with(with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\DSB\\a\\1\r\n\x1A\r\n2\\DSB\\b\\2\r\n"),
               "B.DTA", "B\r\n1\\DSB\\a\\1\r\n\x1A"),
          "TOG.DTA:3: 13 bytes efter byten 0x1A (filslut) læses aldrig\n"
-         "B.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "B.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
          "opdater GRUPPE føjer den til)\n"
          "2 problemer i 2 filer\n",
          1},
@@ -121,15 +122,15 @@ std::vector<TjekCase> cases() {
          "TOG.DTA:1: titlen er tom\n"
          "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »« (kveltaro-data "
          "opdater retter den)\n"
-         "B.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "B.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
          "opdater GRUPPE føjer den til)\n"
-         "LANG.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "LANG.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
          "opdater GRUPPE føjer den til)\n"
          "6 problemer i 4 filer\n",
          1},
         {"an empty data file", with(clean(), "TOM.DTA", ""),
          "TOM.DTA: filen er tom og har ingen titel\n"
-         "TOM.DTA: ingen skriftgruppe nævner datafilen, så den søges aldrig (kveltaro-data "
+         "TOM.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
          "opdater GRUPPE føjer den til)\n"
          "2 problemer i 1 fil\n",
          1},
@@ -159,8 +160,8 @@ std::vector<TjekCase> cases() {
          "1.PRF:3: den valgte datafil BORTE.DTA findes ikke\n"
          "1.PRF:5: titlen »Tog« er ikke titlen i TOG.DTA, »Tog i Danmark« (kveltaro-data "
          "opdater retter den)\n"
-         "1.PRF:6: linien er 160 tegn; programmet læser højst 148 som én linie og tager resten "
-         "som en linie for sig\n"
+         "1.PRF:6: linien er 160 tegn; programmet læser kun linier på højst 148 tegn hele; de "
+         "første 149 bliver én linie og resten en linie for sig\n"
          "1.PRF:6: titlen »" +
              std::string(150, 'y') +
              "« er ikke titlen i TOG.DTA, »Tog i Danmark« (kveltaro-data opdater retter den)\n"
@@ -205,7 +206,7 @@ TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
         CommandResult r = run_data({"-C", "idx", "tjek"});
         return r.status == 2 && r.err == "kveltaro-data: A.DTA kan ikke læses\n" &&
                r.out == "B.DTA:2: registerlinien har 0 omvendte skråstreger; med færre end tre "
-                        "(Side\\BaneForv\\Tekst\\År) findes den aldrig\n1 problem i 1 fil\n";
+                        "(Side\\BaneForv\\Tekst\\År) giver den aldrig hits\n1 problem i 1 fil\n";
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(check());
@@ -222,12 +223,18 @@ TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
 TEST(TjekCommand, ArgumentsAreAUsageError) {
     TempDir t;
     ASSERT_TRUE(t.ok());
-    CommandResult r = run_data({"tjek", "ekstra"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "kveltaro-data: overflødigt argument »ekstra«; tjek tager ingen argumenter (se: "
-              "kveltaro-data tjek --help)\n");
+    // An unknown option is named as in every other subcommand.
+    const std::pair<const char*, const char*> Tilfaelde[] = {
+        {"ekstra", "kveltaro-data: overflødigt argument »ekstra«; tjek tager ingen argumenter "
+                   "(se: kveltaro-data tjek --help)\n"},
+        {"--foo", "kveltaro-data: ukendt tilvalg »--foo« (se: kveltaro-data tjek --help)\n"},
+    };
+    for (const auto& [Arg, Fejl] : Tilfaelde) {
+        CommandResult r = run_data({"tjek", Arg});
+        EXPECT_EQ(r.status, 2) << Arg;
+        EXPECT_EQ(r.out, "") << Arg;
+        EXPECT_EQ(r.err, Fejl);
+    }
 }
 
 } // namespace

@@ -56,6 +56,26 @@ done <"$E2E_TMP/run"
 [ -n "$have" ] && run_one "$cmd" "$expected"
 [ "$commands" -ge 5 ] || e2e_fail "README: only $commands commands in the example"
 
+# The example at the end of kveltaro-data(1), as it stands there, on another
+# copy of the sample with the same two files: it imports both and selects them
+# in "Alle skrifter", after which tjek finds nothing.
+man_work=$E2E_TMP/man
+mkdir -p "$man_work"
+cp -R "$E2E_SRC/sample/." "$man_work/"
+cp "$E2E_WORK/damptog.txt" "$E2E_WORK/overfarter.csv" "$man_work/"
+man_cmds=$(awk '/^som CSV, og få dem med/ { found = 1 } found && /^\.EX$/ { inside = 1; next }
+    inside && /^\.EE$/ { exit } inside { print }' "$E2E_SRC/man/kveltaro-data.1" | sed 's/\\-/-/g; s/\\(en/–/g')
+[ "$(printf '%s\n' "$man_cmds" | grep -c '^kveltaro-data ')" -eq 3 ] ||
+    e2e_fail "kveltaro-data.1: no example of three commands: $man_cmds"
+(cd "$man_work" && PATH="$E2E_TMP/databin:$PATH" bash -euo pipefail -c "$man_cmds") >"$E2E_TMP/man.out" 2>&1 ||
+    e2e_fail "kveltaro-data.1's example failed: $(cat "$E2E_TMP/man.out")"
+(cd "$man_work" && "$DATA_BIN" tjek) >"$E2E_TMP/man.tjek" 2>&1 ||
+    e2e_fail "tjek after kveltaro-data.1's example: $(cat "$E2E_TMP/man.tjek")"
+for f in DAMPTOG.DTA OVERFART.DTA; do
+    LC_ALL=C awk -v f="\\$f" 'substr($0, 1, 2) == "* " && index($0, f "\r") == length($0) - length(f) { ok = 1 }
+        END { exit !ok }' "$man_work/1.PRF" || e2e_fail "kveltaro-data.1's example left $f unselected"
+done
+
 # The search in the screens, as the README describes it.
 e2e_start
 e2e_wait_text "Vælg funktion:"
@@ -65,14 +85,14 @@ e2e_send Enter
 e2e_wait_text "SØGEKRITERIER - Indtast søgekriterier"
 e2e_type "DSB"
 e2e_send Enter
-e2e_type "Mommark"
+e2e_type "Storebælt"
 e2e_send Enter Enter Enter
 e2e_wait_text "SØGE-RESULTAT"
-e2e_wait_text '* Damptog på Als - "de sidste år"'
-e2e_wait_text "12 DSB Damptog ved færgen i Mommark 1958"
-e2e_wait_text '14 DSB Sidste tog til Mommark - "farvel" 1962'
-e2e_wait_text "* Færger til Als 1950-1970"
-e2e_wait_text '3 DSB Færgen "Mommark" i rutefart, Mommark-Søby 1955'
+e2e_wait_text '* Damptog på Fyn - "de sidste år"'
+e2e_wait_text "12 DSB Damptog ved Storebæltsfærgen i Nyborg 1958"
+e2e_wait_text '14 DSB Damptog fra Storebæltsfærgen til Odense - "på Fyn" 1962'
+e2e_wait_text "* Færger over Bælterne 1950-1990"
+e2e_wait_text '3 DSB Færgen "Dronning Ingrid" på Storebælt, Korsør-Nyborg 1980'
 e2e_wait_text "3 hits"
 e2e_send F3
 e2e_wait_text "Gem som ==>"
@@ -84,6 +104,6 @@ e2e_wait_exit
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 
 saved=$("$DATA_BIN" eksporter "$E2E_WORK/RESULTAT") || e2e_fail "eksporter RESULTAT failed"
-printf '%s\n' "$saved" | grep -qF '3 DSB Færgen "Mommark" i rutefart, Mommark-Søby 1955' ||
+printf '%s\n' "$saved" | grep -qF '3 DSB Færgen "Dronning Ingrid" på Storebælt, Korsør-Nyborg 1980' ||
     e2e_fail "eksporter RESULTAT: $saved"
 e2e_pass

@@ -16,7 +16,7 @@
 #include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
-#include "lines/platform.h"
+#include "platform/platform.h"
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "core/scanner.h"

@@ -9,6 +9,7 @@
 #include "formats/datafiles.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
 #include "screen/console.h"

@@ -75,7 +75,8 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
                 }
                 found.Felter = std::string();
             }
-            const long long from = found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;
+            const long long from =
+                found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;
             for (long long j = from; j < found.Hits; ++j)
                 recent.add(run.counts.lines_read + found.Seneste[j % FilFund::kSeneste]);
         }

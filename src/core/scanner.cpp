@@ -10,12 +10,13 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "formats/limits.h"
 #include "platform/filebytes.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kStykke = 149;                 // fgets with a limit of 150
+constexpr int kStykke = kPiece; // a piece of the line reads
 constexpr std::size_t kProeve = 1024 * 1024; // the bytes that choose the needle
 
 // ------------------------------------------------------------------- needle
@@ -214,7 +215,7 @@ void Afslut(Fil& f) {
 // A line of at most 148 bytes whose only CR stands before its newline and that
 // holds no zero and no 0x1A is one piece: itself without the CR.
 bool EnkeltStykke(const char* p, std::size_t n) {
-    if (n > 148) return false;
+    if (n > static_cast<std::size_t>(kWholeLine)) return false;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = p[i];
         if (c == 0 || c == 0x1A || (c == '\r' && i + 1 != n)) return false;

@@ -106,7 +106,8 @@ FileOutcome search_publication(Run& run, const Publication& p) {
         run.unreadable(p);
         return FileOutcome::Unreadable;
     }
-    if (outcome == ScanStoppet) return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
+    if (outcome == ScanStoppet)
+        return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
     return FileOutcome::Read;
 }
 
@@ -155,7 +156,8 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(" ");
     run.append(DK("Søgekriterier:"));
     run.append(std::string("- Baneforvaltning: ") + criteria[0]);
-    run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " + criteria[3]);
+    run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " +
+               criteria[3]);
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.

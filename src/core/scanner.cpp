@@ -156,13 +156,11 @@ void Stykke(Fil& f, const char* s, int len) {
     ++f.Linier;
     if (f.K.Umulig) return;
     const char* slut = s + strnlen(s, static_cast<std::size_t>(len)); // a zero ends the text
-    const char* b[3];
-    const char* q = s;
-    for (int i = 0; i < 3; ++i) {
-        b[i] = static_cast<const char*>(std::memchr(q, '\\', static_cast<std::size_t>(slut - q)));
-        if (b[i] == nullptr) return; // fewer than three backslashes: never a hit
-        q = b[i] + 1;
-    }
+    EntryFields e;
+    if (!split_entry(std::string_view(s, static_cast<std::size_t>(slut - s)), e))
+        return; // fewer than three backslashes: never a hit
+    auto end = [](std::string_view v) { return v.data() + v.size(); };
+    const char* const b[3] = {end(e.page), end(e.administration), end(e.text)};
     // A newline can only end a piece.
     if (slut > s && slut[-1] == '\n') --slut;
     Proev(f, s, slut, b);

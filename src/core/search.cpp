@@ -72,7 +72,7 @@ struct PublicationHooks : ScanHooks {
     Run& run;
     const Publication& publication;
     bool header_due = true;
-    ScanFelter fields; // the fields of the hit at hand, for the listener
+    EntryFields fields; // the fields of the hit at hand, for the listener
     PublicationHooks(Run& r, const Publication& p) : run(r), publication(p) {
         MedFelter = run.fields_wanted;
     }
@@ -84,11 +84,10 @@ struct PublicationHooks : ScanHooks {
         }
         if (!run.append(line, length)) return false;
         if (run.fields_wanted)
-            run.listener.on_hit(publication.line,
-                                EntryFields{fields.Side, fields.BaneForv, fields.Text, fields.Aar});
+            run.listener.on_hit(publication.line, fields);
         return true;
     }
-    void Felter(const ScanFelter& f) override { fields = f; }
+    void Felter(const EntryFields& f) override { fields = f; }
     void Fremdrift(long long lines_read, long long hits) override {
         run.progress(SearchCounts{lines_read, hits});
     }

@@ -29,8 +29,8 @@ struct ArbejderKrog : ScanHooks {
         MedFelter = m;
     }
 
-    void Felter(const ScanFelter& Fe) override {
-        for (const std::string_view& v : {Fe.Side, Fe.BaneForv, Fe.Text, Fe.Aar}) {
+    void Felter(const EntryFields& Fe) override {
+        for (const std::string_view& v : {Fe.page, Fe.administration, Fe.text, Fe.year}) {
             F.Felter += static_cast<char>(v.size()); // a field is at most 148 bytes
             F.Felter.append(v);
         }
@@ -81,7 +81,7 @@ std::size_t AntalArbejdere() {
     return n < kMaxArbejdere ? n : kMaxArbejdere;
 }
 
-ScanFelter FeltLaeser::Naeste() {
+EntryFields FeltLaeser::Naeste() {
     std::string_view f[4];
     for (std::string_view& v : f) {
         const auto n = static_cast<unsigned char>(Felter[Pos]);
@@ -92,7 +92,7 @@ ScanFelter FeltLaeser::Naeste() {
 }
 
 std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char* const SogeOrd[4],
-                             bool Felter, std::size_t Antal) {
+                             bool Felter, std::size_t Antal, NodeBudget& Budget) {
     Navne = &Navnene;
     Fundene.assign(Navnene.size(), FilFund{});
     Klar.assign(Navnene.size(), 0);
@@ -104,6 +104,7 @@ std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char
     for (std::size_t i = 0; i < Antal; ++i) {
         auto A = std::make_unique<Arbejder>();
         A->Hjem = this;
+        A->Arena.budget = &Budget;
         ScanStart(A->Scan, SogeOrd);
         // Workers read their files: mapping and unmapping on many threads at once
         // serialise on the process's address space and cost each thread its

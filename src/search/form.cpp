@@ -17,21 +17,6 @@ int FeltRaekke(int OrdNr) {
 
 } // namespace
 
-bool GodkendtSogeTegn(int x) {
-    if ((x >= '0' && x <= '9') || (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z')) return true;
-    switch (x) {
-    case 145: // æ
-    case 155: // ø
-    case 134: // å
-    case 146: // Æ
-    case 157: // Ø
-    case 143: // Å
-    case '#':
-    case 207: return true;
-    default: return false;
-    }
-}
-
 void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
                       const char* SogeOrd3, const char* PrfFilData) {
     const char* LinieD1 = DK("SØGEKRITERIER - Indtast søgekriterier");
@@ -57,7 +42,9 @@ void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* So
     gotoxy(FeltKolonne, FeltRaekke(0));
 }
 
-void DisplaySoegning(const char* PrfFilNavn, const char* PrfFilData) {
+void DisplaySoegning(const CurrentGroup& Gruppe) {
+    const char* PrfFilNavn = Gruppe.file;
+    const char* PrfFilData = Gruppe.name;
     static const char* const HelpFiler[] = {"help4", ""};
     char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
     int OrdNr = 0;

@@ -372,7 +372,7 @@ std::vector<Entry> search_entries(int dir, const char* pattern) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!all[i].listed || second_name(all, i)) continue;
         if (wild_match(pattern, all[i].name) && is_regular(dir, all[i].disk.c_str()))
-            found.push_back(std::move(all[i]));
+            found.push_back(all[i]);
     }
     return found;
 }
@@ -1127,6 +1127,7 @@ bool name_leads_out(const char* name) {
     struct stat st;
     if (fstatat(g_index_folder, disk.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
         return false;
+    if (!links_followed()) return true;
     int fd = open_beneath(g_index_folder, disk.c_str(), O_PATH | O_CLOEXEC);
     int err = errno;
     if (fd >= 0) close(fd);

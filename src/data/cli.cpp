@@ -8,6 +8,7 @@
 #include "data/navne.h"
 #include "data/tegn.h"
 #include "data/tekstlinjer.h"
+#include "lines/save_failure.h"
 #include "platform/platform.h"
 #include "codepage/cp865.h"
 
@@ -62,6 +63,45 @@ void Fejl865(std::string_view Tekst) {
     Skriv(stderr, Utf8(Tekst));
 }
 
+std::string shown(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        int used = cp865::decode_utf8(bytes.data() + i, bytes.size() - i, c);
+        bool control = used > 0 && (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0));
+        if (used > 0 && !control) {
+            out.append(bytes.data() + i, static_cast<std::size_t>(used));
+            i += static_cast<std::size_t>(used);
+            continue;
+        }
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (used == 1 && (b == '\n' || b == '\r' || b == '\t')) {
+            out += b == '\n' ? "\\n" : b == '\r' ? "\\r" : "\\t";
+            ++i;
+            continue;
+        }
+        // A control character of two bytes (C1) is escaped byte by byte, as
+        // bytes that are no UTF-8 are.
+        std::size_t n = used > 0 ? static_cast<std::size_t>(used) : 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            char oct[5];
+            std::snprintf(oct, sizeof oct, "\\%03o", static_cast<unsigned char>(bytes[i + k]));
+            out += oct;
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string save_reason() {
+    std::string reason = save_failure_reason(last_save_failure());
+    return reason.empty() ? reason : ": " + reason;
+}
+
+std::string shown_name(std::string_view name) {
+    return shown(Utf8(name));
+}
+
 int Slutstatus(int Status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
     Fejlbesked("standarduddata kan ikke skrives");
@@ -112,12 +152,12 @@ int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
         } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
             int s = PaaTilvalg(a, i);
             if (s == kUkendtTilvalg)
-                return Brugsfejl("ukendt tilvalg »" + std::string(a) + "«", Kommando);
+                return Brugsfejl("ukendt tilvalg »" + shown(a) + "«", Kommando);
             if (s != kStatusOk) return s;
         } else if (Argumenter.size() < MaxArgumenter) {
             Argumenter.push_back(argv[i]);
         } else {
-            return Brugsfejl("overflødigt argument »" + std::string(a) + "«", Kommando);
+            return Brugsfejl("overflødigt argument »" + shown(a) + "«", Kommando);
         }
     }
     return kStatusOk;
@@ -154,9 +194,9 @@ int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
     }
     std::string s;
     if (Fundet.empty())
-        s = "ingen gruppe hedder »" + std::string(Gruppe) + "«, og ingen gruppefil har det navn";
+        s = "ingen gruppe hedder »" + shown(Gruppe) + "«, og ingen gruppefil har det navn";
     else
-        s = std::to_string(Fundet.size()) + " grupper hedder »" + std::string(Gruppe) +
+        s = std::to_string(Fundet.size()) + " grupper hedder »" + shown(Gruppe) +
             "«: " + Opremsning(Fundet) + "; angiv gruppefilen i stedet";
     Fejlbesked(s);
     return kStatusFejl;

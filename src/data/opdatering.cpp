@@ -38,25 +38,27 @@ Opdatering Opdater(const std::vector<std::string>& Linjer,
             continue;
         }
         Naevnt[d] = true;
-        if (TitelPasser(G.Titel, DataFiler[d].Titel)) {
+        if (title_fits(G.Titel, DataFiler[d].Titel, G.Navn)) {
             O.Linjer.push_back(Linje);
             continue;
         }
-        std::string Ny = GruppeTitel(DataFiler[d].Titel);
+        std::string Ny = title_for_line(DataFiler[d].Titel, G.Navn);
         std::string Markering(G.Markering);
         if (Markering.size() < kMarkering) Markering.resize(kMarkering, ' ');
         O.Linjer.push_back(Markering + Ny + '\\' + std::string(G.Navn));
+        bool cut = Ny != GruppeTitel(DataFiler[d].Titel);
         O.Aendringer.push_back(
-            {AendringsArt::TitelRettet, std::string(G.Navn), std::string(G.Titel), Ny});
+            {AendringsArt::TitelRettet, std::string(G.Navn), std::string(G.Titel), Ny, cut});
     }
     std::vector<const DataFilTitel*> Nye;
     for (std::size_t d = 0; d < DataFiler.size(); ++d)
         if (!Naevnt[d]) Nye.push_back(&DataFiler[d]);
     std::stable_sort(Nye.begin(), Nye.end(), TitelFoer);
     for (const DataFilTitel* D : Nye) {
-        std::string Titel = GruppeTitel(D->Titel);
+        std::string Titel = title_for_line(D->Titel, D->Navn);
         O.Linjer.push_back((VaelgNye ? "* " : "  ") + Titel + '\\' + D->Navn);
-        O.Aendringer.push_back({AendringsArt::Tilfoejet, D->Navn, {}, Titel});
+        O.Aendringer.push_back(
+            {AendringsArt::Tilfoejet, D->Navn, {}, Titel, Titel != GruppeTitel(D->Titel)});
     }
     return O;
 }

@@ -293,7 +293,7 @@ std::string Opsummering(const Rapport& R) {
 int KommandoTjek(int argc, char** argv) {
     if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
     if (argc > 1)
-        return Brugsfejl("overflødigt argument »" + std::string(argv[1]) +
+        return Brugsfejl("overflødigt argument »" + shown(argv[1]) +
                              "«; tjek tager ingen argumenter",
                          "tjek");
     Rapport R;

@@ -4,6 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
+
+// Whether a data file's name can stand in a group line: a CR or LF would split
+// the line, a 0x1A end the file for every reader, a zero byte end the name.
+bool name_fits_group_line(std::string_view name);
 
 // Line 1 of a group file up to its first backslash, read with the delimited line
 // read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.

@@ -5,8 +5,10 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "lines/nodes.h"
+#include "lines/save_failure.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "codepage/cp865.h"
@@ -104,10 +106,12 @@ int IndlasData(DataRec*& DataPtr, FilListe IndFiler) {
 namespace {
 
 // The save's failure message at the cursor, then typed lines until one holds
-// more than blanks.
-void SaveFejl(const char* UdFil) {
+// more than blanks: the file could not be opened, or not saved, and why.
+void SaveFejl(const char* UdFil, bool opened) {
+    std::string reason = cp865::from_utf8(save_failure_reason(last_save_failure()));
     // A code page literal holds no control characters: the newline stands apart.
-    cprint(DK("Filen kan ikke åbnes"));
+    cprint(opened ? DK("Filen kan ikke gemmes") : DK("Filen kan ikke åbnes"));
+    if (!reason.empty()) cprint((": " + reason).c_str());
     cprint("\n  Tryk en tast+Enter  ");
     cprint(UdFil);
     char svar[kPiece];
@@ -122,7 +126,7 @@ namespace {
 
 int SkrivData(TextWriter* w, DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
     if (w == nullptr) {
-        SaveFejl(UdFil);
+        SaveFejl(UdFil, false);
         return 1;
     }
     for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
@@ -132,7 +136,7 @@ int SkrivData(TextWriter* w, DataRec* DataPtr, const char* UdFil, const char* De
         text_write(w, "\n");
     }
     if (text_commit(w) != 0) {
-        SaveFejl(UdFil);
+        SaveFejl(UdFil, true);
         return 1;
     }
     return 0;

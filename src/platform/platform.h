@@ -155,6 +155,17 @@ bool read_whole_file(const char* name, std::string& bytes);
 // it. -1 when the file cannot be opened (one that is not there has no lock).
 int lock_file(const char* name);
 void unlock_file(int lock);
+// lock_file for the life of the object.
+class FileLock {
+  public:
+    explicit FileLock(const char* name) : lock_(lock_file(name)) {}
+    ~FileLock() { unlock_file(lock_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int lock_;
+};
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.
 int file_remove(const char* name);

@@ -143,9 +143,11 @@ TEST(CommandLine, AFolderThatCannotBeWritten) {
         CommandResult imp = run_data({"-C", "idx", "importer", "ny.txt"});
         CommandResult opd = run_data({"-C", "idx", "opdater", "Alle"});
         return imp.status == 2 &&
-               imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen\n" &&
+               imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen: adgang "
+                          "nægtet\n" &&
                opd.status == 2 &&
-               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret\n" &&
+               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret: adgang "
+                          "nægtet\n" &&
                opd.out == "" && folder_files("idx") == before;
     };
     int r = 0;

@@ -75,15 +75,17 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n  Amager Banen\\a.DTA\r\n* " + kLang.substr(0, 78) + "\\L.DTA\r\n* " +
              kLang.substr(0, 148) + "\\M.DTA\r\n"},
-        {"a new file's title is cut as creation cuts, at a backslash too",
+        {"a new file's title is cut so that its whole line stays within 148 characters, "
+         "and at a backslash",
          {{"L.DTA", kLang + "\r\n"}, {"S.DTA", "Tog\\bane\r\n"}, {"1.PRF", "Alle\\\r\n"}},
          {"1.PRF"},
-         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLang.substr(0, 148) +
-             "«\n1.PRF: tilføjet (fravalgt): S.DTA »Tog«\n",
+         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLang.substr(0, 140) +
+             "« (titlen er afkortet, så linien holder sig inden for 148 tegn)\n"
+             "1.PRF: tilføjet (fravalgt): S.DTA »Tog«\n",
          "",
          0,
          "1.PRF",
-         "Alle\\\r\n  " + kLang.substr(0, 148) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
+         "Alle\\\r\n  " + kLang.substr(0, 140) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
         {"the group by its name, whole, and its file in any letter case",
          plus(tre, {{"1.PRF", "Alle skrifter\\\r\n"}, {"2.prf", "Alle\\\r\n"}}),
          {"Alle skrifter"},

@@ -47,7 +47,7 @@ const Handling kHandlinger[] = {
          tb.script("<Space><Down><Del><F3>x<Enter>");
          DisplayPrefFil("G.PRF");
      },
-     "Filen kan ikke åbnes"},
+     "Filen kan ikke gemmes: disken er fuld"},
     {"result viewer F3, a failing fsync", seam::fail_fsync_at,
      [](TestBackend& tb) {
          DataRec* DataPtr = nullptr;
@@ -60,7 +60,7 @@ const Handling kHandlinger[] = {
          tb.script("<Del><F3>UD<Enter>x<Enter>");
          DisplaySogeResult(DataPtr);
      },
-     "Filen kan ikke åbnes"},
+     "Filen kan ikke gemmes: disken er fuld"},
     {"group creation, a failing write", seam::fail_write_at,
      [](TestBackend& tb) {
          char PrefNavn[150];

@@ -242,9 +242,43 @@ TEST_F(EditorTest, LinesLostForLackOfMemoryKeepTheFileAsItWas) {
     EXPECT_EQ(Meddelelse(2), "  Ikke mere memory - skriftgruppen er ikke gemt!") << screen_dump();
 }
 
+const std::string kAendret = "  Skriftgruppen er ændret af et andet program - filen er ikke gemt!";
+
+// Another writer (opdater, another copy of the program, a text editor) changes
+// the group file while it is open in the editor: F3 leaves the other's file.
+TEST_F(EditorTest, AGroupFileChangedByAnotherWriterIsNotOverwritten) {
+    const std::string foer = "G\\\r\n* Tog\\TOG.DTA\r\n";
+    const std::string nyt = foer + "  Nyt\\NYT.DTA\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string left; // the file after F3
+    } cases[] = {
+        {"opdater adds a line", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", nyt)); }, nyt},
+        {"a file appears where there was none",
+         [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", foer)); }, foer},
+        {"the same bytes written again", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", foer)); },
+         "G\\\r\n  Tog\\TOG.DTA\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console_reset();
+        testsupport::remove_tree("G.PRF");
+        if (std::string(c.what) != "a file appears where there was none") Fil("G.PRF", foer);
+        const bool refused = c.left != "G\\\r\n  Tog\\TOG.DTA\r\n";
+        tb.script(std::string("<Down><Space><Snap:before F3><F3>") + (refused ? "x" : ""));
+        tb.on_snap = [&](const std::string&) { c.change(); };
+        DisplayPrefFil("G.PRF");
+        tb.on_snap = nullptr;
+        EXPECT_TRUE(tb.done()) << screen_dump();
+        if (refused) EXPECT_EQ(Meddelelse(2), kAendret) << screen_dump();
+        EXPECT_EQ(Indhold("G.PRF"), c.left);
+    }
+}
+
 TEST_F(EditorTest, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
     Fil("G.PRF", "G\\\r\n* Tog\\TOG.DTA\r\n");
-    tb.script("<Space><Snap:before F3><F3>x<Enter>");
+    tb.script("<Space><Snap:before F3><F3>x");
     // Just before F3 someone puts a folder in the file's place.
     tb.on_snap = [](const std::string&) {
         ASSERT_EQ(unlink("G.PRF"), 0);
@@ -253,7 +287,7 @@ TEST_F(EditorTest, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
     DisplayPrefFil("G.PRF");
     tb.on_snap = nullptr;
     EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
+    EXPECT_EQ(Meddelelse(2), kAendret) << screen_dump();
     struct stat st;
     ASSERT_EQ(stat("G.PRF", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -99,7 +99,14 @@ std::string save_reason() {
 }
 
 std::string shown_name(std::string_view name) {
-    return shown(Utf8(name));
+    // The code page shows its control bytes as pictures (0x1A as an arrow):
+    // in a message they are escaped instead, as control characters are.
+    std::string out;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        out += b < 0x20 || b == 0x7F ? shown(std::string_view(&c, 1)) : Utf8(std::string_view(&c, 1));
+    }
+    return out;
 }
 
 int Slutstatus(int Status) {

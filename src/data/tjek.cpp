@@ -333,8 +333,10 @@ int KommandoTjek(int argc, char** argv) {
     for (const SecondName& A : dir_second_names())
         ProblemVist(R, shown(A.disk), 0,
                     "et andet navn for " + shown_name(A.name) +
-                        " (navnet i kodetabel 865 ved siden af det i UTF-8): gruppelinien " +
-                        shown_name(A.name) + " søger i den anden fil, så denne søges aldrig");
+                        " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
+                        "der nævner " +
+                        shown_name(A.name) +
+                        ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
     std::set<std::string> Naevnt;
     for (const std::string& N : GruppeFiler)
         TjekGruppeFil(R, N, DataFiler, Titler, Naevnt);

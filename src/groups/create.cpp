@@ -112,6 +112,7 @@ void sort(DataRec*& StartPtr) {
 }
 
 int AlleDataFiler(DataRec*& StartPtr) {
+    FolderListing Listing; // one listing of the folder for every data file
     if (LaesDataFiler(StartPtr) != 0) return 1;
     sort(StartPtr);
     return 0;

@@ -14,6 +14,7 @@
 #include "codepage/cp865.h"
 #include "core/scanner.h"
 #include "search/search.h"
+#include "platform/platform.h"
 #include "core/workers.h"
 
 void VisFremdrift(const SoegeTal& Tal) {
@@ -228,6 +229,7 @@ int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier S
 
 int SoegeKoersel(const SkriftKilde& Skrifter, const char* PrfFilNavn, const char* PrfFilData,
                  SogeKriterier SogeOrd, DataRec*& DataPtr, SoegeTal& Tal, SoegeKrog* Lytter) {
+    FolderListing Listing; // one listing of the folder for every name of the group
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);

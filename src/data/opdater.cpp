@@ -5,6 +5,7 @@
 // written back, every line with CR LF, through the platform's atomic save.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/cli.h"
@@ -133,13 +134,13 @@ int KommandoOpdater(int argc, char** argv) {
     }
     // A line may name a file that the directory search does not list (a name
     // that is not of the 8.3 form) and that the search reads all the same: it stays.
+    std::unordered_set<std::string> Kendt;
+    for (const DataFilTitel& D : DataFiler)
+        Kendt.insert(name_key(D.Navn));
     for (std::size_t i = 1; i < Linjer.size(); ++i) {
         GruppeLinje G = DelGruppeLinje(Linjer[i]);
         std::string Navn(G.Navn);
-        if (!G.HarSkille || Navn.empty() ||
-            std::any_of(DataFiler.begin(), DataFiler.end(),
-                        [&](const DataFilTitel& D) { return names_match(D.Navn, Navn); }))
-            continue;
+        if (!G.HarSkille || Navn.empty() || !Kendt.insert(name_key(Navn)).second) continue;
         std::vector<std::string> Foerste;
         if (LaesAlleLinjer(Navn, Foerste, 1))
             DataFiler.push_back({Navn, Foerste.empty() ? std::string() : Foerste[0]});

@@ -4,6 +4,7 @@
 // only reads.
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -245,14 +246,23 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
                        ") læses fint og springes over ved søgning");
 }
 
-// The folder's data file of that name in any letter case, "" when none.
-std::string FindData(const std::vector<std::string>& DataFiler, std::string_view Navn) {
+// The folder's data files by the key of their names.
+using DataEfterNavn = std::unordered_map<std::string, std::string>;
+
+DataEfterNavn EfterNavn(const std::vector<std::string>& DataFiler) {
+    DataEfterNavn M;
     for (const std::string& D : DataFiler)
-        if (names_match(D, Navn)) return D;
-    return {};
+        M.emplace(name_key(D), D);
+    return M;
 }
 
-void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::string>& DataFiler,
+// The folder's data file of that name in any letter case, "" when none.
+std::string FindData(const DataEfterNavn& DataFiler, std::string_view Navn) {
+    auto it = DataFiler.find(name_key(Navn));
+    return it == DataFiler.end() ? std::string() : it->second;
+}
+
+void TjekGruppeFil(Rapport& R, const std::string& Navn, const DataEfterNavn& DataFiler,
                    const std::map<std::string, std::string>& Titler,
                    std::set<std::string>& Naevnt) {
     bool BarLF = false;
@@ -338,8 +348,9 @@ int KommandoTjek(int argc, char** argv) {
                         shown_name(A.name) +
                         ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
     std::set<std::string> Naevnt;
+    const DataEfterNavn Efter = EfterNavn(DataFiler);
     for (const std::string& N : GruppeFiler)
-        TjekGruppeFil(R, N, DataFiler, Titler, Naevnt);
+        TjekGruppeFil(R, N, Efter, Titler, Naevnt);
     if (!GruppeFiler.empty())
         for (const std::string& N : DataFiler)
             if (Naevnt.count(N) == 0 && name_fits_group_line(N))

@@ -616,6 +616,10 @@ bool names_match(std::string_view a, std::string_view b) {
     return same_but_case(a, b);
 }
 
+std::string name_key(std::string_view name) {
+    return folded(name);
+}
+
 // ===================================================================== reading
 
 struct TextFile {

@@ -110,6 +110,9 @@ bool name_is_8_3(std::string_view name);
 // Two names alike without regard to letter case (A-Z and æ/Æ, ø/Ø, å/Å), as
 // every lookup by name takes them.
 bool names_match(std::string_view a, std::string_view b);
+// A name folded as names_match folds it (upper case): two names match exactly
+// when their keys are equal, so a table of keys finds a name in one step.
+std::string name_key(std::string_view name);
 
 // Whether the name (looked up as text_open looks it up) is a link that is
 // refused: one that leads out of the index folder, or any, where links are.

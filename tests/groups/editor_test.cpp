@@ -208,6 +208,22 @@ TEST_F(EditorTest, AFileThatCannotBeReadIsNeverWritten) {
     }
 }
 
+// A group file that is a link leading out of the index folder is neither read
+// nor written: F3 refuses, and the file outside stays as it was.
+TEST_F(EditorTest, AGroupFileLinkingOutOfTheFolderIsNeverWritten) {
+    ASSERT_EQ(mkdir("IDX", 0755), 0);
+    const std::string ude = "Ude\\\r\n* Tog\\TOG.DTA\r\n";
+    ASSERT_TRUE(testsupport::write_bytes("UDE.PRF", ude));
+    ASSERT_EQ(symlink("../UDE.PRF", "IDX/G.PRF"), 0);
+    ASSERT_TRUE(set_index_folder("IDX"));
+    Editer("<Space><F3>x");
+    seam::reset_index_folder();
+    EXPECT_EQ(Meddelelse(2), "  Skriftgruppen kunne ikke læses - filen er ikke gemt!") << screen_dump();
+    EXPECT_EQ(Indhold("UDE.PRF"), ude);
+    EXPECT_EQ(list_dir(), (Strings{"IDX", "UDE.PRF"}));
+    EXPECT_EQ(list_dir("IDX"), Strings{"G.PRF"});
+}
+
 // An ordinary file that its reader may not read: the refusal, the file as it was.
 TEST_F(EditorTest, AFileWithoutReadPermissionIsNeverWritten) {
     Fil("G.PRF", "Alle\\\r\n");

@@ -9,10 +9,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -90,6 +92,31 @@ TEST_F(SaveFaults, AFailedSaveKeepsTheOldFilesAndTellsTheUser) {
         EXPECT_NE(screen_dump().find(h.besked), std::string::npos) << screen_dump();
         EXPECT_TRUE(tb.done()) << screen_dump();
     }
+}
+
+// A save past the limit of a file's size (ulimit -f): the notice says the save
+// failed and why, where the program used to end by SIGXFSZ (status 153).
+TEST_F(SaveFaults, TheFileSizeLimitIsAFailedSave) {
+    ASSERT_TRUE(write_bytes("UD", "gammel\r\n"));
+    int rc = testsupport::run_in_child([this] {
+        ignore_file_size_signal(); // as the terminal's signal setup does
+        struct rlimit lim = {1024, 1024};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return testsupport::kChildSkip;
+        DataRec* DataPtr = nullptr;
+        DataRec* Hale = nullptr;
+        for (int i = 0; i < 200; ++i) {
+            char Linie[150];
+            std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
+            AddTilListe(Linie, " ", DataPtr, Hale);
+        }
+        tb.script("<F3>UD<Enter>x<Enter>");
+        DisplaySogeResult(DataPtr);
+        if (screen_dump().find("Filen kan ikke gemmes: filen bliver for stor") == std::string::npos)
+            return 10;
+        return testsupport::read_bytes("UD") == "gammel\r\n" && Mappen().size() == 1 ? 0 : 11;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "no file size limit here";
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace

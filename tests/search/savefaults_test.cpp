@@ -36,6 +36,18 @@ std::map<std::string, std::string> Mappen() {
     return m;
 }
 
+// A result list of n lines "12 DSB damp i".
+DataRec* Resultat(int n) {
+    DataRec* DataPtr = nullptr;
+    DataRec* Hale = nullptr;
+    for (int i = 0; i < n; ++i) {
+        char Linie[150];
+        std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
+        AddTilListe(Linie, " ", DataPtr, Hale);
+    }
+    return DataPtr;
+}
+
 struct Handling {
     const char* hvad;
     void (*fejl)(int);                      // the seam that makes the save fail
@@ -52,15 +64,8 @@ const Handling kHandlinger[] = {
      "Filen kan ikke gemmes: disken er fuld"},
     {"result viewer F3, a failing fsync", seam::fail_fsync_at,
      [](TestBackend& tb) {
-         DataRec* DataPtr = nullptr;
-         DataRec* Hale = nullptr;
-         for (int i = 0; i < 40; ++i) {
-             char Linie[150];
-             std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
-             AddTilListe(Linie, " ", DataPtr, Hale);
-         }
          tb.script("<Del><F3>UD<Enter>x<Enter>");
-         DisplaySogeResult(DataPtr);
+         DisplaySogeResult(Resultat(40));
      },
      "Filen kan ikke gemmes: disken er fuld"},
     {"group creation, a failing write", seam::fail_write_at,
@@ -102,15 +107,8 @@ TEST_F(SaveFaults, TheFileSizeLimitIsAFailedSave) {
         ignore_file_size_signal(); // as the terminal's signal setup does
         struct rlimit lim = {1024, 1024};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return testsupport::kChildSkip;
-        DataRec* DataPtr = nullptr;
-        DataRec* Hale = nullptr;
-        for (int i = 0; i < 200; ++i) {
-            char Linie[150];
-            std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
-            AddTilListe(Linie, " ", DataPtr, Hale);
-        }
         tb.script("<F3>UD<Enter>x<Enter>");
-        DisplaySogeResult(DataPtr);
+        DisplaySogeResult(Resultat(200));
         if (screen_dump().find("Filen kan ikke gemmes: filen bliver for stor") == std::string::npos)
             return 10;
         return testsupport::read_bytes("UD") == "gammel\r\n" && Mappen().size() == 1 ? 0 : 11;

@@ -13,6 +13,7 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "screen/console.h"

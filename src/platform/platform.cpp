@@ -1200,13 +1200,20 @@ void unlock_file(int lock) {
 }
 
 FolderListing::FolderListing() {
+    previous_ = g_listing.load();
+    const auto* outer = static_cast<const NameIndex*>(previous_);
+    // Within a run that holds a listing of this folder already, that one serves.
+    if (outer != nullptr && outer->dir == g_index_folder) {
+        index_ = outer;
+        return;
+    }
     auto* index = new NameIndex{g_index_folder, false, {}, {}};
     index->readable = folder_entries(g_index_folder, index->entries);
     for (std::size_t i = 0; i < index->entries.size(); ++i)
         if (index->entries[i].listed && !second_name(index->entries, i))
             index->by_folded[folded(index->entries[i].name)].push_back(i);
     index_ = index;
-    previous_ = g_listing.exchange(index);
+    g_listing.store(index);
 }
 
 bool FolderListing::readable() const {
@@ -1214,6 +1221,7 @@ bool FolderListing::readable() const {
 }
 
 FolderListing::~FolderListing() {
+    if (index_ == previous_) return; // the outer listing's
     g_listing.store(static_cast<const NameIndex*>(previous_));
     delete static_cast<const NameIndex*>(index_);
 }

@@ -133,8 +133,9 @@ std::vector<SecondName> dir_second_names();
 // group creation, a check): while one lives, the directory search and every
 // lookup of a name in another letter case use it instead of reading the
 // folder again, and take a name folded to upper case straight to its entry.
-// An exact name is still looked up on disk. Made and dropped on one thread;
-// others may look names up meanwhile.
+// An exact name is still looked up on disk. One made while another of the same
+// folder lives shares it. Made and dropped on one thread; others may look names
+// up meanwhile.
 class FolderListing {
   public:
     FolderListing();

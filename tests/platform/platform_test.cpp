@@ -848,6 +848,8 @@ TEST_F(PlatformTest, OneListingOfTheFolderPerRun) {
         FolderListing listing;
         EXPECT_TRUE(listing.readable());
         EXPECT_EQ(dir_search("*.DTA").size(), static_cast<std::size_t>(kFiles));
+        FolderListing inner; // a run inside the run shares its listing
+        EXPECT_TRUE(inner.readable());
         for (int i = 0; i < kFiles; ++i) {
             TextFile* f = text_open(("D" + std::to_string(i) + ".DTA").c_str());
             ASSERT_NE(f, nullptr) << i;

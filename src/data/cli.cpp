@@ -159,6 +159,6 @@ int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string&
 int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
     std::string Besked;
     if (find_group(Gruppe, PrfFilNavn, Besked)) return 0;
-    Fejlbesked(Besked);
+    Fejlbesked(shown(Besked)); // the argument in it, its control characters escaped
     return kStatusFejl;
 }

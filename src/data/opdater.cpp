@@ -159,13 +159,13 @@ int KommandoOpdater(int argc, char** argv) {
         }
     // A writer that does not take the lock (a text editor) may have changed
     // the file meanwhile: then nothing is written.
-    std::string Nu;
-    if (W != nullptr && (!read_whole_file(PrfFilNavn.c_str(), Nu) || Nu != Foer)) {
-        text_discard(W);
+    CommitOutcome Udfald =
+        W == nullptr ? CommitOutcome::Failed : text_commit_unchanged(W, PrfFilNavn.c_str(), Foer);
+    if (Udfald == CommitOutcome::Changed) {
         Fejlbesked(shown_name(PrfFilNavn) + ": gruppen er ændret undervejs; intet er skrevet");
         return kStatusFejl;
     }
-    if (W == nullptr || text_commit(W) != 0) {
+    if (Udfald != CommitOutcome::Committed) {
         Fejlbesked(shown_name(PrfFilNavn) + " kan ikke skrives; gruppen er uændret" + save_reason());
         return kStatusFejl;
     }

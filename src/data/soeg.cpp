@@ -96,12 +96,12 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
                     BaneForvGivet = true;
                 }
             } else {
-                return Brugsfejl("ukendt tilvalg »" + std::string(Arg) + "«", kNavn);
+                return Brugsfejl("ukendt tilvalg »" + shown(Arg) + "«", kNavn);
             }
             continue;
         }
         if (AntOrd == AntSogeOrd - 1)
-            return Brugsfejl("højst tre søgeord; »" + std::string(Arg) + "« er et fjerde", kNavn);
+            return Brugsfejl("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kNavn);
         ++AntOrd;
         if (!TagKriterie(AntOrd, argv[a], V.SogeOrd[AntOrd])) return kStatusFejl;
     }
@@ -138,7 +138,7 @@ class Lytter : public SearchListener {
     }
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view DataFilNavn) override {
-        if (Raekkevis_) Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
+        if (Raekkevis_) Fejlbesked(shown_name(DataFilNavn) + ": kan ikke åbnes");
     }
     void on_out_of_memory() override { HukommelseSlapOp = true; }
     void Hoved() {
@@ -188,7 +188,7 @@ int KommandoSoeg(int argc, char** argv) {
 
     if (Udfald == SearchOutcome::GroupUnreadable) { // before any hit: nothing has been written
         SletData(DataPtr);
-        Fejlbesked(Utf8(Soegning.source.group_file) + ": kan ikke åbnes");
+        Fejlbesked(shown_name(Soegning.source.group_file) + ": kan ikke åbnes");
         return kStatusFejl;
     }
     if (Raekkevis) {

@@ -1081,6 +1081,16 @@ int text_commit(TextWriter* w) {
     return ok ? 0 : 1;
 }
 
+CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, std::string_view expected) {
+    if (w == nullptr) return CommitOutcome::Failed;
+    std::string now;
+    if (!read_whole_file(name, now) || now != expected) {
+        text_discard(w);
+        return CommitOutcome::Changed;
+    }
+    return text_commit(w) == 0 ? CommitOutcome::Committed : CommitOutcome::Failed;
+}
+
 void text_discard(TextWriter* w) {
     if (w == nullptr) return;
     if (w->printer) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -899,6 +900,33 @@ TEST_F(PlatformTest, AFolderThatCannotBeListed) {
     if (rc == testsupport::kChildSkip) GTEST_SKIP() << "no other user here";
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(index_folder_listable());
+}
+
+// A writer that read the file puts its save in place only while the file still
+// holds the bytes it read.
+TEST_F(PlatformTest, ASaveOfAFileChangedMeanwhileIsDropped) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        CommitOutcome outcome;
+        std::string left;
+    } cases[] = {
+        {"unchanged", [] {}, CommitOutcome::Committed, "new\r\n"},
+        {"changed in place", [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
+         CommitOutcome::Changed, "other\r\n"},
+        {"removed", [] { ASSERT_EQ(unlink("G.PRF"), 0); }, CommitOutcome::Changed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write_bytes("G.PRF", "old\r\n"));
+        TextWriter* w = text_create("G.PRF");
+        ASSERT_NE(w, nullptr);
+        text_write(w, "new\n");
+        c.meanwhile();
+        EXPECT_EQ(text_commit_unchanged(w, "G.PRF", "old\r\n"), c.outcome);
+        EXPECT_EQ(read_bytes("G.PRF"), c.left);
+        EXPECT_EQ(list_dir().size(), c.left.empty() ? 0u : 1u); // no temporary file left
+    }
 }
 
 TEST_F(PlatformTest, LocksHoldTheFileThatIsThere) {

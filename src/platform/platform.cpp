@@ -1,8 +1,9 @@
 // The platform's file operations over POSIX: text-mode reading, the name lookup
-// that forgives letter case, the directory search, atomic saving beside the
-// target, and the printer device LPT1 as a pipe into the system's lp. Every name
-// is looked up relative to a folder handle (openat and its kin), so the
-// process's current folder is never changed. Names are code page 865 text in
+// that forgives letter case, the directory search, atomic saving in the
+// target's folder, and the printer device LPT1 as a pipe into the system's lp.
+// Every name is looked up relative to a folder handle (openat and its kin), so
+// the process's current folder is never changed, and beneath it (openat2), so
+// that no lookup of a name in the index folder leaves that folder. Names are code page 865 text in
 // the program and UTF-8 on disk; they are converted here and nowhere else.
 #include "platform/platform.h"
 

@@ -53,7 +53,7 @@ bool text_gets(char* buf, int n, TextFile* f, int* len = nullptr);
 void text_getline(char* buf, int n, TextFile* f);
 void text_close(TextFile* f);
 
-// A file being written: a temporary file beside the target that takes the
+// A file being written: a temporary file in the target's folder that takes the
 // target's place only when every write succeeded, or the printer spooler.
 struct TextWriter;
 

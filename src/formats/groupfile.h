@@ -7,9 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include "formats/limits.h"
+
 // Whether a data file's name can stand in a group line: a CR or LF would split
 // the line, a 0x1A end the file for every reader, a zero byte end the name.
 bool name_fits_group_line(std::string_view name);
+
+// The current group: its file's name and its name (line 1 of the file up to its
+// first backslash, as LaesGruppeNavn reads it); an empty file name while none
+// is chosen.
+struct CurrentGroup {
+    char file[kFileNameBuffer] = {};
+    char name[kLineBuffer] = {};
+    bool chosen() const { return file[0] != 0; }
+    // A group of the given names, each cut to its buffer.
+    static CurrentGroup of(std::string_view file, std::string_view name);
+};
 
 // Line 1 of a group file up to its first backslash, read with the delimited line
 // read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.

@@ -3,6 +3,7 @@
 // and the totals.
 #include "core/search.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/workers.h"
 #include "formats/datafiles.h"
 #include "formats/groupfile.h"
+#include "platform/platform.h"
 
 namespace search_run {
 
@@ -83,8 +85,7 @@ struct PublicationHooks : ScanHooks {
             run.header(publication);
         }
         if (!run.append(line, length)) return false;
-        if (run.fields_wanted)
-            run.listener.on_hit(publication.line, fields);
+        if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
         return true;
     }
     void Felter(const EntryFields& f) override { fields = f; }
@@ -139,6 +140,8 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                          SearchCounts& counts) {
+    assert(request.criteria != nullptr); // the four fields, "" where not given
+    FolderListing listing; // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
     Run run(request, listener, budget, list, counts);
     // Every data file of the folder is listed before the list begins.

@@ -11,6 +11,8 @@
 #include "data/navne.h"
 #include "codepage/unicode.h"
 #include "core/query.h"
+#include "lines/save_failure.h"
+#include "platform/platform.h"
 #include "codepage/cp865.h"
 
 namespace {
@@ -36,6 +38,52 @@ void Ud865(std::string_view Tekst) {
 }
 void Fejl865(std::string_view Tekst) {
     Skriv(stderr, Utf8(Tekst));
+}
+
+std::string shown(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        int used = cp865::decode_utf8(bytes.data() + i, bytes.size() - i, c);
+        bool control = used > 0 && (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0));
+        if (used > 0 && !control) {
+            out.append(bytes.data() + i, static_cast<std::size_t>(used));
+            i += static_cast<std::size_t>(used);
+            continue;
+        }
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (used == 1 && (b == '\n' || b == '\r' || b == '\t')) {
+            out += b == '\n' ? "\\n" : b == '\r' ? "\\r" : "\\t";
+            ++i;
+            continue;
+        }
+        // A control character of two bytes (C1) is escaped byte by byte, as
+        // bytes that are no UTF-8 are.
+        std::size_t n = used > 0 ? static_cast<std::size_t>(used) : 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            char oct[5];
+            std::snprintf(oct, sizeof oct, "\\%03o", static_cast<unsigned char>(bytes[i + k]));
+            out += oct;
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string save_reason() {
+    std::string reason = save_failure_reason(last_save_failure());
+    return reason.empty() ? reason : ": " + reason;
+}
+
+std::string shown_name(std::string_view name) {
+    // The code page shows its control bytes as pictures (0x1A as an arrow):
+    // in a message they are escaped instead, as control characters are.
+    std::string out;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        out += b < 0x20 || b == 0x7F ? shown(std::string_view(&c, 1)) : Utf8(std::string_view(&c, 1));
+    }
+    return out;
 }
 
 int Slutstatus(int Status) {
@@ -86,7 +134,7 @@ bool StiFindes(const char* Sti) {
 }
 
 void MappeFejlBesked(const char* Mappe, int Fejlnr) {
-    const std::string Vist = "»" + std::string(Mappe) + "«";
+    const std::string Vist = "»" + shown(Mappe) + "«";
     if (Fejlnr == ENOENT)
         Fejlbesked(Vist + " findes ikke");
     else if (Fejlnr == ENOTDIR)
@@ -107,12 +155,12 @@ int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
         } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
             int s = PaaTilvalg(a, i);
             if (s == kUkendtTilvalg)
-                return Brugsfejl("ukendt tilvalg »" + std::string(a) + "«", Kommando);
+                return Brugsfejl("ukendt tilvalg »" + shown(a) + "«", Kommando);
             if (s != kStatusOk) return s;
         } else if (Argumenter.size() < MaxArgumenter) {
             Argumenter.push_back(argv[i]);
         } else {
-            return Brugsfejl("overflødigt argument »" + std::string(a) + "«", Kommando);
+            return Brugsfejl("overflødigt argument »" + shown(a) + "«", Kommando);
         }
     }
     return kStatusOk;
@@ -134,6 +182,6 @@ int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string&
 int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
     std::string Besked;
     if (find_group(Gruppe, PrfFilNavn, Besked)) return 0;
-    Fejlbesked(Besked);
+    Fejlbesked(shown(Besked)); // the argument in it, its control characters escaped
     return kStatusFejl;
 }

@@ -26,6 +26,17 @@ void Fejl865(std::string_view Tekst);
 // The UTF-8 of a code page 865 text, for putting data into a message.
 std::string Utf8(std::string_view Tekst);
 
+// Bytes for a message: UTF-8 characters as they stand; a byte that is no UTF-8,
+// and every control character, escaped (\377, \n, \033), so that a message
+// stays one line and shows what the bytes are.
+std::string shown(std::string_view bytes);
+// A code page 865 name for a message: its UTF-8, control characters escaped.
+std::string shown_name(std::string_view name);
+
+// Why the last save failed, for the end of a message: ": " and the reason in
+// Danish ("disken er fuld"), or "" where nothing more is known.
+std::string save_reason();
+
 // A subcommand's last word: Status, unless standard output could not be
 // written (a full disk, a closed pipe), which is said and gives kStatusFejl.
 int Slutstatus(int Status);

@@ -276,7 +276,8 @@ int Skriv(const Import& I, bool Erstat) {
         text_write(W, I.Indhold.c_str());
     }
     if (W == nullptr || text_commit(W) != 0) {
-        Fejlbesked(Utf8(I.DataNavn) + " kan ikke skrives i registermappen");
+        Fejlbesked(Utf8(I.DataNavn) + " kan ikke skrives i registermappen" +
+                   save_reason());
         return kStatusFejl;
     }
     UdUtf8(Utf8(I.DataNavn) + " er skrevet: titel og " + std::to_string(I.Poster) +
@@ -304,7 +305,7 @@ int KommandoImporter(int argc, char** argv) {
         if (Stdin) return Brugsfejl("fra standardinddata skal NAVN.DTA angives", "importer");
         I.DataNavn = DataNavnAfFil(V.Fil);
         if (I.DataNavn.empty())
-            return Brugsfejl("der kan ikke dannes et navn af " + std::string(V.Fil) +
+            return Brugsfejl("der kan ikke dannes et navn af " + shown(V.Fil) +
                                  "; angiv NAVN.DTA",
                              "importer");
     }
@@ -325,9 +326,9 @@ int KommandoImporter(int argc, char** argv) {
     Laesning R = Stdin ? LaesStdin(Gem) : LaesSti(V.Fil, Gem);
     if (R != Laesning::Ok) {
         if (R == Laesning::KanIkkeAabnes)
-            IkkeLaestBesked(V.Fil, Stdin || StiFindes(V.Fil));
+            IkkeLaestBesked(shown(V.Fil), Stdin || StiFindes(V.Fil));
         else
-            Fejlbesked(std::string(V.Fil) + ": fejl under læsningen");
+            Fejlbesked(shown(V.Fil) + ": fejl under læsningen");
         return kStatusFejl;
     }
     TegnLaeser L = NyLaeser(Bytes);

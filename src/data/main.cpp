@@ -16,6 +16,8 @@
 #include "data/filer.h"
 #include "data/kommandoer.h"
 #include "data/soeg.h"
+#include "platform/platform.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!a.empty() && a[0] == '-')
-            return Brugsfejl("ukendt tilvalg »" + std::string(a) + "«", "");
+            return Brugsfejl("ukendt tilvalg »" + shown(a) + "«", "");
         break;
     }
     if (i >= argc) return Brugsfejl("der mangler en underkommando", "");
@@ -89,7 +91,17 @@ int main(int argc, char** argv) {
             MappeFejlBesked(Mappe, errno);
             return kStatusFejl;
         }
+        if (BederOmHjaelp(argc - i, argv + i)) return U.Koer(argc - i, argv + i);
+        // A save that a signal cuts short leaves no temporary file behind.
+        install_cleanup_on_ending_signals();
+        // One listing of the folder serves the whole run; a folder that can be
+        // searched but not listed would look empty, and is an error.
+        FolderListing Listing;
+        if (!Listing.readable()) {
+            Fejlbesked("mappen kan ikke læses: " + shown(Mappe != nullptr ? Mappe : "."));
+            return kStatusFejl;
+        }
         return U.Koer(argc - i, argv + i);
     }
-    return Brugsfejl("ukendt underkommando »" + std::string(Navn) + "«", "");
+    return Brugsfejl("ukendt underkommando »" + shown(Navn) + "«", "");
 }

@@ -5,6 +5,7 @@
 // written back, every line with CR LF, through the platform's atomic save.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/cli.h"
@@ -13,6 +14,8 @@
 #include "data/navne.h"
 #include "data/opdatering.h"
 #include "data/tekstlinjer.h"
+#include "data/titel.h"
+#include "formats/groupfile.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,6 +59,22 @@ bool LaesAlleLinjer(const std::string& Navn, std::vector<std::string>& Linjer, l
     return R == Laesning::Ok;
 }
 
+// The lines of a file's bytes, as LaesAlleLinjer takes them.
+void DelAlleLinjer(std::string_view Bytes, std::vector<std::string>& Linjer) {
+    LinjeDeler D;
+    auto Paa = [&](const TekstLinje& L) {
+        Linjer.emplace_back(L.Tekst);
+        return true;
+    };
+    DelBlok(D, Bytes, Paa);
+    DelSlut(D, Paa);
+}
+
+// Why a file that is there cannot be read, where a link is the cause.
+std::string LinkGrund(const std::string& Navn) {
+    return name_leads_out(Navn.c_str()) ? ": linket fører ud af registermappen" : "";
+}
+
 std::string Citat(std::string_view Tekst) {
     std::string s = "»";
     s += Utf8(Tekst);
@@ -83,28 +102,51 @@ int KommandoOpdater(int argc, char** argv) {
     std::string PrfFilNavn;
     if (FindGruppe(Gruppe, PrfFilNavn) != 0) return kStatusFejl;
 
+    // The lock holds off every other writer that takes it (another opdater, the
+    // group editor's F3) from this read until the new file is in place.
+    FileLock Laas(PrfFilNavn.c_str());
+    std::string Foer;
     std::vector<std::string> Linjer;
-    if (!LaesAlleLinjer(PrfFilNavn, Linjer, 0)) {
-        Fejlbesked(Utf8(PrfFilNavn) + " kan ikke læses");
+    if (!read_whole_file(PrfFilNavn.c_str(), Foer)) {
+        Fejlbesked(shown_name(PrfFilNavn) + " kan ikke læses" + LinkGrund(PrfFilNavn));
         return kStatusFejl;
     }
+    DelAlleLinjer(Foer, Linjer);
     if (Linjer.empty()) {
-        Fejlbesked(Utf8(PrfFilNavn) +
+        Fejlbesked(shown_name(PrfFilNavn) +
                    " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
         return kStatusProblem;
     }
+    std::string Gr = shown_name(PrfFilNavn) + ": ";
     std::vector<DataFilTitel> DataFiler;
     for (const std::string& Navn : dir_search("*.DTA")) {
+        if (!name_fits_group_line(Navn)) {
+            UdUtf8(Gr + "springet over, navnet kan ikke stå i en gruppelinie: " + shown_name(Navn) +
+                   "\n");
+            continue;
+        }
         std::vector<std::string> Foerste;
         if (!LaesAlleLinjer(Navn, Foerste, 1)) {
-            Fejlbesked(Utf8(Navn) + " kan ikke læses");
+            Fejlbesked(shown_name(Navn) + " kan ikke læses" + LinkGrund(Navn));
             return kStatusFejl;
         }
         DataFiler.push_back({Navn, Foerste.empty() ? std::string() : Foerste[0]});
     }
+    // A line may name a file that the directory search does not list (a name
+    // that is not of the 8.3 form) and that the search reads all the same: it stays.
+    std::unordered_set<std::string> Kendt;
+    for (const DataFilTitel& D : DataFiler)
+        Kendt.insert(name_key(D.Navn));
+    for (std::size_t i = 1; i < Linjer.size(); ++i) {
+        GruppeLinje G = DelGruppeLinje(Linjer[i]);
+        std::string Navn(G.Navn);
+        if (!G.HarSkille || Navn.empty() || !Kendt.insert(name_key(Navn)).second) continue;
+        std::vector<std::string> Foerste;
+        if (LaesAlleLinjer(Navn, Foerste, 1))
+            DataFiler.push_back({Navn, Foerste.empty() ? std::string() : Foerste[0]});
+    }
 
     Opdatering O = Opdater(Linjer, DataFiler, VaelgNye);
-    std::string Gr = Utf8(PrfFilNavn) + ": ";
     if (O.Aendringer.empty()) {
         UdUtf8(Gr + "ingen ændringer\n");
         return Slutstatus(kStatusOk);
@@ -115,8 +157,16 @@ int KommandoOpdater(int argc, char** argv) {
             text_write(W, L.c_str());
             text_write(W, "\n");
         }
-    if (W == nullptr || text_commit(W) != 0) {
-        Fejlbesked(Utf8(PrfFilNavn) + " kan ikke skrives; gruppen er uændret");
+    // A writer that does not take the lock (a text editor) may have changed
+    // the file meanwhile: then nothing is written.
+    CommitOutcome Udfald =
+        W == nullptr ? CommitOutcome::Failed : text_commit_unchanged(W, PrfFilNavn.c_str(), Foer);
+    if (Udfald == CommitOutcome::Changed) {
+        Fejlbesked(shown_name(PrfFilNavn) + ": gruppen er ændret undervejs; intet er skrevet");
+        return kStatusFejl;
+    }
+    if (Udfald != CommitOutcome::Committed) {
+        Fejlbesked(shown_name(PrfFilNavn) + " kan ikke skrives; gruppen er uændret" + save_reason());
         return kStatusFejl;
     }
     for (const Aendring& A : O.Aendringer) {
@@ -124,16 +174,20 @@ int KommandoOpdater(int argc, char** argv) {
         switch (A.Art) {
         case AendringsArt::Tilfoejet:
             s += std::string("tilføjet") + (VaelgNye ? " (valgt): " : " (fravalgt): ") +
-                 Utf8(A.Navn) + " " + Citat(A.NyTitel);
+                 shown_name(A.Navn) + " " + Citat(A.NyTitel);
             break;
         case AendringsArt::Fjernet:
-            s += "fjernet, datafilen findes ikke: " + Utf8(A.Navn) + " " + Citat(A.GammelTitel);
+            s += "fjernet, datafilen findes ikke: " + shown_name(A.Navn) + " " +
+                 Citat(A.GammelTitel);
             break;
         case AendringsArt::TitelRettet:
-            s += "titel rettet: " + Utf8(A.Navn) + " " + Citat(A.GammelTitel) + " -> " +
+            s += "titel rettet: " + shown_name(A.Navn) + " " + Citat(A.GammelTitel) + " -> " +
                  Citat(A.NyTitel);
             break;
         }
+        if (A.cut)
+            s += " (titlen er afkortet, så linien holder sig inden for " +
+                 std::to_string(kMaxLinje) + " tegn)";
         UdUtf8(s + "\n");
     }
     return Slutstatus(kStatusOk);

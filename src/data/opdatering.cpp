@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "data/navne.h"
 #include "data/titel.h"
@@ -22,6 +23,10 @@ Opdatering Opdater(const std::vector<std::string>& Linjer,
                    const std::vector<DataFilTitel>& DataFiler, bool VaelgNye) {
     Opdatering O;
     std::vector<bool> Naevnt(DataFiler.size(), false);
+    // The first data file of every name, by its key.
+    std::unordered_map<std::string, std::size_t> Efter;
+    for (std::size_t d = DataFiler.size(); d-- > 0;)
+        Efter[name_key(DataFiler[d].Navn)] = d;
     for (std::size_t i = 0; i < Linjer.size(); ++i) {
         const std::string& Linje = Linjer[i];
         GruppeLinje G = DelGruppeLinje(Linje);
@@ -29,34 +34,35 @@ Opdatering Opdater(const std::vector<std::string>& Linjer,
             O.Linjer.push_back(Linje);
             continue;
         }
-        std::size_t d = 0;
-        while (d < DataFiler.size() && !names_match(DataFiler[d].Navn, G.Navn))
-            ++d;
-        if (d == DataFiler.size()) {
+        auto Fundet = Efter.find(name_key(G.Navn));
+        if (Fundet == Efter.end()) {
             O.Aendringer.push_back(
                 {AendringsArt::Fjernet, std::string(G.Navn), std::string(G.Titel), {}});
             continue;
         }
+        const std::size_t d = Fundet->second;
         Naevnt[d] = true;
-        if (TitelPasser(G.Titel, DataFiler[d].Titel)) {
+        if (title_fits(G.Titel, DataFiler[d].Titel, G.Navn)) {
             O.Linjer.push_back(Linje);
             continue;
         }
-        std::string Ny = GruppeTitel(DataFiler[d].Titel);
+        std::string Ny = title_for_line(DataFiler[d].Titel, G.Navn);
         std::string Markering(G.Markering);
         if (Markering.size() < kMarkering) Markering.resize(kMarkering, ' ');
         O.Linjer.push_back(Markering + Ny + '\\' + std::string(G.Navn));
+        bool cut = Ny != GruppeTitel(DataFiler[d].Titel);
         O.Aendringer.push_back(
-            {AendringsArt::TitelRettet, std::string(G.Navn), std::string(G.Titel), Ny});
+            {AendringsArt::TitelRettet, std::string(G.Navn), std::string(G.Titel), Ny, cut});
     }
     std::vector<const DataFilTitel*> Nye;
     for (std::size_t d = 0; d < DataFiler.size(); ++d)
         if (!Naevnt[d]) Nye.push_back(&DataFiler[d]);
     std::stable_sort(Nye.begin(), Nye.end(), TitelFoer);
     for (const DataFilTitel* D : Nye) {
-        std::string Titel = GruppeTitel(D->Titel);
+        std::string Titel = title_for_line(D->Titel, D->Navn);
         O.Linjer.push_back((VaelgNye ? "* " : "  ") + Titel + '\\' + D->Navn);
-        O.Aendringer.push_back({AendringsArt::Tilfoejet, D->Navn, {}, Titel});
+        O.Aendringer.push_back(
+            {AendringsArt::Tilfoejet, D->Navn, {}, Titel, Titel != GruppeTitel(D->Titel)});
     }
     return O;
 }

@@ -17,6 +17,7 @@ struct Aendring {
     std::string Navn;        // the data file's name as the line held it (or the folder's)
     std::string GammelTitel; // Fjernet, TitelRettet
     std::string NyTitel;     // Tilfoejet, TitelRettet
+    bool cut = false;        // NyTitel is cut so that the line stays within kMaxLinje
 };
 
 struct Opdatering {
@@ -27,7 +28,8 @@ struct Opdatering {
 // Line 1 and lines without a backslash are kept. A later line belongs to the
 // data file that the text after its first backslash names (any letter case):
 // dropped when there is none, its title replaced (mark and name kept) when it
-// is neither the file's title nor a cut of it. Every data file no line names
+// is neither the file's title nor a cut of it. A title written is cut where the
+// line would be longer than every reader takes. Every data file no line names
 // is added after the kept lines, "* " with VaelgNye, else two blanks, sorted
 // by title text in byte order (files of equal titles in the folder's order).
 Opdatering Opdater(const std::vector<std::string>& Linjer,

@@ -100,12 +100,12 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
                     BaneForvGivet = true;
                 }
             } else {
-                return Brugsfejl("ukendt tilvalg »" + std::string(Arg) + "«", kNavn);
+                return Brugsfejl("ukendt tilvalg »" + shown(Arg) + "«", kNavn);
             }
             continue;
         }
         if (AntOrd == AntSogeOrd - 1)
-            return Brugsfejl("højst tre søgeord; »" + std::string(Arg) + "« er et fjerde", kNavn);
+            return Brugsfejl("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kNavn);
         ++AntOrd;
         if (!TagKriterie(AntOrd, argv[a], V.SogeOrd[AntOrd])) return kStatusFejl;
     }
@@ -142,7 +142,7 @@ class Lytter : public SearchListener {
     }
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view DataFilNavn) override {
-        if (Raekkevis_) IkkeLaestBesked(Utf8(DataFilNavn), name_exists(std::string(DataFilNavn).c_str()));
+        if (Raekkevis_) IkkeLaestBesked(shown_name(DataFilNavn), name_exists(std::string(DataFilNavn).c_str()));
     }
     void on_out_of_memory() override { HukommelseSlapOp = true; }
     void Hoved() {
@@ -192,7 +192,7 @@ int KommandoSoeg(int argc, char** argv) {
 
     if (Udfald == SearchOutcome::GroupUnreadable) { // before any hit: nothing has been written
         SletData(DataPtr);
-        IkkeLaestBesked(Utf8(Soegning.source.group_file), name_exists(Soegning.source.group_file.c_str()));
+        IkkeLaestBesked(shown_name(Soegning.source.group_file), name_exists(Soegning.source.group_file.c_str()));
         return kStatusFejl;
     }
     if (Raekkevis) {

@@ -12,6 +12,17 @@ bool TitelPasser(std::string_view Titel, std::string_view DataTitel) {
     return Hel.size() > kEditorTitel && Titel == std::string_view(Hel).substr(0, kEditorTitel);
 }
 
+std::string title_for_line(std::string_view data_title, std::string_view name) {
+    std::string t = GruppeTitel(data_title);
+    std::size_t room = kMaxLinje > kMarkering + 1 + name.size() ? kMaxLinje - kMarkering - 1 - name.size() : 0;
+    if (t.size() > room) t.resize(room);
+    return t;
+}
+
+bool title_fits(std::string_view line_title, std::string_view data_title, std::string_view name) {
+    return TitelPasser(line_title, data_title) || line_title == title_for_line(data_title, name);
+}
+
 std::size_t GruppeLinjeLaengde(std::string_view Titel, std::string_view Navn) {
     return kMarkering + Titel.size() + 1 + Navn.size();
 }

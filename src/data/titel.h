@@ -18,6 +18,12 @@ std::string GruppeTitel(std::string_view DataTitel);
 // True when a group line's title is the data file's title, or one of the cuts
 // that group creation and the group editor make of it.
 bool TitelPasser(std::string_view GruppeLinjeTitel, std::string_view DataTitel);
+// The title that a group line for the data file name gets: GruppeTitel, cut
+// further where the whole line would be longer than kMaxLinje, so that every
+// reader takes it as one line.
+std::string title_for_line(std::string_view data_title, std::string_view name);
+// TitelPasser, or the title is the cut title_for_line makes for that name.
+bool title_fits(std::string_view line_title, std::string_view data_title, std::string_view name);
 // The length of the group line for a title and a data file name: mark, title,
 // backslash, name.
 std::size_t GruppeLinjeLaengde(std::string_view Titel, std::string_view Navn);

@@ -4,6 +4,7 @@
 // only reads.
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "data/navne.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
+#include "formats/groupfile.h"
 #include "platform/platform.h"
 #include "codepage/cp865.h"
 
@@ -51,11 +53,12 @@ struct Rapport {
     int Status = kStatusOk;
 };
 
-// A problem of the file Fil (code page 865 name) at line Linje (0: the whole file).
-void Problem(Rapport& R, const std::string& Fil, long Linje, const std::string& Besked) {
+// A problem of the file shown as Vist (a name for a message) at line Linje (0:
+// the whole file).
+void ProblemVist(Rapport& R, const std::string& Vist, long Linje, const std::string& Besked) {
     ++R.Problemer;
-    R.Filer.insert(Fil);
-    std::string s = Utf8(Fil);
+    R.Filer.insert(Vist);
+    std::string s = Vist;
     if (Linje > 0) {
         s += ':';
         s += std::to_string(Linje);
@@ -66,11 +69,20 @@ void Problem(Rapport& R, const std::string& Fil, long Linje, const std::string& 
     UdUtf8(s);
 }
 
+// A problem of the file Fil (code page 865 name).
+void Problem(Rapport& R, const std::string& Fil, long Linje, const std::string& Besked) {
+    ProblemVist(R, shown_name(Fil), Linje, Besked);
+}
+
+const char* const kUdAfMappen =
+    "filen er et link, der fører ud af registermappen (eller et absolut link), så programmet "
+    "læser den ikke";
+
 // Line ends of LF alone are text mode's too: said once per file, no problem.
 const char* const kBarLF = "linier, der ender med LF alene (ikke CR LF), læses fint";
 
 void Info(const std::string& Fil, const std::string& Besked) {
-    UdUtf8(Utf8(Fil) + ": info: " + Besked + "\n");
+    UdUtf8(shown_name(Fil) + ": info: " + Besked + "\n");
 }
 
 std::string Tal(std::size_t n, const char* Ental, const char* Flertal) {
@@ -85,8 +97,12 @@ bool LaesLinjer(Rapport& R, const std::string& Navn, LinjeDeler& D, const LinjeF
         return !D.Stoppet;
     });
     if (L != Laesning::Ok) {
-        Fejlbesked(Utf8(Navn) + " kan ikke læses");
-        R.Status = kStatusFejl;
+        if (name_leads_out(Navn.c_str())) {
+            Problem(R, Navn, 0, kUdAfMappen);
+        } else {
+            Fejlbesked(shown_name(Navn) + " kan ikke læses");
+            R.Status = kStatusFejl;
+        }
         return false;
     }
     DelSlut(D, Paa);
@@ -232,14 +248,23 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
                        ") læses fint og springes over ved søgning");
 }
 
-// The folder's data file of that name in any letter case, "" when none.
-std::string FindData(const std::vector<std::string>& DataFiler, std::string_view Navn) {
+// The folder's data files by the key of their names.
+using DataEfterNavn = std::unordered_map<std::string, std::string>;
+
+DataEfterNavn EfterNavn(const std::vector<std::string>& DataFiler) {
+    DataEfterNavn M;
     for (const std::string& D : DataFiler)
-        if (names_match(D, Navn)) return D;
-    return {};
+        M.emplace(name_key(D), D);
+    return M;
 }
 
-void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::string>& DataFiler,
+// The folder's data file of that name in any letter case, "" when none.
+std::string FindData(const DataEfterNavn& DataFiler, std::string_view Navn) {
+    auto it = DataFiler.find(name_key(Navn));
+    return it == DataFiler.end() ? std::string() : it->second;
+}
+
+void TjekGruppeFil(Rapport& R, const std::string& Navn, const DataEfterNavn& DataFiler,
                    const std::map<std::string, std::string>& Titler,
                    std::set<std::string>& Naevnt) {
     bool BarLF = false;
@@ -255,16 +280,23 @@ void TjekGruppeFil(Rapport& R, const std::string& Navn, const std::vector<std::s
         if (!G.HarSkille) return true;
         std::string Data = FindData(DataFiler, G.Navn);
         if (Data.empty()) {
-            if (!L.Tekst.empty() && L.Tekst[0] == '*')
-                Problem(R, Navn, L.Nr, "den valgte datafil " + Utf8(G.Navn) + " findes ikke");
+            std::string Fil(G.Navn);
+            if (!Fil.empty() && LaesFilIMappen(Fil.c_str(), [](std::string_view) {
+                    return false;
+                }) == Laesning::Ok)
+                Info(Navn, "linie " + std::to_string(L.Nr) + ": " + shown_name(G.Navn) +
+                               " har ikke formen 8+3; linien søges, men gruppeoprettelsen "
+                               "viser ikke filen");
+            else if (!L.Tekst.empty() && L.Tekst[0] == '*')
+                Problem(R, Navn, L.Nr, "den valgte datafil " + shown_name(G.Navn) + " findes ikke");
             return true;
         }
         Naevnt.insert(Data);
         auto T = Titler.find(Data);
-        if (T != Titler.end() && !TitelPasser(G.Titel, T->second))
+        if (T != Titler.end() && !title_fits(G.Titel, T->second, G.Navn))
             Problem(R, Navn, L.Nr,
-                    "titlen »" + Utf8(G.Titel) + "« er ikke titlen i " + Utf8(Data) + ", »" +
-                        Utf8(T->second) + "« (kveltaro-data opdater retter den)");
+                    "titlen »" + Utf8(G.Titel) + "« er ikke titlen i " + shown_name(Data) +
+                        ", »" + Utf8(T->second) + "« (kveltaro-data opdater retter den)");
         return true;
     };
     LinjeDeler D;
@@ -297,7 +329,7 @@ int KommandoTjek(int argc, char** argv) {
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
         return Brugsfejl("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
     if (argc > 1)
-        return Brugsfejl("overflødigt argument »" + std::string(argv[1]) +
+        return Brugsfejl("overflødigt argument »" + shown(argv[1]) +
                              "«; tjek tager ingen argumenter",
                          "tjek");
     Rapport R;
@@ -305,20 +337,36 @@ int KommandoTjek(int argc, char** argv) {
     std::vector<std::string> DataFiler = dir_search("*.DTA");
     std::vector<std::string> GruppeFiler = dir_search("*.PRF");
     std::map<std::string, std::string> Titler;
-    for (const std::string& N : DataFiler)
+    for (const std::string& N : DataFiler) {
+        if (!name_fits_group_line(N))
+            Problem(R, N, 0,
+                    "navnet indeholder CR, LF eller 0x1A, som ikke kan stå i en gruppelinie, så "
+                    "filen kommer aldrig med i en gruppe (omdøb den)");
         TjekDataFil(R, N, B, Titler);
+    }
+    for (const SecondName& A : dir_second_names())
+        ProblemVist(R, shown(A.disk), 0,
+                    "et andet navn for " + shown_name(A.name) +
+                        " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
+                        "der nævner " +
+                        shown_name(A.name) +
+                        ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
     std::set<std::string> Naevnt;
+    const DataEfterNavn Efter = EfterNavn(DataFiler);
     for (const std::string& N : GruppeFiler)
-        TjekGruppeFil(R, N, DataFiler, Titler, Naevnt);
+        TjekGruppeFil(R, N, Efter, Titler, Naevnt);
     if (!GruppeFiler.empty())
         for (const std::string& N : DataFiler)
-            if (Naevnt.count(N) == 0)
+            if (Naevnt.count(N) == 0 && name_fits_group_line(N))
                 Problem(R, N, 0,
                         "ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                         "(kveltaro-data opdater GRUPPE føjer den til)");
     TjekNavne(R);
     for (const char* H : kHjaelpeFiler)
-        if (dir_search(H).empty()) Problem(R, H, 0, "filen mangler");
+        if (dir_search(H).empty())
+            Problem(R, H, 0, "filen mangler");
+        else if (name_leads_out(H))
+            Problem(R, H, 0, kUdAfMappen);
     UdUtf8(Opsummering(R));
     if (R.Status != kStatusOk) return Slutstatus(R.Status);
     return Slutstatus(R.Problemer > 0 ? kStatusProblem : kStatusOk);

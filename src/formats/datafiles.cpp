@@ -68,6 +68,7 @@ ListingOutcome read_data_files(DataRec*& StartPtr, NodeBudget& budget) {
 }
 
 ListingOutcome AlleDataFiler(DataRec*& StartPtr, NodeBudget& budget) {
+    FolderListing listing; // one listing of the folder for every data file
     if (read_data_files(StartPtr, budget) != ListingOutcome::Listed)
         return ListingOutcome::OutOfMemory;
     sort(StartPtr);

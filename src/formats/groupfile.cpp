@@ -22,6 +22,10 @@ void FjernNyLinie(char* Tekst) {
 
 } // namespace
 
+bool name_fits_group_line(std::string_view name) {
+    return name.find_first_of(std::string_view("\r\n\x1A\0", 4)) == std::string_view::npos;
+}
+
 void LaesGruppeNavn(const char* FilNavn, char* Ind) {
     Ind[0] = 0;
     TextFile* f = text_open(FilNavn);

@@ -9,6 +9,10 @@
 
 #include "formats/limits.h"
 
+// Whether a data file's name can stand in a group line: a CR or LF would split
+// the line, a 0x1A end the file for every reader, a zero byte end the name.
+bool name_fits_group_line(std::string_view name);
+
 // The current group: its file's name and its name (line 1 of the file up to its
 // first backslash, as LaesGruppeNavn reads it); an empty file name while none
 // is chosen.

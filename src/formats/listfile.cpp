@@ -31,7 +31,7 @@ LoadOutcome load_list_files(DataRec*& DataPtr, FilListe IndFiler, void (*out_of_
 }
 
 SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter) {
-    if (w == nullptr) return SaveOutcome::Failed;
+    if (w == nullptr) return SaveOutcome::NotOpened;
     for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
         text_write(w, p->Data);
         text_write(w, Delimiter);

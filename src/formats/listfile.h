@@ -12,6 +12,7 @@ enum class LoadOutcome { Loaded, OutOfMemory };
 LoadOutcome load_list_files(DataRec*& DataPtr, FilListe IndFiler, void (*out_of_memory)());
 // Writes every node as Data, Delimiter, FilNavn and a newline to w (from
 // text_create or text_create_in; nullptr when it could not be had) and commits it.
-enum class SaveOutcome { Saved, Failed };
+// NotOpened: w was nullptr; why it failed, either way: last_save_failure.
+enum class SaveOutcome { Saved, NotOpened, Failed };
 struct TextWriter;
 SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter);

@@ -2,6 +2,7 @@
 // deselects a publication, Del takes it out of the group, F3 writes the file
 // back whole and Esc leaves it as it was.
 #include <cstring>
+#include <string>
 
 #include "groups/groups.h"
 #include "help/help.h"
@@ -24,13 +25,6 @@ void VaelgFravaelg(char* Data) {
     }
 }
 
-// true when the file can be opened for reading.
-bool KanLaeses(const char* FilNavn) {
-    TextFile* f = text_open(FilNavn);
-    text_close(f);
-    return f != nullptr;
-}
-
 } // namespace
 
 void DisplayPrefFil(const char* FilNavn) {
@@ -43,9 +37,16 @@ void DisplayPrefFil(const char* FilNavn) {
     DataRec* DataPtr = nullptr;
     // Saving a list that lacks lines would drop publications from the group, and
     // saving what could not be read would empty it: F3 then leaves the file
-    // alone. A group file that is not there at all is written empty.
-    bool Laest = KanLaeses(FilNavn);
-    bool Hel = IndlasData(DataPtr, FilNavne) == 0;
+    // alone. A group file that is not there at all is written empty. The bytes
+    // read are kept, so that F3 sees whether another writer changed the file
+    // meanwhile; the lock keeps opdater from writing between the two reads.
+    std::string Indhold;
+    bool Laest = false, Hel = false;
+    {
+        FileLock Laas(FilNavn);
+        Laest = read_whole_file(FilNavn, Indhold);
+        Hel = IndlasData(DataPtr, FilNavne) == 0;
+    }
 
     DataRec* CsrLinPtr = nullptr;
     int LinNr = 1;
@@ -62,15 +63,23 @@ void DisplayPrefFil(const char* FilNavn) {
             cprint(CsrLinPtr->Data);
             gotoxy(1, LinNr);
             break;
-        case key::F3:
-            if (!Laest && name_exists(FilNavn))
+        case key::F3: {
+            // The check and the save under the lock that opdater takes too.
+            FileLock Laas(FilNavn);
+            std::string Nu;
+            bool Findes = read_whole_file(FilNavn, Nu);
+            if (!Laest && name_exists(FilNavn) && !Findes)
                 VisMeddelelse(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
             else if (!Hel)
                 VisMeddelelse(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));
+            else if (Findes != Laest || Nu != Indhold)
+                VisMeddelelse(
+                    DK("  Skriftgruppen er ændret af et andet program - filen er ikke gemt!"));
             else
                 SaveData(DataPtr, FilNavn, "\\");
             SletData(DataPtr);
             return;
+        }
         case key::Esc: SletData(DataPtr); return;
         case key::F1:
             DisplayHelp(HelpFiler);

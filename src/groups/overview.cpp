@@ -30,6 +30,7 @@ void NyGruppe(DataRec*& DataPtr, DataRec*& AktuelPtr) {
 DataRec* LaesGrupper() {
     DataRec* DataPtr = nullptr;
     DataRec* AktuelPtr = nullptr;
+    FolderListing Listing; // one listing of the folder for the overview
     std::vector<std::string> Filer = dir_search("*.PRF");
     if (Filer.empty()) {
         NyGruppe(DataPtr, AktuelPtr);

@@ -1,12 +1,14 @@
 // The platform's file operations over POSIX: text-mode reading, the name lookup
-// that forgives letter case, the directory search, atomic saving beside the
-// target, and the printer device LPT1 as a pipe into the system's lp. Every name
-// is looked up relative to a folder handle (openat and its kin), so the
-// process's current folder is never changed. Names are code page 865 text in
+// that forgives letter case, the directory search, atomic saving in the
+// target's folder, and the printer device LPT1 as a pipe into the system's lp.
+// Every name is looked up relative to a folder handle (openat and its kin), so
+// the process's current folder is never changed, and beneath it (openat2), so
+// that no lookup of a name in the index folder leaves that folder. Names are code page 865 text in
 // the program and UTF-8 on disk; they are converted here and nowhere else.
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -15,12 +17,16 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 #include "codepage/cp865.h"
@@ -34,6 +40,8 @@ namespace {
 
 int g_fail_write_at = 0; // the write call, counted from the seam's setting, that fails
 int g_fail_fsync_at = 0;
+std::atomic<bool> g_refuse_links{false}; // as where the kernel lacks openat2
+std::atomic<long> g_listings{0};         // readings of a folder's entries
 
 // One step of a countdown seam: true when this call is the one that must fail.
 bool seam_hit(int& countdown) {
@@ -142,11 +150,78 @@ bool natural_less(const std::string& a, const std::string& b) {
 
 int g_index_folder = AT_FDCWD; // the folder that names are looked up in
 
+// ------------------------------------------------ names that stay in a folder
+
+// openat2 with RESOLVE_BENEATH: the lookup fails (EXDEV) wherever it would
+// leave dir, by "..", by an absolute link, or by a relative one that leads out.
+long openat2_beneath(int dir, const char* path, int flags, mode_t mode) {
+    open_how how{};
+    how.flags = static_cast<unsigned long long>(flags);
+    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    long fd;
+    do
+        fd = syscall(SYS_openat2, dir, path, &how, sizeof how);
+    while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    return fd;
+}
+
+// Whether links inside a folder may be followed: only where the kernel can
+// keep the lookup beneath the folder. Without openat2 every link is refused.
+bool links_followed() {
+    static std::atomic<int> kernel{-1}; // -1 not asked yet, 0 lacks openat2, 1 has it
+    if (g_refuse_links.load()) return false;
+    if (kernel.load() < 0) {
+        long fd = openat2_beneath(AT_FDCWD, ".", O_PATH | O_CLOEXEC, 0);
+        kernel.store(fd >= 0 || errno != ENOSYS ? 1 : 0);
+        if (fd >= 0) close(static_cast<int>(fd));
+    }
+    return kernel.load() == 1;
+}
+
+// The lookup without openat2: one component at a time, no link followed, no
+// "..", nothing absolute.
+int open_without_links(int dir, std::string_view path, int flags, mode_t mode) {
+    if (path.empty() || path[0] == '/') {
+        errno = EXDEV;
+        return -1;
+    }
+    int cur = dir;
+    for (;;) {
+        std::size_t slash = path.find('/');
+        std::string part(path.substr(0, slash));
+        int fd;
+        if (part == "..") {
+            errno = EXDEV;
+            fd = -1;
+        } else if (slash == std::string_view::npos) {
+            fd = openat(cur, part.c_str(), flags | O_NOFOLLOW, mode);
+        } else {
+            fd = openat(cur, part.empty() ? "." : part.c_str(),
+                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        int err = errno;
+        if (cur != dir) close(cur);
+        errno = err;
+        if (fd < 0 || slash == std::string_view::npos) return fd;
+        cur = fd;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+// openat that never leaves dir: links are followed only where they stay inside
+// it, and not at all where the kernel cannot promise that.
+int open_beneath(int dir, const char* path, int flags, mode_t mode = 0) {
+    if (links_followed()) return static_cast<int>(openat2_beneath(dir, path, flags, mode));
+    return open_without_links(dir, path, flags, mode);
+}
+
 // A folder as a handle for lookups (searchable, as a current folder must be);
 // -1 when path is no such folder.
-int open_folder_handle(int dir, const char* path) {
+int open_folder_handle(int dir, const char* path, bool beneath) {
     if (path == nullptr || *path == 0) return -1;
-    int fd = openat(dir, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int fd = beneath ? open_beneath(dir, path, O_PATH | O_DIRECTORY | O_CLOEXEC)
+                     : openat(dir, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
     // Looking up "." inside it needs the right to search it.
@@ -159,6 +234,7 @@ int open_folder_handle(int dir, const char* path) {
 
 // The folder's entries, or nullptr when it cannot be read.
 DIR* open_entries(int dir) {
+    g_listings.fetch_add(1);
     int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     DIR* d = fdopendir(fd);
@@ -221,32 +297,98 @@ bool program_name(std::string_view disk, std::string& name) {
     return true;
 }
 
-// A file of the directory search: the program's name and the name on disk.
+// An entry of a folder: the program's name and the name on disk; listed when
+// the directory search may list it (no hidden dot-file, of the 8.3 form).
 struct Entry {
     std::string name;
     std::string disk;
+    bool listed = false;
+    bool own_form = false; // disk is the UTF-8 form of name, as the program writes it
 };
 
+// In name order; of two entries with one program name (a raw code page name and
+// its UTF-8 twin) the UTF-8 one, the name the program writes, comes first.
+bool entry_before(const Entry& a, const Entry& b) {
+    if (a.name != b.name) return natural_less(a.name, b.name);
+    if (a.own_form != b.own_form) return a.own_form;
+    return a.disk < b.disk;
+}
+
+// Every entry of the folder by a name the code page holds, but "." and "..",
+// sorted, with no test of its kind yet; false when the folder cannot be read.
+bool folder_entries(int dir, std::vector<Entry>& found) {
+    found.clear();
+    DIR* d = open_entries(dir);
+    if (d == nullptr) return false;
+    std::string n;
+    while (dirent* e = readdir(d)) {
+        const std::string_view disk = e->d_name;
+        if (disk == "." || disk == ".." || !program_name(disk, n)) continue;
+        found.push_back({n, e->d_name, disk[0] != '.' && is_8_3(n), disk_name(n) == disk});
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end(), entry_before);
+    return true;
+}
+
+// The index folder's listing that a FolderListing keeps for its run: its
+// entries, and for every name folded to upper case the listed entries that
+// hold it, the first of each name only.
+struct NameIndex {
+    int dir;
+    bool readable;
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, std::vector<std::size_t>> by_folded;
+};
+std::atomic<const NameIndex*> g_listing{nullptr};
+
+std::string folded(std::string_view name) {
+    std::string f(name);
+    for (char& c : f)
+        c = static_cast<char>(fold_case(static_cast<unsigned char>(c)));
+    return f;
+}
+
+// The listing for the folder dir: the run's own where one lives, else a new one.
+std::vector<Entry> entries_of(int dir) {
+    const NameIndex* index = g_listing.load();
+    if (index != nullptr && index->dir == dir) return index->entries;
+    std::vector<Entry> all;
+    folder_entries(dir, all);
+    return all;
+}
+
+// Of the entries in listing order, a listed one whose program name the entry
+// before it holds already: a second name of one file.
+bool second_name(const std::vector<Entry>& all, std::size_t i) {
+    return i > 0 && all[i - 1].listed && all[i - 1].name == all[i].name;
+}
+
+// The directory search: the matching ordinary files (or links to them), one
+// entry a program name.
 std::vector<Entry> search_entries(int dir, const char* pattern) {
     std::vector<Entry> found;
     if (pattern == nullptr) return found;
-    DIR* d = open_entries(dir);
-    if (d == nullptr) return found;
-    std::string n;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == 0 || e->d_name[0] == '.' || !program_name(e->d_name, n)) continue;
-        if (!is_8_3(n) || !wild_match(pattern, n)) continue;
-        if (is_regular(dir, e->d_name)) found.push_back({n, e->d_name});
+    std::vector<Entry> all = entries_of(dir);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].listed || second_name(all, i)) continue;
+        if (wild_match(pattern, all[i].name) && is_regular(dir, all[i].disk.c_str()))
+            found.push_back(all[i]);
     }
-    closedir(d);
-    std::sort(found.begin(), found.end(),
-              [](const Entry& a, const Entry& b) { return natural_less(a.name, b.name); });
     return found;
 }
 
 // The disk name of the directory search's first match for name without regard to
 // case, "" when none.
 std::string case_match(int dir, const char* name) {
+    const NameIndex* index = g_listing.load();
+    if (index != nullptr && index->dir == dir) {
+        auto it = index->by_folded.find(folded(name));
+        if (it == index->by_folded.end()) return {};
+        for (std::size_t i : it->second)
+            if (is_regular(dir, index->entries[i].disk.c_str())) return index->entries[i].disk;
+        return {};
+    }
     for (const Entry& e : search_entries(dir, "*"))
         if (same_but_case(e.name, name)) return e.disk;
     return {};
@@ -314,6 +456,74 @@ std::string folder_of(const std::string& path) {
 
 bool is_printer(const char* name) {
     return same_but_case(name, "LPT1");
+}
+
+// Where a save of path (relative to dir) lands: a handle of the folder that
+// holds the file finally written, never outside dir, and the file's name in
+// it. A link on the way is followed only where it stays inside dir; an
+// absolute one never, even where it points inside. false with errno set.
+bool save_place(int dir, std::string path, int& folder, std::string& leaf) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::size_t slash = path.rfind('/');
+        std::string parent = slash == std::string::npos ? "." : path.substr(0, slash);
+        leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (parent.empty()) {
+            errno = EXDEV;
+            return false;
+        }
+        if (leaf.empty() || leaf == "." || leaf == "..") {
+            errno = EISDIR;
+            return false;
+        }
+        int fd = open_beneath(dir, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        if (fstatat(fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+            folder = fd;
+            return true;
+        }
+        char buf[PATH_MAX];
+        ssize_t n = links_followed() ? readlinkat(fd, leaf.c_str(), buf, sizeof buf - 1) : -1;
+        int err = links_followed() ? errno : ELOOP;
+        close(fd);
+        if (n <= 0) {
+            errno = n == 0 ? ENOENT : err;
+            return false;
+        }
+        buf[n] = 0;
+        if (buf[0] == '/') {
+            errno = EXDEV;
+            return false;
+        }
+        path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + buf;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// ------------------------------------------------------------ save failures
+
+thread_local SaveFailure t_last_failure = SaveFailure::None;
+
+SaveFailure failure_of(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT: return SaveFailure::NoSpace;
+    case EFBIG: return SaveFailure::TooLarge;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SaveFailure::Denied;
+    case EXDEV:
+    case ELOOP: return SaveFailure::LeavesFolder;
+    case EISDIR:
+    case ENOTDIR: return SaveFailure::NotAFile;
+    default: return SaveFailure::Other;
+    }
+}
+
+// Notes why a save failed, for last_save_failure.
+void failed_with(int err) {
+    t_last_failure = failure_of(err);
 }
 
 // ------------------------------------------------- temporary files on signals
@@ -407,6 +617,10 @@ bool names_match(std::string_view a, std::string_view b) {
     return same_but_case(a, b);
 }
 
+std::string name_key(std::string_view name) {
+    return folded(name);
+}
+
 // ===================================================================== reading
 
 struct TextFile {
@@ -442,10 +656,12 @@ int text_byte(TextFile* f) {
     }
 }
 
-// Opens a path for reading when it is an ordinary file (or a link to one).
-int open_regular(int dir, const char* path) {
+// Opens a path for reading when it is an ordinary file (or a link to one);
+// beneath: only where the way to it stays inside dir.
+int open_regular(int dir, const char* path, bool beneath) {
     // Non-blocking, so that a FIFO cannot hang the open before it is refused.
-    int fd = openat(dir, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = beneath ? open_beneath(dir, path, flags) : openat(dir, path, flags);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -460,7 +676,7 @@ int open_regular(int dir, const char* path) {
 } // namespace
 
 bool set_index_folder(const char* path) {
-    int fd = open_folder_handle(AT_FDCWD, path);
+    int fd = open_folder_handle(AT_FDCWD, path, false);
     if (fd < 0) return false;
     if (g_index_folder >= 0) close(g_index_folder);
     g_index_folder = fd;
@@ -473,8 +689,8 @@ int index_folder() {
 
 int open_folder(const char* path) {
     if (path == nullptr) return -1;
-    int fd = open_folder_handle(g_index_folder, disk_name(path).c_str());
-    if (fd < 0 && !is_utf8(path)) fd = open_folder_handle(g_index_folder, path);
+    int fd = open_folder_handle(g_index_folder, disk_name(path).c_str(), true);
+    if (fd < 0 && !is_utf8(path)) fd = open_folder_handle(g_index_folder, path, true);
     return fd;
 }
 
@@ -484,12 +700,12 @@ void close_folder(int folder) {
 
 int open_for_reading(const char* name) {
     if (!usable_name(name)) return -1;
-    return open_regular(g_index_folder, resolve(g_index_folder, name).c_str());
+    return open_regular(g_index_folder, resolve(g_index_folder, name).c_str(), true);
 }
 
 int open_path_for_reading(const char* path) {
     if (path == nullptr || *path == 0) return -1;
-    return open_regular(AT_FDCWD, path);
+    return open_regular(AT_FDCWD, path, false);
 }
 
 namespace {
@@ -549,6 +765,7 @@ struct TextWriter {
     }
     bool printer = false;
     bool failed = false;
+    int err = 0;             // errno of the first failure
     bool no_replace = false; // put in place only when nothing of that name exists
     int fd = -1;             // the temporary file, or the pipe into lp
     pid_t pid = -1;          // lp
@@ -574,7 +791,10 @@ void flush_out(TextWriter* w) {
         sigemptyset(&ign.sa_mask);
         sigaction(SIGPIPE, &ign, &old);
     }
-    if (!write_all(w->fd, w->out.data(), w->out.size())) w->failed = true;
+    if (!write_all(w->fd, w->out.data(), w->out.size())) {
+        w->failed = true;
+        w->err = errno;
+    }
     if (w->printer) sigaction(SIGPIPE, &old, nullptr);
     w->out.clear();
 }
@@ -596,7 +816,10 @@ bool reap(pid_t pid) {
 
 TextWriter* open_printer() {
     int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) return nullptr;
+    if (pipe2(p, O_CLOEXEC) != 0) {
+        failed_with(errno);
+        return nullptr;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&fa);
@@ -621,6 +844,7 @@ TextWriter* open_printer() {
     close(p[0]);
     if (rc != 0) {
         close(p[1]);
+        failed_with(rc);
         return nullptr;
     }
     TextWriter* w = new (std::nothrow) TextWriter;
@@ -636,29 +860,24 @@ TextWriter* open_printer() {
     return w;
 }
 
-// Creates the temporary file beside target (a path relative to the folder dir),
-// exclusively, with the given mode.
-TextWriter* open_temp(int dir, const std::string& target, mode_t mode, const struct stat* old) {
-    std::string folder = folder_of(target);
-    // The writer keeps a handle of its own: the folder stays the same one until
-    // the file is in place, whatever the caller does with its handle.
-    int own = dir < 0 ? dir : fcntl(dir, F_DUPFD_CLOEXEC, 0);
-    if (own == -1) return nullptr;
+// Creates the temporary file in the folder own (a handle the writer takes over:
+// the folder stays the same one until the file is in place, whatever becomes of
+// its name meanwhile) for the file target there, exclusively, with the given mode.
+TextWriter* open_temp(int own, const std::string& target, mode_t mode, const struct stat* old) {
     static unsigned counter = 0;
+    int err = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char tail[64];
-        std::snprintf(tail, sizeof tail, "/.kveltaro-%ld-%u.tmp", static_cast<long>(getpid()),
+        char temp[64];
+        std::snprintf(temp, sizeof temp, ".kveltaro-%ld-%u.tmp", static_cast<long>(getpid()),
                       ++counter);
-        std::string temp = folder + tail;
         register_signal_cleanup();
         // The file and its slot for the signal cleanup come into being together: a
         // terminating signal waits until the slot names the file.
         sigset_t foer;
         block_ending_signals(&foer);
-        int fd =
-            openat(own, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        int fd = openat(own, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        err = errno;
         int slot = fd >= 0 ? temp_slot_take(own, temp) : -1;
-        int err = errno;
         restore_signal_mask(&foer);
         if (fd < 0) {
             if (err == EEXIST) continue;
@@ -667,8 +886,9 @@ TextWriter* open_temp(int dir, const std::string& target, mode_t mode, const str
         TextWriter* w = new (std::nothrow) TextWriter;
         if (w == nullptr) {
             close(fd);
-            unlinkat(own, temp.c_str(), 0);
+            unlinkat(own, temp, 0);
             temp_slot_drop(slot);
+            err = ENOMEM;
             break;
         }
         w->dir = own;
@@ -681,34 +901,51 @@ TextWriter* open_temp(int dir, const std::string& target, mode_t mode, const str
         if (old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid()))
             (void)fchown(fd, old->st_uid, old->st_gid);
         if (fchmod(fd, mode) != 0) {
+            err = errno;
             drop_temp(w);
             delete w;
+            failed_with(err);
             return nullptr;
         }
         return w;
     }
     if (own >= 0) close(own);
+    failed_with(err);
     return nullptr;
 }
 
-// The save of path in the folder dir: through its links to the file finally
-// written, which must be an ordinary file or not exist yet.
-TextWriter* create_in(int dir, const std::string& path) {
-    std::string target = follow_links(dir, path);
-    if (target.empty()) return nullptr;
+// The save of the file leaf in the folder handle folder (taken over): an
+// ordinary file, or one not there yet.
+TextWriter* create_at(int folder, const std::string& leaf) {
     struct stat st;
-    if (fstatat(dir, target.c_str(), &st, 0) == 0) {
-        if (!S_ISREG(st.st_mode)) return nullptr;
-        return open_temp(dir, target, st.st_mode & 07777, &st);
+    if (fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISREG(st.st_mode)) return open_temp(folder, leaf, st.st_mode & 07777, &st);
+        errno = EISDIR;
     }
-    if (errno != ENOENT) return nullptr;
-    return open_temp(dir, target, 0666 & ~current_umask(), nullptr);
+    if (errno == ENOENT) return open_temp(folder, leaf, 0666 & ~current_umask(), nullptr);
+    failed_with(errno);
+    close(folder);
+    return nullptr;
+}
+
+// The save of path in the folder dir, never outside it (see save_place).
+TextWriter* create_in(int dir, const std::string& path) {
+    int folder = -1;
+    std::string leaf;
+    if (!save_place(dir, path, folder, leaf)) {
+        failed_with(errno);
+        return nullptr;
+    }
+    return create_at(folder, leaf);
 }
 
 } // namespace
 
 TextWriter* text_create_in(int folder, const char* name) {
-    if (!usable_name(name)) return nullptr;
+    if (!usable_name(name) || folder == -1) {
+        failed_with(ENOENT);
+        return nullptr;
+    }
     if (is_printer(name)) return open_printer();
     return create_in(folder, resolve(folder, name));
 }
@@ -718,15 +955,44 @@ TextWriter* text_create(const char* name) {
 }
 
 TextWriter* text_create_path(const char* path) {
-    if (path == nullptr || *path == 0) return nullptr;
-    return create_in(AT_FDCWD, path);
+    if (path == nullptr || *path == 0) {
+        failed_with(ENOENT);
+        return nullptr;
+    }
+    // A path from the command line goes where the user sends it, through links.
+    std::string target = follow_links(AT_FDCWD, path);
+    int folder = target.empty()
+                     ? -1
+                     : openat(AT_FDCWD, folder_of(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        failed_with(target.empty() ? ELOOP : errno);
+        return nullptr;
+    }
+    std::size_t slash = target.rfind('/');
+    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        close(folder);
+        failed_with(EISDIR);
+        return nullptr;
+    }
+    return create_at(folder, leaf);
 }
 
 TextWriter* text_create_new(const char* name) {
-    if (!usable_name(name) || is_printer(name)) return nullptr;
-    if (!exact_entry(g_index_folder, name).empty() || any_case_exists(g_index_folder, name))
+    if (!usable_name(name) || is_printer(name)) {
+        failed_with(ENOENT);
         return nullptr;
-    TextWriter* w = open_temp(g_index_folder, disk_name(name), 0666 & ~current_umask(), nullptr);
+    }
+    if (!exact_entry(g_index_folder, name).empty() || any_case_exists(g_index_folder, name)) {
+        failed_with(EEXIST);
+        return nullptr;
+    }
+    int folder = open_beneath(g_index_folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        failed_with(errno);
+        return nullptr;
+    }
+    TextWriter* w = open_temp(folder, disk_name(name), 0666 & ~current_umask(), nullptr);
     if (w == nullptr) return nullptr;
     w->no_replace = true;
     w->name = name;
@@ -752,13 +1018,17 @@ int commit_printer(TextWriter* w) {
     flush_out(w);
     close(w->fd);
     bool ok = reap(w->pid) && !w->failed;
+    if (!ok) failed_with(w->err != 0 ? w->err : EIO);
     delete w;
     return ok ? 0 : 1;
 }
 
 // Puts the temporary file in place without replacing anything.
 bool place_new(TextWriter* w) {
-    if (any_case_exists(w->dir, w->name.c_str())) return false;
+    if (any_case_exists(w->dir, w->name.c_str())) {
+        errno = EEXIST;
+        return false;
+    }
     if (renameat2(w->dir, w->temp.c_str(), w->dir, w->target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -772,7 +1042,10 @@ bool place_new(TextWriter* w) {
 bool place_replacing(TextWriter* w) {
     // Something that is not an ordinary file may have appeared meanwhile.
     struct stat st;
-    if (fstatat(w->dir, w->target.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (fstatat(w->dir, w->target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
     return renameat(w->dir, w->temp.c_str(), w->dir, w->target.c_str()) == 0;
 }
 
@@ -782,19 +1055,41 @@ int text_commit(TextWriter* w) {
     if (w == nullptr) return 1;
     if (w->printer) return commit_printer(w);
     flush_out(w);
-    bool ok = !w->failed && checked_fsync(w->fd);
+    bool ok = !w->failed;
+    int err = w->err;
+    if (ok && !checked_fsync(w->fd)) {
+        ok = false;
+        err = errno;
+    }
     int fd = w->fd;
     w->fd = -1;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = w->no_replace ? place_new(w) : place_replacing(w);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && !(w->no_replace ? place_new(w) : place_replacing(w))) {
+        ok = false;
+        err = errno;
+    }
     if (ok) {
         temp_slot_drop(w->slot);
-        sync_folder(w->dir, folder_of(w->target));
+        sync_folder(w->dir, ".");
     } else {
         drop_temp(w);
+        failed_with(err);
     }
     delete w;
     return ok ? 0 : 1;
+}
+
+CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, std::string_view expected) {
+    if (w == nullptr) return CommitOutcome::Failed;
+    std::string now;
+    if (!read_whole_file(name, now) || now != expected) {
+        text_discard(w);
+        return CommitOutcome::Changed;
+    }
+    return text_commit(w) == 0 ? CommitOutcome::Committed : CommitOutcome::Failed;
 }
 
 void text_discard(TextWriter* w) {
@@ -830,15 +1125,8 @@ std::vector<std::string> dir_search(const char* pattern) {
 
 std::vector<std::string> dir_all_names() {
     std::vector<std::string> names;
-    DIR* d = open_entries(g_index_folder);
-    if (d == nullptr) return names;
-    std::string n;
-    while (dirent* e = readdir(d)) {
-        const std::string_view disk = e->d_name;
-        if (disk == "." || disk == "..") continue;
-        if (program_name(disk, n) && is_regular(g_index_folder, e->d_name)) names.push_back(n);
-    }
-    closedir(d);
+    for (const Entry& e : entries_of(g_index_folder))
+        if (is_regular(g_index_folder, e.disk.c_str())) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -848,12 +1136,119 @@ int file_remove(const char* name) {
     return unlinkat(g_index_folder, resolve(g_index_folder, name).c_str(), 0) == 0 ? 0 : 1;
 }
 
+bool name_leads_out(const char* name) {
+    if (!usable_name(name)) return false;
+    std::string disk = resolve(g_index_folder, name);
+    struct stat st;
+    if (fstatat(g_index_folder, disk.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    if (!links_followed()) return true;
+    int fd = open_beneath(g_index_folder, disk.c_str(), O_PATH | O_CLOEXEC);
+    int err = errno;
+    if (fd >= 0) close(fd);
+    return fd < 0 && (err == EXDEV || err == ELOOP);
+}
+
+bool index_folder_listable() {
+    DIR* d = open_entries(g_index_folder);
+    if (d == nullptr) return false;
+    closedir(d);
+    return true;
+}
+
+std::vector<SecondName> dir_second_names() {
+    std::vector<SecondName> second;
+    std::vector<Entry> all = entries_of(g_index_folder);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].listed && second_name(all, i) && is_regular(g_index_folder, all[i].disk.c_str()))
+            second.push_back({all[i].disk, all[i].name});
+    return second;
+}
+
+SaveFailure last_save_failure() {
+    return t_last_failure;
+}
+
+bool read_whole_file(const char* name, std::string& bytes) {
+    bytes.clear();
+    int fd = open_for_reading(name);
+    if (fd < 0) return false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            return n == 0;
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+int lock_file(const char* name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = open_for_reading(name);
+        if (fd < 0) return -1;
+        int r;
+        while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        // The lock holds the file that was there when it was asked for; a writer
+        // that held it before may have put a new file in its place meanwhile.
+        struct stat held, now;
+        int current = open_for_reading(name);
+        bool same = r == 0 && current >= 0 && fstat(fd, &held) == 0 && fstat(current, &now) == 0 &&
+                    held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+        if (current >= 0) close(current);
+        if (same) return fd;
+        close(fd);
+        if (r != 0) return -1;
+    }
+    return -1;
+}
+
+void unlock_file(int lock) {
+    if (lock >= 0) close(lock);
+}
+
+FolderListing::FolderListing() {
+    previous_ = g_listing.load();
+    const auto* outer = static_cast<const NameIndex*>(previous_);
+    // Within a run that holds a listing of this folder already, that one serves.
+    if (outer != nullptr && outer->dir == g_index_folder) {
+        index_ = outer;
+        return;
+    }
+    auto* index = new NameIndex{g_index_folder, false, {}, {}};
+    index->readable = folder_entries(g_index_folder, index->entries);
+    for (std::size_t i = 0; i < index->entries.size(); ++i)
+        if (index->entries[i].listed && !second_name(index->entries, i))
+            index->by_folded[folded(index->entries[i].name)].push_back(i);
+    index_ = index;
+    g_listing.store(index);
+}
+
+bool FolderListing::readable() const {
+    return static_cast<const NameIndex*>(index_)->readable;
+}
+
+FolderListing::~FolderListing() {
+    if (index_ == previous_) return; // the outer listing's
+    g_listing.store(static_cast<const NameIndex*>(previous_));
+    delete static_cast<const NameIndex*>(index_);
+}
+
 namespace seam {
 void fail_write_at(int n) {
     g_fail_write_at = n;
 }
 void fail_fsync_at(int n) {
     g_fail_fsync_at = n;
+}
+void refuse_links(bool on) {
+    g_refuse_links.store(on);
+}
+long folder_listings() {
+    return g_listings.load();
 }
 void reset_index_folder() {
     if (g_index_folder >= 0) close(g_index_folder);

@@ -53,7 +53,7 @@ bool text_gets(char* buf, int n, TextFile* f, int* len = nullptr);
 void text_getline(char* buf, int n, TextFile* f);
 void text_close(TextFile* f);
 
-// A file being written: a temporary file beside the target that takes the
+// A file being written: a temporary file in the target's folder that takes the
 // target's place only when every write succeeded, or the printer spooler.
 struct TextWriter;
 
@@ -70,9 +70,20 @@ TextWriter* text_create_path(const char* path);
 TextWriter* text_create_new(const char* name);
 // Writes a text; every newline becomes CR LF (LF and UTF-8 on the printer).
 void text_write(TextWriter* w, const char* s);
+// Why the last save of this thread failed: text_create and its kin returning
+// nullptr, text_commit returning 1. LeavesFolder: the name leads out of the index
+// folder (or, where links cannot be kept inside it, through a link at all).
+enum class SaveFailure { None, NoSpace, TooLarge, Denied, LeavesFolder, NotAFile, Other };
+SaveFailure last_save_failure();
 // Finishes the file: 0 when it is whole in its place, 1 when anything failed (the
 // old file, if any, is then untouched and no temporary file remains). Frees w.
 int text_commit(TextWriter* w);
+// text_commit for a writer that read the file before: the file is put in place
+// only while name still holds exactly the bytes read (expected); Changed when it
+// does not (or cannot be read), and then the file is dropped and the target
+// untouched. Frees w.
+enum class CommitOutcome { Committed, Failed, Changed };
+CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, std::string_view expected);
 // Drops the file being written; the target is untouched. Frees w.
 void text_discard(TextWriter* w);
 // Removes every temporary file that a save has open right now. Only unlinks, so a
@@ -105,6 +116,66 @@ bool name_is_8_3(std::string_view name);
 // Two names alike without regard to letter case (A-Z and æ/Æ, ø/Ø, å/Å), as
 // every lookup by name takes them.
 bool names_match(std::string_view a, std::string_view b);
+// A name folded as names_match folds it (upper case): two names match exactly
+// when their keys are equal, so a table of keys finds a name in one step.
+std::string name_key(std::string_view name);
+
+// Whether the name (looked up as text_open looks it up) is a link that is
+// refused: one that leads out of the index folder, or any, where links are.
+bool name_leads_out(const char* name);
+// Whether the index folder's entries can be read (a folder may be searchable
+// and yet not listable).
+bool index_folder_listable();
+// A second name of one file: a raw code page name (\x92BLE.DTA) beside the
+// UTF-8 name of the same characters (ÆBLE.DTA). The directory search lists
+// the UTF-8 one only.
+struct SecondName {
+    std::string disk; // the entry's bytes on disk
+    std::string name; // the program's name it shares
+};
+std::vector<SecondName> dir_second_names();
+
+// One listing of the index folder for a run that opens many names (a search,
+// group creation, a check): while one lives, the directory search and every
+// lookup of a name in another letter case use it instead of reading the
+// folder again, and take a name folded to upper case straight to its entry.
+// An exact name is still looked up on disk. One made while another of the same
+// folder lives shares it. Made and dropped on one thread; others may look names
+// up meanwhile.
+class FolderListing {
+  public:
+    FolderListing();
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    // false when the folder's entries could not be read.
+    bool readable() const;
+
+  private:
+    const void* index_;
+    const void* previous_;
+};
+
+// The whole bytes of a file of the index folder (opened as text_open opens
+// it, no text mode); false when it cannot be read.
+bool read_whole_file(const char* name, std::string& bytes);
+// An advisory lock (flock) on a file of the index folder, for a writer that
+// reads a file and then replaces it: held from its read until its save is in
+// place, so that two such writers never interleave. Waits while another holds
+// it. -1 when the file cannot be opened (one that is not there has no lock).
+int lock_file(const char* name);
+void unlock_file(int lock);
+// lock_file for the life of the object.
+class FileLock {
+  public:
+    explicit FileLock(const char* name) : lock_(lock_file(name)) {}
+    ~FileLock() { unlock_file(lock_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int lock_;
+};
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.
 int file_remove(const char* name);
@@ -113,6 +184,10 @@ int file_remove(const char* name);
 namespace seam {
 void fail_write_at(int n);
 void fail_fsync_at(int n);
+// Refuses every link, as where the kernel lacks openat2 (false: as the kernel can).
+void refuse_links(bool on);
+// How often a folder's entries have been read since the program started.
+long folder_listings();
 // Makes the current folder the index folder again.
 void reset_index_folder();
 } // namespace seam

@@ -3,6 +3,7 @@
 #include "platform/signals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <pthread.h>
 
 namespace {
@@ -49,8 +50,45 @@ void run_signal_cleanup() {
 }
 
 bool is_ending_signal(int sig) {
-    return sig >= 1 && sig <= SIGRTMAX && sig != SIGKILL && sig != SIGPIPE &&
+    return sig >= 1 && sig <= SIGRTMAX && sig != SIGKILL && sig != SIGPIPE && sig != SIGXFSZ &&
            !default_keeps_running(sig);
+}
+
+namespace {
+
+// Runs the cleanup, then ends the program by the same signal: the handler was
+// reset to the default on entry, and the signal raised again waits until the
+// handler returns.
+void end_after_cleanup(int sig) {
+    int saved_errno = errno;
+    run_signal_cleanup();
+    raise(sig);
+    errno = saved_errno;
+}
+
+} // namespace
+
+void install_cleanup_on_ending_signals() {
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        if (!is_ending_signal(sig)) continue;
+        // A signal ignored from the start (nohup) stays so; one that sigaction
+        // refuses (the C library's own) is left alone.
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = end_after_cleanup;
+        ending_signal_set(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(sig, &sa, nullptr);
+    }
+    ignore_file_size_signal();
+}
+
+void ignore_file_size_signal() {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGXFSZ, &ign, nullptr);
 }
 
 void ending_signal_set(sigset_t* set) {

@@ -12,9 +12,16 @@ void set_signal_cleanup(void (*fn)());
 void run_signal_cleanup();
 
 // Whether sig ends the program through the terminal's handler: every signal
-// from 1 to SIGRTMAX whose default action ends the process, except SIGKILL
-// and SIGPIPE (which the program ignores).
+// from 1 to SIGRTMAX whose default action ends the process, except SIGKILL,
+// SIGPIPE and SIGXFSZ (which the program ignores: a write to a closed pipe or
+// past the limit of a file's size fails instead, and the writer says so).
 bool is_ending_signal(int sig);
+
+// For a command without the terminal: every ending signal runs the cleanup and
+// then ends the program as the signal would; SIGXFSZ is ignored.
+void install_cleanup_on_ending_signals();
+// Ignores SIGXFSZ: a write past the limit of a file's size fails with EFBIG.
+void ignore_file_size_signal();
 
 // The ending signals that may come at any moment, that is all but those a
 // fault of the program raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,

@@ -154,6 +154,8 @@ void term_signals_install() {
     }
     // A write to a closed pipe fails with EPIPE instead, which the writer reports.
     install(SIGPIPE, SIG_IGN);
+    // A save past the limit of a file's size (ulimit -f) fails, and says so.
+    ignore_file_size_signal();
     install(SIGTSTP, on_stop);
     install(SIGWINCH, on_resize);
 }

@@ -1,7 +1,10 @@
 // The notices of the screens, and the list operations that show them.
 #include "ui/notices.h"
 
+#include <string>
+
 #include "codepage/cp865.h"
+#include "lines/save_failure.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 
@@ -16,10 +19,13 @@ bool only_blanks(const char* s) {
 }
 
 // The save's failure message at the cursor, then typed lines until one holds
-// more than blanks.
-void SaveFejl(const char* UdFil) {
+// more than blanks: the file could not be opened, or not saved, and why.
+void SaveFejl(const char* UdFil, SaveOutcome outcome) {
+    const std::string reason = cp865::from_utf8(save_failure_reason(last_save_failure()));
     // A code page literal holds no control characters: the newline stands apart.
-    cprint(DK("Filen kan ikke åbnes"));
+    cprint(outcome == SaveOutcome::NotOpened ? DK("Filen kan ikke åbnes")
+                                             : DK("Filen kan ikke gemmes"));
+    if (!reason.empty()) cprint((": " + reason).c_str());
     cprint("\n  Tryk en tast+Enter  ");
     cprint(UdFil);
     char svar[kAnswer];
@@ -30,7 +36,7 @@ void SaveFejl(const char* UdFil) {
 
 int told(SaveOutcome outcome, const char* UdFil) {
     if (outcome == SaveOutcome::Saved) return 0;
-    SaveFejl(UdFil);
+    SaveFejl(UdFil, outcome);
     return 1;
 }
 

@@ -5,6 +5,12 @@
 
 #include "data/data_support.h"
 
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -425,6 +431,90 @@ TEST(ImporterCommand, PathFromHereDataFileInTheIndexFolder) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"TOG.DTA", "Tog\r\n"}}));
     EXPECT_EQ(list_dir("."), (std::vector<std::string>{"idx", "ind"}));
+}
+
+// --erstat never writes through a link that leads out of the folder, nor makes
+// a dangling one's target; no temporary file lands outside either.
+TEST(ImporterCommand, ErstatNeverWritesOutsideTheFolder) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {}));
+    ASSERT_TRUE(write_files("ude", {{"MAAL", "Mål\r\n"}}));
+    ASSERT_TRUE(write_bytes("ny.txt", "Ny\n"));
+    ASSERT_EQ(symlink("../ude/MAAL", "idx/LINK.DTA"), 0);
+    ASSERT_EQ(symlink("../ude/NY", "idx/DANGLE.DTA"), 0);
+    ASSERT_EQ(symlink(t.file("ude/MAAL").c_str(), "idx/ABS.DTA"), 0);
+    for (const char* navn : {"LINK.DTA", "DANGLE.DTA", "ABS.DTA"}) {
+        CommandResult r = run_data({"-C", "idx", "importer", "--erstat", "ny.txt", navn});
+        EXPECT_EQ(r.status, 2) << navn;
+        EXPECT_EQ(r.err, std::string("kveltaro-data: ") + navn +
+                             " kan ikke skrives i registermappen: uden for registermappen\n");
+    }
+    EXPECT_EQ(folder_files("ude"), (std::map<std::string, std::string>{{"MAAL", "Mål\r\n"}}));
+    EXPECT_EQ(list_dir("idx"), (std::vector<std::string>{"ABS.DTA", "DANGLE.DTA", "LINK.DTA"}));
+}
+
+// An ending signal during a large import with --erstat: the temporary file is
+// removed before the command ends by the signal, and the old file stays whole.
+TEST(ImporterCommand, AnEndingSignalLeavesNoTemporaryFile) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"STOR.DTA", "Gammel\r\n"}}));
+    std::string big = "Stor\n";
+    for (int i = 0; big.size() < (24u << 20); ++i)
+        big += std::to_string(i) + "\\DSB\\Drejeskive og vandtårn i Nyborg, nr. " +
+               std::to_string(i) + "\\1900\n";
+    ASSERT_TRUE(write_bytes("stor.txt", big));
+    auto temporary = [] {
+        for (const std::string& n : list_dir("idx"))
+            if (n.rfind(".kveltaro-", 0) == 0) return true;
+        return false;
+    };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl(KVELTARO_DATA_BINARY, "kveltaro-data", "-C", "idx", "importer", "--erstat",
+                  "stor.txt", "STOR.DTA", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The signal comes while the temporary file is being written.
+        bool seen = false;
+        for (int i = 0; i < 200000 && !seen; ++i) {
+            seen = temporary();
+            if (!seen) usleep(50);
+        }
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (!seen) GTEST_SKIP() << "the import ended before its temporary file was seen";
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+        }
+        EXPECT_FALSE(temporary()) << "a temporary file is left";
+        EXPECT_EQ(read_bytes("idx/STOR.DTA"), "Gammel\r\n");
+    }
+}
+
+// A file that grows past the size limit (ulimit -f) is a write failure with a
+// message and exit 2, not the end of the command by SIGXFSZ.
+TEST(ImporterCommand, TheFileSizeLimitIsAWriteFailure) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"STOR.DTA", "Gammel\r\n"}}));
+    std::string big = "Stor\n";
+    for (int i = 0; i < 4000; ++i)
+        big += std::to_string(i) + "\\DSB\\Drejeskive\\1900\n";
+    ASSERT_TRUE(write_bytes("stor.txt", big));
+    CommandResult r = run_command({"/bin/sh", "-c",
+                                   std::string("ulimit -f 20 && exec '") + KVELTARO_DATA_BINARY +
+                                       "' -C idx importer --erstat stor.txt STOR.DTA"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-data: STOR.DTA kan ikke skrives i registermappen: filen bliver "
+                     "for stor\n");
+    EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"STOR.DTA", "Gammel\r\n"}}));
 }
 
 } // namespace

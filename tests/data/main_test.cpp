@@ -143,9 +143,11 @@ TEST(CommandLine, AFolderThatCannotBeWritten) {
         CommandResult imp = run_data({"-C", "idx", "importer", "ny.txt"});
         CommandResult opd = run_data({"-C", "idx", "opdater", "Alle"});
         return imp.status == 2 &&
-               imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen\n" &&
+               imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen: adgang "
+                          "nægtet\n" &&
                opd.status == 2 &&
-               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret\n" &&
+               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret: adgang "
+                          "nægtet\n" &&
                opd.out == "" && folder_files("idx") == before;
     };
     int r = 0;
@@ -159,6 +161,48 @@ TEST(CommandLine, AFolderThatCannotBeWritten) {
     }
     chmod("idx", 0755);
     EXPECT_EQ(r, 0);
+}
+
+// A folder that can be searched but not listed would look empty (no data
+// files, no groups, every help file missing): every subcommand refuses it.
+TEST(CommandLine, AFolderThatCannotBeListedIsAnError) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    Files f = help_files();
+    f.push_back({"A.DTA", "Amager\r\n1\\DSB\\Drejeskive\\1900\r\n"});
+    f.push_back({"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\n"});
+    ASSERT_TRUE(write_files("idx", f));
+    ASSERT_EQ(chmod("idx", 0311), 0);
+    ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+    int r = run_as_nobody([] {
+        const std::vector<std::vector<std::string>> runs = {
+            {"-C", "idx", "tjek"},
+            {"-C", "idx", "søg", "-g", "1.PRF", "DSB"},
+            {"-C", "idx", "opdater", "1.PRF"},
+            {"-C", "idx", "eksporter", "A.DTA"},
+        };
+        for (const auto& args : runs) {
+            CommandResult c = run_data(args);
+            if (c.status != 2 || c.out != "" ||
+                c.err != "kveltaro-data: mappen kan ikke læses: idx\n")
+                return 10;
+        }
+        return 0;
+    });
+    chmod("idx", 0755);
+    if (r == kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(r, 0);
+}
+
+// Bytes of arguments that are no UTF-8 text, and control characters, are shown
+// escaped in messages, so that a message stays one line and shows the bytes.
+TEST(CommandLine, MessagesShowArgumentBytesEscaped) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    CommandResult r = run_data({"-C", "raw\377dir\033[", "tjek"});
+    EXPECT_EQ(r.err, "kveltaro-data: »raw\\377dir\\033[« findes ikke\n");
+    r = run_data({"--x\n\x9b"});
+    EXPECT_EQ(r.err.rfind("kveltaro-data: ukendt tilvalg »--x\\n\\233«", 0), 0u) << r.err;
 }
 
 } // namespace

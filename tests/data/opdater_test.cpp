@@ -4,6 +4,12 @@
 
 #include "data/data_support.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -75,15 +81,45 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n  Amager Banen\\a.DTA\r\n* " + kLang.substr(0, 78) + "\\L.DTA\r\n* " +
              kLang.substr(0, 148) + "\\M.DTA\r\n"},
-        {"a new file's title is cut as creation cuts, at a backslash too",
+        {"a new file's title is cut so that its whole line stays within 148 characters, "
+         "and at a backslash",
          {{"L.DTA", kLang + "\r\n"}, {"S.DTA", "Tog\\bane\r\n"}, {"1.PRF", "Alle\\\r\n"}},
          {"1.PRF"},
-         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLang.substr(0, 148) +
-             "«\n1.PRF: tilføjet (fravalgt): S.DTA »Tog«\n",
+         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLang.substr(0, 140) +
+             "« (titlen er afkortet, så linien holder sig inden for 148 tegn)\n"
+             "1.PRF: tilføjet (fravalgt): S.DTA »Tog«\n",
          "",
          0,
          "1.PRF",
-         "Alle\\\r\n  " + kLang.substr(0, 148) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
+         "Alle\\\r\n  " + kLang.substr(0, 140) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
+        {"names that cannot stand in a group line are never written, and are named",
+         {{"A\nB.DTA", "Ab\r\n"}, {"C\x1A" "D.DTA", "Cd\r\n"}, {"E.DTA", "E\r\n"},
+          {"1.PRF", "Alle\\\r\n"}},
+         {"1.PRF"},
+         "1.PRF: springet over, navnet kan ikke stå i en gruppelinie: A\\nB.DTA\n"
+         "1.PRF: springet over, navnet kan ikke stå i en gruppelinie: C\\032D.DTA\n"
+         "1.PRF: tilføjet (fravalgt): E.DTA »E«\n",
+         "",
+         0,
+         "1.PRF",
+         "Alle\\\r\n  E\\E.DTA\r\n"},
+        {"a line naming a file that the search reads, though its name is not 8.3, stays",
+         {{"LANGTNAVN.DTA", "Lang titel\r\n"}, {"1.PRF", "Alle\\\r\n* Lang titel\\LANGTNAVN.DTA\r\n"}},
+         {"1.PRF"},
+         "1.PRF: ingen ændringer\n",
+         "",
+         0,
+         "1.PRF",
+         "Alle\\\r\n* Lang titel\\LANGTNAVN.DTA\r\n"},
+        {"a raw code page name beside its UTF-8 twin is one file, the UTF-8 one",
+         {{"\x92" "BLE.DTA", "R\x86\r\n"}, {"\xC3\x86" "BLE.DTA", "\x92" "ble\r\n"},
+          {"1.PRF", "Alle\\\r\n"}},
+         {"1.PRF"},
+         "1.PRF: tilføjet (fravalgt): ÆBLE.DTA »Æble«\n",
+         "",
+         0,
+         "1.PRF",
+         "Alle\\\r\n  \x92" "ble\\\x92" "BLE.DTA\r\n"},
         {"the group by its name, whole, and its file in any letter case",
          plus(tre, {{"1.PRF", "Alle skrifter\\\r\n"}, {"2.prf", "Alle\\\r\n"}}),
          {"Alle skrifter"},
@@ -197,6 +233,59 @@ TEST(OpdaterCommand, ARemovedPublicationComesBackOnceUnselected) {
     r = run_data({"-C", "idx", "opdater", "1.PRF"});
     EXPECT_EQ(r.out, "1.PRF: ingen ændringer\n");
     EXPECT_EQ(r.status, 0);
+}
+
+// Nothing outside the index folder is rewritten, and nothing of a file outside
+// it goes into a group: a group file or a data file that is a link leading out.
+TEST(OpdaterCommand, LinksLeadingOutOfTheFolder) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", "Amager\r\n"}}));
+    ASSERT_TRUE(write_bytes("ude.prf", "Ude\\\r\n"));
+    ASSERT_TRUE(write_bytes("hemmelig", "Hemmelig titel\r\n"));
+    ASSERT_EQ(chmod("hemmelig", 0600), 0);
+    ASSERT_EQ(symlink("../ude.prf", "idx/3.PRF"), 0);
+    CommandResult r = run_data({"-C", "idx", "opdater", "3.PRF"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-data: 3.PRF kan ikke læses: linket fører ud af registermappen\n");
+    EXPECT_EQ(read_bytes("ude.prf"), "Ude\\\r\n");
+
+    ASSERT_TRUE(write_bytes("idx/1.PRF", "Alle\\\r\n"));
+    ASSERT_EQ(symlink("../hemmelig", "idx/SKYGGE.DTA"), 0);
+    r = run_data({"-C", "idx", "opdater", "1.PRF"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "kveltaro-data: SKYGGE.DTA kan ikke læses: linket fører ud af registermappen\n");
+    EXPECT_EQ(read_bytes("idx/1.PRF"), "Alle\\\r\n");
+    EXPECT_EQ(list_dir("."), (std::vector<std::string>{"hemmelig", "idx", "ude.prf"}));
+}
+
+// opdater holds the group file's lock from its read to its rename: a writer
+// that holds it first (the group editor's F3, another opdater) is waited for,
+// and what it wrote is read, never lost.
+TEST(OpdaterCommand, WaitsForTheLockAndLosesNoLine) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", "Amager\r\n"},
+                                    {"B.DTA", "Bornholm\r\n"},
+                                    {"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\n"}}));
+    int held = open("idx/1.PRF", O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    CommandResult r;
+    std::thread run([&] { r = run_data({"-C", "idx", "opdater", "1.PRF"}); });
+    // The other writer changes the file in place while it holds the lock.
+    usleep(300 * 1000);
+    const std::string skrevet = "Alle\\\r\n* Amager\\A.DTA\r\n* Bornholm\\B.DTA\r\n";
+    ASSERT_EQ(ftruncate(held, 0), 0);
+    ASSERT_EQ(pwrite(held, skrevet.data(), skrevet.size(), 0),
+              static_cast<ssize_t>(skrevet.size()));
+    flock(held, LOCK_UN);
+    close(held);
+    run.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1.PRF: ingen ændringer\n");
+    EXPECT_EQ(read_bytes("idx/1.PRF"), skrevet);
 }
 
 } // namespace

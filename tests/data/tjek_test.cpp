@@ -4,6 +4,9 @@
 
 #include "data/data_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -55,6 +58,30 @@ std::vector<TjekCase> cases() {
          "1.PRF: info: linier, der ender med LF alene (ikke CR LF), læses fint\n"
          "ingen problemer fundet\n",
          0},
+        {"a name that cannot stand in a group line, shown with its bytes escaped",
+         with(clean(), "A\nB.DTA", "Ab\r\n1\\DSB\\a\\1\r\n"),
+         "A\\nB.DTA: navnet indeholder CR, LF eller 0x1A, som ikke kan stå i en gruppelinie, så "
+         "filen kommer aldrig med i en gruppe (omdøb den)\n"
+         "1 problem i 1 fil\n",
+         1},
+        {"a group line names a file the search reads though its name is not 8.3",
+         with(with(clean(), "LANGTNAVN.DTA", "Lang\r\n"), "1.PRF",
+              cp("Alle\\\r\n* Tog i Danmark\\TOG.DTA\r\n* Lang\\LANGTNAVN.DTA\r\n")),
+         "1.PRF: info: linie 3: LANGTNAVN.DTA har ikke formen 8+3; linien søges, men "
+         "gruppeoprettelsen viser ikke filen\n"
+         "LANGTNAVN.DTA: navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så "
+         "programmet viser aldrig filen\n"
+         "1 problem i 1 fil\n",
+         1},
+        {"a raw code page name beside its UTF-8 twin is a second name, never searched",
+         with(with(with(clean(), "\x92" "BLE.DTA", "R\r\n"), "\xC3\x86" "BLE.DTA",
+                   cp("Æble\r\n")),
+              "1.PRF", cp("Alle\\\r\n* Tog i Danmark\\TOG.DTA\r\n  Æble\\ÆBLE.DTA\r\n")),
+         "\\222BLE.DTA: et andet navn for ÆBLE.DTA (navnet i kodetabel 865 ved siden af det i "
+         "UTF-8): en gruppelinie, der nævner ÆBLE.DTA, søger i filen med UTF-8-navnet, så denne "
+         "fil søges aldrig\n"
+         "1 problem i 1 fil\n",
+         1},
         {"a group names a data file in another letter case, Danish letters too",
          with(with(without(clean(), "TOG.DTA"), "ÆBLE.DTA", cp("Æbler\r\n1\\DSB\\a\\1\r\n")),
               "1.PRF", cp("Alle\\\r\n* Æbler\\æble.dta\r\n")),
@@ -218,6 +245,28 @@ TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
     int r = run_as_nobody([&] { return check() ? 0 : 1; });
     if (r == kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
     EXPECT_EQ(r, 0);
+}
+
+// A data or help file that is a link leading out of the folder is never read:
+// tjek names it with the reason, and nothing of the file it leads to shows.
+TEST(TjekCommand, ALinkLeadingOutIsNamedAndNotRead) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", without(clean(), "help1")));
+    ASSERT_TRUE(write_bytes("hemmelig", "Hemmelig titel\r\n"));
+    ASSERT_EQ(chmod("hemmelig", 0600), 0);
+    ASSERT_EQ(symlink("../hemmelig", "idx/SKYGGE.DTA"), 0);
+    ASSERT_EQ(symlink(t.file("hemmelig").c_str(), "idx/help1"), 0);
+    CommandResult r = run_data({"-C", "idx", "tjek"});
+    const std::string ud =
+        "filen er et link, der fører ud af registermappen (eller et absolut link), så programmet "
+        "læser den ikke\n";
+    EXPECT_EQ(r.out, "SKYGGE.DTA: " + ud +
+                         "SKYGGE.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
+                         "(kveltaro-data opdater GRUPPE føjer den til)\n"
+                         "help1: " + ud + "3 problemer i 2 filer\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find("Hemmelig"), std::string::npos);
 }
 
 TEST(TjekCommand, ArgumentsAreAUsageError) {

@@ -2,7 +2,8 @@
 # signal: the normal screen is back, the settings are as at start, and the exit
 # status tells the signal. Every signal whose default action ends a process is
 # sent at idle (but SIGKILL, and the two the C library keeps for itself between
-# SIGSYS and SIGRTMIN); Ctrl+C as a key. SIGPIPE is ignored: the program goes on.
+# SIGSYS and SIGRTMIN); Ctrl+C as a key. SIGPIPE and SIGXFSZ are ignored: the
+# program goes on (a write to a closed pipe or past the size limit fails instead).
 source "$(dirname "$0")/lib.sh" "$@"
 
 rtmin=$(kill -l RTMIN)
@@ -10,7 +11,7 @@ rtmax=$(kill -l RTMAX)
 cases=key-C-c:2
 for num in $(seq 1 31) $(seq "$rtmin" "$rtmax"); do
     case $(kill -l "$num") in
-        KILL | PIPE | CHLD | CONT | STOP | TSTP | TTIN | TTOU | URG | WINCH) continue ;;
+        KILL | PIPE | XFSZ | CHLD | CONT | STOP | TSTP | TTIN | TTOU | URG | WINCH) continue ;;
     esac
     cases+=" $num:$num"
 done
@@ -33,15 +34,16 @@ for case in $cases; do
     diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$name: stty -a changed"
 done
 
-# SIGPIPE is ignored for the whole run.
+# SIGPIPE and SIGXFSZ are ignored for the whole run.
 e2e_start
 e2e_wait_text "Vælg funktion:"
 e2e_signal PIPE
+e2e_signal XFSZ
 e2e_send H
 e2e_wait_row 1 "^HJÆLP TIL KVELTARO"
 e2e_send Escape
 e2e_wait_text "Vælg funktion:"
 e2e_send Escape
 e2e_wait_exit
-e2e_expect_eq "after SIGPIPE: exit status" 0 "$E2E_STATUS"
+e2e_expect_eq "after SIGPIPE and SIGXFSZ: exit status" 0 "$E2E_STATUS"
 e2e_pass

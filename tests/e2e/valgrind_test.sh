@@ -69,6 +69,15 @@ e2e_wait_text "Vælg funktion:"
 e2e_send Escape
 e2e_wait_exit
 
+# A valgrind that does not know openat2 (syscall 437) warns once and answers
+# ENOSYS; the program then refuses every link, as on such a kernel. The
+# warning is no error of the program's.
+if [ -f "$log" ]; then
+    grep -v -e 'unhandled amd64-linux syscall: 437' -e 'write your own handler' \
+        -e 'README_MISSING_SYSCALL_OR_IOCTL' -e 'Nevertheless we consider this a bug' \
+        -e 'valgrind.org/support/bug_reports' "$log" >"$log.errors" || true
+    mv "$log.errors" "$log"
+fi
 if [ "$E2E_STATUS" != 0 ] || [ -s "$log" ]; then
     cat "$log" >&2
     e2e_fail "valgrind found errors or leaks (exit status $E2E_STATUS)"

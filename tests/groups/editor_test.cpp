@@ -208,6 +208,22 @@ TEST_F(EditorTest, AFileThatCannotBeReadIsNeverWritten) {
     }
 }
 
+// A group file that is a link leading out of the index folder is neither read
+// nor written: F3 refuses, and the file outside stays as it was.
+TEST_F(EditorTest, AGroupFileLinkingOutOfTheFolderIsNeverWritten) {
+    ASSERT_EQ(mkdir("IDX", 0755), 0);
+    const std::string ude = "Ude\\\r\n* Tog\\TOG.DTA\r\n";
+    ASSERT_TRUE(testsupport::write_bytes("UDE.PRF", ude));
+    ASSERT_EQ(symlink("../UDE.PRF", "IDX/G.PRF"), 0);
+    ASSERT_TRUE(set_index_folder("IDX"));
+    Editer("<Space><F3>x");
+    seam::reset_index_folder();
+    EXPECT_EQ(Meddelelse(2), "  Skriftgruppen kunne ikke læses - filen er ikke gemt!") << screen_dump();
+    EXPECT_EQ(Indhold("UDE.PRF"), ude);
+    EXPECT_EQ(list_dir(), (Strings{"IDX", "UDE.PRF"}));
+    EXPECT_EQ(list_dir("IDX"), Strings{"G.PRF"});
+}
+
 // An ordinary file that its reader may not read: the refusal, the file as it was.
 TEST_F(EditorTest, AFileWithoutReadPermissionIsNeverWritten) {
     Fil("G.PRF", "Alle\\\r\n");
@@ -242,9 +258,45 @@ TEST_F(EditorTest, LinesLostForLackOfMemoryKeepTheFileAsItWas) {
     EXPECT_EQ(Meddelelse(2), "  Ikke mere memory - skriftgruppen er ikke gemt!") << screen_dump();
 }
 
+const std::string kAendret = "  Skriftgruppen er ændret af et andet program - filen er ikke gemt!";
+
+// Another writer (opdater, another copy of the program, a text editor) changes
+// the group file while it is open in the editor: F3 leaves the other's file.
+TEST_F(EditorTest, AGroupFileChangedByAnotherWriterIsNotOverwritten) {
+    const std::string foer = "G\\\r\n* Tog\\TOG.DTA\r\n";
+    const std::string nyt = foer + "  Nyt\\NYT.DTA\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string left; // the file after F3
+    } cases[] = {
+        {"opdater adds a line", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", nyt)); }, nyt},
+        {"a file appears where there was none",
+         [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", foer)); }, foer},
+        {"the same bytes written again", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", foer)); },
+         "G\\\r\n  Tog\\TOG.DTA\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console_reset();
+        testsupport::remove_tree("G.PRF");
+        if (std::string(c.what) != "a file appears where there was none") Fil("G.PRF", foer);
+        const bool refused = c.left != "G\\\r\n  Tog\\TOG.DTA\r\n";
+        tb.script(std::string("<Down><Space><Snap:before F3><F3>") + (refused ? "x" : ""));
+        tb.on_snap = [&](const std::string&) { c.change(); };
+        DisplayPrefFil("G.PRF");
+        tb.on_snap = nullptr;
+        EXPECT_TRUE(tb.done()) << screen_dump();
+        if (refused) {
+            EXPECT_EQ(Meddelelse(2), kAendret) << screen_dump();
+        }
+        EXPECT_EQ(Indhold("G.PRF"), c.left);
+    }
+}
+
 TEST_F(EditorTest, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
     Fil("G.PRF", "G\\\r\n* Tog\\TOG.DTA\r\n");
-    tb.script("<Space><Snap:before F3><F3>x<Enter>");
+    tb.script("<Space><Snap:before F3><F3>x");
     // Just before F3 someone puts a folder in the file's place.
     tb.on_snap = [](const std::string&) {
         ASSERT_EQ(unlink("G.PRF"), 0);
@@ -253,7 +305,7 @@ TEST_F(EditorTest, AGroupFileThatBecomesAFolderWhileEditedIsNotReplaced) {
     DisplayPrefFil("G.PRF");
     tb.on_snap = nullptr;
     EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
+    EXPECT_EQ(Meddelelse(2), kAendret) << screen_dump();
     struct stat st;
     ASSERT_EQ(stat("G.PRF", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));

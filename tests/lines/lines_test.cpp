@@ -227,7 +227,7 @@ TEST_F(LinesTest, SaveDataThatCannotOpenTellsAndWaits) {
     gotoxy(1, 5);
     tb.script("<Enter>  <Tab><Enter>ok<Enter>left");
     EXPECT_EQ(SaveData(DataPtr, "folder", " "), 1) << screen_dump();
-    EXPECT_EQ(screen_row_utf8(5), "Filen kan ikke åbnes") << screen_dump();
+    EXPECT_EQ(screen_row_utf8(5), "Filen kan ikke åbnes: ikke en almindelig fil") << screen_dump();
     EXPECT_EQ(screen_row_utf8(6), "  Tryk en tast+Enter  folder  ok") << screen_dump();
     EXPECT_EQ(tb.keys.size(), 4u) << "the first non-blank line ends the wait";
     EXPECT_EQ(list_dir(), Strings{"folder"});

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -732,6 +737,215 @@ TEST_F(PrinterTest, NoSpoolerNoDevice) {
     lp.none();
     EXPECT_EQ(text_create("LPT1"), nullptr);
     EXPECT_EQ(list_dir(), (Strings{"bin", "none"}));
+}
+
+// ------------------------------------------------------ links and the folder
+
+// An index folder "idx" beside an outside file, folder and link targets.
+struct BeneathTest : IndexFolderTest {
+    void SetUp() override {
+        IndexFolderTest::SetUp();
+        ASSERT_EQ(mkdir("outside", 0755), 0);
+        ASSERT_TRUE(write_bytes("outside/SECRET", "secret\r\n"));
+        ASSERT_EQ(chmod("outside/SECRET", 0600), 0);
+        ASSERT_TRUE(write_bytes("idx/sub/IN.PRF", "in\r\n"));
+        const std::string secret = dir.file("outside/SECRET");
+        ASSERT_EQ(symlink("../outside/SECRET", "idx/OUT.DTA"), 0);
+        ASSERT_EQ(symlink(secret.c_str(), "idx/ABS.DTA"), 0);
+        ASSERT_EQ(symlink("../outside/NEW", "idx/DANGLE.DTA"), 0);
+        ASSERT_EQ(symlink("../outside", "idx/SUBOUT"), 0);
+        ASSERT_EQ(symlink(dir.file("idx/sub/IN.PRF").c_str(), "idx/ABSIN.PRF"), 0);
+        ASSERT_EQ(symlink("sub/IN.PRF", "idx/REL.PRF"), 0);
+    }
+    void TearDown() override {
+        seam::refuse_links(false);
+        // Nothing was written, created or removed outside the folder.
+        EXPECT_EQ(list_dir("outside"), Strings{"SECRET"});
+        EXPECT_EQ(read_bytes("outside/SECRET"), "secret\r\n");
+        IndexFolderTest::TearDown();
+    }
+};
+
+TEST_F(BeneathTest, NothingIsWrittenOutsideTheFolder) {
+    struct Case {
+        const char* name;
+        bool refuse_links; // as where the kernel lacks openat2
+        bool saved;
+    } cases[] = {
+        {"OUT.DTA", false, false},   {"ABS.DTA", false, false}, {"DANGLE.DTA", false, false},
+        {"ABSIN.PRF", false, false}, {"REL.PRF", false, true},  {"OUT.DTA", true, false},
+        {"DANGLE.DTA", true, false}, {"REL.PRF", true, false},
+    };
+    for (const Case& c : cases) {
+        seam::refuse_links(c.refuse_links);
+        TextWriter* w = text_create(c.name);
+        ASSERT_EQ(w != nullptr, c.saved) << c.name << " " << c.refuse_links;
+        if (w == nullptr) {
+            EXPECT_EQ(last_save_failure(), SaveFailure::LeavesFolder) << c.name;
+            continue;
+        }
+        text_write(w, "new\n");
+        EXPECT_EQ(text_commit(w), 0);
+        EXPECT_EQ(read_bytes("idx/sub/IN.PRF"), "new\r\n"); // the temporary file lay in sub
+        EXPECT_EQ(list_dir("idx/sub"), Strings{"IN.PRF"});
+    }
+    // A folder below that is a link leading out: nothing is saved there.
+    EXPECT_EQ(open_folder("SUBOUT"), -1);
+    EXPECT_EQ(text_create_in(-1, "X"), nullptr);
+}
+
+TEST_F(BeneathTest, ALinkLeadingOutIsAFileThatCannotBeOpened) {
+    struct Case {
+        const char* name;
+        bool refuse_links;
+        const char* text; // nullptr: not opened
+        bool leads_out;
+    } cases[] = {
+        {"OUT.DTA", false, nullptr, true},   {"ABS.DTA", false, nullptr, true},
+        {"ABSIN.PRF", false, nullptr, true}, {"REL.PRF", false, "in\n", false},
+        {"rel.prf", false, "in\n", false},   {"A.DTA", false, "idx\n", false},
+        {"REL.PRF", true, nullptr, true},    {"A.DTA", true, "idx\n", false},
+    };
+    for (const Case& c : cases) {
+        seam::refuse_links(c.refuse_links);
+        TextFile* f = text_open(c.name);
+        ASSERT_EQ(f != nullptr, c.text != nullptr) << c.name << " " << c.refuse_links;
+        if (f != nullptr) {
+            EXPECT_EQ(text_of(f), c.text) << c.name;
+        }
+        EXPECT_EQ(name_leads_out(c.name), c.leads_out) << c.name << " " << c.refuse_links;
+    }
+    std::string bytes;
+    EXPECT_FALSE(read_whole_file("OUT.DTA", bytes));
+    EXPECT_EQ(bytes, "");
+}
+
+TEST_F(PlatformTest, WhySaveFailed) {
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    EXPECT_EQ(text_create("folder"), nullptr);
+    EXPECT_EQ(last_save_failure(), SaveFailure::NotAFile);
+    seam::fail_write_at(1);
+    EXPECT_EQ(save_text("A.PRF", "x\n"), 1);
+    EXPECT_EQ(last_save_failure(), SaveFailure::NoSpace);
+    // A file grown past the limit of its size fails the write (EFBIG), when the
+    // signal that the limit sends is ignored, as both commands ignore it.
+    int rc = testsupport::run_in_child([] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 2;
+        if (save_text("BIG.PRF", std::string(1000, 'x') + "\n", 10) != 1) return 3;
+        if (last_save_failure() != SaveFailure::TooLarge) return 4;
+        return list_dir() == Strings{"folder"} ? 0 : 5;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// --------------------------------------------------------- names and listings
+
+TEST_F(PlatformTest, OneListingOfTheFolderPerRun) {
+    constexpr int kFiles = 200;
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(write_bytes("d" + std::to_string(i) + ".dta", "T\r\n"));
+    long before = seam::folder_listings();
+    {
+        FolderListing listing;
+        EXPECT_TRUE(listing.readable());
+        EXPECT_EQ(dir_search("*.DTA").size(), static_cast<std::size_t>(kFiles));
+        FolderListing inner; // a run inside the run shares its listing
+        EXPECT_TRUE(inner.readable());
+        for (int i = 0; i < kFiles; ++i) {
+            TextFile* f = text_open(("D" + std::to_string(i) + ".DTA").c_str());
+            ASSERT_NE(f, nullptr) << i;
+            text_close(f);
+        }
+        EXPECT_EQ(text_open("NONE.DTA"), nullptr);
+    }
+    EXPECT_EQ(seam::folder_listings() - before, 1);
+    // Without a listing every lookup in another letter case reads the folder.
+    before = seam::folder_listings();
+    text_close(text_open("D1.DTA"));
+    EXPECT_EQ(seam::folder_listings() - before, 1);
+}
+
+TEST_F(PlatformTest, TwoNamesForOneFileAreOneEntry) {
+    ASSERT_TRUE(write_bytes("\x92" "BLE.DTA", "raw\r\n"));
+    ASSERT_TRUE(write_bytes("\xC3\x86" "BLE.DTA", "utf8\r\n"));
+    for (bool listing : {false, true}) {
+        std::unique_ptr<FolderListing> l(listing ? new FolderListing : nullptr);
+        EXPECT_EQ(dir_search("*.DTA"), Strings{"\x92" "BLE.DTA"});
+        EXPECT_EQ(text_of(text_open("\x92" "BLE.DTA")), "utf8\n");
+        EXPECT_EQ(text_of(text_open("\x91" "ble.dta")), "utf8\n");
+        std::vector<SecondName> second = dir_second_names();
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0].disk, "\x92" "BLE.DTA");
+        EXPECT_EQ(second[0].name, "\x92" "BLE.DTA");
+    }
+}
+
+TEST_F(PlatformTest, AFolderThatCannotBeListed) {
+    ASSERT_EQ(mkdir("hidden", 0755), 0);
+    ASSERT_TRUE(write_bytes("hidden/A.DTA", "a\r\n"));
+    ASSERT_EQ(chmod("hidden", 0311), 0);
+    ASSERT_EQ(chmod(".", 0711), 0); // the other user may pass through the test's folder
+    int rc = testsupport::run_in_child([] {
+        if (!testsupport::become_nobody()) return testsupport::kChildSkip;
+        if (!set_index_folder("hidden")) return 2;
+        if (index_folder_listable()) return 3;
+        FolderListing listing;
+        if (listing.readable()) return 4;
+        TextFile* f = text_open("A.DTA"); // an exact name is still found
+        if (f == nullptr) return 5;
+        text_close(f);
+        return 0;
+    });
+    chmod("hidden", 0755);
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "no other user here";
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(index_folder_listable());
+}
+
+// A writer that read the file puts its save in place only while the file still
+// holds the bytes it read.
+TEST_F(PlatformTest, ASaveOfAFileChangedMeanwhileIsDropped) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        CommitOutcome outcome;
+        std::string left;
+    } cases[] = {
+        {"unchanged", [] {}, CommitOutcome::Committed, "new\r\n"},
+        {"changed in place", [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
+         CommitOutcome::Changed, "other\r\n"},
+        {"removed", [] { ASSERT_EQ(unlink("G.PRF"), 0); }, CommitOutcome::Changed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write_bytes("G.PRF", "old\r\n"));
+        TextWriter* w = text_create("G.PRF");
+        ASSERT_NE(w, nullptr);
+        text_write(w, "new\n");
+        c.meanwhile();
+        EXPECT_EQ(text_commit_unchanged(w, "G.PRF", "old\r\n"), c.outcome);
+        EXPECT_EQ(read_bytes("G.PRF"), c.left);
+        EXPECT_EQ(list_dir().size(), c.left.empty() ? 0u : 1u); // no temporary file left
+    }
+}
+
+TEST_F(PlatformTest, LocksHoldTheFileThatIsThere) {
+    ASSERT_TRUE(write_bytes("G.PRF", "g\r\n"));
+    EXPECT_EQ(lock_file("NONE.PRF"), -1);
+    int lock = lock_file("g.prf");
+    ASSERT_GE(lock, 0);
+    // Another holder waits: a second lock from this process is another open file.
+    int other = open("G.PRF", O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1);
+    unlock_file(lock);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+    std::string bytes;
+    EXPECT_TRUE(read_whole_file("G.PRF", bytes));
+    EXPECT_EQ(bytes, "g\r\n");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST(Signals, WhichSignalsEndTheProgram) {
         {SIGQUIT, true, true},   {SIGUSR1, true, true},        {SIGUSR2, true, true},
         {SIGALRM, true, true},   {SIGVTALRM, true, true},      {SIGPROF, true, true},
         {SIGIO, true, true},     {SIGPWR, true, true},         {SIGXCPU, true, true},
-        {SIGXFSZ, true, true},   {SIGABRT, true, true},        {SIGSTKFLT, true, true},
+        {SIGXFSZ, false, false}, {SIGABRT, true, true},        {SIGSTKFLT, true, true},
         {SIGRTMIN, true, true},  {SIGRTMAX, true, true},       {SIGSEGV, true, false},
         {SIGBUS, true, false},   {SIGFPE, true, false},        {SIGILL, true, false},
         {SIGTRAP, true, false},  {SIGSYS, true, false},        {SIGKILL, false, false},

@@ -148,6 +148,35 @@ TEST_F(ResultTest, AFolderInTheNameIsOneBelowTheIndexFolder) {
     EXPECT_STREQ(foer, efter);
 }
 
+// A name that is a link leading out of the index folder, or a folder below it
+// that is one: the save is refused with the message, nothing lands outside.
+TEST_F(ResultTest, ASaveNeverLeavesTheIndexFolder) {
+    ASSERT_EQ(mkdir("IDX", 0777), 0);
+    ASSERT_EQ(mkdir("UDE", 0777), 0);
+    ASSERT_TRUE(write_bytes("UDE/MAAL", "gammelt\r\n"));
+    ASSERT_EQ(symlink("../UDE/MAAL", "IDX/UD"), 0);
+    ASSERT_EQ(symlink(dir.file("UDE/MAAL").c_str(), "IDX/ABS"), 0);
+    ASSERT_EQ(symlink("../UDE", "IDX/SUB"), 0);
+    ASSERT_TRUE(set_index_folder("IDX"));
+    struct Case {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"<F3>UD<Enter>x<Enter>", "Filen kan ikke åbnes: uden for registermappen"},
+        {"<F3>ABS<Enter>x<Enter>", "Filen kan ikke åbnes: uden for registermappen"},
+        {"<F3>SUB\\X<Enter>x<Enter>", "Filen kan ikke åbnes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        console_reset();
+        Vis(c.keys);
+        EXPECT_NE(screen_dump().find(c.message), std::string::npos) << screen_dump();
+    }
+    seam::reset_index_folder();
+    EXPECT_EQ(list_dir("UDE"), std::vector<std::string>{"MAAL"});
+    EXPECT_EQ(read_bytes("UDE/MAAL"), "gammelt\r\n");
+}
+
 TEST_F(ResultTest, AnExistingFileIsReplaced) {
     ASSERT_TRUE(write_bytes("UD", "gammelt indhold\r\n"));
     Vis("<F3>UD<Enter>");

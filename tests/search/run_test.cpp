@@ -2,6 +2,8 @@
 // of its saved file, the counts, the progress window and the memory stop.
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 #include <dirent.h>
 #include <functional>
 #include <string>
@@ -61,6 +63,25 @@ struct RunTest : ::testing::Test {
         return read_bytes("UD");
     }
 };
+
+// A group that names its data files in another letter case: the folder is
+// listed once for the whole search, however many files the group names.
+TEST_F(RunTest, OneListingOfTheFolderPerSearch) {
+    constexpr int kFiler = 300;
+    std::string gruppe = "Testgruppe\\\r\n";
+    for (int i = 0; i < kFiler; ++i) {
+        ASSERT_TRUE(write_bytes("D" + std::to_string(i) + ".DTA", "T\r\n1\\DSB\\drejeskive\\1900\r\n"));
+        gruppe += "* T\\d" + std::to_string(i) + ".dta\r\n";
+    }
+    ASSERT_TRUE(write_bytes("1.PRF", gruppe));
+    const long foer = seam::folder_listings();
+    Kriterier k;
+    k.BaneForv = "DSB";
+    k.Ord1 = "drejeskive";
+    EXPECT_EQ(Soeg(k), 0);
+    EXPECT_EQ(seam::folder_listings() - foer, 1);
+    EXPECT_EQ(Tal.AntHits, kFiler);
+}
 
 TEST_F(RunTest, ResultListsAsSavedFiles) {
     for (const Tilfaelde& t : kTilfaelde) {

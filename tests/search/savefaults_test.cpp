@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "ui/notices.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -35,6 +37,18 @@ std::map<std::string, std::string> Mappen() {
     return m;
 }
 
+// A result list of n lines "12 DSB damp i".
+DataRec* Resultat(int n) {
+    DataRec* DataPtr = nullptr;
+    DataRec* Hale = nullptr;
+    for (int i = 0; i < n; ++i) {
+        char Linie[150];
+        std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
+        AddTilListe(Linie, " ", DataPtr, Hale);
+    }
+    return DataPtr;
+}
+
 struct Handling {
     const char* hvad;
     void (*fejl)(int);                      // the seam that makes the save fail
@@ -48,20 +62,13 @@ const Handling kHandlinger[] = {
          tb.script("<Space><Down><Del><F3>x<Enter>");
          DisplayPrefFil("G.PRF");
      },
-     "Filen kan ikke åbnes"},
+     "Filen kan ikke gemmes: disken er fuld"},
     {"result viewer F3, a failing fsync", seam::fail_fsync_at,
      [](TestBackend& tb) {
-         DataRec* DataPtr = nullptr;
-         DataRec* Hale = nullptr;
-         for (int i = 0; i < 40; ++i) {
-             char Linie[150];
-             std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
-             AddTilListe(Linie, " ", DataPtr, Hale);
-         }
          tb.script("<Del><F3>UD<Enter>x<Enter>");
-         DisplaySogeResult(DataPtr);
+         DisplaySogeResult(Resultat(40));
      },
-     "Filen kan ikke åbnes"},
+     "Filen kan ikke gemmes: disken er fuld"},
     {"group creation, a failing write", seam::fail_write_at,
      [](TestBackend& tb) {
          char PrefNavn[150];
@@ -91,6 +98,24 @@ TEST_F(SaveFaults, AFailedSaveKeepsTheOldFilesAndTellsTheUser) {
         EXPECT_NE(screen_dump().find(h.besked), std::string::npos) << screen_dump();
         EXPECT_TRUE(tb.done()) << screen_dump();
     }
+}
+
+// A save past the limit of a file's size (ulimit -f): the notice says the save
+// failed and why, where the program used to end by SIGXFSZ (status 153).
+TEST_F(SaveFaults, TheFileSizeLimitIsAFailedSave) {
+    ASSERT_TRUE(write_bytes("UD", "gammel\r\n"));
+    int rc = testsupport::run_in_child([this] {
+        ignore_file_size_signal(); // as the terminal's signal setup does
+        struct rlimit lim = {1024, 1024};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return testsupport::kChildSkip;
+        tb.script("<F3>UD<Enter>x<Enter>");
+        DisplaySogeResult(Resultat(200));
+        if (screen_dump().find("Filen kan ikke gemmes: filen bliver for stor") == std::string::npos)
+            return 10;
+        return testsupport::read_bytes("UD") == "gammel\r\n" && Mappen().size() == 1 ? 0 : 11;
+    });
+    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "no file size limit here";
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/groupfile.h"
 #include "formats/limits.h"
 #include "platform/platform.h"
 
@@ -53,6 +54,8 @@ ListingOutcome read_data_files(DataRec*& StartPtr, NodeBudget& budget) {
     StartPtr = nullptr;
     DataRec* last = nullptr;
     for (const std::string& name : dir_search("*.DTA")) {
+        // A name that would split or end its group line never goes into a group.
+        if (!name_fits_group_line(name)) continue;
         DataRec* p = NyDataRec(budget);
         if (p == nullptr) {
             SletData(StartPtr);

@@ -32,7 +32,7 @@ rank() {
     help) echo 7 ;;
     groups) echo 8 ;;
     search) echo 9 ;;
-    menu | data) echo 10 ;;
+    menu | data | web) echo 10 ;;
     *) echo -1 ;;
   esac
 }

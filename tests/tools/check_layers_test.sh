@@ -38,6 +38,9 @@ case_ search/a.cpp $'#include "search/x.h"\n#include "groups/g.h"\n#include "hel
 case_ menu/a.cpp '#include "data/data.h"' 'src/menu and src/data never include each other'
 case_ data/a.cpp '#include "menu/menu.h"' 'src/data and src/menu never include each other'
 case_ data/a.cpp $'#include "search/search.h"\n#include "platform/platform.h"' ok
+case_ web/a.cpp '#include "data/soeg.h"' 'src/web and src/data never include each other'
+case_ menu/a.cpp '#include "web/html.h"' 'src/menu and src/web never include each other'
+case_ web/a.cpp $'#include "core/search.h"\n#include "groups/groups.h"' ok
 case_ search/a.cpp '#include "tools/x.h"' 'not one of the layers'
 case_ search/a.cpp '#include <curses.h>' 'search/a.cpp:1: includes curses outside src/screen'
 case_ lines/a.cpp '#  include <ncursesw/ncurses.h>' 'includes curses outside src/screen'

@@ -76,32 +76,31 @@ bool parse_options(int argc, char** argv, std::size_t cpus, Options& o, std::str
                 message = "--lyt: »" + value + "« er ikke ADRESSE:PORT (fx 127.0.0.1:8865)";
                 return false;
             }
-        } else if (a == "--soegninger") {
-            if (!whole_number(value, 1, 4096, n)) {
-                message = "--soegninger: »" + value + "« er ikke et helt tal fra 1 til 4096";
-                return false;
-            }
-            o.settings.searches = static_cast<std::size_t>(n);
-            searches_given = true;
-        } else if (a == "--koe") {
-            if (!whole_number(value, 0, 65536, n)) {
-                message = "--koe: »" + value + "« er ikke et helt tal fra 0 til 65536";
-                return false;
-            }
-            o.settings.queue = static_cast<std::size_t>(n);
-            queue_given = true;
-        } else if (a == "--hukommelse") {
-            if (!whole_number(value, 1, 1 << 20, n)) {
-                message = "--hukommelse: »" + value + "« er ikke et helt antal MB fra 1";
-                return false;
-            }
-            o.settings.memory_mib = static_cast<std::size_t>(n);
         } else {
-            if (!whole_number(value, 1, 86400, n)) {
-                message = "--tidsgraense: »" + value + "« er ikke et helt antal sekunder fra 1";
+            // The numbers: each a whole number within its range.
+            const bool searches = a == "--soegninger", queue = a == "--koe",
+                       memory = a == "--hukommelse";
+            const long low = queue ? 0 : 1;
+            const long high = searches ? 4096 : queue ? 65536 : memory ? 1 << 20 : 86400;
+            if (!whole_number(value, low, high, n)) {
+                message = std::string(a) + ": »" + value + "« er ikke " +
+                          (searches ? "et helt tal fra 1 til 4096"
+                           : queue  ? "et helt tal fra 0 til 65536"
+                           : memory ? "et helt antal MB fra 1"
+                                    : "et helt antal sekunder fra 1");
                 return false;
             }
-            o.settings.time_limit_seconds = static_cast<int>(n);
+            if (searches) {
+                o.settings.searches = static_cast<std::size_t>(n);
+                searches_given = true;
+            } else if (queue) {
+                o.settings.queue = static_cast<std::size_t>(n);
+                queue_given = true;
+            } else if (memory) {
+                o.settings.memory_mib = static_cast<std::size_t>(n);
+            } else {
+                o.settings.time_limit_seconds = static_cast<int>(n);
+            }
         }
     }
     if (searches_given && !queue_given) o.settings.queue = 4 * o.settings.searches;

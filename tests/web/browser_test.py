@@ -95,7 +95,7 @@ def main():
         check(rows == expected_rows, "the page's rows differ from søg's: %r" % rows)
         check("/soeg?g=1.PRF&b=DSB&o1=drejeskive" in driver.current_url,
               "the search is no link: " + driver.current_url)
-        driver.set_window_size(800, 600)
+        driver.set_window_size(800, 760)
         os.makedirs(os.path.dirname(os.path.abspath(png)), exist_ok=True)
         driver.save_screenshot(png)
         print("screenshot: " + png)

@@ -8,7 +8,9 @@ exit 0 within 5 s. Prints requests per second and the median and 99th
 percentile latency.
 
   /usr/bin/python3 load_test.py KVELTARO_WEB FOLDER [REQUESTS] [CLIENTS]
-    [-- SEARCH ...]   each SEARCH a query string, such as b=DSB&o1=drejeskive"""
+    [--memory-unchecked] [-- SEARCH ...]
+  each SEARCH a query string, such as b=DSB&o1=drejeskive; --memory-unchecked
+  for a sanitizer build, which holds freed memory back on purpose."""
 
 import http.client
 import os
@@ -18,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webserver import WebServer  # noqa: E402
+from webserver import WebServer, report  # noqa: E402
 
 TIME_LIMIT = 240.0  # seconds for the whole load, whatever happens
 DEFAULT_SEARCHES = ["g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=",
@@ -98,6 +100,8 @@ def figures(latencies, seconds):
 
 def main():
     args = sys.argv[1:]
+    check_memory = "--memory-unchecked" not in args
+    args = [a for a in args if a != "--memory-unchecked"]
     searches = DEFAULT_SEARCHES
     if "--" in args:
         searches = args[args.index("--") + 1:]
@@ -123,7 +127,7 @@ def main():
         other = {k: v for k, v in statuses.items() if k not in (200, 503)}
         if other:
             failures.append("answers other than 200 and 503: %r" % other)
-        if abs(rss_after - rss_warm) > rss_warm * 0.10:
+        if check_memory and abs(rss_after - rss_warm) > rss_warm * 0.10:
             failures.append("memory after the load %d KiB, after the warm-up %d KiB"
                             % (rss_after, rss_warm))
         print("load: %d requests from %d clients in %.2f s: %s; 503: %d; memory %d KiB "
@@ -140,9 +144,7 @@ def main():
         print("SIGTERM under load: exit status %r after %.2f s" % (status, stopped_in))
     finally:
         server.close()
-    for f in failures[:20]:
-        print("FAIL: " + f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -98,3 +98,10 @@ def readme_tour_hits(source_dir):
         return None
     n = m.group(1).lower()
     return int(n) if n.isdigit() else words.get(n)
+
+
+def report(failures):
+    """Prints the failures (the first 20); the script's exit status."""
+    for f in failures[:20]:
+        print("FAIL: " + f)
+    return 1 if failures else 0

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_url_encode(false); // the targets are given encoded
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(60);
             std::vector<double> mine;
             for (long i; (i = next++) < requests;) {

@@ -6,7 +6,7 @@
 #include "codepage/cp865.h"
 #include "formats/groupfile.h"
 #include "platform/platform.h"
-#include "search/search.h"
+#include "core/criteria.h"
 
 namespace web {
 

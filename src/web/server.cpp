@@ -150,6 +150,9 @@ struct Server::Impl {
         http.new_task_queue = [threads] { return new BoundedPool(threads); };
         http.set_keep_alive_timeout(1);
         http.set_keep_alive_max_count(100);
+        // A header and its body go out as two writes: without this the body would
+        // wait for the client's delayed acknowledgement.
+        http.set_tcp_nodelay(true);
         http.set_read_timeout(5);
         http.set_write_timeout(5);
         http.set_payload_max_length(kMaxHeaders);

@@ -112,9 +112,13 @@ def main():
     failures = []
     server = WebServer(web, folder)
     try:
-        # Warm-up: every thread, pool and cache the load will use.
-        _, statuses, f = load(server, min(requests, 1000), clients, searches)
-        failures += f
+        # Warm-up: every thread, pool and cache the load will use. Each of the
+        # server's connection threads keeps the memory it has used (the C
+        # library's arena of its own), and which thread takes a connection is
+        # the scheduler's choice: two rounds reach them all.
+        for _ in range(2):
+            _, statuses, f = load(server, requests, clients, searches)
+            failures += f
         rss_warm = server.rss_kib()
         start = time.monotonic()
         latencies, statuses, f = load(server, requests, clients, searches)

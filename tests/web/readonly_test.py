@@ -7,7 +7,8 @@ open, openat or openat2 names a path outside the folder; the server's other
 pages and searches open only names inside it. Then 1,000 requests more, and
 the folder's bytes, names, and modification and change times are as before
 (access times may move). The strace part is skipped where strace is missing
-or cannot attach; the rest runs anyway.
+or cannot attach; the rest runs anyway. The C library's own reads of two
+fixed system files (LIBRARY_READS) are no path of a request's.
 
   /usr/bin/python3 readonly_test.py KVELTARO_WEB SAMPLE_DIR"""
 
@@ -25,6 +26,10 @@ from webserver import WebServer, report  # noqa: E402
 
 PATH_REQUESTS = ["/soeg?g=../../etc/passwd&b=DSB", "/soeg?g=%2Fetc%2Fpasswd&b=DSB",
                  "/soeg.csv?g=..%2F1.PRF&b=DSB", "/soeg.txt?g=.%2F1.PRF&b=DSB"]
+# Files outside the folder that the C library itself reads when a thread first
+# allocates memory (the processors online, the kernel's overcommit setting):
+# fixed names, never anything a request gives.
+LIBRARY_READS = {"/sys/devices/system/cpu/online", "/proc/sys/vm/overcommit_memory"}
 OTHER_REQUESTS = ["/", "/soeg?g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=", "/soeg?b=SJS",
                   "/soeg.csv?b=DSB&o1=remise", "/soeg.txt?g=2.PRF&o1=bro", "/hjaelp",
                   "/baneforvaltninger", "/soegeord", "/sundhed", "/stil.css",
@@ -96,7 +101,7 @@ def main():
                 inside = (not name.startswith("/") and "/" not in name and name != "..") or \
                          os.path.realpath(name).startswith(folder + os.sep) or \
                          os.path.realpath(name) == folder
-                if not inside:
+                if not inside and name not in LIBRARY_READS:
                     failures.append("opened outside the folder: %s %s" % (dirfd, name))
             print("strace: %d opens, all inside the folder" % len(opens)
                   if not failures else "strace: opens outside the folder")

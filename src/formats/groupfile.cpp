@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "formats/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kLinie = 150;
+constexpr int kLinie = kLineBuffer;
 
 // Drops a trailing newline.
 void FjernNyLinie(char* Tekst) {

@@ -8,6 +8,7 @@
 #include "core/search.h"
 #include "screen/console.h"
 #include "search/search.h"
+#include "ui/notices.h"
 
 void VisFremdrift(const SoegeTal& Tal) {
     gotoxy(1, 2);

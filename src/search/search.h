@@ -35,11 +35,14 @@ void VisFremdrift(const SoegeTal& Tal);
 
 // The result viewer; it owns the list from the call on and frees it.
 void DisplaySogeResult(DataRec* DataPtr);
-// The save-as prompt: UdFil (150 bytes, empty on entry) receives the typed name,
-// at most 38 characters, or stays empty after Esc.
+// The save prompt's buffers: the name typed (at most 38 characters) and its path.
+inline constexpr int kSaveNameBuffer = 150;
+
+// The save-as prompt: UdFil (kSaveNameBuffer bytes, empty on entry) receives the
+// typed name, at most 38 characters, or stays empty after Esc.
 void HentUdFilNavn(char* UdFil);
 // The name typed in the save-as prompt as a path in the index folder (Sti holds
-// 150 bytes): a leading drive letter with its colon and any leading backslashes
+// kSaveNameBuffer bytes): a leading drive letter with its colon and any leading backslashes
 // are dropped, every further backslash separates folders. Empty when nothing is
 // left.
 void UdFilTilSti(const char* UdFil, char* Sti);

@@ -48,7 +48,7 @@ std::string text_of(const DataRec* p) {
 using Criteria = char[AntSogeOrd][SogeOrdLaengde];
 
 RunResult run_core(const Criteria& criteria, NodeBudget& budget, std::size_t workers,
-             SearchListener& listener, const std::atomic<bool>* stop = nullptr) {
+                   SearchListener& listener, const std::atomic<bool>* stop = nullptr) {
     SearchRequest request;
     request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
     request.group_name = "Gruppe";
@@ -121,7 +121,8 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
         std::atomic<int> ready{0};
         auto together = [&ready] {
             ++ready;
-            while (ready.load() < 2) std::this_thread::yield();
+            while (ready.load() < 2)
+                std::this_thread::yield();
         };
         std::thread a([&] {
             together();
@@ -133,7 +134,8 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
         });
         a.join();
         b.join();
-        for (const auto& [got, want] : {std::pair{&got_dsb, &want_dsb}, {&got_remise, &want_remise}}) {
+        for (const auto& [got, want] :
+             {std::pair{&got_dsb, &want_dsb}, {&got_remise, &want_remise}}) {
             EXPECT_EQ(got->list, want->list);
             EXPECT_EQ(got->outcome, want->outcome);
             if (want->outcome == SearchOutcome::Complete) {
@@ -141,8 +143,8 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
                 EXPECT_EQ(got->counts.hits, want->counts.hits);
             }
             // The budget counted the list's nodes, and only them.
-            EXPECT_EQ(got->nodes_left, static_cast<std::size_t>(std::count(
-                                           got->list.begin(), got->list.end(), '\n')));
+            EXPECT_EQ(got->nodes_left, static_cast<std::size_t>(
+                                           std::count(got->list.begin(), got->list.end(), '\n')));
         }
         EXPECT_EQ(budget_dsb.nodes_in_use(), 0u);
         EXPECT_EQ(budget_remise.nodes_in_use(), 0u);

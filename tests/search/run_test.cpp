@@ -10,6 +10,7 @@
 
 #include "formats/groupfile.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"

@@ -22,7 +22,7 @@ bool whole_number(std::string_view s, long low, long high, long& n) {
 
 Options default_options(std::size_t cpus) {
     Options o;
-    o.settings.searches = std::max<std::size_t>(cpus, 1);
+    o.settings.searches = std::clamp<std::size_t>(cpus, 1, 256);
     o.settings.queue = 4 * o.settings.searches;
     o.settings.workers = 1;
     return o;
@@ -77,15 +77,17 @@ bool parse_options(int argc, char** argv, std::size_t cpus, Options& o, std::str
                 return false;
             }
         } else {
-            // The numbers: each a whole number within its range.
+            // The numbers: each a whole number within its range. Every search
+            // running or waiting holds a connection thread, so these two bound
+            // the threads the server starts.
             const bool searches = a == "--soegninger", queue = a == "--koe",
                        memory = a == "--hukommelse";
             const long low = queue ? 0 : 1;
-            const long high = searches ? 4096 : queue ? 65536 : memory ? 1 << 20 : 86400;
+            const long high = searches ? 256 : queue ? 1024 : memory ? 1 << 20 : 86400;
             if (!whole_number(value, low, high, n)) {
                 message = std::string(a) + ": »" + value + "« er ikke " +
-                          (searches ? "et helt tal fra 1 til 4096"
-                           : queue  ? "et helt tal fra 0 til 65536"
+                          (searches ? "et helt tal fra 1 til 256"
+                           : queue  ? "et helt tal fra 0 til 1024"
                            : memory ? "et helt antal MB fra 1"
                                     : "et helt antal sekunder fra 1");
                 return false;

@@ -101,7 +101,7 @@ bool parse_options(int argc, char** argv, std::size_t cpus, Options& o, std::str
             } else if (memory) {
                 o.settings.memory_mib = static_cast<std::size_t>(n);
             } else {
-                o.settings.time_limit_seconds = static_cast<int>(n);
+                o.settings.time_limit = std::chrono::seconds(n);
             }
         }
     }

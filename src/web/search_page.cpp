@@ -106,13 +106,16 @@ std::string download_name(const char (*criteria)[50], const char* extension) {
 }
 
 // The notice of a list that ends before the run read everything.
-std::string incomplete_notice(SearchOutcome outcome, StopReason reason, int seconds) {
+std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
+                              std::chrono::milliseconds limit) {
     if (outcome == SearchOutcome::OutOfMemory)
         return "Søgningen er afbrudt, for hukommelsen slap op; listen er ufuldstændig og viser "
                "hits så langt, som søgningen nåede.";
     if (reason == StopReason::Time)
-        return "Søgningen er afbrudt, for den tog mere end " + std::to_string(seconds) +
-               " sekunder; listen er ufuldstændig og viser hits så langt, som søgningen nåede.";
+        return "Søgningen er afbrudt, for den tog mere end " +
+               (limit.count() % 1000 == 0 ? std::to_string(limit.count() / 1000) + " sekunder"
+                                          : std::to_string(limit.count()) + " millisekunder") +
+               "; listen er ufuldstændig og viser hits så langt, som søgningen nåede.";
     return "Søgningen er afbrudt, for serveren standser; listen er ufuldstændig og viser hits så "
            "langt, som søgningen nåede.";
 }
@@ -241,7 +244,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
            "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
     if (!complete) {
         out += "<p class=\"ufuldstaendig\" role=\"status\">";
-        append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit_seconds));
+        append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit));
         out += "</p>\n";
     }
     for (const std::string& name : listener.unreadable) {

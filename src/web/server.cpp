@@ -145,7 +145,7 @@ struct Server::Impl {
 
     explicit Impl(const Settings& s)
         : settings(s), admission(s.searches, s.queue,
-                                 std::chrono::seconds(s.time_limit_seconds)) {
+                                 s.time_limit) {
         const std::size_t threads = s.searches + s.queue + kSpareThreads;
         http.new_task_queue = [threads] { return new BoundedPool(threads); };
         http.set_keep_alive_timeout(1);

@@ -3,6 +3,7 @@
 // threads with a bounded backlog, one log line per request on standard error.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ struct Settings {
     std::size_t searches = 1;      // at most this many at once
     std::size_t queue = 4;         // waiting for a place at most
     std::size_t memory_mib = 256;  // each search's memory budget
-    int time_limit_seconds = 30;   // each search's time
+    std::chrono::milliseconds time_limit{30000}; // each search's time
     std::size_t workers = 1;       // each search's worker threads
     bool log = true;               // the log lines on standard error
 };

@@ -26,7 +26,7 @@ TEST(Options, TheDefaultsFollowTheProcessors) {
     EXPECT_EQ(o.settings.searches, 8u);
     EXPECT_EQ(o.settings.queue, 32u);
     EXPECT_EQ(o.settings.memory_mib, 256u);
-    EXPECT_EQ(o.settings.time_limit_seconds, 30);
+    EXPECT_EQ(o.settings.time_limit, std::chrono::seconds(30));
     EXPECT_EQ(o.settings.workers, 1u);
 }
 
@@ -43,7 +43,7 @@ TEST(Options, EveryOptionIsTaken) {
     EXPECT_EQ(o.settings.searches, 2u);
     EXPECT_EQ(o.settings.queue, 8u);
     EXPECT_EQ(o.settings.memory_mib, 1u);
-    EXPECT_EQ(o.settings.time_limit_seconds, 5);
+    EXPECT_EQ(o.settings.time_limit, std::chrono::seconds(5));
     EXPECT_EQ(o.settings.workers, 4u); // 8 processors shared by 2 searches
     ASSERT_TRUE(parse({"--lyt", "[::1]:0", "--koe", "0"}, o, message)) << message;
     EXPECT_EQ(o.host, "::1");

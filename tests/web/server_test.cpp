@@ -252,6 +252,32 @@ TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
     EXPECT_EQ(full.out.compare(0, r->body.size(), r->body), 0); // the rows so far, as søg prints them
 }
 
+// A search past its time is stopped through the core's stop flag: the list so
+// far, with the notice, and the rows so far from /soeg.csv.
+TEST_F(ServerTest, ASearchPastItsTimeShowsTheListSoFar) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 400000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.time_limit = std::chrono::milliseconds(1);
+    start(s);
+    auto r = get("/soeg?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_NE(r->body.find("for den tog mere end 1 millisekunder; listen er ufuldstændig"),
+              std::string::npos);
+    EXPECT_EQ(r->body.find("400001 linier læst"), std::string::npos);
+    r = get("/soeg.csv?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_LT(count(r->body, "\r\n") - 1, 400000u);
+    EXPECT_EQ(r->body.rfind("titel,side,baneforvaltning,tekst,år\r\n", 0), 0u);
+}
+
 TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
     write(kGrundFiler);
     start();

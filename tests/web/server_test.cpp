@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -139,6 +140,17 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->body, "ok\n");
     EXPECT_EQ(get("/findes-ikke")->status, 404);
+}
+
+TEST_F(ServerTest, TheHealthPageFollowsTheFolder) {
+    write(kGrundFiler);
+    start();
+    EXPECT_EQ(get("/sundhed")->status, 200);
+    for (const auto& [name, bytes] : kGrundFiler) ASSERT_EQ(std::remove(name.c_str()), 0) << name;
+    auto r = get("/sundhed");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(r->body, "mappen kan ikke læses\n");
 }
 
 TEST_F(ServerTest, NoRequestNamesAPath) {

@@ -290,6 +290,41 @@ TEST_F(ServerTest, ASearchPastItsTimeShowsTheListSoFar) {
     EXPECT_EQ(r->body.rfind("titel,side,baneforvaltning,tekst,år\r\n", 0), 0u);
 }
 
+// Beyond the searches running and the queue, a search is turned away at once.
+TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 200000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.searches = 1;
+    s.queue = 1;
+    start(s);
+    std::vector<int> statuses(6, 0);
+    std::vector<std::string> retry(6);
+    std::vector<std::thread> clients;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        clients.emplace_back([&, i] {
+            if (auto r = get("/soeg.txt?g=1.PRF&b=DSB")) {
+                statuses[i] = r->status;
+                retry[i] = r->get_header_value("Retry-After");
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    int ok = 0, busy = 0;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        if (statuses[i] == 200) ++ok;
+        if (statuses[i] == 503) {
+            ++busy;
+            EXPECT_EQ(retry[i], "2");
+        }
+    }
+    EXPECT_EQ(ok + busy, 6);
+    EXPECT_GE(ok, 1);
+    EXPECT_GE(busy, 1);
+}
+
 TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
     write(kGrundFiler);
     start();

@@ -110,6 +110,22 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
     }
 }
 
+// Without a group every data file of the folder is searched, as søg without -g.
+TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
+    write(kGrundFiler);
+    write({{"C.DTA", "Skrift C\r\n9\\DSB\\Drejeskive på Ærø\\1961\r\n"}});
+    start();
+    for (const char* g : {"", "&g="}) {
+        auto r = get(std::string("/soeg.txt?b=DSB&o1=Drejeskive") + g);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, testsupport::run_data({"søg", "-b", "DSB", "Drejeskive"}).out);
+        r = get(std::string("/soeg.csv?b=DSB&o1=Drejeskive") + g);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, testsupport::run_data({"søg", "--csv", "-b", "DSB", "Drejeskive"}).out);
+    }
+    EXPECT_NE(get("/soeg?b=DSB&o1=Drejeskive")->body.find("Drejeskive på Ærø"), std::string::npos);
+}
+
 TEST_F(ServerTest, WhatTheFilesHoldIsShownAsText) {
     write({{"1.PRF", "<b>Gruppe</b>\\\r\n* <script>alert(1)</script>\\A.DTA\r\n"},
            {"A.DTA", "<script>alert(1)</script>\r\n1\\DSB\\\"Bro\" & <i>sporskifte</i>\\1900\r\n"}});

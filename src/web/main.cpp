@@ -3,6 +3,7 @@
 // Exit status: 0 after SIGTERM or SIGINT (the searches in flight are stopped
 // and answered with what they had), 2 for a bad argument, an address that
 // cannot be bound, or a folder that cannot be read at start.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -53,6 +54,16 @@ void message(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT are taken by one thread of their own; every other
+    // thread starts with them blocked. Blocked from the start, a signal that
+    // comes early waits for that thread.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
     const std::size_t cpus = usable_cpus();
     web::Options options = web::default_options(cpus);
     std::string error;
@@ -77,15 +88,6 @@ int main(int argc, char** argv) {
         return kStatusError;
     }
 
-    // SIGTERM and SIGINT are taken by one thread of their own; every other
-    // thread starts with them blocked.
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGTERM);
-    sigaddset(&stopping, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
     web::Server server(options.settings);
     const int port = server.bind(options.host, options.port);
     if (port < 0) {
@@ -95,7 +97,12 @@ int main(int argc, char** argv) {
     std::thread([&server, stopping] {
         int sig = 0;
         sigwait(&stopping, &sig);
-        server.stop();
+        // A signal that comes before the server listens finds nothing to stop
+        // yet: stopped again until the process ends.
+        for (;;) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }).detach();
 
     const bool v6 = options.host.find(':') != std::string::npos;

@@ -259,7 +259,10 @@ int Server::bind(const std::string& host, int port) {
     return impl_->http.bind_to_port(host, port) ? port : -1;
 }
 
-bool Server::serve() { return impl_->http.listen_after_bind(); }
+bool Server::serve() {
+    if (impl_->admission.shutting_down()) return true;
+    return impl_->http.listen_after_bind();
+}
 
 void Server::stop() {
     impl_->admission.shut_down();

@@ -36,7 +36,8 @@ class Server {
     bool serve();
     // Stops the searches in flight (they answer with what they have), turns
     // away the waiting ones, and makes serve() return once every connection is
-    // answered. Safe from any thread.
+    // answered; serve() called after it returns at once. Safe from any thread;
+    // a stop while serve() is starting may need another.
     void stop();
 
   private:

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "codepage/cp865.h"
+#include "core/criteria.h"
 #include "formats/groupfile.h"
 #include "platform/platform.h"
-#include "core/criteria.h"
 
 namespace web {
 
@@ -43,14 +43,14 @@ std::vector<std::string> suggestions(const std::vector<std::string>& lines,
     std::vector<std::string> words;
     for (const std::string& line : lines) {
         std::size_t end = 0;
-        while (end < line.size() && GodkendtSogeTegn(static_cast<unsigned char>(line[end]))) ++end;
+        while (end < line.size() && GodkendtSogeTegn(static_cast<unsigned char>(line[end])))
+            ++end;
         if (end == 0 || end > 49) continue;
         const bool alone = end == line.size();
         const bool column = line.compare(end, 2, "  ") == 0;
         if (!alone && !column) continue;
         const std::string word = line.substr(0, end);
-        if (abbreviations_only &&
-            std::any_of(word.begin(), word.end(), [](char c) {
+        if (abbreviations_only && std::any_of(word.begin(), word.end(), [](char c) {
                 const unsigned char b = static_cast<unsigned char>(c);
                 // a-z and the small æ, ø, å of the code page
                 return (b >= 'a' && b <= 'z') || b == 0x91 || b == 0x9B || b == 0x86;

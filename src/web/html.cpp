@@ -30,7 +30,8 @@ void append_char(std::string& out, char32_t c) {
 } // namespace
 
 void append_cp865_html(std::string& out, std::string_view text) {
-    for (unsigned char b : text) append_char(out, b == 0 ? U' ' : cp865::kTable[b]);
+    for (unsigned char b : text)
+        append_char(out, b == 0 ? U' ' : cp865::kTable[b]);
 }
 
 void append_utf8_html(std::string& out, std::string_view utf8) {
@@ -93,6 +94,8 @@ void begin_page(std::string& out, std::string_view title) {
     out += "</h1>\n";
 }
 
-void end_page(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
+void end_page(std::string& out) {
+    out += "</main>\n</body>\n</html>\n";
+}
 
 } // namespace web

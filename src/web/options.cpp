@@ -57,8 +57,8 @@ bool parse_options(int argc, char** argv, std::size_t cpus, Options& o, std::str
             o.version = true;
             continue;
         }
-        const bool takes_value = a == "-C" || a == "--lyt" || a == "--soegninger" ||
-                                 a == "--koe" || a == "--hukommelse" || a == "--tidsgraense";
+        const bool takes_value = a == "-C" || a == "--lyt" || a == "--soegninger" || a == "--koe" ||
+                                 a == "--hukommelse" || a == "--tidsgraense";
         if (!takes_value) {
             message = "ukendt argument »" + std::string(a) + "«";
             return false;
@@ -107,7 +107,8 @@ bool parse_options(int argc, char** argv, std::size_t cpus, Options& o, std::str
     }
     if (searches_given && !queue_given) o.settings.queue = 4 * o.settings.searches;
     // The searches running together use at most one worker a processor.
-    o.settings.workers = std::max<std::size_t>(1, std::max<std::size_t>(cpus, 1) / o.settings.searches);
+    o.settings.workers =
+        std::max<std::size_t>(1, std::max<std::size_t>(cpus, 1) / o.settings.searches);
     return true;
 }
 

@@ -79,7 +79,8 @@ bool parse_query(std::string_view raw, SearchQuery& query, std::string& message)
             return false;
         }
         std::size_t field = 0;
-        while (field < kNames.size() && kNames[field] != name) ++field;
+        while (field < kNames.size() && kNames[field] != name)
+            ++field;
         if (field == kNames.size()) continue; // not one of the search's fields
         const std::string shown = "feltet »" + name + "«";
         if (seen[field]) {

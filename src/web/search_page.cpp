@@ -17,8 +17,7 @@
 namespace web {
 namespace {
 
-constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2",
-                                         "Søgeord 3"};
+constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2", "Søgeord 3"};
 
 // One publication with hits on the page being written.
 struct PagePublication {
@@ -37,7 +36,8 @@ std::string_view title_of(std::string_view publication) {
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
-    Listener(ResultForm form, long page) : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage) {}
+    Listener(ResultForm form, long page)
+        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage) {}
 
     bool wants_lines() const override { return form_ == ResultForm::Page; }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
@@ -60,9 +60,7 @@ class Listener : public SearchListener {
         // two publications of one title stay apart.
         if (line.Data[0] == ' ' && line.Data[1] == 0) new_publication_ = true;
     }
-    void on_unreadable(std::string_view data_file) override {
-        unreadable.emplace_back(data_file);
-    }
+    void on_unreadable(std::string_view data_file) override { unreadable.emplace_back(data_file); }
 
     std::string csv;
     std::vector<PagePublication> publications;
@@ -75,7 +73,8 @@ class Listener : public SearchListener {
     bool new_publication_ = false;
 };
 
-Reply form_reply(int status, ResultForm form, const SearchQuery& query, const std::string& message) {
+Reply form_reply(int status, ResultForm form, const SearchQuery& query,
+                 const std::string& message) {
     Reply r;
     r.status = status;
     if (form == ResultForm::Page) {
@@ -99,7 +98,8 @@ std::string download_name(const char (*criteria)[50], const char* extension) {
     if (name.empty()) name = criteria[0];
     for (char& c : name) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'))
+        if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+              b == '-'))
             c = '_';
     }
     return name + extension;
@@ -127,12 +127,14 @@ void append_page_links(std::string& out, const SearchQuery& query, long page, lo
     SearchQuery other = query;
     if (page > 1) {
         other.page = page - 1;
-        out += "<a rel=\"prev\" href=\"/soeg?" + utf8_html(query_string(other)) + "\">Forrige side</a>";
+        out += "<a rel=\"prev\" href=\"/soeg?" + utf8_html(query_string(other)) +
+               "\">Forrige side</a>";
     }
     out += "<span>Side " + std::to_string(page) + " af " + std::to_string(pages) + "</span>";
     if (page < pages) {
         other.page = page + 1;
-        out += "<a rel=\"next\" href=\"/soeg?" + utf8_html(query_string(other)) + "\">Næste side</a>";
+        out +=
+            "<a rel=\"next\" href=\"/soeg?" + utf8_html(query_string(other)) + "\">Næste side</a>";
     }
     out += "</nav>\n";
 }
@@ -190,14 +192,15 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     Reply r;
     if (outcome == SearchOutcome::GroupUnreadable) {
         SletData(list);
-        return form_reply(500, form, query, cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
+        return form_reply(500, form, query,
+                          cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
     }
     const bool complete = outcome == SearchOutcome::Complete;
     if (!complete)
-        r.headers.emplace_back("Kveltaro-Ufuldstaendig",
-                               outcome == SearchOutcome::OutOfMemory ? "hukommelse"
-                               : reason == StopReason::Time          ? "tid"
-                                                                      : "stop");
+        r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
+                                                             ? "hukommelse"
+                                                         : reason == StopReason::Time ? "tid"
+                                                                                      : "stop");
     if (form != ResultForm::Page) {
         if (form == ResultForm::Csv) {
             r.content_type = "text/csv; charset=utf-8";
@@ -208,10 +211,10 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                 append_list_line(r.body, *p, ListForm::Text);
         }
         SletData(list);
-        r.headers.emplace_back("Content-Disposition",
-                               "attachment; filename=\"" +
-                                   download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") +
-                                   "\"");
+        r.headers.emplace_back(
+            "Content-Disposition",
+            "attachment; filename=\"" +
+                download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
         return r;
     }
     SletData(list);

@@ -30,7 +30,8 @@ namespace {
 class BoundedPool : public httplib::TaskQueue {
   public:
     explicit BoundedPool(std::size_t threads) : backlog_(threads) {
-        for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        for (std::size_t i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { work(); });
     }
     void enqueue(std::function<void()> fn) override {
         std::unique_lock lock(mutex_);
@@ -45,7 +46,8 @@ class BoundedPool : public httplib::TaskQueue {
             done_ = true;
         }
         job_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        for (std::thread& t : threads_)
+            t.join();
     }
 
   private:
@@ -125,7 +127,8 @@ void set_html(httplib::Response& res, int status, std::string body) {
 // header line, each without its CR LF.
 std::size_t header_bytes(const httplib::Request& req) {
     std::size_t n = 0;
-    for (const auto& [name, value] : req.headers) n += name.size() + 2 + value.size() + 2;
+    for (const auto& [name, value] : req.headers)
+        n += name.size() + 2 + value.size() + 2;
     return n;
 }
 
@@ -143,9 +146,7 @@ struct Server::Impl {
     Admission admission;
     httplib::Server http;
 
-    explicit Impl(const Settings& s)
-        : settings(s), admission(s.searches, s.queue,
-                                 s.time_limit) {
+    explicit Impl(const Settings& s) : settings(s), admission(s.searches, s.queue, s.time_limit) {
         const std::size_t threads = s.searches + s.queue + kSpareThreads;
         http.new_task_queue = [threads] { return new BoundedPool(threads); };
         http.set_keep_alive_timeout(1);
@@ -179,8 +180,9 @@ struct Server::Impl {
         case 431:
             return message_page("Forespørgslens hoveder er for store",
                                 "Hovederne må højst være 8 KiB i alt.");
-        default: return message_page("Forespørgslen kan ikke besvares", "Fejl " +
-                                                                            std::to_string(status));
+        default:
+            return message_page("Forespørgslen kan ikke besvares",
+                                "Fejl " + std::to_string(status));
         }
     }
 
@@ -207,7 +209,8 @@ struct Server::Impl {
     void answer(const httplib::Request& req, httplib::Response& res, ResultForm form) {
         Reply r = search_reply(query_part(req), form, admission, settings);
         res.status = r.status;
-        for (auto& [name, value] : r.headers) res.set_header(name, value);
+        for (auto& [name, value] : r.headers)
+            res.set_header(name, value);
         res.set_content(std::move(r.body), r.content_type);
     }
 

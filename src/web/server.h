@@ -11,12 +11,12 @@
 namespace web {
 
 struct Settings {
-    std::size_t searches = 1;      // at most this many at once
-    std::size_t queue = 4;         // waiting for a place at most
-    std::size_t memory_mib = 256;  // each search's memory budget
+    std::size_t searches = 1;                    // at most this many at once
+    std::size_t queue = 4;                       // waiting for a place at most
+    std::size_t memory_mib = 256;                // each search's memory budget
     std::chrono::milliseconds time_limit{30000}; // each search's time
-    std::size_t workers = 1;       // each search's worker threads
-    bool log = true;               // the log lines on standard error
+    std::size_t workers = 1;                     // each search's worker threads
+    bool log = true;                             // the log lines on standard error
 };
 
 // The request line and the headers, each at most this many bytes.

@@ -37,7 +37,9 @@ TEST_F(FolderTest, GroupsAreListedByFileAndName) {
 
 TEST_F(FolderTest, LinesAreReadWholeInTextMode) {
     const std::string long_line(3000, 'x');
-    ASSERT_TRUE(write_bytes("help1", "a\r\n" + long_line + "\nb\r\n\x1A" "efter"));
+    ASSERT_TRUE(write_bytes("help1", "a\r\n" + long_line +
+                                         "\nb\r\n\x1A"
+                                         "efter"));
     std::vector<std::string> lines;
     ASSERT_TRUE(web::read_lines("help1", lines));
     ASSERT_EQ(lines.size(), 3u);
@@ -49,15 +51,23 @@ TEST_F(FolderTest, LinesAreReadWholeInTextMode) {
 }
 
 TEST_F(FolderTest, SuggestionsAreTheListsWords) {
-    const std::vector<std::string> baneforv = {
-        "Baneforvaltninger i registret", "", "Forkortelse  Baneforvaltning   Årene",
-        "-----------  ---------------   -----", "SJS          Det Sjællandske   1847-1880",
-        cp("ØSB          Østbanen          fra 1879"), "DSB          De Danske         fra 1885",
-        "DSB          igen"};
+    const std::vector<std::string> baneforv = {"Baneforvaltninger i registret",
+                                               "",
+                                               "Forkortelse  Baneforvaltning   Årene",
+                                               "-----------  ---------------   -----",
+                                               "SJS          Det Sjællandske   1847-1880",
+                                               cp("ØSB          Østbanen          fra 1879"),
+                                               "DSB          De Danske         fra 1885",
+                                               "DSB          igen"};
     EXPECT_EQ(web::suggestions(baneforv, true),
               (std::vector<std::string>{"SJS", cp("ØSB"), "DSB"}));
-    const std::vector<std::string> sogeord = {"Søgeord i registret", "", "Skriv søgeordet med små",
-                                              cp("banegård"), "drejeskive", "to ord", ""};
+    const std::vector<std::string> sogeord = {"Søgeord i registret",
+                                              "",
+                                              "Skriv søgeordet med små",
+                                              cp("banegård"),
+                                              "drejeskive",
+                                              "to ord",
+                                              ""};
     EXPECT_EQ(web::suggestions(sogeord, false),
               (std::vector<std::string>{cp("banegård"), "drejeskive"}));
 }

@@ -24,19 +24,24 @@ TEST(Html, Cp865TextIsEscapedAsTheScreenShowsIt) {
         {"byte 0xCF", "\xCF", "╧"},
         {"byte 0xFF", "\xFF", "\u00A0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(web::cp865_html(c.in), c.out) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(web::cp865_html(c.in), c.out) << c.name;
 }
 
 TEST(Html, Utf8TextIsEscapedAndInvalidBytesReplaced) {
     const Case cases[] = {
         {"markup", "<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
         {"danish", "Søgeord æøå", "Søgeord æøå"},
-        {"lone continuation byte", "a\x80" "b", "a\uFFFDb"},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         "a\uFFFDb"},
         {"overlong form of <", "\xC0\xBC", "\uFFFD\uFFFD"},
         {"truncated sequence", "\xE2\x82", "\uFFFD\uFFFD"},
         {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
     };
-    for (const Case& c : cases) EXPECT_EQ(web::utf8_html(c.in), c.out) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(web::utf8_html(c.in), c.out) << c.name;
 }
 
 TEST(Html, UrlEncodingKeepsOnlyUnreservedCharacters) {

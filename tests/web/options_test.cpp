@@ -11,7 +11,8 @@ namespace {
 bool parse(std::vector<std::string> args, web::Options& o, std::string& message,
            std::size_t cpus = 8) {
     std::vector<char*> argv = {const_cast<char*>("kveltaro-web")};
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     o = web::default_options(cpus);
     return web::parse_options(static_cast<int>(argv.size()), argv.data(), cpus, o, message);
 }
@@ -59,7 +60,8 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--ukendt"}, "ukendt argument »--ukendt«"},
         {{"-C"}, "-C mangler sin værdi"},
         {{"--lyt", "8865"}, "--lyt: »8865« er ikke ADRESSE:PORT (fx 127.0.0.1:8865)"},
-        {{"--lyt", "127.0.0.1:70000"}, "--lyt: »127.0.0.1:70000« er ikke ADRESSE:PORT (fx 127.0.0.1:8865)"},
+        {{"--lyt", "127.0.0.1:70000"},
+         "--lyt: »127.0.0.1:70000« er ikke ADRESSE:PORT (fx 127.0.0.1:8865)"},
         {{"--lyt", "::1:80"}, "--lyt: »::1:80« er ikke ADRESSE:PORT (fx 127.0.0.1:8865)"},
         {{"--soegninger", "0"}, "--soegninger: »0« er ikke et helt tal fra 1 til 256"},
         {{"--soegninger", "257"}, "--soegninger: »257« er ikke et helt tal fra 1 til 256"},

@@ -36,10 +36,12 @@ TEST_F(PagesTest, TheFormHasLabelledFieldsAndTheFoldersGroups) {
     EXPECT_TRUE(has(page, "<option value=\"\">Alle datafiler</option>"));
     EXPECT_TRUE(has(page, "<option value=\"1.PRF\">Alle skrifter (1.PRF)</option>"));
     EXPECT_TRUE(has(page, "<option value=\"2.PRF\">&lt;b&gt;Færger&lt;/b&gt; (2.PRF)</option>"));
-    for (const char* f : {"b\">Baneforvaltning", "o1\">Søgeord 1", "o2\">Søgeord 2", "o3\">Søgeord 3"})
+    for (const char* f :
+         {"b\">Baneforvaltning", "o1\">Søgeord 1", "o2\">Søgeord 2", "o3\">Søgeord 3"})
         EXPECT_TRUE(has(page, std::string("<label for=\"") + f + "</label>")) << f;
     EXPECT_TRUE(has(page, "<datalist id=\"baneforvaltninger\"><option value=\"DSB\"></datalist>"));
-    EXPECT_TRUE(has(page, "<datalist id=\"soegeord\"><option value=\"drejeskive\"><option value=\"remise\">"));
+    EXPECT_TRUE(has(
+        page, "<datalist id=\"soegeord\"><option value=\"drejeskive\"><option value=\"remise\">"));
     EXPECT_TRUE(has(page, "<button type=\"submit\">Søg</button>"));
     EXPECT_FALSE(has(page, "role=\"alert\""));
 }
@@ -60,8 +62,10 @@ TEST_F(PagesTest, TheFormShowsTheGivenSearchAndItsMessageEscaped) {
 TEST_F(PagesTest, HelpShowsEveryHelpFileOrSaysItIsMissing) {
     ASSERT_TRUE(write_bytes("help1", cp("Første side & <mere>\r\n")));
     const std::string page = web::help_page();
-    EXPECT_TRUE(has(page, "<h2 id=\"help1\">Hjælp 1</h2>\n<pre>Første side &amp; &lt;mere&gt;\n</pre>"));
-    EXPECT_TRUE(has(page, "<h2 id=\"help6\">Hjælp 6</h2>\n<p class=\"fejl\">Filen help6 kan ikke åbnes.</p>"));
+    EXPECT_TRUE(
+        has(page, "<h2 id=\"help1\">Hjælp 1</h2>\n<pre>Første side &amp; &lt;mere&gt;\n</pre>"));
+    EXPECT_TRUE(has(
+        page, "<h2 id=\"help6\">Hjælp 6</h2>\n<p class=\"fejl\">Filen help6 kan ikke åbnes.</p>"));
     EXPECT_TRUE(has(web::lookup_page("sogeord", "Søgeord"), "<pre>drejeskive\nremise\n</pre>"));
 }
 

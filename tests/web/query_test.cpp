@@ -16,8 +16,8 @@ struct Good {
 
 TEST(Query, FieldsAreDecoded) {
     const Good cases[] = {
-        {"g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=", "Alle skrifter", "DSB", "drejeskive", "", "",
-         1},
+        {"g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=", "Alle skrifter", "DSB", "drejeskive", "",
+         "", 1},
         {"", "", "", "", "", "", 1},
         {"b=DSB", "", "DSB", "", "", "", 1},
         {"o2=f%C3%A6rge&side=3", "", "", "", "færge", "", 3},

@@ -67,7 +67,8 @@ class ServerTest : public ::testing::Test {
         return c.Get(target, headers);
     }
     static void write(const Filer& files) {
-        for (const auto& [name, bytes] : files) ASSERT_TRUE(write_bytes(name, cp(bytes))) << name;
+        for (const auto& [name, bytes] : files)
+            ASSERT_TRUE(write_bytes(name, cp(bytes))) << name;
     }
 };
 
@@ -84,7 +85,8 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
         write(kGrundFiler);
         write(t.ekstra);
         const std::string q = query_of(t.k);
-        const std::vector<std::string> criteria = {"-b", t.k.BaneForv, t.k.Ord1, t.k.Ord2, t.k.Ord3};
+        const std::vector<std::string> criteria = {"-b", t.k.BaneForv, t.k.Ord1, t.k.Ord2,
+                                                   t.k.Ord3};
         std::vector<std::string> csv_args = {"søg", "-g", "1.PRF", "--csv"};
         csv_args.insert(csv_args.end(), criteria.begin(), criteria.end());
         std::vector<std::string> text_args = {"søg", "-g", "1.PRF"};
@@ -105,8 +107,9 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), static_cast<std::size_t>(t.hits));
-        EXPECT_NE(r->body.find(std::to_string(t.linier) + " linier læst, " + std::to_string(t.hits)),
-                  std::string::npos);
+        EXPECT_NE(
+            r->body.find(std::to_string(t.linier) + " linier læst, " + std::to_string(t.hits)),
+            std::string::npos);
     }
 }
 
@@ -127,14 +130,16 @@ TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
 }
 
 TEST_F(ServerTest, WhatTheFilesHoldIsShownAsText) {
-    write({{"1.PRF", "<b>Gruppe</b>\\\r\n* <script>alert(1)</script>\\A.DTA\r\n"},
-           {"A.DTA", "<script>alert(1)</script>\r\n1\\DSB\\\"Bro\" & <i>sporskifte</i>\\1900\r\n"}});
+    write(
+        {{"1.PRF", "<b>Gruppe</b>\\\r\n* <script>alert(1)</script>\\A.DTA\r\n"},
+         {"A.DTA", "<script>alert(1)</script>\r\n1\\DSB\\\"Bro\" & <i>sporskifte</i>\\1900\r\n"}});
     start();
     auto r = get("/soeg?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_NE(r->body.find("<h2>&lt;script&gt;alert(1)&lt;/script&gt;</h2>"), std::string::npos);
-    EXPECT_NE(r->body.find("&quot;Bro&quot; &amp; &lt;i&gt;sporskifte&lt;/i&gt;"), std::string::npos);
+    EXPECT_NE(r->body.find("&quot;Bro&quot; &amp; &lt;i&gt;sporskifte&lt;/i&gt;"),
+              std::string::npos);
     EXPECT_NE(r->body.find("&lt;b&gt;Gruppe&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(r->body.find("<script>"), std::string::npos);
     EXPECT_EQ(r->body.find("<i>"), std::string::npos);
@@ -162,7 +167,8 @@ TEST_F(ServerTest, TheHealthPageFollowsTheFolder) {
     write(kGrundFiler);
     start();
     EXPECT_EQ(get("/sundhed")->status, 200);
-    for (const auto& [name, bytes] : kGrundFiler) ASSERT_EQ(std::remove(name.c_str()), 0) << name;
+    for (const auto& [name, bytes] : kGrundFiler)
+        ASSERT_EQ(std::remove(name.c_str()), 0) << name;
     auto r = get("/sundhed");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 503);
@@ -172,7 +178,8 @@ TEST_F(ServerTest, TheHealthPageFollowsTheFolder) {
 TEST_F(ServerTest, NoRequestNamesAPath) {
     write(kGrundFiler);
     start();
-    for (const char* g : {"../../etc/passwd", "%2Fetc%2Fpasswd", "..%2F1.PRF", ".%2F1.PRF", "1.PRF%00"}) {
+    for (const char* g :
+         {"../../etc/passwd", "%2Fetc%2Fpasswd", "..%2F1.PRF", ".%2F1.PRF", "1.PRF%00"}) {
         for (const char* page : {"/soeg", "/soeg.csv", "/soeg.txt"}) {
             auto r = get(std::string(page) + "?g=" + g + "&b=DSB");
             ASSERT_TRUE(r) << g;
@@ -180,8 +187,8 @@ TEST_F(ServerTest, NoRequestNamesAPath) {
         }
     }
     EXPECT_NE(get("/soeg?g=../../etc/passwd&b=DSB")->body.find("<form"), std::string::npos);
-    EXPECT_EQ(get("/soeg?g=1.prf&b=DSB")->status, 200);        // a group's file in any case
-    EXPECT_EQ(get("/soeg?g=Testgruppe&b=DSB")->status, 200);  // or its name
+    EXPECT_EQ(get("/soeg?g=1.prf&b=DSB")->status, 200);      // a group's file in any case
+    EXPECT_EQ(get("/soeg?g=Testgruppe&b=DSB")->status, 200); // or its name
 }
 
 TEST_F(ServerTest, OnlyGetIsAnswered) {
@@ -206,9 +213,12 @@ TEST_F(ServerTest, TheRequestsLimits) {
     const std::string fits = "/soeg?b=DSB&x=" + std::string(8000, 'a');
     EXPECT_EQ(get(fits)->status, 200);
     EXPECT_EQ(get("/soeg?b=DSB&x=" + std::string(8200, 'a'))->status, 414);
-    EXPECT_EQ(get("/", {{"A", std::string(3000, 'x')}, {"B", std::string(3000, 'x')}})->status, 200);
-    EXPECT_EQ(get("/", {{"A", std::string(3000, 'x')}, {"B", std::string(3000, 'x')},
-                        {"C", std::string(3000, 'x')}})->status,
+    EXPECT_EQ(get("/", {{"A", std::string(3000, 'x')}, {"B", std::string(3000, 'x')}})->status,
+              200);
+    EXPECT_EQ(get("/", {{"A", std::string(3000, 'x')},
+                        {"B", std::string(3000, 'x')},
+                        {"C", std::string(3000, 'x')}})
+                  ->status,
               431);
     EXPECT_EQ(get("/", {{"A", std::string(9000, 'x')}})->status, 431);
 }
@@ -238,7 +248,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
 
 TEST_F(ServerTest, ALargeResultComesInPagesOf500Hits) {
     std::string dta = "Stor skrift\r\n";
-    for (int i = 1; i <= 1200; ++i) dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
+    for (int i = 1; i <= 1200; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
     write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
     start();
     const std::string q = "/soeg?g=1.PRF&b=DSB&o1=&o2=&o3=";
@@ -246,7 +257,8 @@ TEST_F(ServerTest, ALargeResultComesInPagesOf500Hits) {
     ASSERT_TRUE(r);
     EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 500u);
     EXPECT_NE(r->body.find("<td class=\"side\">500</td>"), std::string::npos);
-    EXPECT_NE(r->body.find("href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=&amp;side=2\">Næste side"),
+    EXPECT_NE(r->body.find(
+                  "href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=&amp;side=2\">Næste side"),
               std::string::npos);
     EXPECT_EQ(r->body.find("Forrige side"), std::string::npos);
     r = get(q + "&side=3");
@@ -259,7 +271,8 @@ TEST_F(ServerTest, ALargeResultComesInPagesOf500Hits) {
 
 TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
     std::string dta = "Stor skrift\r\n";
-    for (int i = 1; i <= 20000; ++i) dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
+    for (int i = 1; i <= 20000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
     write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
     web::Settings s;
     s.memory_mib = 1;
@@ -276,8 +289,10 @@ TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
     const std::size_t rows = count(r->body, "\r\n") - 1;
     EXPECT_GT(rows, 0u);
     EXPECT_LT(rows, 20000u);
-    const testsupport::CommandResult full = testsupport::run_data({"søg", "-g", "1.PRF", "--csv", "-b", "DSB"});
-    EXPECT_EQ(full.out.compare(0, r->body.size(), r->body), 0); // the rows so far, as søg prints them
+    const testsupport::CommandResult full =
+        testsupport::run_data({"søg", "-g", "1.PRF", "--csv", "-b", "DSB"});
+    EXPECT_EQ(full.out.compare(0, r->body.size(), r->body),
+              0); // the rows so far, as søg prints them
 }
 
 // A search past its time is stopped through the core's stop flag: the list so
@@ -327,7 +342,8 @@ TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
                 retry[i] = r->get_header_value("Retry-After");
             }
         });
-    for (std::thread& t : clients) t.join();
+    for (std::thread& t : clients)
+        t.join();
     int ok = 0, busy = 0;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         if (statuses[i] == 200) ++ok;

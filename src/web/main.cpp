@@ -3,6 +3,7 @@
 // Exit status: 0 after SIGTERM or SIGINT (the searches in flight are stopped
 // and answered with what they had), 2 for a bad argument, an address that
 // cannot be bound, or a folder that cannot be read at start.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -94,22 +95,32 @@ int main(int argc, char** argv) {
         message(options.host + ":" + std::to_string(options.port) + ": adressen kan ikke bindes");
         return kStatusError;
     }
-    std::thread([&server, stopping] {
+    // The thread that stops the server on a signal. A signal that comes before
+    // the server listens finds nothing to stop yet, so it stops again until
+    // serve() has returned.
+    std::atomic<bool> served{false};
+    std::thread stopper([&server, &served, stopping] {
         int sig = 0;
         sigwait(&stopping, &sig);
-        // A signal that comes before the server listens finds nothing to stop
-        // yet: stopped again until the process ends.
-        for (;;) {
+        while (!served) {
             server.stop();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-    }).detach();
+    });
 
     const bool v6 = options.host.find(':') != std::string::npos;
     message("lytter på http://" + (v6 ? "[" + options.host + "]" : options.host) + ":" +
             std::to_string(port) + "/ over mappen " + options.folder);
     std::fflush(stderr);
-    server.serve();
+    const bool stopped = server.serve();
+    served = true;
+    // Wakes the stopper where serve() ended without a signal.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    if (!stopped) {
+        message("serveren holdt op med at lytte");
+        return kStatusError;
+    }
     message("standset");
     return 0;
 }

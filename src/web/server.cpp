@@ -27,49 +27,77 @@ namespace {
 // The connections' pool: a fixed number of threads and a backlog of accepted
 // connections of at most as many again. When the backlog is full the accepting
 // thread waits, and further connections wait in the kernel's listen queue.
+// A connection goes to the thread that became idle last: under a light load
+// the same few threads serve, and only they keep memory of their own.
 class BoundedPool : public httplib::TaskQueue {
   public:
-    explicit BoundedPool(std::size_t threads) : backlog_(threads) {
+    explicit BoundedPool(std::size_t threads) : backlog_(threads), workers_(threads) {
         for (std::size_t i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { work(); });
+            threads_.emplace_back([this, i] { work(i); });
     }
     void enqueue(std::function<void()> fn) override {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return jobs_.size() < backlog_; });
+        if (!idle_.empty()) {
+            Worker& w = workers_[idle_.back()];
+            idle_.pop_back();
+            w.job = std::move(fn);
+            lock.unlock();
+            w.wake.notify_one();
+            return;
+        }
         jobs_.push_back(std::move(fn));
-        lock.unlock();
-        job_.notify_one();
     }
     void shutdown() override {
         {
             std::lock_guard lock(mutex_);
             done_ = true;
         }
-        job_.notify_all();
+        for (Worker& w : workers_)
+            w.wake.notify_one();
         for (std::thread& t : threads_)
             t.join();
     }
 
   private:
-    void work() {
+    struct Worker {
+        std::condition_variable wake;
+        std::function<void()> job;
+    };
+
+    void work(std::size_t i) {
+        Worker& me = workers_[i];
+        std::unique_lock lock(mutex_);
         for (;;) {
-            std::function<void()> fn;
-            {
-                std::unique_lock lock(mutex_);
-                job_.wait(lock, [this] { return done_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;
-                fn = std::move(jobs_.front());
+            if (!me.job && !jobs_.empty()) {
+                me.job = std::move(jobs_.front());
                 jobs_.pop_front();
+                room_.notify_one();
             }
-            room_.notify_one();
+            if (!me.job) {
+                if (done_) return;
+                idle_.push_back(i);
+                me.wake.wait(lock, [&] { return me.job || done_; });
+                if (!me.job) {
+                    std::erase(idle_, i);
+                    if (jobs_.empty()) return;
+                    continue;
+                }
+            }
+            std::function<void()> fn = std::move(me.job);
+            me.job = nullptr;
+            lock.unlock();
             fn();
+            lock.lock();
         }
     }
 
     const std::size_t backlog_;
     std::mutex mutex_;
-    std::condition_variable job_, room_;
+    std::condition_variable room_;
     std::deque<std::function<void()>> jobs_;
+    std::vector<Worker> workers_;
+    std::vector<std::size_t> idle_; // the idle workers, the last one idle at the back
     bool done_ = false;
     std::vector<std::thread> threads_;
 };

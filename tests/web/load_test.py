@@ -114,8 +114,8 @@ def main():
     try:
         # Warm-up: every thread, pool and cache the load will use. Each of the
         # server's connection threads keeps the memory it has used (the C
-        # library's arena of its own), and which thread takes a connection is
-        # the scheduler's choice: two rounds reach them all.
+        # library's arena of its own); two rounds reach every thread that 64
+        # clients keep busy.
         for _ in range(2):
             _, statuses, f = load(server, requests, clients, searches)
             failures += f
@@ -144,7 +144,10 @@ def main():
                                                   stop_after=0.5)
         failures += f
         if status != 0:
-            failures.append("after SIGTERM under load the server ended with %r" % status)
+            failures.append("after SIGTERM under load the server ended with %r; its last "
+                            "lines:\n%s" % (status, "\n".join(
+                                l for l in server.log_text().splitlines()
+                                if " GET " not in l)[-3000:]))
         print("SIGTERM under load: exit status %r after %.2f s" % (status, stopped_in))
     finally:
         server.close()

@@ -1,7 +1,6 @@
 // Reading plain, CSV and TSV input into positioned characters; writing rows.
 #include "data/tabel.h"
 
-
 #include "codepage/unicode.h"
 #include "core/output.h"
 

@@ -7,9 +7,34 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/man/kveltaro-data.1)
   install(FILES ${CMAKE_SOURCE_DIR}/man/kveltaro-data.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# kveltaro-web, its manual page, its systemd unit (not enabled) and the unit's
+# settings in /etc/default, a conffile of the package. The unit names the
+# programs' folder and the settings' folder of the prefix installed into, so
+# both are decided when installing: under /usr the settings are in /etc.
+if(TARGET kveltaro-web)
+  install(TARGETS kveltaro-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/man/kveltaro-web.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(KVELTARO_ETC /etc)
+    else()
+      set(KVELTARO_ETC \"\${CMAKE_INSTALL_PREFIX}/etc\")
+    endif()
+    set(KVELTARO_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/kveltaro-web.service.in
+                   ${CMAKE_BINARY_DIR}/kveltaro-web.service @ONLY)
+    file(INSTALL ${CMAKE_BINARY_DIR}/kveltaro-web.service
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(INSTALL ${CMAKE_SOURCE_DIR}/packaging/kveltaro-web.default
+         DESTINATION \"\${KVELTARO_ETC}/default\" RENAME kveltaro-web FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  ")
+  # cpack marks no conffile itself.
+  file(WRITE ${CMAKE_BINARY_DIR}/debian-control/conffiles "/etc/default/kveltaro-web\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian-control/conffiles)
+endif()
 # The installed programs' relocations are read-only once they are loaded, as a
 # distribution builds its packages.
-foreach(program kveltaro kveltaro-data)
+foreach(program kveltaro kveltaro-data kveltaro-web)
   if(TARGET ${program})
     target_link_options(${program} PRIVATE LINKER:-z,relro LINKER:-z,now)
   endif()
@@ -63,6 +88,12 @@ if(TARGET kveltaro-data)
 The companion command kveltaro-data checks an index folder, imports data
 files from UTF-8 text, CSV or TSV, exports them again, brings groups up to
 date and searches from the shell.")
+endif()
+if(TARGET kveltaro-web)
+  string(APPEND KVELTARO_DESCRIPTION "
+.
+kveltaro-web serves a read-only search page over an index folder, for a
+club's members in a browser; a systemd unit is included, not enabled.")
 endif()
 string(APPEND KVELTARO_DESCRIPTION "
 .

@@ -127,6 +127,8 @@ programs=(kveltaro)
 [ -x "$build/kveltaro-data" ] && programs+=(kveltaro-data)
 pages=(kveltaro)
 [ -f man/kveltaro-data.1 ] && pages+=(kveltaro-data)
+[ -x "$build/kveltaro-web" ] && programs+=(kveltaro-web)
+[ -f man/kveltaro-web.1 ] && pages+=(kveltaro-web)
 
 step "install into a temporary prefix"
 prefix=$scratch/prefix
@@ -188,6 +190,14 @@ for f in "${programs[@]/#/./usr/bin/}" "${pages[@]/#/./usr/share/man/man1/}" \
   case "$f" in ./usr/share/man/*) f=$f.1.gz ;; esac
   grep -q " $f\$" "$scratch/deb.contents" || fail "not in the package: $f"
 done
+if [ -x "$build/kveltaro-web" ]; then
+  # The web page's service, not enabled, and its settings, a conffile.
+  for f in ./usr/lib/systemd/system/kveltaro-web.service ./etc/default/kveltaro-web; do
+    grep -q " $f\$" "$scratch/deb.contents" || fail "not in the package: $f"
+  done
+  dpkg-deb --info "$deb" conffiles | grep -qx /etc/default/kveltaro-web ||
+    fail "/etc/default/kveltaro-web is not a conffile"
+fi
 dpkg-deb --field "$deb" Depends | grep -q libncursesw ||
   fail "the package's dependencies were not computed from the binary"
 dpkg-deb --field "$deb" Suggests | grep -q cups-client || fail "cups-client is not suggested"

@@ -50,6 +50,7 @@ case_ core/a.cpp '#include <ncurses.h>' 'core/a.cpp:1: includes curses outside s
 case_ lines/a.cpp '#include "screen/console.h"' "not src/lines's"
 case_ formats/a.cpp $'#include "lines/lines.h"\n#include "platform/platform.h"\n#include "codepage/cp865.h"' ok
 case_ menu/a.cpp $'#include "search/search.h"\n#include "screen/console.h"\n#include "core/search.h"' ok
+case_ menu/a.cpp '#include "web/html.h"' 'src/menu and src/web never include each other'
 case_ search/a.cpp '#include "tools/x.h"' 'not one of the layers'
 case_ search/a.cpp '#include <curses.h>' 'search/a.cpp:1: includes curses outside src/screen'
 case_ lines/a.cpp '#  include <ncursesw/ncurses.h>' 'includes curses outside src/screen'

@@ -1,0 +1,131 @@
+// Taking a search's query string apart, and putting one together.
+#include "web/query.h"
+
+#include <array>
+#include <cstddef>
+
+#include "codepage/cp865.h"
+#include "web/html.h"
+
+namespace web {
+namespace {
+
+constexpr std::array<std::string_view, 6> kNames = {"g", "b", "o1", "o2", "o3", "side"};
+constexpr std::size_t kPageField = 5;
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// '+' as a blank and %XX as its byte; false at a '%' without two hex digits.
+bool decode(std::string_view in, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '+') {
+            out += ' ';
+        } else if (in[i] == '%') {
+            const int hi = i + 2 < in.size() ? hex_digit(in[i + 1]) : -1;
+            const int lo = i + 2 < in.size() ? hex_digit(in[i + 2]) : -1;
+            if (i + 2 >= in.size() || hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return true;
+}
+
+bool valid_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        const int used = cp865::decode_utf8(s.data() + i, s.size() - i, c);
+        if (used <= 0) return false;
+        i += static_cast<std::size_t>(used);
+    }
+    return true;
+}
+
+// side: a whole number from 1, at most nine digits.
+bool take_page(std::string_view s, long& page) {
+    if (s.empty() || s.size() > 9) return false;
+    long n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1) return false;
+    page = n;
+    return true;
+}
+
+} // namespace
+
+bool parse_query(std::string_view raw, SearchQuery& query, std::string& message) {
+    query = SearchQuery{};
+    std::array<bool, kNames.size()> seen{};
+    std::string name, value;
+    while (!raw.empty()) {
+        const std::size_t amp = raw.find('&');
+        const std::string_view piece = raw.substr(0, amp);
+        raw = amp == std::string_view::npos ? std::string_view{} : raw.substr(amp + 1);
+        if (piece.empty()) continue;
+        const std::size_t eq = piece.find('=');
+        if (!decode(piece.substr(0, eq), name)) {
+            message = "forespørgslen har en ugyldig %-kode";
+            return false;
+        }
+        std::size_t field = 0;
+        while (field < kNames.size() && kNames[field] != name)
+            ++field;
+        if (field == kNames.size()) continue; // not one of the search's fields
+        const std::string shown = "feltet »" + name + "«";
+        if (seen[field]) {
+            message = shown + " er angivet mere end én gang";
+            return false;
+        }
+        seen[field] = true;
+        if (!decode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1),
+                    value)) {
+            message = shown + " har en ugyldig %-kode";
+            return false;
+        }
+        if (value.size() > kMaxFieldBytes) {
+            message = shown + " er for langt (" + std::to_string(value.size()) + " byte, højst " +
+                      std::to_string(kMaxFieldBytes) + ")";
+            return false;
+        }
+        if (!valid_utf8(value)) {
+            message = shown + " er ikke gyldig UTF-8";
+            return false;
+        }
+        if (field == kPageField) {
+            if (!take_page(value, query.page)) {
+                message = "feltet »side« skal være et helt tal fra 1";
+                return false;
+            }
+        } else if (field == 0) {
+            query.group = value;
+        } else {
+            query.criteria[field - 1] = value;
+        }
+    }
+    return true;
+}
+
+std::string query_string(const SearchQuery& query) {
+    std::string out = "g=" + url_encode(query.group);
+    for (std::size_t i = 0; i < 4; ++i) {
+        out += '&';
+        out += kNames[i + 1];
+        out += '=';
+        out += url_encode(query.criteria[i]);
+    }
+    if (query.page != 1) out += "&side=" + std::to_string(query.page);
+    return out;
+}
+
+} // namespace web

@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""The web page in a real browser: Debian's chromium, headless, through
+selenium. Opens /, chooses the group of the README's tour, types DSB and
+drejeskive into the labelled fields, submits, and reads the hits the tour
+promises from the page, the same rows as kveltaro-data søg --csv gives; then
+the form at a phone's width without horizontal scrolling, and the keyboard's
+first stop, the skip link. The result page's screenshot is saved for the
+README.
+
+  /usr/bin/python3 browser_test.py KVELTARO_WEB KVELTARO_DATA SOURCE_DIR [PNG]
+
+Exits 77 (skipped) where chromium, chromedriver or selenium is missing."""
+
+import csv
+import io
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webserver import SKIP, WebServer, readme_tour_hits  # noqa: E402
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+def main():
+    web, data, source = sys.argv[1:4]
+    png = sys.argv[4] if len(sys.argv) > 4 else os.path.join(
+        os.path.dirname(os.path.abspath(web)), "kveltaro-web-resultat.png")
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        from selenium.webdriver.support.ui import Select
+    except ImportError:
+        print("skipped: python3-selenium is missing")
+        return SKIP
+    if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+        print("skipped: chromium or chromium-driver is missing")
+        return SKIP
+
+    expected_hits = readme_tour_hits(source)
+    if expected_hits is None:
+        print("FAIL: the README's tour names no number of entries")
+        return 1
+    server = WebServer(web, os.path.join(source, "sample"))
+    driver = None
+    failures = []
+
+    def check(cond, what):
+        if not cond:
+            failures.append(what)
+            print("FAIL: " + what)
+
+    try:
+        # The same search from the shell, as the rows to expect on the page.
+        out = subprocess.run([data, "-C", server.folder, "søg", "-g", "Alle skrifter", "--csv",
+                              "-b", "DSB", "drejeskive"], capture_output=True, check=True).stdout
+        expected_rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))[1:]
+        check(len(expected_rows) == expected_hits,
+              "søg gives %d rows, the README promises %d" % (len(expected_rows), expected_hits))
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        options.add_argument("--headless=new")
+        options.add_argument("--disable-gpu")
+        options.add_argument("--disable-dev-shm-usage")
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        driver.set_window_size(900, 1000)
+
+        driver.get(server.url("/"))
+
+        def field(label):
+            element = driver.find_element(By.XPATH, "//label[normalize-space()='%s']" % label)
+            return driver.find_element(By.ID, element.get_attribute("for"))
+
+        group = Select(field("Skriftgruppe"))
+        group.select_by_visible_text("Alle skrifter (1.PRF)")
+        field("Baneforvaltning").send_keys("DSB")
+        field("Søgeord 1").send_keys("drejeskive")
+        field("Søgeord 3").send_keys(Keys.ENTER)
+
+        totals = driver.find_element(By.ID, "tal").text
+        check(totals.endswith(" %d hits" % expected_hits), "the totals read " + totals)
+        rows = []
+        for section in driver.find_elements(By.CSS_SELECTOR, "section.skrift"):
+            title = section.find_element(By.TAG_NAME, "h2").text
+            for tr in section.find_elements(By.CSS_SELECTOR, "tbody tr"):
+                rows.append([title] + [td.text for td in tr.find_elements(By.TAG_NAME, "td")])
+        check(rows == expected_rows, "the page's rows differ from søg's: %r" % rows)
+        check("/soeg?g=1.PRF&b=DSB&o1=drejeskive" in driver.current_url,
+              "the search is no link: " + driver.current_url)
+        driver.set_window_size(800, 760)
+        os.makedirs(os.path.dirname(os.path.abspath(png)), exist_ok=True)
+        driver.save_screenshot(png)
+        print("screenshot: " + png)
+
+        # A phone's width: the form without horizontal scrolling.
+        driver.set_window_size(390, 844)
+        driver.get(server.url("/"))
+        inner = driver.execute_script("return window.innerWidth")
+        scroll = driver.execute_script("return document.documentElement.scrollWidth")
+        check(scroll <= inner, "at 390 pixels the page is %d wide in %d" % (scroll, inner))
+        driver.get(server.url(
+            "/soeg?g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3="))
+        scroll = driver.execute_script("return document.documentElement.scrollWidth")
+        check(scroll <= inner, "at 390 pixels the result is %d wide in %d" % (scroll, inner))
+
+        # The keyboard: the first Tab reaches the skip link.
+        driver.get(server.url("/"))
+        driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        active = driver.switch_to.active_element
+        check(active.get_attribute("href") is not None and
+              active.get_attribute("href").endswith("#indhold"),
+              "the first Tab stops at " + (active.text or active.tag_name))
+    finally:
+        if driver is not None:
+            driver.quit()
+        status = server.stop()
+        check(status == 0, "kveltaro-web ended with %r after SIGTERM" % status)
+        server.close()
+    if failures:
+        return 1
+    print("browser: the page lists the tour's %d hits" % expected_hits)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,371 @@
+// kveltaro-web over HTTP on a free port of 127.0.0.1, in small fixture folders:
+// the result as kveltaro-data søg gives it for the run's shared cases, the
+// escaping of what the files hold, the requests that name paths or use other
+// methods, the request's limits, the headers, the pages of a large result, a
+// search that runs out of memory, and a data file added while it runs.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/query.h"
+#include "platform/platform.h"
+#include "search/run_cases.h"
+#include "support/command.h"
+#include "support/cptext.h"
+#include "support/tempdir.h"
+#include "web/html.h"
+#include "web/server.h"
+
+using namespace searchcases;
+using testsupport::cp;
+using testsupport::write_bytes;
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class ServerTest : public ::testing::Test {
+  protected:
+    testsupport::TempDir dir;
+    std::unique_ptr<web::Server> server;
+    std::thread serving;
+    int port = -1;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        seam::reset_index_folder();
+    }
+    void TearDown() override {
+        if (server) {
+            server->stop();
+            serving.join();
+        }
+        seam::reset_index_folder();
+    }
+    void start(web::Settings settings = {}) {
+        settings.log = false;
+        server = std::make_unique<web::Server>(settings);
+        port = server->bind("127.0.0.1", 0);
+        ASSERT_GT(port, 0);
+        serving = std::thread([this] { server->serve(); });
+    }
+    httplib::Result get(const std::string& target, const httplib::Headers& headers = {}) {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(30);
+        c.set_url_encode(false); // the targets are given encoded
+        return c.Get(target, headers);
+    }
+    static void write(const Filer& files) {
+        for (const auto& [name, bytes] : files)
+            ASSERT_TRUE(write_bytes(name, cp(bytes))) << name;
+    }
+};
+
+std::string query_of(const Kriterier& k, const std::string& group = "1.PRF") {
+    return "g=" + web::url_encode(group) + "&b=" + web::url_encode(k.BaneForv) +
+           "&o1=" + web::url_encode(k.Ord1) + "&o2=" + web::url_encode(k.Ord2) +
+           "&o3=" + web::url_encode(k.Ord3);
+}
+
+TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
+    start();
+    for (const Tilfaelde& t : kTilfaelde) {
+        SCOPED_TRACE(t.navn);
+        write(kGrundFiler);
+        write(t.ekstra);
+        const std::string q = query_of(t.k);
+        const std::vector<std::string> criteria = {"-b", t.k.BaneForv, t.k.Ord1, t.k.Ord2,
+                                                   t.k.Ord3};
+        std::vector<std::string> csv_args = {"søg", "-g", "1.PRF", "--csv"};
+        csv_args.insert(csv_args.end(), criteria.begin(), criteria.end());
+        std::vector<std::string> text_args = {"søg", "-g", "1.PRF"};
+        text_args.insert(text_args.end(), criteria.begin(), criteria.end());
+        const testsupport::CommandResult csv = testsupport::run_data(csv_args);
+        const testsupport::CommandResult text = testsupport::run_data(text_args);
+        ASSERT_TRUE(csv.status == 0 || csv.status == 1) << csv.err;
+
+        auto r = get("/soeg.csv?" + q);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->body, csv.out);
+        EXPECT_EQ(r->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+        r = get("/soeg.txt?" + q);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, text.out);
+        r = get("/soeg?" + q);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), static_cast<std::size_t>(t.hits));
+        EXPECT_NE(
+            r->body.find(std::to_string(t.linier) + " linier læst, " + std::to_string(t.hits)),
+            std::string::npos);
+    }
+}
+
+// Without a group every data file of the folder is searched, as søg without -g.
+TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
+    write(kGrundFiler);
+    write({{"C.DTA", "Skrift C\r\n9\\DSB\\Drejeskive på Ærø\\1961\r\n"}});
+    start();
+    for (const char* g : {"", "&g="}) {
+        auto r = get(std::string("/soeg.txt?b=DSB&o1=Drejeskive") + g);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, testsupport::run_data({"søg", "-b", "DSB", "Drejeskive"}).out);
+        r = get(std::string("/soeg.csv?b=DSB&o1=Drejeskive") + g);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, testsupport::run_data({"søg", "--csv", "-b", "DSB", "Drejeskive"}).out);
+    }
+    EXPECT_NE(get("/soeg?b=DSB&o1=Drejeskive")->body.find("Drejeskive på Ærø"), std::string::npos);
+}
+
+TEST_F(ServerTest, WhatTheFilesHoldIsShownAsText) {
+    write(
+        {{"1.PRF", "<b>Gruppe</b>\\\r\n* <script>alert(1)</script>\\A.DTA\r\n"},
+         {"A.DTA", "<script>alert(1)</script>\r\n1\\DSB\\\"Bro\" & <i>sporskifte</i>\\1900\r\n"}});
+    start();
+    auto r = get("/soeg?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_NE(r->body.find("<h2>&lt;script&gt;alert(1)&lt;/script&gt;</h2>"), std::string::npos);
+    EXPECT_NE(r->body.find("&quot;Bro&quot; &amp; &lt;i&gt;sporskifte&lt;/i&gt;"),
+              std::string::npos);
+    EXPECT_NE(r->body.find("&lt;b&gt;Gruppe&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(r->body.find("<script>"), std::string::npos);
+    EXPECT_EQ(r->body.find("<i>"), std::string::npos);
+}
+
+TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
+    write(kGrundFiler);
+    start();
+    for (const char* target : {"/", "/soeg?b=DSB", "/soeg.csv?b=DSB", "/hjaelp", "/stil.css",
+                               "/sundhed", "/findes-ikke", "/soeg?b=%3C"}) {
+        auto r = get(target);
+        ASSERT_TRUE(r) << target;
+        EXPECT_EQ(r->get_header_value("Content-Security-Policy"), "default-src 'self'") << target;
+        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff") << target;
+        EXPECT_EQ(r->get_header_value("Referrer-Policy"), "no-referrer") << target;
+        EXPECT_FALSE(r->has_header("Set-Cookie")) << target;
+    }
+    auto r = get("/sundhed");
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "ok\n");
+    EXPECT_EQ(get("/findes-ikke")->status, 404);
+}
+
+TEST_F(ServerTest, TheHealthPageFollowsTheFolder) {
+    write(kGrundFiler);
+    start();
+    EXPECT_EQ(get("/sundhed")->status, 200);
+    for (const auto& [name, bytes] : kGrundFiler)
+        ASSERT_EQ(std::remove(name.c_str()), 0) << name;
+    auto r = get("/sundhed");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(r->body, "mappen kan ikke læses\n");
+}
+
+TEST_F(ServerTest, NoRequestNamesAPath) {
+    write(kGrundFiler);
+    start();
+    for (const char* g :
+         {"../../etc/passwd", "%2Fetc%2Fpasswd", "..%2F1.PRF", ".%2F1.PRF", "1.PRF%00"}) {
+        for (const char* page : {"/soeg", "/soeg.csv", "/soeg.txt"}) {
+            auto r = get(std::string(page) + "?g=" + g + "&b=DSB");
+            ASSERT_TRUE(r) << g;
+            EXPECT_EQ(r->status, 404) << page << " " << g;
+        }
+    }
+    EXPECT_NE(get("/soeg?g=../../etc/passwd&b=DSB")->body.find("<form"), std::string::npos);
+    EXPECT_EQ(get("/soeg?g=1.prf&b=DSB")->status, 200);      // a group's file in any case
+    EXPECT_EQ(get("/soeg?g=Testgruppe&b=DSB")->status, 200); // or its name
+}
+
+TEST_F(ServerTest, OnlyGetIsAnswered) {
+    write(kGrundFiler);
+    start();
+    httplib::Client c("127.0.0.1", port);
+    const auto expect_405 = [](const httplib::Result& r, const char* method) {
+        ASSERT_TRUE(r) << method;
+        EXPECT_EQ(r->status, 405) << method;
+        EXPECT_EQ(r->get_header_value("Allow"), "GET") << method;
+    };
+    expect_405(c.Post("/soeg", "b=DSB", "application/x-www-form-urlencoded"), "POST");
+    expect_405(c.Put("/", "x", "text/plain"), "PUT");
+    expect_405(c.Delete("/soeg"), "DELETE");
+    expect_405(c.Head("/"), "HEAD");
+    expect_405(c.Options("/"), "OPTIONS");
+}
+
+TEST_F(ServerTest, TheRequestsLimits) {
+    write(kGrundFiler);
+    start();
+    const std::string fits = "/soeg?b=DSB&x=" + std::string(8000, 'a');
+    EXPECT_EQ(get(fits)->status, 200);
+    EXPECT_EQ(get("/soeg?b=DSB&x=" + std::string(8200, 'a'))->status, 414);
+    EXPECT_EQ(get("/", {{"A", std::string(3000, 'x')}, {"B", std::string(3000, 'x')}})->status,
+              200);
+    EXPECT_EQ(get("/", {{"A", std::string(3000, 'x')},
+                        {"B", std::string(3000, 'x')},
+                        {"C", std::string(3000, 'x')}})
+                  ->status,
+              431);
+    EXPECT_EQ(get("/", {{"A", std::string(9000, 'x')}})->status, 431);
+}
+
+TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
+    write(kGrundFiler);
+    start();
+    char field[50];
+    std::string message;
+    ASSERT_FALSE(take_criterion(0, "D<B", field, message));
+    const testsupport::CommandResult soeg = testsupport::run_data({"søg", "-b", "D<B"});
+    EXPECT_EQ(soeg.status, 2);
+    EXPECT_NE(soeg.err.find(message), std::string::npos) << soeg.err;
+    for (const char* page : {"/soeg", "/soeg.csv", "/soeg.txt"}) {
+        auto r = get(std::string(page) + "?b=D%3CB");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400) << page;
+        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(message) : message),
+                  std::string::npos)
+            << page << ": " << r->body;
+    }
+    EXPECT_NE(get("/soeg?b=D%3CB")->body.find("value=\"D&lt;B\""), std::string::npos);
+    EXPECT_EQ(get("/soeg?b=&o1=")->status, 400); // no criterion at all
+    EXPECT_EQ(get("/soeg?b=DSB&b=SJS")->status, 400);
+    EXPECT_EQ(get("/soeg?g=Ingen&b=DSB")->status, 404);
+}
+
+TEST_F(ServerTest, ALargeResultComesInPagesOf500Hits) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 1200; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
+    write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
+    start();
+    const std::string q = "/soeg?g=1.PRF&b=DSB&o1=&o2=&o3=";
+    auto r = get(q);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 500u);
+    EXPECT_NE(r->body.find("<td class=\"side\">500</td>"), std::string::npos);
+    EXPECT_NE(r->body.find(
+                  "href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=&amp;side=2\">Næste side"),
+              std::string::npos);
+    EXPECT_EQ(r->body.find("Forrige side"), std::string::npos);
+    r = get(q + "&side=3");
+    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 200u);
+    EXPECT_NE(r->body.find("<td class=\"side\">1001</td>"), std::string::npos);
+    EXPECT_NE(r->body.find("Forrige side"), std::string::npos);
+    EXPECT_EQ(r->body.find("Næste side"), std::string::npos);
+    EXPECT_NE(r->body.find("1201 linier læst, 1200 hits"), std::string::npos);
+}
+
+TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 20000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
+    write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
+    web::Settings s;
+    s.memory_mib = 1;
+    start(s);
+    auto r = get("/soeg?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_NE(r->body.find("hukommelsen slap op; listen er ufuldstændig"), std::string::npos);
+    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    r = get("/soeg.csv?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    const std::size_t rows = count(r->body, "\r\n") - 1;
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, 20000u);
+    const testsupport::CommandResult full =
+        testsupport::run_data({"søg", "-g", "1.PRF", "--csv", "-b", "DSB"});
+    EXPECT_EQ(full.out.compare(0, r->body.size(), r->body),
+              0); // the rows so far, as søg prints them
+}
+
+// A search past its time is stopped through the core's stop flag: the list so
+// far, with the notice, and the rows so far from /soeg.csv.
+TEST_F(ServerTest, ASearchPastItsTimeShowsTheListSoFar) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 400000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.time_limit = std::chrono::milliseconds(1);
+    start(s);
+    auto r = get("/soeg?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_NE(r->body.find("for den tog mere end 1 millisekunder; listen er ufuldstændig"),
+              std::string::npos);
+    EXPECT_EQ(r->body.find("400001 linier læst"), std::string::npos);
+    r = get("/soeg.csv?g=1.PRF&b=DSB");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_LT(count(r->body, "\r\n") - 1, 400000u);
+    EXPECT_EQ(r->body.rfind("titel,side,baneforvaltning,tekst,år\r\n", 0), 0u);
+}
+
+// Beyond the searches running and the queue, a search is turned away at once.
+TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 200000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.searches = 1;
+    s.queue = 1;
+    start(s);
+    std::vector<int> statuses(6, 0);
+    std::vector<std::string> retry(6);
+    std::vector<std::thread> clients;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        clients.emplace_back([&, i] {
+            if (auto r = get("/soeg.txt?g=1.PRF&b=DSB")) {
+                statuses[i] = r->status;
+                retry[i] = r->get_header_value("Retry-After");
+            }
+        });
+    for (std::thread& t : clients)
+        t.join();
+    int ok = 0, busy = 0;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        if (statuses[i] == 200) ++ok;
+        if (statuses[i] == 503) {
+            ++busy;
+            EXPECT_EQ(retry[i], "2");
+        }
+    }
+    EXPECT_EQ(ok + busy, 6);
+    EXPECT_GE(ok, 1);
+    EXPECT_GE(busy, 1);
+}
+
+TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
+    write(kGrundFiler);
+    start();
+    auto r = get("/soeg?b=OHJ");
+    EXPECT_NE(r->body.find(" 1 hits<"), std::string::npos) << r->body;
+    write({{"C.DTA", "Skrift C\r\n9\\OHJ\\Ny bro\\1961\r\n"}});
+    r = get("/soeg?b=OHJ"); // every data file, the new one too
+    EXPECT_NE(r->body.find(" 2 hits<"), std::string::npos);
+    EXPECT_NE(r->body.find("Ny bro"), std::string::npos);
+}
+
+} // namespace

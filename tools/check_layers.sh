@@ -105,6 +105,8 @@ while IFS= read -r -d '' f; do
       fault "src/$rel:$line: includes \"$target\" from src/$to, which is not one of the layers"
     elif [ "$to" = "$folder" ] || [[ " $(uses "$folder") " == *" $to "* ]]; then
       :
+    elif [ "$target" = formats/limits.h ]; then
+      : # the files' limits: constants alone, which every layer may size its buffers by
     elif [ "$theirs" -gt "$own" ]; then
       fault "src/$rel:$line: includes \"$target\" from src/$to, a layer above src/$folder"
     elif [ "$theirs" -eq "$own" ]; then

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 
+#include "formats/limits.h"
+
 inline constexpr char SkilleTegn = '\\';
 inline constexpr char NyLinie = '\n';
 
 struct DataRec {
-    char Data[150];   // the line's text, at most 80 characters in a list node
+    char Data[kLineBuffer];   // the line's text, at most 80 characters in a list node
     char FilNavn[13]; // the second column, at most 12 characters
     DataRec* Next;
     DataRec* Prev;

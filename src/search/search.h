@@ -2,6 +2,7 @@
 #pragma once
 
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "lines/lines.h"
 #include "core/criteria.h"
 
@@ -37,7 +38,7 @@ void VisFremdrift(const SoegeTal& Tal);
 // The result viewer; it owns the list from the call on and frees it.
 void DisplaySogeResult(DataRec* DataPtr);
 // The save prompt's buffers: the name typed (at most 38 characters) and its path.
-inline constexpr int kSaveNameBuffer = 150;
+inline constexpr int kSaveNameBuffer = kLineBuffer;
 
 // The save-as prompt: UdFil (kSaveNameBuffer bytes, empty on entry) receives the
 // typed name, at most 38 characters, or stays empty after Esc.

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "codepage/cp865.h"
+#include "formats/limits.h"
 #include "lines/save_failure.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 
 namespace {
 
-constexpr int kAnswer = 150; // the typed answer to a failed save
+constexpr int kAnswer = kLineBuffer; // the typed answer to a failed save
 
 bool only_blanks(const char* s) {
     for (; *s != 0; ++s)

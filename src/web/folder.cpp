@@ -5,6 +5,7 @@
 
 #include "codepage/cp865.h"
 #include "core/criteria.h"
+#include "formats/limits.h"
 #include "formats/groupfile.h"
 #include "platform/platform.h"
 
@@ -13,7 +14,7 @@ namespace web {
 std::vector<GroupChoice> list_groups() {
     std::vector<GroupChoice> groups;
     for (const std::string& file : dir_search("*.PRF")) {
-        char name[150];
+        char name[kLineBuffer];
         LaesGruppeNavn(file.c_str(), name);
         groups.push_back({file, name});
     }

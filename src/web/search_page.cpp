@@ -9,6 +9,7 @@
 #include "core/query.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "web/html.h"
@@ -159,7 +160,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                           "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
 
     SearchRequest request;
-    char group_name[150] = "(alle datafiler)";
+    char group_name[kLineBuffer] = "(alle datafiler)";
     if (!query.group.empty()) {
         request.source.kind = PublicationSource::Kind::Group;
         if (!find_group(query.group, request.source.group_file, message))

@@ -110,7 +110,8 @@ std::vector<ImportCase> cases() {
          "T\n",
          {"a.txt", "FORLANGTN.DTA"},
          "kveltaro-data: NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, fx "
-         "SKRIFT.DTA: FORLANGTN.DTA (se: kveltaro-data importer --help)\n",
+         "SKRIFT.DTA, eller en af listerne baneforv, sogeord og help1 til help6: FORLANGTN.DTA "
+         "(se: kveltaro-data importer --help)\n",
          "",
          2,
          "",
@@ -120,7 +121,8 @@ std::vector<ImportCase> cases() {
          "T\n",
          {"a.txt", "A.TXT"},
          "kveltaro-data: NAVN.DTA skal være et navn på formen 8+3 med endelsen .DTA, fx "
-         "SKRIFT.DTA: A.TXT (se: kveltaro-data importer --help)\n",
+         "SKRIFT.DTA, eller en af listerne baneforv, sogeord og help1 til help6: A.TXT (se: "
+         "kveltaro-data importer --help)\n",
          "",
          2,
          "",
@@ -129,16 +131,25 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\DSB\\½ og ⅓\\1\n",
          {"a.txt"},
-         "a.txt:2:12: tegnet ⅓ (U+2153) findes ikke i kodetabel 865\n" + kStop +
+         "a.txt: tegnet ⅓ (U+2153) findes ikke i kodetabel 865: linie 2 kolonne 12\n" + kStop +
              "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
          ""},
-        {"invalid UTF-8 (Latin-1)",
+        {"Latin-1 is found by its bytes and read as Windows-1252",
          "a.txt",
          "T\n1\\DSB\\F\xE6rge\\1\n",
          {"a.txt"},
+         "a.txt: læst som Windows-1252\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\DSB\\F\x91rge\\1\r\n"},
+        {"UTF-8 chosen with --tegnsaet: Latin-1 bytes are invalid UTF-8",
+         "a.txt",
+         "T\n1\\DSB\\F\xE6rge\\1\n",
+         {"--tegnsaet", "utf8", "a.txt"},
          "a.txt:2:8: ugyldig UTF-8 (byten 0xE6)\n" + kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
@@ -153,9 +164,18 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"a 0x1A byte",
+        {"a final 0x1A, followed by line ends only, is the end-of-file mark and dropped",
          "a.txt",
-         "T\n1\\a\\b\\c\n\x1A",
+         "T\n1\\a\\b\\c\x1A\r\n",
+         {"a.txt"},
+         "",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\a\\b\\c\r\n"},
+        {"a 0x1A with text after it stops",
+         "a.txt",
+         "T\n1\\a\\b\\c\n\x1A\nx",
          {"a.txt"},
          "a.txt:3:1: byten 0x1A (filslut) i teksten\n" + kStop + "A.DTA er ikke skrevet\n",
          "",
@@ -233,6 +253,7 @@ std::vector<ImportCase> cases() {
          {"liste.csv", "--titel", "Færger på “tværs”"},
          "kveltaro-data: --titel: tegn 11: tegnet “ (U+201C) er erstattet af \"\n"
          "kveltaro-data: --titel: tegn 17: tegnet ” (U+201D) er erstattet af \"\n"
+         "liste.csv:1: overskriftsrækken er sprunget over\n"
          "liste.csv:5:12: tegnet – (U+2013) er erstattet af -\n",
          "LISTE.DTA er skrevet: titel og 2 registerlinier\n",
          0,
@@ -243,7 +264,7 @@ std::vector<ImportCase> cases() {
          "liste.tsv",
          "side\tbaneforvaltning\ttekst\tår\n1\tDSB\t\"Tog\"\t1990\n",
          {"liste.tsv", "--titel=Tog"},
-         "",
+         "liste.tsv:1: overskriftsrækken er sprunget over\n",
          "LISTE.DTA er skrevet: titel og 1 registerlinie\n",
          0,
          "LISTE.DTA",
@@ -257,11 +278,22 @@ std::vector<ImportCase> cases() {
          0,
          "LISTE.DTA",
          "T\r\n1\\DSB\\a\\1990\r\n"},
-        {"CSV needs --titel",
-         "l.csv",
+        {"CSV without --titel takes its title from the file name",
+         "Tog på Bornholm.csv",
          "1,DSB,a,1990\n",
-         {"l.csv"},
-         "kveltaro-data: CSV og TSV kræver --titel (se: kveltaro-data importer --help)\n",
+         {"Tog på Bornholm.csv"},
+         "Tog på Bornholm.csv: titlen er taget af filnavnet: »Tog på Bornholm« (--titel giver en "
+         "anden)\n",
+         "TOGPÅBOR.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "TOGPÅBOR.DTA",
+         cp("Tog på Bornholm\r\n1\\DSB\\a\\1990\r\n")},
+        {"CSV from standard input needs --titel",
+         "",
+         "1,DSB,a,1990\n",
+         {"--csv", "-", "L.DTA"},
+         "kveltaro-data: CSV og TSV fra standardinddata kræver --titel (se: kveltaro-data "
+         "importer --help)\n",
          "",
          2,
          "",
@@ -278,18 +310,24 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"CSV with semicolons",
+        {"CSV with semicolons: the separator is found from the first line",
          "l.csv",
-         "1;DSB;a;1990\n",
+         "1;DSB;a, b;1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:1: rækken har 1 kolonne, men en registerlinie har fire: side, baneforvaltning, "
-         "tekst og "
-         "år (felterne skal skilles af komma, ikke semikolon)\n" +
-             kStop + "L.DTA er ikke skrevet\n",
+         "l.csv: felterne skilles af semikolon\n",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\n1\\DSB\\a, b\\1990\r\n"},
+        {"--skilletegn chooses where the first line misleads",
+         "l.csv",
+         "1,5;DSB;a;1990\n",
+         {"l.csv", "--titel", "T", "--skilletegn", ";"},
          "",
-         1,
-         "",
-         ""},
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\n1,5\\DSB\\a\\1990\r\n"},
         {"CSV: a backslash in tekst",
          "l.csv",
          "1,DSB,a\\b,1990\n",
@@ -301,24 +339,21 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"CSV: a quoted newline",
+        {"CSV: a line break in a quoted cell (Alt+Enter) and a tab become blanks, reported",
          "l.csv",
-         "1,DSB,\"a\nb\",1990\n",
+         "1,DSB,\"a\r\nb\",19\t90\n2,DSB,c,1991\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:9: linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
-         "linie\n" +
-             kStop + "L.DTA er ikke skrevet\n",
-         "",
-         1,
-         "",
-         ""},
+         "l.csv:1:9: et linieskift i en celle er erstattet af et mellemrum\n"
+         "l.csv:2:6: en tabulator er erstattet af et mellemrum\n",
+         "L.DTA er skrevet: titel og 2 registerlinier\n",
+         0,
+         "L.DTA",
+         "T\r\n1\\DSB\\a b\\19 90\r\n2\\DSB\\c\\1991\r\n"},
         {"CSV: a quote never closed",
          "l.csv",
          "1,DSB,\"ab,1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:15: linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
-         "linie\n" +
-             kStop + "L.DTA er ikke skrevet\n",
+         "l.csv:1:7: anførselstegnet lukkes aldrig\n" + kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -396,7 +431,9 @@ TEST(ImporterCommand, ReplacesOnlyWithErstat) {
     ASSERT_TRUE(write_bytes("skrift.txt", "Ny\n"));
     CommandResult r = run_data({"-C", "idx", "importer", "skrift.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kveltaro-data: skrift.dta findes allerede; --erstat erstatter den\n");
+    EXPECT_EQ(r.err, "kveltaro-data: skrift.dta findes allerede med titlen »Gammel«; et ledigt "
+                     "navn er SKRIFT2.DTA (--nyt-navn tager det), og --erstat erstatter den gamle "
+                     "fil\n");
     EXPECT_EQ(folder_files("idx"),
               (std::map<std::string, std::string>{{"skrift.dta", "Gammel\r\n"}}));
 

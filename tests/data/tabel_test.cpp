@@ -52,10 +52,8 @@ TEST(Tabel, ReadsRows) {
         {"\xEF\xBB\xBF\"\"\n,\n", TabelForm::Csv, {"1:", "2:|"}},
         {"a\t\"b\"\tc", TabelForm::Tsv, {"1:a|\"b\"|c"}},
         {"a,b", TabelForm::Tekst, {"1:a,b"}},
-        {"a,\"b\nc\"",
-         TabelForm::Csv,
-         {"stop 1:5 linieskift inde i et felt i anførselstegn; en registerlinie skal stå på én "
-          "linie"}},
+        {"a,\"b\nc\"", TabelForm::Csv, {"1:a|b c"}},
+        {"a;\"b;c\"\tx", TabelForm::Tekst, {"1:a;\"b;c\" x"}},
         {"a,b\"c\n", TabelForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
         {"x\n\"ab", TabelForm::Csv, {"1:x", "stop 2:1 anførselstegnet lukkes aldrig"}},
         {"æ,\xC3", TabelForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},
@@ -73,10 +71,31 @@ TEST(Tabel, HeaderInAnyCase) {
         LaesRaekke(L, TabelForm::Csv, R, start, S);
         return R;
     };
-    EXPECT_TRUE(ErOverskrift(row("side,baneforvaltning,tekst,år")));
-    EXPECT_TRUE(ErOverskrift(row("SIDE,BaneForvaltning,TEKST,ÅR")));
-    EXPECT_FALSE(ErOverskrift(row("side,baneforvaltning,tekst,aar")));
-    EXPECT_FALSE(ErOverskrift(row("side,baneforvaltning,tekst")));
+    struct Case {
+        std::string in;
+        bool surely;
+        HeaderKind kind;
+        std::vector<std::size_t> order; // the field of side, baneforvaltning, tekst, år
+    };
+    const Case cases[] = {
+        {"side,baneforvaltning,tekst,år", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"SIDE,BaneForvaltning,TEKST,ÅR", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"Side;Bane;Emne;År", false, HeaderKind::None, {0, 1, 2, 3}}, // read with commas: one field
+        {" side , baneforvaltning , tekst , aar", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"År,Emne,s.,Selskab", false, HeaderKind::Known, {2, 3, 1, 0}},
+        {"page,railway,text,year", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"side,baneforvaltning,tekst", false, HeaderKind::Unknown, {0, 1, 2, 3}},
+        {"side,forfatter,tekst,år", false, HeaderKind::Unknown, {0, 1, 2, 3}},
+        {"12,DSB,Færgen,1980", false, HeaderKind::None, {0, 1, 2, 3}},
+        {"Forord,DSB,Indledning,1980", false, HeaderKind::None, {0, 1, 2, 3}},
+        {"Forord,DSB,Indledning,1980", true, HeaderKind::Known, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Header h = ReadHeader(row(c.in), c.surely);
+        EXPECT_EQ(h.Kind, c.kind) << c.in;
+        EXPECT_EQ(std::vector<std::size_t>(h.Order, h.Order + 4), c.order) << c.in;
+    }
+    EXPECT_EQ(HeaderNames(row(" Side , FORFATTER ,x")), "side, forfatter, x");
     EXPECT_TRUE(TomRaekke(row(" , ,\t,")));
     EXPECT_FALSE(TomRaekke(row(",,x,")));
 }

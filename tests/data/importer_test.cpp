@@ -368,6 +368,257 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
+        // Files as clubs have them.
+        {"code page 865 with CR LF and a final Ctrl-Z, as an old DOS machine wrote it",
+         "BORNHOLM.TXT",
+         "Tog p\x86 Bornholm\r\n12\\BHJ\\F\x91rgen i R\x9Bnne\\1930\r\n\x1A",
+         {"BORNHOLM.TXT"},
+         "BORNHOLM.TXT: læst som kodetabel 865\n",
+         "BORNHOLM.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "BORNHOLM.DTA",
+         "Tog p\x86 Bornholm\r\n12\\BHJ\\F\x91rgen i R\x9Bnne\\1930\r\n"},
+        {"a Danish spreadsheet: Windows-1252, semicolons, a Danish header, CR LF",
+         "faerger.csv",
+         "Side;Bane;Emne;\xC5r\r\n3;DSB;F\xE6rgen \x93Mommark\x94;1955\r\n;;;\r\n",
+         {"faerger.csv", "--titel", "Færger"},
+         "faerger.csv: læst som Windows-1252\n"
+         "faerger.csv: felterne skilles af semikolon\n"
+         "faerger.csv:1: overskriftsrækken er sprunget over\n"
+         "faerger.csv:2:14: tegnet “ (U+201C) er erstattet af \"\n"
+         "faerger.csv:2:22: tegnet ” (U+201D) er erstattet af \"\n",
+         "FAERGER.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "FAERGER.DTA",
+         cp("Færger\r\n3\\DSB\\Færgen \"Mommark\"\\1955\r\n")},
+        {"a Danish spreadsheet saved as UTF-8: byte order mark, semicolons, an Alt+Enter cell",
+         "faerger.csv",
+         "\xEF\xBB\xBF" "Side;Bane;Emne;År\r\n3;DSB;\"Færgen\nMommark; \"\"Als\"\"\";1955\r\n",
+         {"faerger.csv", "--titel", "Færger"},
+         "faerger.csv: felterne skilles af semikolon\n"
+         "faerger.csv:1: overskriftsrækken er sprunget over\n"
+         "faerger.csv:2:14: et linieskift i en celle er erstattet af et mellemrum\n",
+         "FAERGER.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "FAERGER.DTA",
+         cp("Færger\r\n3\\DSB\\Færgen Mommark; \"Als\"\\1955\r\n")},
+        {"a header with blanks, in another order, in English",
+         "l.csv",
+         "year, text, railway, page\n1990,Tog,DSB,12\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:1: overskriftsrækken er sprunget over\n",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\n12\\DSB\\Tog\\1990\r\n"},
+        {"a header naming other columns stops, listing what it found",
+         "l.csv",
+         "Side;Forfatter;Emne;År\n1;Hansen;Tog;1990\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv: felterne skilles af semikolon\n"
+         "l.csv:1:1: den første række ligner en overskrift, men dens navne (side, forfatter, emne, "
+         "år) er ikke de fire kolonner side, baneforvaltning, tekst og år; ret overskriften, eller "
+         "angiv --overskrift nej, hvis rækken er en registerlinie\n" +
+             kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--overskrift nej: a first row that looks like names is an entry",
+         "l.csv",
+         "Forord,DSB,Indledning,ukendt\n",
+         {"l.csv", "--titel", "T", "--overskrift", "nej"},
+         "",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\nForord\\DSB\\Indledning\\ukendt\r\n"},
+        {"every character the code page lacks, in one run, with its places",
+         "a.txt",
+         "T\n1\\DSB\\Š og ň ‹x›\\1\n2\\DSB\\Š\\1\n3\\DSB\\☃\\1\n",
+         {"a.txt"},
+         "a.txt: tegnet Š (U+0160) findes ikke i kodetabel 865: linie 2 kolonne 7, linie 3 "
+         "kolonne 7\n"
+         "a.txt: tegnet ň (U+0148) findes ikke i kodetabel 865: linie 2 kolonne 12\n"
+         "a.txt: tegnet ‹ (U+2039) findes ikke i kodetabel 865: linie 2 kolonne 14\n"
+         "a.txt: tegnet › (U+203A) findes ikke i kodetabel 865: linie 2 kolonne 16\n"
+         "a.txt: tegnet ☃ (U+2603) findes ikke i kodetabel 865: linie 4 kolonne 7\n"
+         "kveltaro-data: --erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i "
+         "kodetabel 865, ud med det (Š med S)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"past ten places, the rest is counted",
+         "a.txt",
+         "T\n1\\DSB\\ŠŠŠŠŠŠŠŠŠŠŠŠ\\1\n",
+         {"a.txt", "--erstat-tegn", "--tegnsaet", "utf8"},
+         "a.txt:2:7: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:8: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:9: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:10: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:11: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:12: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:13: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:14: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:15: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:16: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:17: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:18: tegnet Š (U+0160) er erstattet af S\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\DSB\\SSSSSSSSSSSS\\1\r\n"},
+        {"past ten places without --erstat-tegn",
+         "a.txt",
+         "T\n1\\DSB\\☃☃☃☃☃☃☃☃☃☃☃☃\\1\n",
+         {"a.txt"},
+         "a.txt: tegnet ☃ (U+2603) findes ikke i kodetabel 865: linie 2 kolonne 7, linie 2 "
+         "kolonne 8, linie 2 kolonne 9, linie 2 kolonne 10, linie 2 kolonne 11, linie 2 kolonne "
+         "12, linie 2 kolonne 13, linie 2 kolonne 14, linie 2 kolonne 15, linie 2 kolonne 16 og 2 "
+         "steder mere\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--erstat-tegn: the nearest letter, reported; ő is ö, ł is l, ‹› are <>",
+         "a.txt",
+         "Šťastný\n1\\DSB\\Łódź, Győr, ‹x›\\1\n",
+         {"a.txt", "--erstat-tegn"},
+         "a.txt:1:1: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:1:2: tegnet ť (U+0165) er erstattet af t\n"
+         "a.txt:1:7: tegnet ý (U+00FD) er erstattet af y\n"
+         "a.txt:2:7: tegnet Ł (U+0141) er erstattet af L\n"
+         "a.txt:2:10: tegnet ź (U+017A) er erstattet af z\n"
+         "a.txt:2:15: tegnet ő (U+0151) er erstattet af ö\n"
+         "a.txt:2:19: tegnet ‹ (U+2039) er erstattet af <\n"
+         "a.txt:2:21: tegnet › (U+203A) er erstattet af >\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         cp("Stastny\r\n1\\DSB\\Lódz, Györ, <x>\\1\r\n")},
+        {"guillemets go by pairs; a lone « stays",
+         "a.txt",
+         "T\n1\\DSB\\»de sidste år« og «farvel» og 5 « 6\\1\n",
+         {"a.txt"},
+         "a.txt:2:7: tegnet » (U+00BB) er erstattet af \"\n"
+         "a.txt:2:20: tegnet « (U+00AB) er erstattet af \"\n"
+         "a.txt:2:25: tegnet « (U+00AB) er erstattet af \"\n"
+         "a.txt:2:32: tegnet » (U+00BB) er erstattet af \"\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         cp("T\r\n1\\DSB\\\"de sidste år\" og \"farvel\" og 5 « 6\\1\r\n")},
+        {"bytes that leave the character set in doubt stop, naming --tegnsaet",
+         "a.txt",
+         "T\n1\\a\\\xB0\\1\n",
+         {"a.txt"},
+         "kveltaro-data: a.txt: er hverken UTF-8, og bytene afgør ikke, om det er kodetabel 865 "
+         "eller Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--tegnsaet latin1 where the bytes are in doubt",
+         "a.txt",
+         "T\n1\\a\\\xB0\\1\n",
+         {"a.txt", "--tegnsaet", "latin1"},
+         "",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\a\\\xF8\\1\r\n"},
+        {"a lookup list from UTF-8, a line wider than the list window reported",
+         "b.txt",
+         "DSB          De Danske Statsbaner\n\nRNJ          Rønne–Nexø Jernbane " +
+             std::string(50, '.') + "\n",
+         {"b.txt", "baneforv"},
+         "b.txt:3:19: tegnet – (U+2013) er erstattet af -\n"
+         "b.txt:3:1: linien er 83 tegn; listevinduet viser de første 80\n",
+         "baneforv er skrevet: 3 linier\n",
+         0,
+         "baneforv",
+         cp("DSB          De Danske Statsbaner\r\n\r\nRNJ          Rønne-Nexø Jernbane " +
+            std::string(50, '.') + "\r\n")},
+        {"a help text is plain text, never CSV",
+         "h.csv",
+         "a\n",
+         {"h.csv", "help3"},
+         "kveltaro-data: en liste eller hjælpetekst laves af almindelig tekst, ikke af CSV eller "
+         "TSV (se: kveltaro-data importer --help)\n",
+         "",
+         2,
+         "",
+         ""},
+        {"--titel with a line break is refused",
+         "l.csv",
+         "1,DSB,a,1990\n",
+         {"l.csv", "--titel", "Foo\nBar"},
+         "kveltaro-data: --titel: titlen må ikke indeholde et linieskift\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--titel with 0x1A is refused",
+         "l.csv",
+         "1,DSB,a,1990\n",
+         {"l.csv", "--titel", "Foo\x1A"},
+         "kveltaro-data: --titel: byten 0x1A (filslut) i titlen\n",
+         "",
+         1,
+         "",
+         ""},
+        {"an empty CSV: nothing to import",
+         "l.csv",
+         "",
+         {"l.csv", "--titel", "T"},
+         "l.csv: ingen registerlinier at importere\n" + kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"a CSV of a header alone: nothing to import",
+         "l.csv",
+         "side,baneforvaltning,tekst,år\r\n,,,\r\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:1: overskriftsrækken er sprunget over\n"
+         "l.csv: ingen registerlinier at importere\n" +
+             kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"entries of empty fields: a quoted row is an entry, an unquoted empty row is none",
+         "l.csv",
+         "\"\",,,\r\n\" \",\" \",\" \",\" \"\r\n , , , \r\n",
+         {"l.csv", "--titel", "T"},
+         "",
+         "L.DTA er skrevet: titel og 2 registerlinier\n",
+         0,
+         "L.DTA",
+         "T\r\n\\\\\\\r\n \\ \\ \\ \r\n"},
+        {"a line longer than any entry stops without holding it",
+         "a.txt",
+         "T\n1\\a\\b\\" + std::string(5000, 'c') + "\n",
+         {"a.txt"},
+         "a.txt:2:1: linien er over 4096 bytes lang og kan ikke være en registerlinie (den har "
+         "højst 148 tegn)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"an unclosed quote is named where it opened, even far from the end",
+         "l.csv",
+         "1,DSB,\"a,1990\n" + std::string(5000, 'x') + "\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:1:7: anførselstegnet lukkes aldrig\n" + kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
         {"an unknown option",
          "a.txt",
          "T\n",
@@ -465,6 +716,56 @@ TEST(ImporterCommand, PathFromHereDataFileInTheIndexFolder) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"TOG.DTA", "Tog\r\n"}}));
     EXPECT_EQ(list_dir("."), (std::vector<std::string>{"idx", "ind"}));
+}
+
+// Two files whose names give the same 8.3 name: the message names the
+// existing file's title and a free name, which --nyt-navn takes.
+TEST(ImporterCommand, ANameClashSuggestsAFreeName) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"}}));
+    ASSERT_TRUE(write_bytes("Jernbanen 1980-89.txt", "Jernbanen 1980-89\n"));
+    CommandResult r = run_data({"-C", "idx", "importer", "Jernbanen 1980-89.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kveltaro-data: JERNBANE.DTA findes allerede med titlen »Jernbanen "
+                     "1970-79«; et ledigt navn er JERNBAN2.DTA (--nyt-navn tager det), og "
+                     "--erstat erstatter den gamle fil\n");
+    r = run_data({"-C", "idx", "importer", "--nyt-navn", "Jernbanen 1980-89.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kveltaro-data: JERNBANE.DTA findes allerede (»Jernbanen 1970-79«); den nye "
+                     "datafil hedder JERNBAN2.DTA\n");
+    EXPECT_EQ(r.out, "JERNBAN2.DTA er skrevet: titel og 0 registerlinier\n");
+    EXPECT_EQ(folder_files("idx"),
+              (std::map<std::string, std::string>{{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"},
+                                                  {"JERNBAN2.DTA", "Jernbanen 1980-89\r\n"}}));
+}
+
+// A data file in Latin-1 imported onto itself: read whole before it is
+// replaced, as tjek's advice says.
+TEST(ImporterCommand, ImportsADataFileOntoItself) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"X.DTA", "F\xE6rger\r\n1\\DSB\\Fyn\\1990\r\n"}}));
+    CommandResult r =
+        run_data({"-C", "idx", "importer", "--tegnsaet", "latin1", "--erstat", "idx/X.DTA"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder_files("idx"),
+              (std::map<std::string, std::string>{
+                  {"X.DTA", "F\x91rger\r\n1\\DSB\\Fyn\\1990\r\n"}}));
+}
+
+// Standard input is read a block at a time: an endless stream of zero bytes
+// stops at the first, without reading on.
+TEST(ImporterCommand, StandardInputIsStreamed) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {}));
+    CommandResult r = run_command({"/bin/sh", "-c",
+                                   std::string("exec '") + KVELTARO_DATA_BINARY +
+                                       "' -C idx importer --tegnsaet utf8 - Z.DTA </dev/zero"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "-:1:1: NUL-byte (0x00) i teksten\nkveltaro-data: importen er standset; "
+                     "Z.DTA er ikke skrevet\n");
 }
 
 } // namespace

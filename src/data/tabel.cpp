@@ -301,8 +301,16 @@ std::string HeaderNames(const std::vector<Felt>& Raekke) {
     return s;
 }
 
+bool TomRaekkeTekst(const std::vector<std::string>& Felter) {
+    return std::all_of(Felter.begin(), Felter.end(), [](const std::string& F) {
+        return F.find_first_not_of(' ') == std::string::npos;
+    });
+}
+
 std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form) {
     std::string Ud;
+    const char Skille = Form == TabelForm::CsvDansk ? ';' : ',';
+    const bool AltCiteret = Form != TabelForm::Tsv && TomRaekkeTekst(Felter);
     for (std::size_t i = 0; i < Felter.size(); ++i) {
         const std::string& F = Felter[i];
         if (Form == TabelForm::Tsv) {
@@ -311,10 +319,11 @@ std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form) 
                 Ud += c == '\t' ? ' ' : c;
             continue;
         }
-        if (i > 0) Ud += ',';
+        if (i > 0) Ud += Skille;
         // A plain loop: find_first_of looks up every byte in the set on its own.
-        if (std::none_of(F.begin(), F.end(),
-                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+        if (!AltCiteret && std::none_of(F.begin(), F.end(), [Skille](char c) {
+                return c == Skille || c == '"' || c == '\r' || c == '\n';
+            })) {
             Ud += F;
             continue;
         }
@@ -325,7 +334,7 @@ std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form) 
         }
         Ud += '"';
     }
-    Ud += Form == TabelForm::Csv ? "\r\n" : "\n";
+    Ud += Form == TabelForm::Tsv ? "\n" : "\r\n";
     return Ud;
 }
 

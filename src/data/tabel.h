@@ -10,7 +10,9 @@
 
 #include "data/encoding.h"
 
-enum class TabelForm { Tekst, Csv, Tsv };
+// CsvDansk: what a Danish-locale spreadsheet opens by double-click, ';'
+// between fields, UTF-8 with a byte order mark (the writer's to put first).
+enum class TabelForm { Tekst, Csv, Tsv, CsvDansk };
 
 // A character of the input and where it stands (both counted from 1, columns
 // in characters). Foer is the character it stands for when it is a blank put
@@ -120,9 +122,17 @@ Header ReadHeader(const std::vector<Felt>& Raekke, bool Surely);
 // The fields of a row as text, trimmed, in lower case, joined by ", ".
 std::string HeaderNames(const std::vector<Felt>& Raekke);
 
-// One row of UTF-8 fields with its line end: CSV quotes a field that holds a
-// comma, a quote, a CR or an LF and ends the row with CR LF; TSV writes a tab
-// inside a field as a space and ends with LF.
+// One row of UTF-8 fields with its line end: CSV quotes a field that holds
+// its separator (a comma; a semicolon for CsvDansk), a quote, a CR or an LF and
+// ends the row with CR LF; a row whose fields are all empty or blanks has
+// every field quoted, so that it reads back as a row and not as an empty line.
+// TSV writes a tab inside a field as a space and ends with LF (such a row of
+// empty fields it cannot carry: see TomRaekkeTekst).
 std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form);
+// True for fields that are all empty or blanks: as TSV they read back as an
+// empty line.
+bool TomRaekkeTekst(const std::vector<std::string>& Felter);
+// The byte order mark a CsvDansk output begins with.
+inline constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 // The header row: side, baneforvaltning, tekst, år.
 std::string TabelOverskrift(TabelForm Form);

@@ -70,6 +70,9 @@ TextWriter* text_create_path(const char* path);
 TextWriter* text_create_new(const char* name);
 // Writes a text; every newline becomes CR LF (LF and UTF-8 on the printer).
 void text_write(TextWriter* w, const char* s);
+// Writes bytes as they are, without turning newlines into CR LF (not to the
+// printer): for a copy that is already in its final form.
+void text_write_bytes(TextWriter* w, std::string_view s);
 // Finishes the file: 0 when it is whole in its place, 1 when anything failed (the
 // old file, if any, is then untouched and no temporary file remains). Frees w.
 int text_commit(TextWriter* w);

@@ -8,6 +8,7 @@
 // Exit status: 0 all well, 1 problems found, 2 a usage error or a file that
 // cannot be read or written, 3 (søg) memory ran out.
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "data/filer.h"
 #include "data/kommandoer.h"
 #include "data/soeg.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -87,7 +89,15 @@ int main(int argc, char** argv) {
             Fejlbesked("mappen kan ikke åbnes: " + std::string(Mappe));
             return kStatusFejl;
         }
-        return U.Koer(argc - i, argv + i);
+        try {
+            return U.Koer(argc - i, argv + i);
+        } catch (const std::bad_alloc&) {
+            // A save under way is dropped; søg says so with its own status, as
+            // when its list runs out.
+            cleanup_temp_on_signal();
+            Fejlbesked("hukommelsen slap op");
+            return U.Koer == KommandoSoeg ? 3 : kStatusFejl;
+        }
     }
     return Brugsfejl("ukendt underkommando »" + std::string(Navn) + "«", "");
 }

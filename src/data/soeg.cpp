@@ -27,7 +27,7 @@ constexpr const char* kNavn = "søg";
 
 constexpr const char* kHjaelp =
     "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
-    "                        [--cp865 | --csv | --tsv]\n"
+    "                        [--cp865 | --csv | --csv-dansk | --tsv]\n"
     "\n"
     "Søger som skærmbilledernes søgning og skriver resultatlisten på standarduddata:\n"
     "søgekriterierne, hver skrifts titel over dens hits, og til sidst antal læste\n"
@@ -42,6 +42,8 @@ constexpr const char* kHjaelp =
     "               nordisk), to mellemrum og CR LF efter hver linie)\n"
     "  --csv        et hit pr. række under titel,side,baneforvaltning,tekst,år\n"
     "               (RFC 4180: CR LF, anførselstegn om felter med , eller \")\n"
+    "  --csv-dansk  det samme, som et dansk regneark åbner det ved dobbeltklik:\n"
+    "               ; mellem felterne, UTF-8 med byte order mark, CR LF\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
     "\n"
     "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre, # og ╧, højst 49 tegn.\n"
@@ -52,7 +54,7 @@ constexpr const char* kHjaelp =
 // Memory ran out: the list is written as far as the run got.
 constexpr int kStatusHukommelse = 3;
 
-enum class Form { Tekst, Cp865, Csv, Tsv };
+enum class Form { Tekst, Cp865, Csv, CsvDansk, Tsv };
 
 struct Valg {
     const char* Gruppe = nullptr; // -g, as given
@@ -110,12 +112,15 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
         if (!KunOrd && Arg.size() > 1 && Arg[0] == '-') {
             if (Arg == "--") {
                 KunOrd = true;
-            } else if (Arg == "--cp865" || Arg == "--csv" || Arg == "--tsv") {
-                const Form F = Arg == "--cp865" ? Form::Cp865
-                               : Arg == "--csv" ? Form::Csv
-                                                : Form::Tsv;
+            } else if (Arg == "--cp865" || Arg == "--csv" || Arg == "--tsv" ||
+                       Arg == "--csv-dansk") {
+                const Form F = Arg == "--cp865"       ? Form::Cp865
+                               : Arg == "--csv"       ? Form::Csv
+                               : Arg == "--csv-dansk" ? Form::CsvDansk
+                                                      : Form::Tsv;
                 if (FormGivet && F != V.Ud)
-                    return Brugsfejl("--cp865, --csv og --tsv kan ikke bruges sammen", kNavn);
+                    return Brugsfejl("--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen",
+                                     kNavn);
                 V.Ud = F;
                 FormGivet = true;
             } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
@@ -186,6 +191,7 @@ struct Raekker : SoegeKrog {
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
+        if (Form == TabelForm::CsvDansk) Ud.Buf += kByteOrderMark;
         Ud.Buf += TabelRaekke({"titel", "side", "baneforvaltning", "tekst", "år"}, Form);
         Ud.Linie();
     }
@@ -273,8 +279,10 @@ int KommandoSoeg(int argc, char** argv) {
     }
 
     Udskrift Ud;
-    const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::Tsv;
-    Raekker Rk(Ud, V.Ud == Form::Csv ? TabelForm::Csv : TabelForm::Tsv);
+    const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::CsvDansk || V.Ud == Form::Tsv;
+    Raekker Rk(Ud, V.Ud == Form::Csv        ? TabelForm::Csv
+                   : V.Ud == Form::CsvDansk ? TabelForm::CsvDansk
+                                            : TabelForm::Tsv);
 
     UdenSkaerm Skaerm;
     Backend* Foer = backend();

@@ -39,9 +39,10 @@ const char* kHjaelp =
     "  --help      vis denne tekst; UNDERKOMMANDO --help beskriver en af dem\n"
     "  --version   vis versionen\n"
     "\n"
-    "Stier til filer (FIL) regnes fra den mappe, kommandoen startes i. Alt\n"
-    "skrives som UTF-8; registrets filer er i kodetabel 865 (DOS nordisk) med\n"
-    "CR LF.\n"
+    "Den fil, der importeres, er en sti fra den mappe, kommandoen startes i;\n"
+    "andre filnavne er navne i registermappen (til eksporter: et navn med / er\n"
+    "en sti). Alt skrives som UTF-8; registrets filer er i kodetabel 865 (DOS\n"
+    "nordisk) med CR LF.\n"
     "Afslutningsstatus: 0 i orden, 1 problemer fundet, 2 forkert brug eller\n"
     "en fil, der ikke kan læses eller skrives, 3 (søg) hukommelsen slap op.\n"
     "Se også: man kveltaro-data\n";

@@ -1,8 +1,8 @@
 // kveltaro-bench FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
 //
-// Runs the search run that the criteria form starts, on the console's test
-// backend, in FOLDER, over the selected data files of GROUPFILE, and leaves the
-// result viewer at once. Its last line reads
+// Runs the search of src/core/ in FOLDER over the selected data files of
+// GROUPFILE, with a listener that draws nothing, and frees the list. Its last
+// line reads
 //     lines=N hits=M bytes=B seconds=S
 // (lines read, hits, the sizes on disk of the data files read, wall seconds of
 // the run alone). The criteria are taken as bytes, as the program holds them
@@ -15,12 +15,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "core/search.h"
 #include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
-#include "screen/console.h"
-#include "screen/test_backend.h"
-#include "search/search.h"
 
 int main(int argc, char** argv) {
     if (argc < 4 || argc > 7) {
@@ -58,25 +56,26 @@ int main(int argc, char** argv) {
     char PrfFilData[150];
     LaesGruppeNavn(PrfFilNavn, PrfFilData);
 
-    TestBackend tb;
-    set_backend(&tb);
-    console_reset();
-    tb.script("<Esc>");
-
+    SearchRequest request;
+    request.source = PublicationSource{PublicationSource::Kind::Group, PrfFilNavn};
+    request.group_name = PrfFilData;
+    request.criteria = SogeOrd;
+    struct Quiet : SearchListener {
+        bool wants_lines() const override { return false; }
+    } listener;
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
+    SearchCounts counts;
     auto start = std::chrono::steady_clock::now();
-    int stop = SoegeKoersel(PrfFilNavn, PrfFilData, SogeOrd, DataPtr, Tal);
+    const SearchOutcome outcome = run_search(request, listener, DataPtr, counts);
     auto slut = std::chrono::steady_clock::now();
-    DisplaySogeResult(DataPtr);
-    set_backend(nullptr);
+    SletData(DataPtr);
 
     double seconds = std::chrono::duration<double>(slut - start).count();
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("files=%d presents=%d peak_kb=%ld%s\n", files, tb.presents, ru.ru_maxrss,
-                stop ? " stopped=memory" : "");
-    std::printf("lines=%lld hits=%lld bytes=%lld seconds=%.6f\n", Tal.AntLinierLast, Tal.AntHits,
+    std::printf("files=%d peak_kb=%ld%s\n", files, ru.ru_maxrss,
+                outcome == SearchOutcome::OutOfMemory ? " stopped=memory" : "");
+    std::printf("lines=%lld hits=%lld bytes=%lld seconds=%.6f\n", counts.lines_read, counts.hits,
                 bytes, seconds);
     return 0;
 }

@@ -281,6 +281,7 @@ std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t
     if (!f.Stop) {
         Fremdrift(f);
         f.H.BlokSlut();
+        if (f.H.stop_requested()) f.Stop = true;
     }
     return gjort;
 }

@@ -62,11 +62,13 @@ struct ScanHooks {
     // The end of a block of the file (after its Fremdrift): a moment to bring
     // the progress line to the screen.
     virtual void BlokSlut() {}
+    // Asked after BlokSlut: true ends the scan there, as a refused hit line does.
+    virtual bool stop_requested() { return false; }
 };
 
 inline constexpr int ScanLaest = 0;         // read to its end
 inline constexpr int ScanKanIkkeAabnes = 1; // nothing read
-inline constexpr int ScanStoppet = 2;       // Hit refused a line
+inline constexpr int ScanStoppet = 2;       // Hit refused a line, or stop_requested said so
 
 // Searches the data file navn (a name in the index folder, found as text_open
 // finds it: the exact name, else the same name in another letter case; only an

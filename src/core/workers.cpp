@@ -92,7 +92,7 @@ ScanFelter FeltLaeser::Naeste() {
 }
 
 std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char* const SogeOrd[4],
-                             bool Felter, std::size_t Antal) {
+                             bool Felter, std::size_t Antal, NodeBudget& Budget) {
     Navne = &Navnene;
     Fundene.assign(Navnene.size(), FilFund{});
     Klar.assign(Navnene.size(), 0);
@@ -104,6 +104,7 @@ std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char
     for (std::size_t i = 0; i < Antal; ++i) {
         auto A = std::make_unique<Arbejder>();
         A->Hjem = this;
+        A->Arena.budget = &Budget;
         ScanStart(A->Scan, SogeOrd);
         // Workers read their files: mapping and unmapping on many threads at once
         // serialise on the process's address space and cost each thread its

@@ -47,9 +47,10 @@ class Arbejdere {
   public:
     ~Arbejdere() { Stop(); }
     // Starts up to Antal workers over the data files Navne with the criteria
-    // SogeOrd; Felter: they keep each hit's fields. The workers that started.
+    // SogeOrd; Felter: they keep each hit's fields. Their nodes will be counted
+    // against Budget. The workers that started.
     std::size_t Start(const std::vector<std::string>& Navne, const char* const SogeOrd[4],
-                      bool Felter, std::size_t Antal);
+                      bool Felter, std::size_t Antal, NodeBudget& Budget);
     // Whether file i is done, waiting for it at most about Ms milliseconds.
     bool Vent(std::size_t i, int Ms);
     FilFund& Fund(std::size_t i) { return Fundene[i]; }

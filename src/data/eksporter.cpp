@@ -84,7 +84,7 @@ std::string SomRaekke(std::string_view Linje, std::uint64_t Laengde, TabelForm F
         Fra = Skille + 1;
     }
     Felter.push_back(Utf8(Linje.substr(Fra)));
-    if (Form == TabelForm::Tsv && TomRaekkeTekst(Felter))
+    if (Form == TabelForm::Tsv && row_is_blank(Felter))
         return "en registerlinie af tomme felter kan ikke skrives som TSV (den læses tilbage som "
                "en tom linie); --csv kan";
     Ud += TabelRaekke(Felter, Form);
@@ -106,7 +106,6 @@ int Tabel(const char* Fil, const std::string& Navn, bool ErSti, TabelForm Form, 
           Udskrift& U) {
     std::string Raekke;
     if (Skriv) {
-        if (Form == TabelForm::CsvDansk) U.Skriv(kByteOrderMark);
         U.Skriv(TabelOverskrift(Form));
     }
     std::string Fejl;

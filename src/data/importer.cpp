@@ -13,9 +13,9 @@
 #include "data/kommandoer.h"
 #include "data/encoding.h"
 #include "data/navne.h"
-#include "data/nearest_letter.h"
+#include "codepage/nearest_letter.h"
 #include "data/tabel.h"
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 #include "data/titel.h"
 #include "platform/platform.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "data/tegn.h"
 #include "codepage/cp865.h"
+#include "codepage/unicode.h"
 
 namespace {
 
@@ -301,43 +301,23 @@ std::string HeaderNames(const std::vector<Felt>& Raekke) {
     return s;
 }
 
-bool TomRaekkeTekst(const std::vector<std::string>& Felter) {
-    return std::all_of(Felter.begin(), Felter.end(), [](const std::string& F) {
-        return F.find_first_not_of(' ') == std::string::npos;
-    });
+namespace {
+
+RowForm Raekkeform(TabelForm Form) {
+    return Form == TabelForm::CsvDansk ? RowForm::CsvDanish
+           : Form == TabelForm::Tsv    ? RowForm::Tsv
+                                       : RowForm::Csv;
 }
+
+} // namespace
 
 std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form) {
     std::string Ud;
-    const char Skille = Form == TabelForm::CsvDansk ? ';' : ',';
-    const bool AltCiteret = Form != TabelForm::Tsv && TomRaekkeTekst(Felter);
-    for (std::size_t i = 0; i < Felter.size(); ++i) {
-        const std::string& F = Felter[i];
-        if (Form == TabelForm::Tsv) {
-            if (i > 0) Ud += '\t';
-            for (char c : F)
-                Ud += c == '\t' ? ' ' : c;
-            continue;
-        }
-        if (i > 0) Ud += Skille;
-        // A plain loop: find_first_of looks up every byte in the set on its own.
-        if (!AltCiteret && std::none_of(F.begin(), F.end(), [Skille](char c) {
-                return c == Skille || c == '"' || c == '\r' || c == '\n';
-            })) {
-            Ud += F;
-            continue;
-        }
-        Ud += '"';
-        for (char c : F) {
-            if (c == '"') Ud += '"';
-            Ud += c;
-        }
-        Ud += '"';
-    }
-    Ud += Form == TabelForm::Tsv ? "\n" : "\r\n";
+    append_row(Ud, Felter, Raekkeform(Form));
     return Ud;
 }
 
 std::string TabelOverskrift(TabelForm Form) {
-    return TabelRaekke({kKolonner[0], kKolonner[1], kKolonner[2], kKolonner[3]}, Form);
+    std::string Ud = Form == TabelForm::CsvDansk ? kByteOrderMark : "";
+    return Ud + TabelRaekke({kKolonner[0], kKolonner[1], kKolonner[2], kKolonner[3]}, Form);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output.h"
 #include "data/encoding.h"
 
 // CsvDansk: what a Danish-locale spreadsheet opens by double-click, ';'
@@ -122,17 +123,9 @@ Header ReadHeader(const std::vector<Felt>& Raekke, bool Surely);
 // The fields of a row as text, trimmed, in lower case, joined by ", ".
 std::string HeaderNames(const std::vector<Felt>& Raekke);
 
-// One row of UTF-8 fields with its line end: CSV quotes a field that holds
-// its separator (a comma; a semicolon for CsvDansk), a quote, a CR or an LF and
-// ends the row with CR LF; a row whose fields are all empty or blanks has
-// every field quoted, so that it reads back as a row and not as an empty line.
-// TSV writes a tab inside a field as a space and ends with LF (such a row of
-// empty fields it cannot carry: see TomRaekkeTekst).
+// One row of UTF-8 fields with its line end, as the search's rows are written
+// (append_row): a data file's table in CSV, the Danish CSV or TSV.
 std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form);
-// True for fields that are all empty or blanks: as TSV they read back as an
-// empty line.
-bool TomRaekkeTekst(const std::vector<std::string>& Felter);
-// The byte order mark a CsvDansk output begins with.
-inline constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
-// The header row: side, baneforvaltning, tekst, år.
+// The header row: side, baneforvaltning, tekst, år (the Danish CSV's after the
+// byte order mark).
 std::string TabelOverskrift(TabelForm Form);

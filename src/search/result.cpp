@@ -11,6 +11,7 @@
 #include "screen/keys.h"
 #include "search/field.h"
 #include "search/search.h"
+#include "ui/notices.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The table of nearest letters, sorted by code point.
-#include "data/nearest_letter.h"
+#include "codepage/nearest_letter.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,10 +1,10 @@
 // Unicode into code page 865, with the fixed table of replacements.
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 
 #include <cstdio>
 
 #include "codepage/cp865.h"
-#include "data/nearest_letter.h"
+#include "codepage/nearest_letter.h"
 
 namespace {
 

@@ -342,7 +342,7 @@ constexpr std::size_t kListeBredde = 80; // the list window's width
 
 // A line of a lookup list or help text: written as it is, reported when the
 // list window cannot show it whole.
-int ListeLinje(Import& I, const std::vector<Felt>& R, const Tegn& Start) {
+int take_list_line(Import& I, const std::vector<Felt>& R, const Tegn& Start) {
     std::string Linje;
     Omsaet(I, R[0], Linje);
     if (Linje.size() > kListeBredde)
@@ -357,7 +357,7 @@ int ListeLinje(Import& I, const std::vector<Felt>& R, const Tegn& Start) {
     return 0;
 }
 
-int TekstLinje_(Import& I, Laesemaade& M, const std::vector<Felt>& R, const Tegn& Start,
+int take_text_row(Import& I, Laesemaade& M, const std::vector<Felt>& R, const Tegn& Start,
                 Stop& S) {
     if (M.Foerste) {
         M.Foerste = false;
@@ -382,7 +382,7 @@ int TekstLinje_(Import& I, Laesemaade& M, const std::vector<Felt>& R, const Tegn
     return TilfoejPost(I, Post, Start, S);
 }
 
-int TabelRaekke_(Import& I, Laesemaade& M, const std::vector<Felt>& R, bool Citeret,
+int take_table_row(Import& I, Laesemaade& M, const std::vector<Felt>& R, bool Citeret,
                  const Tegn& Start, Stop& S, Header& H) {
     if (TomRaekke(R) && !Citeret) return 0;
     if (M.Foerste) {
@@ -431,15 +431,16 @@ const char* SkilleNavn(char32_t Skille) {
     return Skille == U';' ? "semikolon" : Skille == U'\t' ? "tabulator" : "komma";
 }
 
-// Reads the records of an input one by one. 0, or 1 with S at a stop.
-struct Laeser {
+// Takes the records of an input one by one; at a stop, Stoppet is set and S
+// says where and why.
+struct RecordReader {
     Import& I;
     Laesemaade M;
     Header H;
     Stop S;
     bool Stoppet = false;
 
-    bool Record_(const Record& Rec) {
+    bool take(const Record& Rec) {
         if (M.Form == TabelForm::Csv && M.Skille == 0) {
             if (Rec.Bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
             M.Skille = FindSeparator(Rec.Bytes);
@@ -462,13 +463,13 @@ struct Laeser {
                          std::to_string(kMaxLinje) + " tegn)"};
             r = -1;
         }
-        if (r < 0) return Stop_();
-        int Fejl = I.Liste                    ? ListeLinje(I, R, Start)
-                   : M.Form == TabelForm::Tekst ? TekstLinje_(I, M, R, Start, S)
-                                              : TabelRaekke_(I, M, R, Citeret, Start, S, H);
-        return Fejl == 0 ? true : Stop_();
+        if (r < 0) return stop();
+        int Fejl = I.Liste                    ? take_list_line(I, R, Start)
+                   : M.Form == TabelForm::Tekst ? take_text_row(I, M, R, Start, S)
+                                              : take_table_row(I, M, R, Citeret, Start, S, H);
+        return Fejl == 0 ? true : stop();
     }
-    bool Stop_() {
+    bool stop() {
         Stoppet = true;
         return false;
     }
@@ -718,9 +719,9 @@ int KommandoImporter(int argc, char** argv) {
         return kStatusFejl;
     }
     if (M.Form != TabelForm::Tekst && !I.Liste) SkrivTitel(I);
-    Laeser L{I, M, Header{}, Stop{}};
+    RecordReader L{I, M, Header{}, Stop{}};
     RecordSplitter Deler(M.Form == TabelForm::Csv && !I.Liste);
-    RecordSink Paa = [&L](const Record& R) { return L.Record_(R); };
+    RecordSink Paa = [&L](const Record& R) { return L.take(R); };
     Laesning R = Laes(K, [&](std::string_view Blok) { return Deler.add(Blok, Paa); });
     if (R != Laesning::Ok) {
         text_discard(I.W);

@@ -231,19 +231,36 @@ bool RecordSplitter::push(char b, const RecordSink& sink) {
     return true;
 }
 
+namespace {
+constexpr char kBom[] = "\xEF\xBB\xBF";
+}
+
+// The bytes of a beginning byte order mark that turned out to be none.
+bool RecordSplitter::replay_bom(const RecordSink& sink) {
+    int held = bom_ > 0 ? bom_ : 0;
+    bom_ = -1;
+    for (int i = 0; i < held; ++i)
+        if (!push(kBom[i], sink)) return false;
+    return true;
+}
+
 bool RecordSplitter::add(std::string_view block, const RecordSink& sink) {
     if (stopped_) return false;
-    if (!started_) {
-        started_ = true;
-        if (block.substr(0, 3) == "\xEF\xBB\xBF") block.remove_prefix(3);
-    }
-    for (char b : block)
+    for (char b : block) {
+        if (bom_ >= 0) {
+            if (b == kBom[bom_]) {
+                if (++bom_ == 3) bom_ = -1;
+                continue;
+            }
+            if (!replay_bom(sink)) return false;
+        }
         if (!push(b, sink)) return false;
+    }
     return true;
 }
 
 bool RecordSplitter::finish(const RecordSink& sink) {
-    if (stopped_) return false;
+    if (stopped_ || !replay_bom(sink)) return false;
     after_mark_.clear();
     if (record_.empty() && !in_quotes_) return true;
     return emit(sink, false);

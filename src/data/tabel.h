@@ -91,8 +91,9 @@ class RecordSplitter {
   private:
     bool push(char b, const RecordSink& sink);
     bool emit(const RecordSink& sink, bool too_long);
+    bool replay_bom(const RecordSink& sink);
     bool quotes_;
-    bool started_ = false;
+    int bom_ = 0; // bytes of a byte order mark matched at the start; -1 once past it
     bool in_quotes_ = false;
     bool stopped_ = false;
     long line_ = 1;

@@ -100,6 +100,47 @@ TEST(Tabel, HeaderInAnyCase) {
     EXPECT_FALSE(TomRaekke(row(",,x,")));
 }
 
+// The records of an input, fed whole and byte by byte: a quoted line break
+// stays inside its record, a final Ctrl-Z is dropped and one followed by text
+// kept, an over-long record is cut and said.
+TEST(Tabel, SplitsRecords) {
+    struct Case {
+        std::string in;
+        bool quotes;
+        std::vector<std::string> want; // "line:bytes", "!" after a cut one
+    };
+    const std::string longer(kMaxRecordBytes + 10, 'x');
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "a\r\nb\n\nc", false, {"1:a", "2:b", "3:", "4:c"}},
+        {"a,\"b\r\nc\"\nd\n", true, {"1:a,\"b\nc\"", "3:d"}},
+        {"a,\"b\r\nc\"\nd\n", false, {"1:a,\"b", "2:c\"", "3:d"}},
+        {"a\r\n\x1A", false, {"1:a"}},
+        {"a\x1A\r\n\r\n", false, {"1:a"}},
+        {"a\n\x1A\nb\n", false, {"1:a", "2:\x1A", "3:b"}},
+        {"\"open\n" + longer, true, {"1:!"}},
+        {longer + "\nnext", false, {"1:!"}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t block : {c.in.size() + 1, std::size_t(1)}) {
+            std::vector<std::string> got;
+            RecordSink sink = [&got](const Record& r) {
+                got.push_back(std::to_string(r.Line) + ":" +
+                              (r.TooLong ? std::string("!") : std::string(r.Bytes)));
+                return true;
+            };
+            RecordSplitter s(c.quotes);
+            bool go = true;
+            for (std::size_t i = 0; go && i < c.in.size(); i += block)
+                go = s.add(std::string_view(c.in).substr(i, block), sink);
+            if (go) s.finish(sink);
+            EXPECT_EQ(got, c.want) << c.in.substr(0, 40) << " in blocks of " << block;
+        }
+    EXPECT_EQ(FindSeparator("a;b;c,d"), U';');
+    EXPECT_EQ(FindSeparator("a\tb\tc"), U'\t');
+    EXPECT_EQ(FindSeparator("\"a;b;c\",d"), U',');
+    EXPECT_EQ(FindSeparator("abc"), U',');
+}
+
 TEST(Tabel, WritesRows) {
     EXPECT_EQ(TabelRaekke({"a", "b,c", "d\"e", "f\ng"}, TabelForm::Csv),
               "a,\"b,c\",\"d\"\"e\",\"f\ng\"\r\n");

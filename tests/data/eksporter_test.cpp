@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_support.h"
+#include "support/sanitizer.h"
 
 using namespace testsupport;
 
@@ -169,6 +170,27 @@ TEST(EksporterCommand, FileNamesAreInTheIndexFolder) {
     r = run_data({"-C", "/", "eksporter", "idx/DAMPLOK.DTA"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Damp\n");
+}
+
+// A large table is written as it is read, never held: under a limit of 128
+// MiB of address space, 64 MiB of entries go through.
+TEST(EksporterCommand, ALargeTableIsStreamed) {
+#if KVELTARO_ASAN
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    std::string big = "T\r\n";
+    const std::string entry = "12\\DSB\\Drejeskive i Nyborg, " + std::string(40, 'x') + "\\1857\r\n";
+    while (big.size() < (std::size_t(64) << 20))
+        big += entry;
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", big}}));
+    CommandResult r = run_command(
+        {"/bin/sh", "-c", std::string("ulimit -v 131072; '") + KVELTARO_DATA_BINARY +
+                              "' -C idx eksporter --csv A.DTA | wc -l"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::stol(r.out), static_cast<long>((big.size() - 3) / entry.size()) + 1);
 }
 
 // --til writes the UTF-8 copy into a file, atomically; an existing one only

@@ -740,6 +740,23 @@ TEST(ImporterCommand, ANameClashSuggestsAFreeName) {
                                                   {"JERNBAN2.DTA", "Jernbanen 1980-89\r\n"}}));
 }
 
+// A lookup list is replaced only with --erstat, under its own name.
+TEST(ImporterCommand, ReplacesAListOnlyWithErstat) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"BANEFORV", "DSB\r\n"}}));
+    ASSERT_TRUE(write_bytes("b.txt", "DSB\nBHJ          Bornholmske Jernbaner\n"));
+    CommandResult r = run_data({"-C", "idx", "importer", "b.txt", "baneforv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kveltaro-data: BANEFORV findes allerede; --erstat erstatter den\n");
+    r = run_data({"-C", "idx", "importer", "--erstat", "b.txt", "baneforv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "BANEFORV er skrevet: 2 linier\n");
+    EXPECT_EQ(folder_files("idx"),
+              (std::map<std::string, std::string>{
+                  {"BANEFORV", "DSB\r\nBHJ          Bornholmske Jernbaner\r\n"}}));
+}
+
 // A data file in Latin-1 imported onto itself: read whole before it is
 // replaced, as tjek's advice says.
 TEST(ImporterCommand, ImportsADataFileOntoItself) {

@@ -195,6 +195,8 @@ struct Afvist {
     long Flere = 0;
 };
 constexpr std::size_t kAfvisteSteder = 10;
+// At most this many characters are listed; the places of others are counted.
+constexpr std::size_t kAfvisteTegn = 50;
 
 // What an import has read so far, and where it reports.
 struct Import {
@@ -208,6 +210,7 @@ struct Import {
     long Poster = 0;
     std::map<char32_t, std::size_t> AfvistNr;
     std::vector<Afvist> Afviste;
+    long AndreAfviste = 0; // places of characters past the first kAfvisteTegn
 };
 
 void Meld(const Import& I, long Linje, long Kolonne, const std::string& Besked) {
@@ -216,6 +219,10 @@ void Meld(const Import& I, long Linje, long Kolonne, const std::string& Besked) 
 }
 
 void Afvis(Import& I, const Tegn& T) {
+    if (I.Afviste.size() >= kAfvisteTegn && I.AfvistNr.count(T.Kode) == 0) {
+        ++I.AndreAfviste;
+        return;
+    }
     auto [It, Ny] = I.AfvistNr.emplace(T.Kode, I.Afviste.size());
     if (Ny) I.Afviste.push_back(Afvist{T.Kode, {}, 0});
     Afvist& A = I.Afviste[It->second];
@@ -237,6 +244,9 @@ void MeldAfviste(const Import& I) {
         FejlUtf8(s + "\n");
         if (!nearest_letter(A.Kode).empty()) Naermeste = true;
     }
+    if (I.AndreAfviste > 0)
+        FejlUtf8(I.FilNavn + ": og " + std::to_string(I.AndreAfviste) +
+                 " steder mere med andre tegn, som kodetabel 865 mangler\n");
     if (Naermeste && !I.ErstatTegn)
         Fejlbesked("--erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i kodetabel "
                    "865, ud med det (Š med S)");

@@ -3,7 +3,10 @@
 // it reports, its exit status, and that a stop leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "data/data_support.h"
+#include "codepage/cp865.h"
 
 using namespace testsupport;
 
@@ -479,6 +482,32 @@ std::vector<ImportCase> cases() {
          "12, linie 2 kolonne 13, linie 2 kolonne 14, linie 2 kolonne 15, linie 2 kolonne 16 og 2 "
          "steder mere\n" +
              kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"past fifty characters, the places of the others are counted",
+         "a.txt",
+         [] {
+             std::string s = "T\n1\\a\\";
+             for (char32_t k = 0x4E00; k < 0x4E00 + 53; ++k)
+                 cp865::append_utf8(s, k);
+             return s + "\\1\n";
+         }(),
+         {"a.txt"},
+         [] {
+             std::string s;
+             for (char32_t k = 0x4E00; k < 0x4E00 + 50; ++k) {
+                 char code[8];
+                 std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(k));
+                 s += "a.txt: tegnet ";
+                 cp865::append_utf8(s, k);
+                 s += std::string(" (U+") + code + ") findes ikke i kodetabel 865: linie 2 kolonne " +
+                      std::to_string(k - 0x4E00 + 5) + "\n";
+             }
+             return s + "a.txt: og 3 steder mere med andre tegn, som kodetabel 865 mangler\n" +
+                    kStop + "A.DTA er ikke skrevet\n";
+         }(),
          "",
          1,
          "",

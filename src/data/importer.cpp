@@ -712,7 +712,7 @@ int KommandoImporter(int argc, char** argv) {
         CharsetGuess::Verdict D = G.verdict();
         if (D == CharsetGuess::Verdict::Doubt) {
             Fejlbesked(I.FilNavn +
-                       ": er hverken UTF-8, og bytene afgør ikke, om det er kodetabel 865 eller "
+                       ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
                        "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
             return kStatusProblem;
         }

@@ -544,7 +544,7 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\a\\\xB0\\1\n",
          {"a.txt"},
-         "kveltaro-data: a.txt: er hverken UTF-8, og bytene afgør ikke, om det er kodetabel 865 "
+         "kveltaro-data: a.txt: er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 "
          "eller Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1\n",
          "",
          1,

@@ -70,12 +70,12 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
                 for (DataRec* line = first; line != nullptr; line = line->Next) {
                     if (run.lines_wanted) run.listener.on_line(*line);
                     if (!run.fields_wanted) continue;
-                    const ScanFelter f = reader.Naeste();
-                    run.listener.on_hit(p.line, EntryFields{f.Side, f.BaneForv, f.Text, f.Aar});
+                    run.listener.on_hit(p.line, reader.Naeste());
                 }
                 found.Felter = std::string();
             }
-            const long long from = found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;
+            const long long from =
+                found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;
             for (long long j = from; j < found.Hits; ++j)
                 recent.add(run.counts.lines_read + found.Seneste[j % FilFund::kSeneste]);
         }

@@ -14,6 +14,7 @@
 
 #include "platform/filebytes.h"
 #include "core/criteria.h"
+#include "formats/entry.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
 // the places where it may start before the whole text is compared.
@@ -37,18 +38,13 @@ struct ScanKoersel {
 // Prepares a run: an empty criterion is not given.
 void ScanStart(ScanKoersel& K, const char* const SogeOrd[AntSogeOrd]);
 
-// A hit's four fields whole, as the data file holds them: Side, BaneForv, Text,
-// and Aar without its line end.
-struct ScanFelter {
-    std::string_view Side, BaneForv, Text, Aar;
-};
 
 // What the caller does with the run's events.
 struct ScanHooks {
     virtual ~ScanHooks() = default;
     // The fields of the hit that Hit is called with next; valid until it returns.
     // Called only where MedFelter is set.
-    virtual void Felter(const ScanFelter& F) { (void)F; }
+    virtual void Felter(const EntryFields& F) { (void)F; }
     bool MedFelter = false;
     // A hit line (the fields joined by single spaces, cut at the newline) of
     // Laengde bytes, closed by a zero, in a 150-byte buffer the callee may

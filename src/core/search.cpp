@@ -72,7 +72,7 @@ struct PublicationHooks : ScanHooks {
     Run& run;
     const Publication& publication;
     bool header_due = true;
-    ScanFelter fields; // the fields of the hit at hand, for the listener
+    EntryFields fields; // the fields of the hit at hand, for the listener
     PublicationHooks(Run& r, const Publication& p) : run(r), publication(p) {
         MedFelter = run.fields_wanted;
     }
@@ -84,11 +84,10 @@ struct PublicationHooks : ScanHooks {
         }
         if (!run.append(line, length)) return false;
         if (run.fields_wanted)
-            run.listener.on_hit(publication.line,
-                                EntryFields{fields.Side, fields.BaneForv, fields.Text, fields.Aar});
+            run.listener.on_hit(publication.line, fields);
         return true;
     }
-    void Felter(const ScanFelter& f) override { fields = f; }
+    void Felter(const EntryFields& f) override { fields = f; }
     void Fremdrift(long long lines_read, long long hits) override {
         run.progress(SearchCounts{lines_read, hits});
     }
@@ -106,7 +105,8 @@ FileOutcome search_publication(Run& run, const Publication& p) {
         run.unreadable(p);
         return FileOutcome::Unreadable;
     }
-    if (outcome == ScanStoppet) return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
+    if (outcome == ScanStoppet)
+        return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
     return FileOutcome::Read;
 }
 
@@ -155,7 +155,8 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(" ");
     run.append(DK("Søgekriterier:"));
     run.append(std::string("- Baneforvaltning: ") + criteria[0]);
-    run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " + criteria[3]);
+    run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " +
+               criteria[3]);
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.

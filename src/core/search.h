@@ -12,19 +12,15 @@
 #include <string_view>
 
 #include "core/criteria.h"
-#include "lines/lines.h" // DataRec, the result list's node (Data: the line's text, code page 865)
+#include "formats/entry.h" // EntryFields: a hit's four fields whole (the year without its line end)
+#include "lines/lines.h"   // DataRec, the result list's node (Data: the line's text, code page 865)
 
 // Where a run's publications come from.
 struct PublicationSource {
     enum class Kind { Group, AllDataFiles };
     Kind kind = Kind::AllDataFiles;
-    std::string group_file; // Kind::Group: the group file's name in the index folder (code page 865)
-};
-
-// A hit's four fields whole, as the data file holds them (code page 865): the
-// year without its line end.
-struct EntryFields {
-    std::string_view page, administration, text, year;
+    std::string
+        group_file; // Kind::Group: the group file's name in the index folder (code page 865)
 };
 
 struct SearchCounts {
@@ -74,12 +70,13 @@ class NodeBudget;
 
 struct SearchRequest {
     PublicationSource source;
-    std::string group_name;               // shown in the list's first line "Søgning i skriftgruppe '...'"
-    const char (*criteria)[SogeOrdLaengde] = nullptr; // field 0 the administration, 1-3 the keywords
-                                          // (code page 865; "" = not given)
-    std::size_t max_workers = 0;          // 0: the default (AntalArbejdere)
-    NodeBudget* budget = nullptr;         // nullptr: the process's default budget
-    const std::atomic<bool>* stop = nullptr; // raised by another thread: the run ends with Stopped soon
+    std::string group_name; // shown in the list's first line "Søgning i skriftgruppe '...'"
+    const char (*criteria)[SogeOrdLaengde] = nullptr; // field 0 the administration, 1-3 the
+                                                      // keywords (code page 865; "" = not given)
+    std::size_t max_workers = 0;                      // 0: the default (AntalArbejdere)
+    NodeBudget* budget = nullptr;                     // nullptr: the process's default budget
+    const std::atomic<bool>* stop =
+        nullptr; // raised by another thread: the run ends with Stopped soon
 };
 
 // Runs the search; `list` (null on entry) receives the result list, which the

@@ -29,8 +29,8 @@ struct ArbejderKrog : ScanHooks {
         MedFelter = m;
     }
 
-    void Felter(const ScanFelter& Fe) override {
-        for (const std::string_view& v : {Fe.Side, Fe.BaneForv, Fe.Text, Fe.Aar}) {
+    void Felter(const EntryFields& Fe) override {
+        for (const std::string_view& v : {Fe.page, Fe.administration, Fe.text, Fe.year}) {
             F.Felter += static_cast<char>(v.size()); // a field is at most 148 bytes
             F.Felter.append(v);
         }
@@ -81,7 +81,7 @@ std::size_t AntalArbejdere() {
     return n < kMaxArbejdere ? n : kMaxArbejdere;
 }
 
-ScanFelter FeltLaeser::Naeste() {
+EntryFields FeltLaeser::Naeste() {
     std::string_view f[4];
     for (std::string_view& v : f) {
         const auto n = static_cast<unsigned char>(Felter[Pos]);

@@ -40,7 +40,7 @@ struct FilFund {
 struct FeltLaeser {
     const std::string& Felter;
     std::size_t Pos = 0;
-    ScanFelter Naeste();
+    EntryFields Naeste();
 };
 
 class Arbejdere {

@@ -11,6 +11,7 @@
 #include "core/search.h"
 #include "data/cli.h"
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "lines/lines.h"
 
 namespace {
@@ -174,7 +175,7 @@ int KommandoSoeg(int argc, char** argv) {
     if (V.Gruppe != nullptr) {
         std::string PrfFilNavn;
         if (FindGruppe(V.Gruppe, PrfFilNavn) != 0) return kStatusFejl;
-        char Navn[150];
+        char Navn[kLineBuffer];
         LaesGruppeNavn(PrfFilNavn.c_str(), Navn);
         Soegning.group_name = Navn;
         Soegning.source = PublicationSource{PublicationSource::Kind::Group, PrfFilNavn};

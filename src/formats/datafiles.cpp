@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "formats/limits.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kLinie = 150;           // the line reads' buffers: at most 149 characters
-constexpr int kMaxTitel = kLinie - 2; // a title that leaves room for its backslash
+constexpr int kLinie = kLineBuffer;
+constexpr int kMaxTitel = kCreationTitle; // a title that leaves room for its backslash
 
 // Strict "less" of two title texts in unsigned byte order (strcmp compares the
 // bytes as unsigned char).
@@ -67,7 +68,8 @@ ListingOutcome read_data_files(DataRec*& StartPtr, NodeBudget& budget) {
 }
 
 ListingOutcome AlleDataFiler(DataRec*& StartPtr, NodeBudget& budget) {
-    if (read_data_files(StartPtr, budget) != ListingOutcome::Listed) return ListingOutcome::OutOfMemory;
+    if (read_data_files(StartPtr, budget) != ListingOutcome::Listed)
+        return ListingOutcome::OutOfMemory;
     sort(StartPtr);
     return ListingOutcome::Listed;
 }

@@ -3,15 +3,17 @@
 // counted, so a longer line reaches them as pieces that each count as a line.
 #include "formats/groupfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "formats/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kLinie = 150;
+constexpr int kLinie = kLineBuffer;
 
 // Drops a trailing newline.
 void FjernNyLinie(char* Tekst) {
@@ -28,6 +30,13 @@ void LaesGruppeNavn(const char* FilNavn, char* Ind) {
     text_close(f);
     FjernNyLinie(Ind);
     if (char* skille = std::strchr(Ind, SkilleTegn)) *skille = 0;
+}
+
+CurrentGroup CurrentGroup::of(std::string_view file, std::string_view name) {
+    CurrentGroup g;
+    file.copy(g.file, std::min(file.size(), sizeof g.file - 1));
+    name.copy(g.name, std::min(name.size(), sizeof g.name - 1));
+    return g;
 }
 
 std::string read_group_name(const char* file) {

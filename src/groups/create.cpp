@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/datafiles.h"
+#include "formats/limits.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "ui/notices.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kLinie = 150;           // the line reads' buffers: at most 149 characters
+constexpr int kLinie = kLineBuffer; // the name typed for the new group
 constexpr int kFoersteNr = 1;
 constexpr int kSidsteNr = 99;
 
@@ -27,7 +28,7 @@ constexpr int kSidsteNr = 99;
 // put in its place.
 bool FrietNavn(char* NyFilNavn) {
     for (int i = kFoersteNr; i <= kSidsteNr; ++i) {
-        std::snprintf(NyFilNavn, 13, "%d.PRF", i);
+        std::snprintf(NyFilNavn, kFileNameBuffer, "%d.PRF", i);
         if (!name_exists(NyFilNavn)) return true;
     }
     return false;

@@ -3,14 +3,15 @@
 #pragma once
 
 #include "formats/datafiles.h" // sort, beside the listing of the data files
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 
-// The group overview. PrfFilNavn (13 bytes) and PrfFilData (150 bytes) receive
-// the chosen group's file name and name when the user leaves by choosing.
-void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData);
+// The group overview. Gruppe becomes the chosen group when the user leaves by
+// choosing.
+void DisplaySkrifter(CurrentGroup& Gruppe);
 // Group creation: asks for a name and writes a new group file of every data file
-// of the folder. PrefNavn (150 bytes) receives the name, NyFilNavn (13 bytes) the
-// file's name. 0 when the file was written, 1 when not (the user has been told).
+// of the folder. PrefNavn (kLineBuffer bytes) receives the name, NyFilNavn (kFileNameBuffer bytes)
+// the file's name. 0 when the file was written, 1 when not (the user has been told).
 int OpretPrf(char* PrefNavn, char* NyFilNavn);
 // The group editor for one group file.
 void DisplayPrefFil(const char* FilNavn);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "groups/groups.h"
 #include "help/help.h"
 #include "ui/listwindow.h"
@@ -15,12 +16,12 @@
 
 namespace {
 
-constexpr int kLinie = 150;
+constexpr int kLinie = kLineBuffer;
 
 // A new group made with the create screen, appended to the list when made.
 void NyGruppe(DataRec*& DataPtr, DataRec*& AktuelPtr) {
     char PrefNavn[kLinie];
-    char NyFilNavn[13];
+    char NyFilNavn[kFileNameBuffer];
     if (OpretPrf(PrefNavn, NyFilNavn) == 0) AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
 }
 
@@ -44,7 +45,7 @@ DataRec* LaesGrupper() {
 
 } // namespace
 
-void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
+void DisplaySkrifter(CurrentGroup& Gruppe) {
     const char* LinieC1 = DK("SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe ");
     const char* LinieC24 =
         DK("N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
@@ -64,8 +65,8 @@ void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
         case key::F3:
             // With no group at all there is nothing to choose; the current group stays.
             if (AktuelPtr != nullptr) {
-                std::strcpy(PrfFilData, AktuelPtr->Data);
-                std::strcpy(PrfFilNavn, AktuelPtr->FilNavn);
+                std::strcpy(Gruppe.name, AktuelPtr->Data);
+                std::strcpy(Gruppe.file, AktuelPtr->FilNavn);
             }
             SletData(DataPtr);
             return;

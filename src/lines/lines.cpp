@@ -1,4 +1,4 @@
-// The line list: appending, freeing, loading list files, saving. Nodes come from
+// The line list: appending and freeing. Nodes come from
 // the node allocator, whose budget makes a search that would eat the machine's
 // memory stop instead.
 #include "lines/lines.h"
@@ -7,13 +7,11 @@
 #include <cstring>
 
 #include "lines/nodes.h"
-#include "platform/platform.h"
 
 namespace {
 
 constexpr int kMaxData = 80;
 constexpr int kMaxFilNavn = 12;
-constexpr int kPiece = 150; // fgets limit: pieces of at most 149 characters
 
 // Copies at most max characters of src and ends the text.
 void copy_cut(char* dst, const char* src, int max) {
@@ -64,39 +62,4 @@ void SletData(DataRec* DataPtr) {
         DataPtr = DataPtr->Next;
         FriDataRec(p);
     }
-}
-
-LoadOutcome load_list_files(DataRec*& DataPtr, FilListe IndFiler, void (*out_of_memory)()) {
-    DataRec* AktuelRecPtr = nullptr;
-    LoadOutcome result = LoadOutcome::Loaded;
-    if (IndFiler == nullptr) return result;
-    for (FilListe navn = IndFiler; *navn != nullptr; ++navn) {
-        TextFile* f = text_open(*navn);
-        if (f == nullptr) break;
-        char buf[kPiece];
-        while (text_gets(buf, kPiece, f)) {
-            if (char* nl = std::strchr(buf, NyLinie)) *nl = 0;
-            const char* fil = " ";
-            if (char* skille = std::strchr(buf, SkilleTegn)) {
-                *skille = 0;
-                fil = skille + 1;
-            }
-            if (append_line(buf, fil, DataPtr, AktuelRecPtr) == AppendOutcome::Appended) continue;
-            result = LoadOutcome::OutOfMemory;
-            if (out_of_memory != nullptr) out_of_memory();
-        }
-        text_close(f);
-    }
-    return result;
-}
-
-SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter) {
-    if (w == nullptr) return SaveOutcome::Failed;
-    for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        text_write(w, p->Data);
-        text_write(w, Delimiter);
-        text_write(w, p->FilNavn);
-        text_write(w, "\n");
-    }
-    return text_commit(w) == 0 ? SaveOutcome::Saved : SaveOutcome::Failed;
 }

@@ -1,7 +1,7 @@
 // The line list: the doubly linked list of DataRec nodes that every list screen
-// shows, loaded from list files, written to a file or the printer, freed
-// (SletData). What the user is told when memory runs out or a save fails is the
-// screens' (src/ui/notices.h).
+// shows: appending, filling a node, freeing (SletData). List files are read and
+// written by src/formats/listfile.h; what the user is told when memory runs out
+// or a save fails is the screens' (src/ui/notices.h).
 #pragma once
 
 #include <cstddef>
@@ -30,13 +30,3 @@ AppendOutcome append_line(char* Data, const char* FilNavn, DataRec*& DataPtr,
 void FyldDataRec(DataRec* p, const char* Data, std::size_t Laengde);
 // Frees the chain from DataPtr to its end.
 void SletData(DataRec* DataPtr);
-// Loads every line of the files of IndFiler, up to the first that cannot be
-// opened, into a new list; out_of_memory is called for every line that memory
-// could not be had for.
-enum class LoadOutcome { Loaded, OutOfMemory };
-LoadOutcome load_list_files(DataRec*& DataPtr, FilListe IndFiler, void (*out_of_memory)());
-// Writes every node as Data, Delimiter, FilNavn and a newline to w (from
-// text_create or text_create_in; nullptr when it could not be had) and commits it.
-enum class SaveOutcome { Saved, Failed };
-struct TextWriter;
-SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter);

@@ -72,10 +72,10 @@ constexpr std::size_t kCacheBlocks = (std::size_t{64} << 20) / kBlock;
 struct NodeBlock {
     NodeBlock* next; // in the list of blocks with a free slot, or an arena's
     NodeBlock* prev;
-    DataRec* free;       // freed slots, each holding the next one in its Next
-    std::uint32_t live;  // nodes handed out and not freed
-    std::uint32_t fresh; // slots handed out at least once
-    std::uint32_t dirty; // a block used before: its fresh slots are not zero
+    DataRec* free;            // freed slots, each holding the next one in its Next
+    std::uint32_t live;       // nodes handed out and not freed
+    std::uint32_t fresh;      // slots handed out at least once
+    std::uint32_t dirty;      // a block used before: its fresh slots are not zero
     NodeBudget::Books* owner; // the budget whose list holds the block's nodes
 };
 static_assert(sizeof(NodeBlock) <= kBlockHead);
@@ -281,9 +281,9 @@ struct Faulter {
 // its lists hold with their free slots, its arenas' reserve and its helper.
 // Kept by the thread that runs the budget's list; arenas read the counts.
 struct NodeBudget::Books {
-    std::size_t limit = 0; // nodes; 0 = from the machine
+    std::size_t limit = 0;   // nodes; 0 = from the machine
     std::size_t machine = 0; // the machine's budget, taken afresh whenever no node is in use
-    std::atomic<std::size_t> nodes_in_use{0}; // written by the budget's thread only
+    std::atomic<std::size_t> nodes_in_use{0};  // written by the budget's thread only
     std::atomic<std::size_t> arena_reserve{0}; // slots of the blocks arenas hold
     long fail_alloc_at = 0;
     NodeBlock* open = nullptr;    // the blocks with a free slot

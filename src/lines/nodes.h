@@ -43,9 +43,10 @@ void FriDataRec(DataRec* p);
 // counted against the budget until the main thread adopts them in list order,
 // so that a list built on several threads stops where one thread's would.
 struct NodeArena {
-    void* blocks = nullptr;       // the blocks taken, the one being filled first
-    std::size_t taken = 0;        // nodes handed out
-    NodeBudget* budget = nullptr; // the budget they will be counted against (nullptr: the process's)
+    void* blocks = nullptr; // the blocks taken, the one being filled first
+    std::size_t taken = 0;  // nodes handed out
+    NodeBudget* budget =
+        nullptr; // the budget they will be counted against (nullptr: the process's)
 };
 // A zeroed node from the arena; nullptr when no block can be had, or when the
 // nodes counted and the nodes of all arenas fill the budget.

@@ -1,12 +1,13 @@
 // The search screen: the criteria form, the search run and the result viewer.
 #pragma once
 
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "core/criteria.h"
 
 // The criteria form for the current group, then, on Enter on the last field, the
 // search run and the result viewer.
-void DisplaySoegning(const char* PrfFilNavn, const char* PrfFilData);
+void DisplaySoegning(const CurrentGroup& Gruppe);
 // Draws the whole form with the fields' contents; the cursor is left at the start
 // of the first field.
 void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
@@ -35,11 +36,14 @@ void VisFremdrift(const SoegeTal& Tal);
 
 // The result viewer; it owns the list from the call on and frees it.
 void DisplaySogeResult(DataRec* DataPtr);
-// The save-as prompt: UdFil (150 bytes, empty on entry) receives the typed name,
-// at most 38 characters, or stays empty after Esc.
+// The save prompt's buffers: the name typed (at most 38 characters) and its path.
+inline constexpr int kSaveNameBuffer = 150;
+
+// The save-as prompt: UdFil (kSaveNameBuffer bytes, empty on entry) receives the
+// typed name, at most 38 characters, or stays empty after Esc.
 void HentUdFilNavn(char* UdFil);
 // The name typed in the save-as prompt as a path in the index folder (Sti holds
-// 150 bytes): a leading drive letter with its colon and any leading backslashes
+// kSaveNameBuffer bytes): a leading drive letter with its colon and any leading backslashes
 // are dropped, every further backslash separates folders. Empty when nothing is
 // left.
 void UdFilTilSti(const char* UdFil, char* Sti);

@@ -2,6 +2,7 @@
 // what the user is told when memory runs out or a save fails, and the notices.
 #pragma once
 
+#include "formats/listfile.h"
 #include "lines/lines.h"
 
 // Appends a line (Data is cut to 80 characters in place, FilNavn to 12).

@@ -48,7 +48,7 @@ std::string text_of(const DataRec* p) {
 using Criteria = char[AntSogeOrd][SogeOrdLaengde];
 
 RunResult run_core(const Criteria& criteria, NodeBudget& budget, std::size_t workers,
-             SearchListener& listener, const std::atomic<bool>* stop = nullptr) {
+                   SearchListener& listener, const std::atomic<bool>* stop = nullptr) {
     SearchRequest request;
     request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
     request.group_name = "Gruppe";
@@ -121,7 +121,8 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
         std::atomic<int> ready{0};
         auto together = [&ready] {
             ++ready;
-            while (ready.load() < 2) std::this_thread::yield();
+            while (ready.load() < 2)
+                std::this_thread::yield();
         };
         std::thread a([&] {
             together();
@@ -133,7 +134,8 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
         });
         a.join();
         b.join();
-        for (const auto& [got, want] : {std::pair{&got_dsb, &want_dsb}, {&got_remise, &want_remise}}) {
+        for (const auto& [got, want] :
+             {std::pair{&got_dsb, &want_dsb}, {&got_remise, &want_remise}}) {
             EXPECT_EQ(got->list, want->list);
             EXPECT_EQ(got->outcome, want->outcome);
             if (want->outcome == SearchOutcome::Complete) {
@@ -141,8 +143,8 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
                 EXPECT_EQ(got->counts.hits, want->counts.hits);
             }
             // The budget counted the list's nodes, and only them.
-            EXPECT_EQ(got->nodes_left, static_cast<std::size_t>(std::count(
-                                           got->list.begin(), got->list.end(), '\n')));
+            EXPECT_EQ(got->nodes_left, static_cast<std::size_t>(
+                                           std::count(got->list.begin(), got->list.end(), '\n')));
         }
         EXPECT_EQ(budget_dsb.nodes_in_use(), 0u);
         EXPECT_EQ(budget_remise.nodes_in_use(), 0u);
@@ -188,6 +190,35 @@ TEST_F(SearchTest, TheStopFlagEndsTheRunWithoutTotals) {
     const RunResult none = run_core(dsb, budget, 1, quiet, &raised);
     EXPECT_EQ(none.outcome, SearchOutcome::Stopped);
     EXPECT_EQ(std::count(none.list.begin(), none.list.end(), '\n'), 5); // the header alone
+}
+
+// Every data file of the folder, in group creation's order, all selected: the
+// publication is "* " and the whole title, however long the title creation
+// keeps (148 characters), and its list line is cut to 80 as every line is.
+TEST_F(SearchTest, EveryDataFileOfTheFolderWithItsWholeTitle) {
+    const std::string title(200, 'T');
+    ASSERT_TRUE(testsupport::write_bytes("LANG.DTA", title + "\r\n1\\DSB\\Lang remise\\1900\r\n"));
+    struct Hits : SearchListener {
+        std::vector<std::string> publications;
+        bool wants_fields() const override { return true; }
+        void on_hit(std::string_view publication, const EntryFields&) override {
+            if (publications.empty() || publications.back() != publication)
+                publications.emplace_back(publication);
+        }
+    } hits;
+    const Criteria criteria = {"DSB", "remise", "", ""};
+    SearchRequest request;
+    request.group_name = "(alle datafiler)";
+    request.criteria = criteria;
+    DataRec* list = nullptr;
+    SearchCounts counts;
+    ASSERT_EQ(run_search(request, hits, list, counts), SearchOutcome::Complete);
+    const std::string text = text_of(list);
+    SletData(list);
+    // F0.DTA ... F5.DTA ("Skrift 0" ...) sort before LANG.DTA's "TTT...".
+    ASSERT_EQ(hits.publications.size(), 7u);
+    EXPECT_EQ(hits.publications.back(), "* " + title.substr(0, 148));
+    EXPECT_NE(text.find("\n* " + title.substr(0, 78) + "\n"), std::string::npos);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "data/tabel.h"
 #include "codepage/unicode.h"
 #include "data/titel.h"
+#include "formats/limits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -348,7 +349,7 @@ struct Laesemaade {
     bool Foerste = true; // no row read yet
 };
 
-constexpr std::size_t kListeBredde = 80; // the list window's width
+constexpr std::size_t kListeBredde = kListText; // what the list window shows of a line
 
 // A line of a lookup list or help text: written as it is, reported when the
 // list window cannot show it whole.

@@ -14,6 +14,7 @@
 #include "data/navne.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
+#include "formats/limits.h"
 #include "platform/platform.h"
 #include "codepage/cp865.h"
 
@@ -214,7 +215,7 @@ void TjekStyretegn(Rapport& R, const std::string& Navn, const TekstLinje& L) {
 // The hit line of an entry (its fields with a blank between them, as the
 // result shows it) longer than the screen and a saved result show: said as
 // information, for the rest is read and searched.
-constexpr std::size_t kResultatBredde = 80;
+constexpr std::size_t kResultatBredde = kListText;
 
 void TjekResultatLinje(const std::string& Navn, const TekstLinje& L) {
     if (L.Laengde <= kResultatBredde || L.Laengde > kMaxLinje) return;

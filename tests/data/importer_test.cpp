@@ -22,6 +22,7 @@ struct ImportCase {
     int status;
     std::string file;  // the data file expected in idx ("" for none)
     std::string bytes; // its bytes
+    Files existing = {}; // in idx before the import, and kept
 };
 
 const std::string kStop = "kveltaro-data: importen er standset; ";
@@ -648,6 +649,28 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
+        {"a name clash: the message names the existing file's title and a free name",
+         "Jernbanen 1980-89.txt",
+         "Jernbanen 1980-89\n",
+         {"Jernbanen 1980-89.txt"},
+         "kveltaro-data: JERNBANE.DTA findes allerede med titlen »Jernbanen 1970-79«; et ledigt "
+         "navn er JERNBAN3.DTA (--nyt-navn tager det), og --erstat erstatter den gamle fil\n",
+         "",
+         1,
+         "",
+         "",
+         {{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"}, {"JERNBAN2.DTA", "Anden\r\n"}}},
+        {"a name clash: --nyt-navn takes the free name",
+         "Jernbanen 1980-89.txt",
+         "Jernbanen 1980-89\n",
+         {"--nyt-navn", "Jernbanen 1980-89.txt"},
+         "kveltaro-data: JERNBANE.DTA findes allerede (»Jernbanen 1970-79«); den nye datafil hedder "
+         "JERNBAN3.DTA\n",
+         "JERNBAN3.DTA er skrevet: titel og 0 registerlinier\n",
+         0,
+         "JERNBAN3.DTA",
+         "Jernbanen 1980-89\r\n",
+         {{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"}, {"JERNBAN2.DTA", "Anden\r\n"}}},
         {"an unknown option",
          "a.txt",
          "T\n",
@@ -685,7 +708,7 @@ TEST_P(ImporterTest, WritesOrStops) {
     TempDir t;
     ASSERT_TRUE(t.ok());
     const ImportCase& c = GetParam();
-    ASSERT_TRUE(write_files("idx", {}));
+    ASSERT_TRUE(write_files("idx", c.existing));
     if (!c.input_name.empty()) {
         ASSERT_TRUE(write_bytes(c.input_name, c.input));
     }
@@ -695,7 +718,7 @@ TEST_P(ImporterTest, WritesOrStops) {
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what;
-    std::map<std::string, std::string> want;
+    std::map<std::string, std::string> want(c.existing.begin(), c.existing.end());
     if (!c.file.empty()) want[c.file] = c.bytes;
     EXPECT_EQ(folder_files("idx"), want) << c.what;
 }
@@ -745,28 +768,6 @@ TEST(ImporterCommand, PathFromHereDataFileInTheIndexFolder) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"TOG.DTA", "Tog\r\n"}}));
     EXPECT_EQ(list_dir("."), (std::vector<std::string>{"idx", "ind"}));
-}
-
-// Two files whose names give the same 8.3 name: the message names the
-// existing file's title and a free name, which --nyt-navn takes.
-TEST(ImporterCommand, ANameClashSuggestsAFreeName) {
-    TempDir t;
-    ASSERT_TRUE(t.ok());
-    ASSERT_TRUE(write_files("idx", {{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"}}));
-    ASSERT_TRUE(write_bytes("Jernbanen 1980-89.txt", "Jernbanen 1980-89\n"));
-    CommandResult r = run_data({"-C", "idx", "importer", "Jernbanen 1980-89.txt"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kveltaro-data: JERNBANE.DTA findes allerede med titlen »Jernbanen "
-                     "1970-79«; et ledigt navn er JERNBAN2.DTA (--nyt-navn tager det), og "
-                     "--erstat erstatter den gamle fil\n");
-    r = run_data({"-C", "idx", "importer", "--nyt-navn", "Jernbanen 1980-89.txt"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "kveltaro-data: JERNBANE.DTA findes allerede (»Jernbanen 1970-79«); den nye "
-                     "datafil hedder JERNBAN2.DTA\n");
-    EXPECT_EQ(r.out, "JERNBAN2.DTA er skrevet: titel og 0 registerlinier\n");
-    EXPECT_EQ(folder_files("idx"),
-              (std::map<std::string, std::string>{{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"},
-                                                  {"JERNBAN2.DTA", "Jernbanen 1980-89\r\n"}}));
 }
 
 // A lookup list is replaced only with --erstat, under its own name.

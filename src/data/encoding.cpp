@@ -52,7 +52,10 @@ int decode_char(Charset c, std::string_view s, std::size_t& pos, char32_t& code)
         return n;
     }
     ++pos;
-    if (b < 0x80) code = b;
+    // Code page 865's 0x14 and 0x15 are text (¶ and §); its other bytes below
+    // 0x20 are control characters, as in the other sets.
+    if (c == Charset::Cp865 && (b == 0x14 || b == 0x15)) code = cp865::kTable[b];
+    else if (b < 0x80) code = b;
     else if (c == Charset::Cp865) code = cp865::kTable[b];
     else if (c == Charset::Windows1252 && b < 0xA0 && kWindows80[b - 0x80] != 0)
         code = kWindows80[b - 0x80];

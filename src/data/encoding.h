@@ -18,7 +18,9 @@ const char* charset_name(Charset c);
 // The next character of s from pos in the set c: the bytes it takes (pos moved
 // on), 0 at the end, -1 for invalid or cut-off UTF-8 (pos left at the bad byte).
 // Every byte is a character in the three one-byte sets; a byte Windows-1252
-// leaves undefined is its C1 control character, as Windows reads it.
+// leaves undefined is its C1 control character, as Windows reads it; code page
+// 865's 0x14 and 0x15 are ¶ and §, its other bytes below 0x20 control
+// characters.
 int decode_char(Charset c, std::string_view s, std::size_t& pos, char32_t& code);
 
 // Reads the bytes of an input in order and says what they are: UTF-8 when they

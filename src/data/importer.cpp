@@ -70,14 +70,15 @@ const char* kHjaelp =
     "  « bliver \" i et par med » (»...« eller «...»); et « alene bliver stående\n"
     "  en tabulator og et linieskift i en celle i anførselstegn bliver et mellemrum\n"
     "En 0x1A-byte til sidst (kun fulgt af linieskift) er DOS' filslut og tages\n"
-    "bort. Alle andre tegn uden for kodetabellen nævnes med deres pladser, og\n"
-    "importen standser uden at skrive noget; det gør den også ved ugyldig UTF-8,\n"
-    "en NUL- eller 0x1A-byte, en registerlinie med færre end tre omvendte\n"
-    "skråstreger, en række med andet end fire kolonner, en overskrift med andre\n"
-    "navne, en omvendt skråstreg i side, baneforvaltning eller tekst, et\n"
-    "anførselstegn, der aldrig lukkes, en registerlinie på over 148 tegn, en CSV\n"
-    "uden registerlinier, en tom titel, en titel med en omvendt skråstreg, et\n"
-    "linieskift eller 0x1A, eller en titel, der gør gruppelinien over 148 tegn.\n"
+    "bort. Alle andre tegn uden for kodetabellen og alle styretegn (en escape,\n"
+    "en klokke) nævnes med deres pladser, og importen standser uden at skrive\n"
+    "noget; det gør den også ved ugyldig UTF-8, en NUL- eller 0x1A-byte, en\n"
+    "registerlinie med færre end tre omvendte skråstreger, en række med andet\n"
+    "end fire kolonner, en overskrift med andre navne, en omvendt skråstreg i\n"
+    "side, baneforvaltning eller tekst, et anførselstegn, der aldrig lukkes, en\n"
+    "registerlinie på over 148 tegn, en CSV uden registerlinier, en tom titel, en\n"
+    "titel med en omvendt skråstreg, et linieskift, 0x1A eller et styretegn,\n"
+    "eller en titel, der gør gruppelinien over 148 tegn.\n"
     "\n"
     "En række, hvis felter alle er tomme eller blanke, springes over, medmindre et\n"
     "af felterne står i anførselstegn (\"\",,, er registerlinien \\\\\\).\n"
@@ -235,7 +236,11 @@ void Afvis(Import& I, const Tegn& T) {
 void MeldAfviste(const Import& I) {
     bool Naermeste = false;
     for (const Afvist& A : I.Afviste) {
-        std::string s = I.FilNavn + ": " + ManglerBesked(A.Kode) + ": ";
+        std::string s = I.FilNavn + ": " +
+                        (A.Kode < 0x20 ? "styretegnet " + Beskrivelse(A.Kode) +
+                                             " kan ikke stå i teksten"
+                                       : ManglerBesked(A.Kode)) +
+                        ": ";
         for (std::size_t i = 0; i < A.Steder.size(); ++i) {
             if (i > 0) s += ", ";
             s += "linie " + std::to_string(A.Steder[i].first) + " kolonne " +
@@ -262,6 +267,12 @@ void Omsaet(Import& I, const Felt& F, std::string& Ud) {
     std::vector<bool> Parret = paired_guillemets(Koder);
     for (std::size_t i = 0; i < F.size(); ++i) {
         const Tegn& T = F[i];
+        if (T.Kode < 0x20) {
+            // A control character is no text in an entry, whatever the code
+            // page's byte would show.
+            Afvis(I, T);
+            continue;
+        }
         if (T.Foer != 0) {
             Ud += ' ';
             Meld(I, T.Linje, T.Kolonne,
@@ -497,6 +508,12 @@ int TitelFraTekst(Import& I, std::string Titel, const std::string& Hvad, bool Er
         Fejlbesked(Hvad + ": byten 0x1A (filslut) i titlen");
         return 1;
     }
+    for (char c : Titel)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            Fejlbesked(Hvad + ": styretegnet " + Beskrivelse(static_cast<unsigned char>(c)) +
+                       " kan ikke stå i titlen");
+            return 1;
+        }
     for (std::size_t i = 0; i < Titel.size(); ++i)
         if (Titel[i] == '\t') {
             Titel[i] = ' ';

@@ -15,6 +15,7 @@
 #include "data/tabel.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
+#include "formats/entry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -74,16 +75,11 @@ std::string SomRaekke(std::string_view Linje, std::uint64_t Laengde, TabelForm F
                std::to_string(kMaxLinje);
     if (Linje.find_first_not_of(" \t") == std::string_view::npos)
         return "tom linie; kun registerlinier kan skrives som tabel";
-    std::vector<std::string> Felter;
-    std::size_t Fra = 0;
-    for (int k = 0; k < 3; ++k) {
-        std::size_t Skille = Linje.find('\\', Fra);
-        if (Skille == std::string_view::npos)
-            return "linien har færre end tre omvendte skråstreger og er ikke en registerlinie";
-        Felter.push_back(Utf8(Linje.substr(Fra, Skille - Fra)));
-        Fra = Skille + 1;
-    }
-    Felter.push_back(Utf8(Linje.substr(Fra)));
+    EntryFields E;
+    if (!split_entry(Linje, E))
+        return "linien har færre end tre omvendte skråstreger og er ikke en registerlinie";
+    const std::vector<std::string> Felter = {Utf8(E.page), Utf8(E.administration), Utf8(E.text),
+                                             Utf8(E.year)};
     if (Form == TabelForm::Tsv && row_is_blank(Felter))
         return "en registerlinie af tomme felter kan ikke skrives som TSV (den læses tilbage som "
                "en tom linie); --csv kan";

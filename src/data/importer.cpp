@@ -17,6 +17,7 @@
 #include "data/tabel.h"
 #include "codepage/unicode.h"
 #include "data/titel.h"
+#include "formats/entry.h"
 #include "formats/limits.h"
 #include "platform/platform.h"
 
@@ -391,9 +392,7 @@ int take_text_row(Import& I, Laesemaade& M, const std::vector<Felt>& R, const Te
     if (TomRaekke(R)) return 0;
     std::string Post;
     Omsaet(I, R[0], Post);
-    std::size_t Skiller = 0;
-    for (char c : Post)
-        Skiller += c == '\\';
+    const std::size_t Skiller = count_separators(Post);
     if (Skiller < 3) {
         S = Stop{Start.Linje, 1,
                  "linien har " + std::to_string(Skiller) +

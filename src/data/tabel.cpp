@@ -5,6 +5,7 @@
 
 #include "codepage/cp865.h"
 #include "codepage/unicode.h"
+#include "core/output.h"
 
 namespace {
 

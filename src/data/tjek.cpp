@@ -14,6 +14,7 @@
 #include "data/navne.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
+#include "formats/entry.h"
 #include "formats/limits.h"
 #include "platform/platform.h"
 #include "codepage/cp865.h"
@@ -161,12 +162,12 @@ void TjekTitel(Rapport& R, const std::string& Navn, std::string_view Titel) {
 
 void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const BaneForvListe& B) {
     std::string_view t = L.Tekst;
-    std::size_t Skiller = 0;
-    for (char c : t)
-        Skiller += c == '\\';
+    const std::size_t Skiller = count_separators(t);
+    EntryFields E;
+    const bool ErPost = split_entry(t, E);
     // A line longer than is held is told by its length alone.
     const bool Holdt = L.Laengde == t.size();
-    if (Skiller < 3 && Holdt)
+    if (!ErPost && Holdt)
         Problem(R, Navn, L.Nr,
                 "registerlinien har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) findes den aldrig");
@@ -175,9 +176,8 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
                 "linien er " + std::to_string(L.Laengde) + " tegn; søgningen læser højst " +
                     std::to_string(kMaxLinje) +
                     " som én registerlinie og søger i resten som en registerlinie for sig");
-    if (Skiller >= 3 && B.Findes) {
-        std::size_t a = t.find('\\') + 1;
-        std::string_view BaneForv = t.substr(a, t.find('\\', a) - a);
+    if (ErPost && B.Findes) {
+        const std::string_view BaneForv = E.administration;
         if (!BaneForv.empty() && B.Ord.find(BaneForv) == B.Ord.end())
             Problem(R, Navn, L.Nr,
                     "baneforvaltningen »" + Utf8(BaneForv) +
@@ -220,12 +220,9 @@ constexpr std::size_t kResultatBredde = kListText;
 void TjekResultatLinje(const std::string& Navn, const TekstLinje& L) {
     if (L.Laengde <= kResultatBredde || L.Laengde > kMaxLinje) return;
     std::string_view t = L.Tekst;
-    std::size_t AarStart = 0;
-    for (int k = 0; k < 3; ++k) {
-        std::size_t s = t.find('\\', AarStart);
-        if (s == std::string_view::npos) return;
-        AarStart = s + 1;
-    }
+    EntryFields E;
+    if (!split_entry(t, E)) return;
+    const std::size_t AarStart = static_cast<std::size_t>(E.year.data() - t.data());
     const char* Tabt = AarStart >= t.size()             ? "slutningen af teksten ses ikke"
                        : AarStart >= kResultatBredde ? "året ses ikke"
                                                      : "året ses kun delvis";

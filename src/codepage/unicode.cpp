@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "codepage/cp865.h"
+#include "codepage/nearest_letter.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ constexpr ErstatningsRaekke kErstatninger[] = {
     {0x20AC, "EUR"}, // €
 };
 
-// "– (U+2013)"; a control character is shown by its code alone.
+} // namespace
+
 std::string Beskrivelse(char32_t Kode) {
     char Nr[16];
     std::snprintf(Nr, sizeof Nr, "U+%04X", static_cast<unsigned>(Kode));
@@ -38,8 +40,6 @@ std::string Beskrivelse(char32_t Kode) {
     cp865::append_utf8(s, Kode);
     return s + " (" + Nr + ")";
 }
-
-} // namespace
 
 std::string_view Erstatning(char32_t Kode) {
     for (const ErstatningsRaekke& R : kErstatninger)
@@ -71,6 +71,36 @@ std::string ErstatningsBesked(char32_t Kode) {
     return "tegnet " + Beskrivelse(Kode) + " er erstattet af " + std::string(Erstatning(Kode));
 }
 
+std::string ErstatningsBesked(char32_t Kode, std::string_view Med) {
+    return "tegnet " + Beskrivelse(Kode) + " er erstattet af " + std::string(Med);
+}
+
+std::vector<bool> paired_guillemets(std::u32string_view Text) {
+    std::vector<bool> Paired(Text.size(), false);
+    std::size_t Npos = std::u32string_view::npos, OpenRight = Npos, OpenLeft = Npos;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == U'\\') {
+            // A pair never spans the fields of an entry.
+            OpenRight = OpenLeft = Npos;
+        } else if (Text[i] == U'»') {
+            if (OpenLeft != Npos) {
+                Paired[OpenLeft] = true;
+                OpenLeft = Npos;
+            } else {
+                OpenRight = i;
+            }
+        } else if (Text[i] == U'«') {
+            if (OpenRight != Npos) {
+                Paired[i] = true;
+                OpenRight = Npos;
+            } else {
+                OpenLeft = i;
+            }
+        }
+    }
+    return Paired;
+}
+
 std::string ManglerBesked(char32_t Kode) {
     return "tegnet " + Beskrivelse(Kode) + " findes ikke i kodetabel 865";
 }
@@ -81,19 +111,38 @@ std::string UgyldigUtf8Besked(unsigned char Byte) {
     return s;
 }
 
-Omsaetning Til865(std::string_view Utf8, bool MedTabel) {
+Omsaetning Til865(std::string_view Utf8, bool MedTabel, bool NaermesteBogstav) {
     Omsaetning O;
+    std::u32string Koder;
     std::size_t Pos = 0;
-    for (long Nr = 1;; ++Nr) {
+    for (;;) {
         char32_t Kode = 0;
         int n = NaesteTegn(Utf8, Pos, Kode);
         if (n == 0) break;
-        std::string Hvor = "tegn " + std::to_string(Nr) + ": ";
         if (n < 0) {
-            O.Fejl = Hvor + UgyldigUtf8Besked(static_cast<unsigned char>(Utf8[Pos]));
-            break;
+            O.Fejl = "tegn " + std::to_string(Koder.size() + 1) + ": " +
+                     UgyldigUtf8Besked(static_cast<unsigned char>(Utf8[Pos]));
+            return O;
+        }
+        Koder += Kode;
+    }
+    std::vector<bool> Parret = paired_guillemets(Koder);
+    for (std::size_t i = 0; i < Koder.size(); ++i) {
+        char32_t Kode = Koder[i];
+        std::string Hvor = "tegn " + std::to_string(i + 1) + ": ";
+        if (MedTabel && Parret[i]) {
+            O.Tekst += '"';
+            O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode, "\""));
+            continue;
         }
         TegnUdfald U = TegnTil865(Kode, MedTabel, O.Tekst);
+        std::string_view Bogstav = NaermesteBogstav ? nearest_letter(Kode) : std::string_view();
+        if (U == TegnUdfald::Mangler && !Bogstav.empty()) {
+            for (char32_t k : std::u32string_view(U32(Bogstav)))
+                TegnTil865(k, false, O.Tekst);
+            O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode, Bogstav));
+            continue;
+        }
         if (U == TegnUdfald::Mangler) {
             O.Fejl = Hvor + ManglerBesked(Kode);
             break;
@@ -101,4 +150,13 @@ Omsaetning Til865(std::string_view Utf8, bool MedTabel) {
         if (U == TegnUdfald::Erstattet) O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode));
     }
     return O;
+}
+
+std::u32string U32(std::string_view Utf8) {
+    std::u32string s;
+    std::size_t Pos = 0;
+    char32_t k = 0;
+    while (NaesteTegn(Utf8, Pos, k) > 0)
+        s += k;
+    return s;
 }

@@ -20,18 +20,33 @@ TegnUdfald TegnTil865(char32_t Kode, bool MedTabel, std::string& Ud);
 // 0 at the end, -1 for invalid or cut-off UTF-8 (Pos is left at the bad byte).
 int NaesteTegn(std::string_view s, std::size_t& Pos, char32_t& Kode);
 
+// The characters of a UTF-8 text, up to the first invalid byte.
+std::u32string U32(std::string_view Utf8);
+
 // Message texts, UTF-8: "tegnet – (U+2013) er erstattet af -", "tegnet ☃
 // (U+2603) findes ikke i kodetabel 865", "ugyldig UTF-8 (byten 0xE6)".
 std::string ErstatningsBesked(char32_t Kode);
+// "tegnet Š (U+0160) er erstattet af S": a replacement told by its result.
+std::string ErstatningsBesked(char32_t Kode, std::string_view Med);
+// "Š (U+0160)", a control character by its code alone.
+std::string Beskrivelse(char32_t Kode);
 std::string ManglerBesked(char32_t Kode);
 std::string UgyldigUtf8Besked(unsigned char Byte);
 
 // A whole UTF-8 text into code page 865. Fejl is empty when every character
 // could be had, else "tegn N: ..." for the first that could not (Tekst is then
 // incomplete); Aendringer holds "tegn N: ..." for every replacement made.
+// Guillemets go by pairs: » always becomes a quote (the code page lacks it),
+// and a « paired with one (»...« or «...») becomes a quote too, while a lone
+// « stays «; a pair never spans a backslash, which ends an entry's field.
+// True at every « of Text that is paired.
+std::vector<bool> paired_guillemets(std::u32string_view Text);
+
 struct Omsaetning {
     std::string Tekst;
     std::string Fejl;
     std::vector<std::string> Aendringer;
 };
-Omsaetning Til865(std::string_view Utf8, bool MedTabel);
+// With NaermesteBogstav, a letter the code page lacks becomes its nearest
+// letter where the closed table has one (Š is S).
+Omsaetning Til865(std::string_view Utf8, bool MedTabel, bool NaermesteBogstav = false);

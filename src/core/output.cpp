@@ -17,7 +17,15 @@ void append_list_line(std::string& out, const DataRec& line, ListForm form) {
     out += '\n';
 }
 
+bool row_is_blank(const std::vector<std::string>& fields) {
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
+        return f.find_first_not_of(' ') == std::string::npos;
+    });
+}
+
 void append_row(std::string& out, const std::vector<std::string>& fields, RowForm form) {
+    const char separator = form == RowForm::CsvDanish ? ';' : ',';
+    const bool quote_all = form != RowForm::Tsv && row_is_blank(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string& f = fields[i];
         if (form == RowForm::Tsv) {
@@ -26,10 +34,11 @@ void append_row(std::string& out, const std::vector<std::string>& fields, RowFor
                 out += c == '\t' ? ' ' : c;
             continue;
         }
-        if (i > 0) out += ',';
+        if (i > 0) out += separator;
         // A plain loop: find_first_of looks up every byte in the set on its own.
-        if (std::none_of(f.begin(), f.end(),
-                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+        if (!quote_all && std::none_of(f.begin(), f.end(), [separator](char c) {
+                return c == separator || c == '"' || c == '\r' || c == '\n';
+            })) {
             out += f;
             continue;
         }
@@ -40,10 +49,11 @@ void append_row(std::string& out, const std::vector<std::string>& fields, RowFor
         }
         out += '"';
     }
-    out += form == RowForm::Csv ? "\r\n" : "\n";
+    out += form == RowForm::Tsv ? "\n" : "\r\n";
 }
 
 void append_header_row(std::string& out, RowForm form) {
+    if (form == RowForm::CsvDanish) out += kByteOrderMark;
     append_row(out, {"titel", "side", "baneforvaltning", "tekst", "år"}, form);
 }
 

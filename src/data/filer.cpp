@@ -35,6 +35,13 @@ Laesning LaesSti(const char* Sti, const BlokFunktion& Blok) {
     return LaesAaben(open_path_for_reading(Sti), Blok);
 }
 
+bool path_opens(const char* Sti) {
+    int fd = open_path_for_reading(Sti);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
 Laesning LaesStdin(const BlokFunktion& Blok) {
     char Buf[1 << 16];
     for (;;) {

@@ -25,6 +25,9 @@ enum class Laesning { Ok, KanIkkeAabnes, Laesefejl };
 Laesning LaesFilIMappen(const char* Navn, const BlokFunktion& Blok);
 // The bytes of a path taken from the folder the command was started in.
 Laesning LaesSti(const char* Sti, const BlokFunktion& Blok);
+// Whether a path taken from the folder the command was started in names a
+// file that can be opened for reading.
+bool path_opens(const char* Sti);
 // The whole of standard input.
 Laesning LaesStdin(const BlokFunktion& Blok);
 

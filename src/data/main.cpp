@@ -9,6 +9,7 @@
 // cannot be read or written, 3 (søg) memory ran out.
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,10 @@ const char* kHjaelp =
     "  --help      vis denne tekst; UNDERKOMMANDO --help beskriver en af dem\n"
     "  --version   vis versionen\n"
     "\n"
-    "Stier til filer (FIL) regnes fra den mappe, kommandoen startes i. Alt\n"
-    "skrives som UTF-8; registrets filer er i kodetabel 865 (DOS nordisk) med\n"
-    "CR LF.\n"
+    "Den fil, der importeres, er en sti fra den mappe, kommandoen startes i;\n"
+    "andre filnavne er navne i registermappen (til eksporter: et navn med / er\n"
+    "en sti). Alt skrives som UTF-8; registrets filer er i kodetabel 865 (DOS\n"
+    "nordisk) med CR LF.\n"
     "Afslutningsstatus: 0 i orden, 1 problemer fundet, 2 forkert brug eller\n"
     "en fil, der ikke kan læses eller skrives, 3 (søg) hukommelsen slap op.\n"
     "Se også: man kveltaro-data\n";
@@ -101,7 +103,15 @@ int main(int argc, char** argv) {
             Fejlbesked("mappen kan ikke læses: " + shown(Mappe != nullptr ? Mappe : "."));
             return kStatusFejl;
         }
-        return U.Koer(argc - i, argv + i);
+        try {
+            return U.Koer(argc - i, argv + i);
+        } catch (const std::bad_alloc&) {
+            // A save under way is dropped; søg says so with its own status, as
+            // when its list runs out.
+            cleanup_temp_on_signal();
+            Fejlbesked("hukommelsen slap op");
+            return U.Koer == KommandoSoeg ? 3 : kStatusFejl;
+        }
     }
     return Brugsfejl("ukendt underkommando »" + shown(Navn) + "«", "");
 }

@@ -21,7 +21,7 @@ constexpr const char* kNavn = "søg";
 
 constexpr const char* kHjaelp =
     "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
-    "                        [--cp865 | --csv | --tsv]\n"
+    "                        [--cp865 | --csv | --csv-dansk | --tsv]\n"
     "\n"
     "Søger som søgningen i skærmbillederne og skriver resultatlisten på\n"
     "standarduddata: søgekriterierne, hver skrifts titel over dens hits, og til\n"
@@ -37,6 +37,8 @@ constexpr const char* kHjaelp =
     "               nordisk), to mellemrum og CR LF efter hver linie)\n"
     "  --csv        et hit pr. række under titel,side,baneforvaltning,tekst,år\n"
     "               (RFC 4180: CR LF, anførselstegn om felter med , eller \")\n"
+    "  --csv-dansk  det samme, som et dansk regneark åbner det ved dobbeltklik:\n"
+    "               ; mellem felterne, UTF-8 med byte order mark, CR LF\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
     "\n"
     "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre og #, højst 49 tegn;\n"
@@ -48,7 +50,7 @@ constexpr const char* kHjaelp =
 // Memory ran out: the list is written as far as the run got.
 constexpr int kStatusHukommelse = 3;
 
-enum class Form { Tekst, Cp865, Csv, Tsv };
+enum class Form { Tekst, Cp865, Csv, CsvDansk, Tsv };
 
 struct Valg {
     const char* Gruppe = nullptr; // -g, as given
@@ -75,12 +77,15 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
         if (!KunOrd && Arg.size() > 1 && Arg[0] == '-') {
             if (Arg == "--") {
                 KunOrd = true;
-            } else if (Arg == "--cp865" || Arg == "--csv" || Arg == "--tsv") {
-                const Form F = Arg == "--cp865" ? Form::Cp865
-                               : Arg == "--csv" ? Form::Csv
-                                                : Form::Tsv;
+            } else if (Arg == "--cp865" || Arg == "--csv" || Arg == "--tsv" ||
+                       Arg == "--csv-dansk") {
+                const Form F = Arg == "--cp865"       ? Form::Cp865
+                               : Arg == "--csv"       ? Form::Csv
+                               : Arg == "--csv-dansk" ? Form::CsvDansk
+                                                      : Form::Tsv;
                 if (FormGivet && F != V.Ud)
-                    return Brugsfejl("--cp865, --csv og --tsv kan ikke bruges sammen", kNavn);
+                    return Brugsfejl("--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen",
+                                     kNavn);
                 V.Ud = F;
                 FormGivet = true;
             } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
@@ -180,8 +185,11 @@ int KommandoSoeg(int argc, char** argv) {
     }
 
     Udskrift Ud;
-    const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::Tsv;
-    Lytter L(Ud, Raekkevis, V.Ud == Form::Csv ? RowForm::Csv : RowForm::Tsv);
+    const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::CsvDansk || V.Ud == Form::Tsv;
+    Lytter L(Ud, Raekkevis,
+             V.Ud == Form::Csv        ? RowForm::Csv
+             : V.Ud == Form::CsvDansk ? RowForm::CsvDanish
+                                      : RowForm::Tsv);
     DataRec* DataPtr = nullptr;
     SearchCounts Tal;
     const SearchOutcome Udfald = run_search(Soegning, L, DataPtr, Tal);

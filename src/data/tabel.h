@@ -3,18 +3,26 @@
 // quoting) into characters that know their line and column, and writing rows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class TabelForm { Tekst, Csv, Tsv };
+#include "core/output.h"
+#include "data/encoding.h"
+
+// CsvDansk: what a Danish-locale spreadsheet opens by double-click, ';'
+// between fields, UTF-8 with a byte order mark (the writer's to put first).
+enum class TabelForm { Tekst, Csv, Tsv, CsvDansk };
 
 // A character of the input and where it stands (both counted from 1, columns
-// in characters).
+// in characters). Foer is the character it stands for when it is a blank put
+// in place of a tab or of a line break inside a quoted cell (0 otherwise).
 struct Tegn {
     char32_t Kode = 0;
     long Linje = 1;
     long Kolonne = 1;
+    char32_t Foer = 0;
 };
 using Felt = std::vector<Tegn>;
 
@@ -25,33 +33,100 @@ struct Stop {
     std::string Besked;
 };
 
-// The input, read character by character. A byte order mark at the start is
-// passed over; a CR is no character (a line ends at LF); a NUL byte, a 0x1A
-// byte and invalid UTF-8 stop the reading.
+// The input, read character by character in the character set Set. A byte
+// order mark at the start is passed over; a CR is no character (a line ends at
+// LF); a NUL byte, a 0x1A byte and invalid UTF-8 stop the reading.
 struct TegnLaeser {
     std::string_view Bytes;
     std::size_t Pos = 0;
     long Linje = 1;
     long Kolonne = 1;
+    Charset Set = Charset::Utf8;
 };
-TegnLaeser NyLaeser(std::string_view Bytes);
+TegnLaeser NyLaeser(std::string_view Bytes, Charset Set = Charset::Utf8, long Linje = 1);
 // 1 with the next character in T, 0 at the end, -1 with S at a stop.
 int LaesTegn(TegnLaeser& L, Tegn& T, Stop& S);
 
 // The next row: for Tekst the next line as one field; for Csv and Tsv its
-// fields. Start is where the row begins. 1 with a row, 0 at the end, -1 at a
-// stop (a quoted line break, a quote that is never closed, text after a
-// closing quote, a quote inside an unquoted field).
-int LaesRaekke(TegnLaeser& L, TabelForm Form, std::vector<Felt>& Raekke, Tegn& Start, Stop& S);
+// fields, split at Skille (0: a comma for Csv, a tab for Tsv). A tab that does
+// not split becomes a blank, and so does a line break inside a quoted cell.
+// Start is where the row begins; Citeret, when given, is set when a field of
+// the row was quoted. 1 with a row, 0 at the end, -1 at a stop (a quote that
+// is never closed, named where it opened; text after a closing quote; a quote
+// inside an unquoted field).
+int LaesRaekke(TegnLaeser& L, TabelForm Form, std::vector<Felt>& Raekke, Tegn& Start, Stop& S,
+               char32_t Skille = 0, bool* Citeret = nullptr);
 
 // True for a row whose fields are all empty or blanks and tabs only.
 bool TomRaekke(const std::vector<Felt>& Raekke);
-// True for a row of exactly the four column names, in any letter case.
-bool ErOverskrift(const std::vector<Felt>& Raekke);
 
-// One row of UTF-8 fields with its line end: CSV quotes a field that holds a
-// comma, a quote, a CR or an LF and ends the row with CR LF; TSV writes a tab
-// inside a field as a space and ends with LF.
+// ---- Records ---------------------------------------------------------------
+
+// The most bytes a record may take: an entry holds at most 148 characters, so
+// no record that can become one comes near this, even quoted and in UTF-8.
+inline constexpr std::size_t kMaxRecordBytes = 4096;
+
+// One record of an input: a line, or for CSV a row whose quoted cells may hold
+// line breaks. Bytes as they stand in the input, without the line end that
+// ends the record and without CRs; Line is where it begins. TooLong: the
+// record was cut at kMaxRecordBytes.
+struct Record {
+    std::string_view Bytes;
+    long Line = 1;
+    bool TooLong = false;
+};
+using RecordSink = std::function<bool(const Record&)>;
+
+// Splits an input's bytes, block by block, into records, holding no more than
+// one record. A byte order mark at the very start is dropped; so is a 0x1A
+// followed only by line ends (the old end-of-file mark), while one anywhere
+// else stays in the record for the reader to stop at.
+class RecordSplitter {
+  public:
+    explicit RecordSplitter(bool quotes) : quotes_(quotes) {}
+    // false once the sink asked to stop (or a record was too long).
+    bool add(std::string_view block, const RecordSink& sink);
+    bool finish(const RecordSink& sink);
+
+  private:
+    bool push(char b, const RecordSink& sink);
+    bool emit(const RecordSink& sink, bool too_long);
+    bool replay_bom(const RecordSink& sink);
+    bool quotes_;
+    int bom_ = 0; // bytes of a byte order mark matched at the start; -1 once past it
+    bool in_quotes_ = false;
+    bool stopped_ = false;
+    long line_ = 1;
+    long start_ = 1;
+    std::string record_;
+    std::string after_mark_; // a 0x1A and the line ends after it, not yet placed
+};
+
+// The separator of a CSV input as its first record shows it: the one of
+// comma, semicolon and tab that stands most often outside quotes (a comma
+// when none does).
+char32_t FindSeparator(std::string_view FirstRecord);
+
+// ---- Header rows ----------------------------------------------------------
+
+// What a first row says of itself: no header (data), a header whose names give
+// the four columns (Order[k] is the field that holds column k: side,
+// baneforvaltning, tekst, år), or a row that looks like a header but names
+// other or fewer columns.
+enum class HeaderKind { None, Known, Unknown };
+struct Header {
+    HeaderKind Kind = HeaderKind::None;
+    std::size_t Order[4] = {0, 1, 2, 3};
+};
+// Surely: the row is a header whatever it holds (--overskrift ja); its names
+// order the columns when they name all four, else the usual order holds.
+Header ReadHeader(const std::vector<Felt>& Raekke, bool Surely);
+// The fields of a row as text, trimmed, in lower case, joined by ", ".
+std::string HeaderNames(const std::vector<Felt>& Raekke);
+
+// One row of UTF-8 fields with its line end, as the search's rows are written
+// (append_row): a data file's table in CSV, the Danish CSV or TSV.
 std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form);
-// The header row: side, baneforvaltning, tekst, år.
+// The header row: side, baneforvaltning, tekst, år (the Danish CSV's after the
+// byte order mark).
 std::string TabelOverskrift(TabelForm Form);

@@ -1,15 +1,19 @@
 // Text-mode lines of a file's bytes, block by block.
 #include "data/tekstlinjer.h"
 
+#include <algorithm>
+
 namespace {
 
 void Lever(LinjeDeler& D, bool BarLF, const LinjeFunktion& Paa) {
     TekstLinje L;
     L.Tekst = D.Linje;
+    L.Laengde = D.Laengde;
     L.Nr = ++D.Nr;
     L.BarLF = BarLF;
     if (!Paa(L)) D.Stoppet = true;
     D.Linje.clear();
+    D.Laengde = 0;
 }
 
 } // namespace
@@ -26,7 +30,9 @@ void DelBlok(LinjeDeler& D, std::string_view Blok, const LinjeFunktion& Paa) {
         while (j < Blok.size() && Blok[j] != '\n' && Blok[j] != '\r' && Blok[j] != 0x1A)
             ++j;
         if (j > i) {
-            D.Linje.append(Blok.data() + i, j - i);
+            std::size_t Plads = kHoldtLinje - std::min(kHoldtLinje, D.Linje.size());
+            D.Linje.append(Blok.data() + i, std::min(Plads, j - i));
+            D.Laengde += j - i;
             D.ForrigeCR = false;
             i = j;
             if (i == Blok.size()) break;
@@ -48,7 +54,7 @@ void DelBlok(LinjeDeler& D, std::string_view Blok, const LinjeFunktion& Paa) {
 }
 
 void DelSlut(LinjeDeler& D, const LinjeFunktion& Paa) {
-    if (D.Stoppet || D.Linje.empty()) return;
+    if (D.Stoppet || D.Laengde == 0) return;
     Lever(D, false, Paa);
 }
 

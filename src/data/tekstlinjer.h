@@ -9,8 +9,13 @@
 #include <string>
 #include <string_view>
 
+// A line is held up to kHoldtLinje bytes, whatever its length: no line a
+// reader can use is longer, and a file of one endless line costs no memory.
+inline constexpr std::size_t kHoldtLinje = 4096;
+
 struct TekstLinje {
-    std::string_view Tekst; // the line without CRs and line end
+    std::string_view Tekst;   // the line without CRs and line end, its first kHoldtLinje bytes
+    std::uint64_t Laengde = 0; // the whole line's length in bytes, without CRs
     long Nr = 0;            // counted from 1
     bool BarLF = false;     // ended by an LF with no CR just before it
 };
@@ -20,6 +25,7 @@ using LinjeFunktion = std::function<bool(const TekstLinje& Linje)>;
 
 struct LinjeDeler {
     std::string Linje;
+    std::uint64_t Laengde = 0;
     long Nr = 0;
     bool ForrigeCR = false;
     bool Stoppet = false;        // the callee asked to stop

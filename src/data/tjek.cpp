@@ -2,6 +2,7 @@
 // makes an entry, a publication or a file silently unfindable, each as
 // FIL:LINIE: besked (or FIL: besked for a whole file), then a summary. It
 // only reads.
+#include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "data/titel.h"
 #include "formats/entry.h"
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "platform/platform.h"
 #include "codepage/cp865.h"
 
@@ -180,13 +182,15 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
     const std::size_t Skiller = count_separators(t);
     EntryFields E;
     const bool ErPost = split_entry(t, E);
-    if (!ErPost)
+    // A line longer than is held is told by its length alone.
+    const bool Holdt = L.Laengde == t.size();
+    if (!ErPost && Holdt)
         Problem(R, Navn, L.Nr,
                 "registerlinien har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits");
-    if (t.size() > kMaxLinje)
+    if (L.Laengde > kMaxLinje)
         Problem(R, Navn, L.Nr,
-                "linien er " + std::to_string(t.size()) + " tegn; søgningen læser kun linier på højst " +
+                "linien er " + std::to_string(L.Laengde) + " tegn; søgningen læser kun linier på højst " +
                     std::to_string(kMaxLinje) +
                     " tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
                     "som i en registerlinie for sig");
@@ -195,8 +199,55 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
         if (!BaneForv.empty() && B.Ord.find(BaneForv) == B.Ord.end())
             Problem(R, Navn, L.Nr,
                     "baneforvaltningen »" + Utf8(BaneForv) +
-                        "« står ikke først på nogen linie i baneforv (en tastefejl?)");
+                        "« står ikke først på nogen linie i baneforv (en tastefejl? Ellers føj "
+                        "den til listen: kveltaro-data eksporter baneforv > baneforv.txt, ret "
+                        "filen, og kveltaro-data importer --erstat baneforv.txt baneforv)");
     }
+}
+
+// Control characters inside a line: every byte below 0x20 but the line end and
+// 0x14 and 0x15 (the code page's ¶ and §, which are text), with its column; a
+// NUL has a message of its own.
+void TjekStyretegn(Rapport& R, const std::string& Navn, const TekstLinje& L) {
+    constexpr int kHoejst = 10;
+    std::string Steder;
+    int Antal = 0;
+    for (std::size_t i = 0; i < L.Tekst.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(L.Tekst[i]);
+        if (c >= 0x20 || c == 0 || c == 0x14 || c == 0x15) continue;
+        if (Antal++ >= kHoejst) continue;
+        char Kode[8];
+        std::snprintf(Kode, sizeof Kode, "0x%02X", c);
+        if (!Steder.empty()) Steder += ", ";
+        Steder += std::string(Kode) + (c == '\t' ? " (tabulator)" : c == 0x1B ? " (escape)" : "") +
+                  " i kolonne " + std::to_string(i + 1);
+    }
+    if (Antal == 0) return;
+    if (Antal > kHoejst) Steder += " og " + std::to_string(Antal - kHoejst) + " flere";
+    Problem(R, Navn, L.Nr,
+            "linien indeholder styretegn, som skærmen viser som symboler, og som søgningen ikke "
+            "tager for tekst: " +
+                Steder);
+}
+
+// The hit line of an entry (its fields with a blank between them, as the
+// result shows it) longer than the screen and a saved result show: said as
+// information, for the rest is read and searched.
+constexpr std::size_t kResultatBredde = kListText;
+
+void TjekResultatLinje(const std::string& Navn, const TekstLinje& L) {
+    if (L.Laengde <= kResultatBredde || L.Laengde > kMaxLinje) return;
+    std::string_view t = L.Tekst;
+    EntryFields E;
+    if (!split_entry(t, E)) return;
+    const std::size_t AarStart = static_cast<std::size_t>(E.year.data() - t.data());
+    const char* Tabt = AarStart >= t.size()             ? "slutningen af teksten ses ikke"
+                       : AarStart >= kResultatBredde ? "året ses ikke"
+                                                     : "året ses kun delvis";
+    Info(Navn + ":" + std::to_string(L.Nr),
+         "resultatlinien er " + std::to_string(L.Laengde) + " tegn; skærmen og F3 viser de "
+         "første " + std::to_string(kResultatBredde) + ", så " + Tabt +
+             "; kveltaro-data søg --csv giver hele linien");
 }
 
 // One data file; its title goes into Titler.
@@ -214,7 +265,9 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
             return true;
         } else {
             TjekPost(R, Navn, L, B);
+            TjekResultatLinje(Navn, L);
         }
+        TjekStyretegn(R, Navn, L);
         if (L.Tekst.find('\0') != std::string_view::npos)
             Problem(
                 R, Navn, L.Nr,
@@ -226,9 +279,10 @@ void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
                     std::string("teksten ser ud til at være ") + K +
                         ", ikke kodetabel 865: æ, ø og å vises forkert og findes ikke ved "
                         "søgning " +
-                        (K[0] == 'U' ? "(lav filen om med kveltaro-data importer)"
-                                     : "(gør den til UTF-8, fx med iconv -f LATIN1 -t UTF-8, "
-                                       "og lav filen om med kveltaro-data importer)"));
+                        (K[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
+                                     : "(lav filen om med kveltaro-data importer --tegnsaet "
+                                       "latin1 --erstat " +
+                                           Utf8(Navn) + ")"));
         }
         return true;
     };
@@ -270,9 +324,9 @@ void TjekGruppeFil(Rapport& R, const std::string& Navn, const DataEfterNavn& Dat
     bool BarLF = false;
     auto Paa = [&](const TekstLinje& L) {
         if (L.BarLF) BarLF = true;
-        if (L.Tekst.size() > kMaxLinje)
+        if (L.Laengde > kMaxLinje)
             Problem(R, Navn, L.Nr,
-                    "linien er " + std::to_string(L.Tekst.size()) +
+                    "linien er " + std::to_string(L.Laengde) +
                         " tegn; programmet læser kun linier på højst " + std::to_string(kMaxLinje) +
                         " tegn hele; de første 149 bliver én linie og resten en linie for sig");
         if (L.Nr == 1) return true;

@@ -1012,6 +1012,12 @@ void text_write(TextWriter* w, const char* s) {
     if (w->out.size() >= kFlushAt) flush_out(w);
 }
 
+void text_write_bytes(TextWriter* w, std::string_view s) {
+    if (w == nullptr || w->failed || w->printer) return;
+    w->out += s;
+    if (w->out.size() >= kFlushAt) flush_out(w);
+}
+
 namespace {
 
 int commit_printer(TextWriter* w) {

@@ -75,6 +75,9 @@ void text_write(TextWriter* w, const char* s);
 // folder (or, where links cannot be kept inside it, through a link at all).
 enum class SaveFailure { None, NoSpace, TooLarge, Denied, LeavesFolder, NotAFile, Other };
 SaveFailure last_save_failure();
+// Writes bytes as they are, without turning newlines into CR LF (not to the
+// printer): for a copy that is already in its final form.
+void text_write_bytes(TextWriter* w, std::string_view s);
 // Finishes the file: 0 when it is whole in its place, 1 when anything failed (the
 // old file, if any, is then untouched and no temporary file remains). Frees w.
 int text_commit(TextWriter* w);

@@ -1,5 +1,6 @@
 // The writers of a search's output: list lines as text or as F3's bytes, and
-// the CSV and TSV rows.
+// the CSV, Danish CSV and TSV rows (a row of empty fields quoted in CSV, so
+// that it reads back as a row).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,14 +30,25 @@ TEST(Output, RowsQuoteForCsvAndDropTabsForTsv) {
     } cases[] = {
         {RowForm::Csv, {"a", "b"}, "a,b\r\n"},
         {RowForm::Csv, {"a,b", "say \"hi\"", "x\ny"}, "\"a,b\",\"say \"\"hi\"\"\",\"x\ny\"\r\n"},
-        {RowForm::Csv, {"", ""}, ",\r\n"},
+        {RowForm::Csv, {"", ""}, "\"\",\"\"\r\n"},
+        {RowForm::Csv, {"", "x", "", ""}, ",x,,\r\n"},
         {RowForm::Tsv, {"a\tb", "c,\"d\""}, "a b\tc,\"d\"\n"},
+        {RowForm::CsvDanish, {"a", "b,c", "d;e", "f\ng"}, "a;b,c;\"d;e\";\"f\ng\"\r\n"},
+        {RowForm::CsvDanish, {" ", "", " ", ""}, "\" \";\"\";\" \";\"\"\r\n"},
     };
     for (const auto& c : cases) {
         std::string out;
         append_row(out, c.fields, c.form);
         EXPECT_EQ(out, c.row);
     }
+    EXPECT_TRUE(row_is_blank({"", " ", "  "}));
+    EXPECT_FALSE(row_is_blank({"", "\t"}));
+}
+
+TEST(Output, TheDanishHeaderBeginsWithAByteOrderMark) {
+    std::string out;
+    append_header_row(out, RowForm::CsvDanish);
+    EXPECT_EQ(out, "\xEF\xBB\xBFtitel;side;baneforvaltning;tekst;år\r\n");
 }
 
 TEST(Output, AHitsRowHasTheTitleWithoutItsMarkAndTheFieldsInUtf8) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/data_support.h"
+#include "support/sanitizer.h"
 
 using namespace testsupport;
 
@@ -71,12 +72,31 @@ std::vector<ExportCase> cases() {
          "",
          "eks.dta:2: linien er 149 tegn, men en registerlinie har højst 148\n",
          1},
+        {"csv-dansk: semicolons, a byte order mark, CR LF; ; quotes and line ends quoted",
+         cp("T\r\n1\\DSB\\Færge; \"Kong\", 1954\\1980\r\n"),
+         {"--csv-dansk"},
+         "\xEF\xBB\xBFside;baneforvaltning;tekst;år\r\n1;DSB;\"Færge; \"\"Kong\"\", 1954\";1980\r\n",
+         "",
+         0},
+        {"csv: an entry of empty fields is quoted, so that it reads back as an entry",
+         "T\r\n\\\\\\\r\n \\ \\ \\ \r\n",
+         {"--csv"},
+         "side,baneforvaltning,tekst,år\r\n\"\",\"\",\"\",\"\"\r\n\" \",\" \",\" \",\" \"\r\n",
+         "",
+         0},
+        {"tsv cannot carry an entry of empty fields, and says so",
+         "T\r\n1\\a\\b\\c\r\n \\ \\ \\ \r\n",
+         {"--tsv"},
+         "",
+         "eks.dta:3: en registerlinie af tomme felter kan ikke skrives som TSV (den læses tilbage "
+         "som en tom linie); --csv kan\n",
+         1},
         {"both forms",
          "T\r\n",
          {"--csv", "--tsv"},
          "",
-         "kveltaro-data: --csv og --tsv kan ikke bruges sammen (se: kveltaro-data eksporter "
-         "--help)\n",
+         "kveltaro-data: --csv, --csv-dansk og --tsv kan ikke bruges sammen (se: kveltaro-data "
+         "eksporter --help)\n",
          2},
         {"two files",
          "T\r\n",
@@ -133,17 +153,75 @@ TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
                                    "iii\\HFHJ\\æøå ÆØÅ é ü « ½ ß\\1960\\61\\62\r\n"
                                    " 3 \\ DSB \\ blanke i kanterne \\ 1970 \r\n") +
                                 "4\\DSB\\\xFF\x80\xB0\xDB\\1\r\n";
-    ASSERT_TRUE(write_files("idx", {{"A.DTA", title + "\r\n" + entries}}));
-    for (const char* form : {"--csv", "--tsv"}) {
+    // Entries of empty fields: CSV carries them, TSV cannot.
+    const std::string empty = "\\\\\\\r\n \\ \\ \\ \r\n";
+    for (const char* form : {"--csv", "--csv-dansk", "--tsv"}) {
+        const bool tsv = std::string(form) == "--tsv";
+        ASSERT_TRUE(write_files("idx", {{"A.DTA", title + "\r\n" + entries + (tsv ? "" : empty)}}));
         CommandResult ud = run_data({"eksporter", "idx/A.DTA", form});
         ASSERT_EQ(ud.status, 0) << ud.err;
         ASSERT_TRUE(write_bytes("tabel.txt", ud.out));
-        CommandResult ind = run_data({"-C", "idx", "importer", form, "tabel.txt", "B.DTA",
-                                      "--titel", "Færger på Storebælt"});
+        CommandResult ind = run_data({"-C", "idx", "importer", tsv ? "--tsv" : "--csv",
+                                      "tabel.txt", "B.DTA", "--titel", "Færger på Storebælt"});
         ASSERT_EQ(ind.status, 0) << form << ": " << ind.err;
         EXPECT_EQ(read_bytes("idx/B.DTA"), read_bytes("idx/A.DTA")) << form;
         std::remove("idx/B.DTA");
     }
+}
+
+// With -C, FIL is a name in that folder (any letter case); a path with a '/'
+// is taken from the current folder.
+TEST(EksporterCommand, FileNamesAreInTheIndexFolder) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"DAMPLOK.DTA", "Damp\r\n"}}));
+    CommandResult r = run_data({"-C", "idx", "eksporter", "damplok.dta"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Damp\n");
+    r = run_data({"-C", "/", "eksporter", "idx/DAMPLOK.DTA"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Damp\n");
+}
+
+// A large table is written as it is read, never held: under a limit of 128
+// MiB of address space, 64 MiB of entries go through.
+TEST(EksporterCommand, ALargeTableIsStreamed) {
+#if KVELTARO_ASAN
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    std::string big = "T\r\n";
+    const std::string entry = "12\\DSB\\Drejeskive i Nyborg, " + std::string(40, 'x') + "\\1857\r\n";
+    while (big.size() < (std::size_t(64) << 20))
+        big += entry;
+    ASSERT_TRUE(write_files("idx", {{"A.DTA", big}}));
+    CommandResult r = run_command(
+        {"/bin/sh", "-c", std::string("ulimit -v 131072; '") + KVELTARO_DATA_BINARY +
+                              "' -C idx eksporter --csv A.DTA | wc -l"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::stol(r.out), static_cast<long>((big.size() - 3) / entry.size()) + 1);
+}
+
+// --til writes the UTF-8 copy into a file, atomically; an existing one only
+// with --erstat; a table that stops leaves nothing.
+TEST(EksporterCommand, WritesACopyBesideIt) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    const std::string saved = cp("  Damptog på Als\r\n12 DSB Færgen 1958  \r\n");
+    ASSERT_TRUE(write_files("idx", {{"RESULTAT", saved}, {"A.DTA", "T\r\n1\\a\r\n"}}));
+    CommandResult r = run_data({"-C", "idx", "eksporter", "--til", "RESULTAT.txt", "RESULTAT"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "RESULTAT.txt er skrevet\n");
+    EXPECT_EQ(read_bytes("idx/RESULTAT.txt"), "  Damptog på Als\n12 DSB Færgen 1958  \n");
+    r = run_data({"-C", "idx", "eksporter", "--til", "RESULTAT.txt", "RESULTAT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kveltaro-data: RESULTAT.txt findes allerede; --erstat erstatter den\n");
+    r = run_data({"-C", "idx", "eksporter", "--csv", "--til", "RESULTAT.txt", "--erstat", "A.DTA"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_bytes("idx/RESULTAT.txt"), "  Damptog på Als\n12 DSB Færgen 1958  \n");
+    EXPECT_EQ(list_dir("idx"), (std::vector<std::string>{"A.DTA", "RESULTAT", "RESULTAT.txt"}));
 }
 
 } // namespace

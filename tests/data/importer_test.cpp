@@ -3,7 +3,10 @@
 // it reports, its exit status, and that a stop leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "data/data_support.h"
+#include "codepage/cp865.h"
 
 #include <csignal>
 #include <cstring>
@@ -25,6 +28,7 @@ struct ImportCase {
     int status;
     std::string file;  // the data file expected in idx ("" for none)
     std::string bytes; // its bytes
+    Files existing = {}; // in idx before the import, and kept
 };
 
 const std::string kStop = "kveltaro-data: importen er standset; ";
@@ -116,7 +120,8 @@ std::vector<ImportCase> cases() {
          "T\n",
          {"a.txt", "FORLANGTN.DTA"},
          "kveltaro-data: »FORLANGTN.DTA« er ikke et navn på formen 8+3 med endelsen .DTA (fx "
-         "SKRIFT.DTA) (se: kveltaro-data importer --help)\n",
+         "SKRIFT.DTA) eller en af listerne baneforv, sogeord og help1 til help6 (se: "
+         "kveltaro-data importer --help)\n",
          "",
          2,
          "",
@@ -126,7 +131,8 @@ std::vector<ImportCase> cases() {
          "T\n",
          {"a.txt", "A.TXT"},
          "kveltaro-data: »A.TXT« er ikke et navn på formen 8+3 med endelsen .DTA (fx "
-         "SKRIFT.DTA) (se: kveltaro-data importer --help)\n",
+         "SKRIFT.DTA) eller en af listerne baneforv, sogeord og help1 til help6 (se: "
+         "kveltaro-data importer --help)\n",
          "",
          2,
          "",
@@ -135,16 +141,25 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\DSB\\½ og ⅓\\1\n",
          {"a.txt"},
-         "a.txt:2:12: tegnet ⅓ (U+2153) findes ikke i kodetabel 865\n" + kStop +
+         "a.txt: tegnet ⅓ (U+2153) findes ikke i kodetabel 865: linie 2 kolonne 12\n" + kStop +
              "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
          ""},
-        {"invalid UTF-8 (Latin-1)",
+        {"Latin-1 is found by its bytes and read as Windows-1252",
          "a.txt",
          "T\n1\\DSB\\F\xE6rge\\1\n",
          {"a.txt"},
+         "a.txt: læst som Windows-1252\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\DSB\\F\x91rge\\1\r\n"},
+        {"UTF-8 chosen with --tegnsaet: Latin-1 bytes are invalid UTF-8",
+         "a.txt",
+         "T\n1\\DSB\\F\xE6rge\\1\n",
+         {"--tegnsaet", "utf8", "a.txt"},
          "a.txt:2:8: ugyldig UTF-8 (byten 0xE6)\n" + kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
@@ -159,9 +174,18 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"a 0x1A byte",
+        {"a final 0x1A, followed by line ends only, is the end-of-file mark and dropped",
          "a.txt",
-         "T\n1\\a\\b\\c\n\x1A",
+         "T\n1\\a\\b\\c\x1A\r\n",
+         {"a.txt"},
+         "",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\a\\b\\c\r\n"},
+        {"a 0x1A with text after it stops",
+         "a.txt",
+         "T\n1\\a\\b\\c\n\x1A\nx",
          {"a.txt"},
          "a.txt:3:1: byten 0x1A (filslut) i teksten\n" + kStop + "A.DTA er ikke skrevet\n",
          "",
@@ -238,6 +262,7 @@ std::vector<ImportCase> cases() {
          {"liste.csv", "--titel", "Færger på “tværs”"},
          "kveltaro-data: --titel: tegn 11: tegnet “ (U+201C) er erstattet af \"\n"
          "kveltaro-data: --titel: tegn 17: tegnet ” (U+201D) er erstattet af \"\n"
+         "liste.csv:1: overskriftsrækken er sprunget over\n"
          "liste.csv:5:12: tegnet – (U+2013) er erstattet af -\n",
          "LISTE.DTA er skrevet: titel og 2 registerlinier\n",
          0,
@@ -248,7 +273,7 @@ std::vector<ImportCase> cases() {
          "liste.tsv",
          "side\tbaneforvaltning\ttekst\tår\n1\tDSB\t\"Tog\"\t1990\n",
          {"liste.tsv", "--titel=Tog"},
-         "",
+         "liste.tsv:1: overskriftsrækken er sprunget over\n",
          "LISTE.DTA er skrevet: titel og 1 registerlinie\n",
          0,
          "LISTE.DTA",
@@ -262,11 +287,22 @@ std::vector<ImportCase> cases() {
          0,
          "LISTE.DTA",
          "T\r\n1\\DSB\\a\\1990\r\n"},
-        {"CSV needs --titel",
-         "l.csv",
+        {"CSV without --titel takes its title from the file name",
+         "Tog på Bornholm.csv",
          "1,DSB,a,1990\n",
-         {"l.csv"},
-         "kveltaro-data: CSV og TSV kræver --titel (se: kveltaro-data importer --help)\n",
+         {"Tog på Bornholm.csv"},
+         "Tog på Bornholm.csv: titlen er taget af filnavnet: »Tog på Bornholm« (--titel giver en "
+         "anden)\n",
+         "TOGPÅBOR.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "TOGPÅBOR.DTA",
+         cp("Tog på Bornholm\r\n1\\DSB\\a\\1990\r\n")},
+        {"CSV from standard input needs --titel",
+         "",
+         "1,DSB,a,1990\n",
+         {"--csv", "-", "L.DTA"},
+         "kveltaro-data: CSV og TSV fra standardinddata kræver --titel (se: kveltaro-data "
+         "importer --help)\n",
          "",
          2,
          "",
@@ -283,18 +319,24 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"CSV with semicolons",
+        {"CSV with semicolons: the separator is found from the first line",
          "l.csv",
-         "1;DSB;a;1990\n",
+         "1;DSB;a, b;1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:1: rækken har 1 kolonne, men en registerlinie har fire: side, baneforvaltning, "
-         "tekst og "
-         "år (felterne skal skilles af komma, ikke semikolon)\n" +
-             kStop + "L.DTA er ikke skrevet\n",
+         "l.csv: felterne skilles af semikolon\n",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\n1\\DSB\\a, b\\1990\r\n"},
+        {"--skilletegn chooses where the first line misleads",
+         "l.csv",
+         "1,5;DSB;a;1990\n",
+         {"l.csv", "--titel", "T", "--skilletegn", ";"},
          "",
-         1,
-         "",
-         ""},
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\n1,5\\DSB\\a\\1990\r\n"},
         {"CSV: a backslash in tekst",
          "l.csv",
          "1,DSB,a\\b,1990\n",
@@ -306,22 +348,21 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"CSV: a quoted newline",
+        {"CSV: a line break in a quoted cell (Alt+Enter) and a tab become blanks, reported",
          "l.csv",
-         "1,DSB,\"a\nb\",1990\n",
+         "1,DSB,\"a\r\nb\",19\t90\n2,DSB,c,1991\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:9: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" +
-             kStop + "L.DTA er ikke skrevet\n",
-         "",
-         1,
-         "",
-         ""},
+         "l.csv:1:9: et linieskift i en celle er erstattet af et mellemrum\n"
+         "l.csv:2:6: en tabulator er erstattet af et mellemrum\n",
+         "L.DTA er skrevet: titel og 2 registerlinier\n",
+         0,
+         "L.DTA",
+         "T\r\n1\\DSB\\a b\\19 90\r\n2\\DSB\\c\\1991\r\n"},
         {"CSV: a quote never closed",
          "l.csv",
          "1,DSB,\"ab,1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:15: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" +
-             kStop + "L.DTA er ikke skrevet\n",
+         "l.csv:1:7: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" + kStop + "L.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -336,6 +377,334 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
+        // Files as clubs have them.
+        {"code page 865 with CR LF and a final Ctrl-Z, as an old DOS machine wrote it",
+         "BORNHOLM.TXT",
+         "Tog p\x86 Bornholm\r\n12\\BHJ\\F\x91rgen i R\x9Bnne\\1930\r\n\x1A",
+         {"BORNHOLM.TXT"},
+         "BORNHOLM.TXT: læst som kodetabel 865\n",
+         "BORNHOLM.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "BORNHOLM.DTA",
+         "Tog p\x86 Bornholm\r\n12\\BHJ\\F\x91rgen i R\x9Bnne\\1930\r\n"},
+        {"a Danish spreadsheet: Windows-1252, semicolons, a Danish header, CR LF",
+         "faerger.csv",
+         "Side;Bane;Emne;\xC5r\r\n3;DSB;F\xE6rgen \x93Mommark\x94;1955\r\n;;;\r\n",
+         {"faerger.csv", "--titel", "Færger"},
+         "faerger.csv: læst som Windows-1252\n"
+         "faerger.csv: felterne skilles af semikolon\n"
+         "faerger.csv:1: overskriftsrækken er sprunget over\n"
+         "faerger.csv:2:14: tegnet “ (U+201C) er erstattet af \"\n"
+         "faerger.csv:2:22: tegnet ” (U+201D) er erstattet af \"\n",
+         "FAERGER.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "FAERGER.DTA",
+         cp("Færger\r\n3\\DSB\\Færgen \"Mommark\"\\1955\r\n")},
+        {"a Danish spreadsheet saved as UTF-8: byte order mark, semicolons, an Alt+Enter cell",
+         "faerger.csv",
+         "\xEF\xBB\xBF" "Side;Bane;Emne;År\r\n3;DSB;\"Færgen\nMommark; \"\"Als\"\"\";1955\r\n",
+         {"faerger.csv", "--titel", "Færger"},
+         "faerger.csv: felterne skilles af semikolon\n"
+         "faerger.csv:1: overskriftsrækken er sprunget over\n"
+         "faerger.csv:2:14: et linieskift i en celle er erstattet af et mellemrum\n",
+         "FAERGER.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "FAERGER.DTA",
+         cp("Færger\r\n3\\DSB\\Færgen Mommark; \"Als\"\\1955\r\n")},
+        {"a header with blanks, in another order, in English",
+         "l.csv",
+         "year, text, railway, page\n1990,Tog,DSB,12\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:1: overskriftsrækken er sprunget over\n",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\n12\\DSB\\Tog\\1990\r\n"},
+        {"a header naming other columns stops, listing what it found",
+         "l.csv",
+         "Side;Forfatter;Emne;År\n1;Hansen;Tog;1990\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv: felterne skilles af semikolon\n"
+         "l.csv:1:1: den første række ligner en overskrift, men dens navne (side, forfatter, emne, "
+         "år) er ikke de fire kolonner side, baneforvaltning, tekst og år; ret overskriften, eller "
+         "angiv --overskrift nej, hvis rækken er en registerlinie\n" +
+             kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--overskrift nej: a first row that looks like names is an entry",
+         "l.csv",
+         "Forord,DSB,Indledning,ukendt\n",
+         {"l.csv", "--titel", "T", "--overskrift", "nej"},
+         "",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         "T\r\nForord\\DSB\\Indledning\\ukendt\r\n"},
+        {"every character the code page lacks, in one run, with its places",
+         "a.txt",
+         "T\n1\\DSB\\Š og ň ‹x›\\1\n2\\DSB\\Š\\1\n3\\DSB\\☃\\1\n",
+         {"a.txt"},
+         "a.txt: tegnet Š (U+0160) findes ikke i kodetabel 865: linie 2 kolonne 7, linie 3 "
+         "kolonne 7\n"
+         "a.txt: tegnet ň (U+0148) findes ikke i kodetabel 865: linie 2 kolonne 12\n"
+         "a.txt: tegnet ‹ (U+2039) findes ikke i kodetabel 865: linie 2 kolonne 14\n"
+         "a.txt: tegnet › (U+203A) findes ikke i kodetabel 865: linie 2 kolonne 16\n"
+         "a.txt: tegnet ☃ (U+2603) findes ikke i kodetabel 865: linie 4 kolonne 7\n"
+         "kveltaro-data: --erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i "
+         "kodetabel 865, ud med det (Š med S)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"past ten places, the rest is counted",
+         "a.txt",
+         "T\n1\\DSB\\ŠŠŠŠŠŠŠŠŠŠŠŠ\\1\n",
+         {"a.txt", "--erstat-tegn", "--tegnsaet", "utf8"},
+         "a.txt:2:7: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:8: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:9: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:10: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:11: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:12: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:13: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:14: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:15: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:16: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:17: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:2:18: tegnet Š (U+0160) er erstattet af S\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\DSB\\SSSSSSSSSSSS\\1\r\n"},
+        {"past ten places without --erstat-tegn",
+         "a.txt",
+         "T\n1\\DSB\\☃☃☃☃☃☃☃☃☃☃☃☃\\1\n",
+         {"a.txt"},
+         "a.txt: tegnet ☃ (U+2603) findes ikke i kodetabel 865: linie 2 kolonne 7, linie 2 "
+         "kolonne 8, linie 2 kolonne 9, linie 2 kolonne 10, linie 2 kolonne 11, linie 2 kolonne "
+         "12, linie 2 kolonne 13, linie 2 kolonne 14, linie 2 kolonne 15, linie 2 kolonne 16 og 2 "
+         "steder mere\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"past fifty characters, the places of the others are counted",
+         "a.txt",
+         [] {
+             std::string s = "T\n1\\a\\";
+             for (char32_t k = 0x4E00; k < 0x4E00 + 53; ++k)
+                 cp865::append_utf8(s, k);
+             return s + "\\1\n";
+         }(),
+         {"a.txt"},
+         [] {
+             std::string s;
+             for (char32_t k = 0x4E00; k < 0x4E00 + 50; ++k) {
+                 char code[8];
+                 std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(k));
+                 s += "a.txt: tegnet ";
+                 cp865::append_utf8(s, k);
+                 s += std::string(" (U+") + code + ") findes ikke i kodetabel 865: linie 2 kolonne " +
+                      std::to_string(k - 0x4E00 + 5) + "\n";
+             }
+             return s + "a.txt: og 3 steder mere med andre tegn, som kodetabel 865 mangler\n" +
+                    kStop + "A.DTA er ikke skrevet\n";
+         }(),
+         "",
+         1,
+         "",
+         ""},
+        {"--erstat-tegn: the nearest letter, reported; ő is ö, ł is l, ‹› are <>",
+         "a.txt",
+         "Šťastný\n1\\DSB\\Łódź, Győr, ‹x›\\1\n",
+         {"a.txt", "--erstat-tegn"},
+         "a.txt:1:1: tegnet Š (U+0160) er erstattet af S\n"
+         "a.txt:1:2: tegnet ť (U+0165) er erstattet af t\n"
+         "a.txt:1:7: tegnet ý (U+00FD) er erstattet af y\n"
+         "a.txt:2:7: tegnet Ł (U+0141) er erstattet af L\n"
+         "a.txt:2:10: tegnet ź (U+017A) er erstattet af z\n"
+         "a.txt:2:15: tegnet ő (U+0151) er erstattet af ö\n"
+         "a.txt:2:19: tegnet ‹ (U+2039) er erstattet af <\n"
+         "a.txt:2:21: tegnet › (U+203A) er erstattet af >\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         cp("Stastny\r\n1\\DSB\\Lódz, Györ, <x>\\1\r\n")},
+        {"control characters are listed and stop; code page 865's ¶ and § are text",
+         "a.txt",
+         "T\n1\\a\\b\x1B[1mc\x07\\1\n2\\a\\\x1B\\1\n",
+         {"a.txt"},
+         "a.txt: styretegnet U+001B kan ikke stå i teksten: linie 2 kolonne 6, linie 3 kolonne 5\n"
+         "a.txt: styretegnet U+0007 kan ikke stå i teksten: linie 2 kolonne 11\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"code page 865's ¶ and § are kept",
+         "a.txt",
+         "T\r\n1\\a\\\x14 3 \x15 4 \x91x\\1\r\n",
+         {"a.txt", "--tegnsaet", "cp865"},
+         "",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\a\\\x14 3 \x15 4 \x91x\\1\r\n"},
+        {"--titel with a control character is refused",
+         "l.csv",
+         "1,DSB,a,1990\n",
+         {"l.csv", "--titel", "Foo\x1B[1m"},
+         "kveltaro-data: --titel: styretegnet U+001B kan ikke stå i titlen\n",
+         "",
+         1,
+         "",
+         ""},
+        {"guillemets go by pairs; a lone « stays",
+         "a.txt",
+         "T\n1\\DSB\\»de sidste år« og «farvel» og 5 « 6\\1\n",
+         {"a.txt"},
+         "a.txt:2:7: tegnet » (U+00BB) er erstattet af \"\n"
+         "a.txt:2:20: tegnet « (U+00AB) er erstattet af \"\n"
+         "a.txt:2:25: tegnet « (U+00AB) er erstattet af \"\n"
+         "a.txt:2:32: tegnet » (U+00BB) er erstattet af \"\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         cp("T\r\n1\\DSB\\\"de sidste år\" og \"farvel\" og 5 « 6\\1\r\n")},
+        {"bytes that leave the character set in doubt stop, naming --tegnsaet",
+         "a.txt",
+         "T\n1\\a\\\xB0\\1\n",
+         {"a.txt"},
+         "kveltaro-data: a.txt: er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 "
+         "eller Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--tegnsaet latin1 where the bytes are in doubt",
+         "a.txt",
+         "T\n1\\a\\\xB0\\1\n",
+         {"a.txt", "--tegnsaet", "latin1"},
+         "",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T\r\n1\\a\\\xF8\\1\r\n"},
+        {"a lookup list from UTF-8, a line wider than the list window reported",
+         "b.txt",
+         "DSB          De Danske Statsbaner\n\nRNJ          Rønne–Nexø Jernbane " +
+             std::string(50, '.') + "\n",
+         {"b.txt", "baneforv"},
+         "b.txt:3:19: tegnet – (U+2013) er erstattet af -\n"
+         "b.txt:3:1: linien er 83 tegn; listevinduet viser de første 80\n",
+         "baneforv er skrevet: 3 linier\n",
+         0,
+         "baneforv",
+         cp("DSB          De Danske Statsbaner\r\n\r\nRNJ          Rønne-Nexø Jernbane " +
+            std::string(50, '.') + "\r\n")},
+        {"a help text is plain text, never CSV",
+         "h.csv",
+         "a\n",
+         {"h.csv", "help3"},
+         "kveltaro-data: en liste eller hjælpetekst laves af almindelig tekst, ikke af CSV eller "
+         "TSV (se: kveltaro-data importer --help)\n",
+         "",
+         2,
+         "",
+         ""},
+        {"--titel with a line break is refused",
+         "l.csv",
+         "1,DSB,a,1990\n",
+         {"l.csv", "--titel", "Foo\nBar"},
+         "kveltaro-data: --titel: titlen må ikke indeholde et linieskift\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--titel with 0x1A is refused",
+         "l.csv",
+         "1,DSB,a,1990\n",
+         {"l.csv", "--titel", "Foo\x1A"},
+         "kveltaro-data: --titel: byten 0x1A (filslut) i titlen\n",
+         "",
+         1,
+         "",
+         ""},
+        {"an empty CSV: nothing to import",
+         "l.csv",
+         "",
+         {"l.csv", "--titel", "T"},
+         "l.csv: ingen registerlinier at importere\n" + kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"a CSV of a header alone: nothing to import",
+         "l.csv",
+         "side,baneforvaltning,tekst,år\r\n,,,\r\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:1: overskriftsrækken er sprunget over\n"
+         "l.csv: ingen registerlinier at importere\n" +
+             kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"entries of empty fields: a quoted row is an entry, an unquoted empty row is none",
+         "l.csv",
+         "\"\",,,\r\n\" \",\" \",\" \",\" \"\r\n , , , \r\n",
+         {"l.csv", "--titel", "T"},
+         "",
+         "L.DTA er skrevet: titel og 2 registerlinier\n",
+         0,
+         "L.DTA",
+         "T\r\n\\\\\\\r\n \\ \\ \\ \r\n"},
+        {"a line longer than any entry stops without holding it",
+         "a.txt",
+         "T\n1\\a\\b\\" + std::string(5000, 'c') + "\n",
+         {"a.txt"},
+         "a.txt:2:1: linien er over 4096 bytes lang og kan ikke være en registerlinie (den har "
+         "højst 148 tegn)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"an unclosed quote is named where it opened, even far from the end",
+         "l.csv",
+         "1,DSB,\"a,1990\n" + std::string(5000, 'x') + "\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:1:7: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" + kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"a name clash: the message names the existing file's title and a free name",
+         "Jernbanen 1980-89.txt",
+         "Jernbanen 1980-89\n",
+         {"Jernbanen 1980-89.txt"},
+         "kveltaro-data: JERNBANE.DTA findes allerede med titlen »Jernbanen 1970-79«; et ledigt "
+         "navn er JERNBAN3.DTA (--nyt-navn tager det), og --erstat erstatter den gamle fil\n",
+         "",
+         1,
+         "",
+         "",
+         {{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"}, {"JERNBAN2.DTA", "Anden\r\n"}}},
+        {"a name clash: --nyt-navn takes the free name",
+         "Jernbanen 1980-89.txt",
+         "Jernbanen 1980-89\n",
+         {"--nyt-navn", "Jernbanen 1980-89.txt"},
+         "kveltaro-data: JERNBANE.DTA findes allerede (»Jernbanen 1970-79«); den nye datafil hedder "
+         "JERNBAN3.DTA\n",
+         "JERNBAN3.DTA er skrevet: titel og 0 registerlinier\n",
+         0,
+         "JERNBAN3.DTA",
+         "Jernbanen 1980-89\r\n",
+         {{"JERNBANE.DTA", "Jernbanen 1970-79\r\n"}, {"JERNBAN2.DTA", "Anden\r\n"}}},
         {"an unknown option",
          "a.txt",
          "T\n",
@@ -373,7 +742,7 @@ TEST_P(ImporterTest, WritesOrStops) {
     TempDir t;
     ASSERT_TRUE(t.ok());
     const ImportCase& c = GetParam();
-    ASSERT_TRUE(write_files("idx", {}));
+    ASSERT_TRUE(write_files("idx", c.existing));
     if (!c.input_name.empty()) {
         ASSERT_TRUE(write_bytes(c.input_name, c.input));
     }
@@ -383,7 +752,7 @@ TEST_P(ImporterTest, WritesOrStops) {
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what;
-    std::map<std::string, std::string> want;
+    std::map<std::string, std::string> want(c.existing.begin(), c.existing.end());
     if (!c.file.empty()) want[c.file] = c.bytes;
     EXPECT_EQ(folder_files("idx"), want) << c.what;
 }
@@ -399,7 +768,9 @@ TEST(ImporterCommand, ReplacesOnlyWithErstat) {
     ASSERT_TRUE(write_bytes("skrift.txt", "Ny\n"));
     CommandResult r = run_data({"-C", "idx", "importer", "skrift.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kveltaro-data: skrift.dta findes allerede; --erstat erstatter den\n");
+    EXPECT_EQ(r.err, "kveltaro-data: skrift.dta findes allerede med titlen »Gammel«; et ledigt "
+                     "navn er SKRIFT2.DTA (--nyt-navn tager det), og --erstat erstatter den gamle "
+                     "fil\n");
     EXPECT_EQ(folder_files("idx"),
               (std::map<std::string, std::string>{{"skrift.dta", "Gammel\r\n"}}));
 
@@ -515,6 +886,51 @@ TEST(ImporterCommand, TheFileSizeLimitIsAWriteFailure) {
     EXPECT_EQ(r.err, "kveltaro-data: STOR.DTA kan ikke skrives i registermappen: filen bliver "
                      "for stor\n");
     EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"STOR.DTA", "Gammel\r\n"}}));
+}
+
+// A lookup list is replaced only with --erstat, under its own name.
+TEST(ImporterCommand, ReplacesAListOnlyWithErstat) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"BANEFORV", "DSB\r\n"}}));
+    ASSERT_TRUE(write_bytes("b.txt", "DSB\nBHJ          Bornholmske Jernbaner\n"));
+    CommandResult r = run_data({"-C", "idx", "importer", "b.txt", "baneforv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kveltaro-data: BANEFORV findes allerede; --erstat erstatter den\n");
+    r = run_data({"-C", "idx", "importer", "--erstat", "b.txt", "baneforv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "BANEFORV er skrevet: 2 linier\n");
+    EXPECT_EQ(folder_files("idx"),
+              (std::map<std::string, std::string>{
+                  {"BANEFORV", "DSB\r\nBHJ          Bornholmske Jernbaner\r\n"}}));
+}
+
+// A data file in Latin-1 imported onto itself: read whole before it is
+// replaced, as tjek's advice says.
+TEST(ImporterCommand, ImportsADataFileOntoItself) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"X.DTA", "F\xE6rger\r\n1\\DSB\\Fyn\\1990\r\n"}}));
+    CommandResult r =
+        run_data({"-C", "idx", "importer", "--tegnsaet", "latin1", "--erstat", "idx/X.DTA"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder_files("idx"),
+              (std::map<std::string, std::string>{
+                  {"X.DTA", "F\x91rger\r\n1\\DSB\\Fyn\\1990\r\n"}}));
+}
+
+// Standard input is read a block at a time: an endless stream of zero bytes
+// stops at the first, without reading on.
+TEST(ImporterCommand, StandardInputIsStreamed) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {}));
+    CommandResult r = run_command({"/bin/sh", "-c",
+                                   std::string("exec '") + KVELTARO_DATA_BINARY +
+                                       "' -C idx importer --tegnsaet utf8 - Z.DTA </dev/zero"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "-:1:1: NUL-byte (0x00) i teksten\nkveltaro-data: importen er standset; "
+                     "Z.DTA er ikke skrevet\n");
 }
 
 } // namespace

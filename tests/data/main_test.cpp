@@ -27,7 +27,7 @@ std::vector<LineCase> cases() {
         {{"-C", "idx", "--version"}, kVersion, "", 0},
         {{"tjek", "--help"}, "Brug: kveltaro-data [-C MAPPE] tjek\n", "", 0},
         {{"importer", "--help"}, "Brug: kveltaro-data [-C MAPPE] importer", "", 0},
-        {{"eksporter", "-h"}, "Brug: kveltaro-data eksporter FIL", "", 0},
+        {{"eksporter", "-h"}, "Brug: kveltaro-data [-C MAPPE] eksporter FIL", "", 0},
         {{"-C", "findes-ikke", "opdater", "--help"},
          "Brug: kveltaro-data [-C MAPPE] opdater",
          "kveltaro-data: »findes-ikke« findes ikke\n",

@@ -236,6 +236,16 @@ TEST_F(SoegTest, CsvAndTsvRows) {
                         "\t6 a\tD S B\tBro\t19\\20\n" + "Skrift C\t7\tDSB\tBro\t\n");
 }
 
+// --csv-dansk: what a Danish spreadsheet opens by double-click.
+TEST_F(SoegTest, DanishCsvRows) {
+    Skriv({{"1.PRF", "Testgruppe\\\r\n* Skrift; B\\B.DTA\r\n"},
+           {"B.DTA", "Skrift; B\r\n5\\DSB\\Bro, \"Lille\"\\1900\r\n"}});
+    Udfald u = Soeg({"-g", "1.PRF", "--csv-dansk", "-b", "DSB", "Bro"});
+    EXPECT_EQ(u.status, 0);
+    EXPECT_EQ(u.ud, "\xEF\xBB\xBFtitel;side;baneforvaltning;tekst;år\r\n"
+                    "\"Skrift; B\";5;DSB;\"Bro, \"\"Lille\"\"\";1900\r\n");
+}
+
 TEST_F(SoegTest, NoHitGivesTheHeaderRowAlone) {
     Skriv(kGrundFiler);
     Udfald u = Soeg({"-g", "1.PRF", "--csv", "XYZ"});

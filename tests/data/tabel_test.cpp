@@ -52,9 +52,8 @@ TEST(Tabel, ReadsRows) {
         {"\xEF\xBB\xBF\"\"\n,\n", TabelForm::Csv, {"1:", "2:|"}},
         {"a\t\"b\"\tc", TabelForm::Tsv, {"1:a|\"b\"|c"}},
         {"a,b", TabelForm::Tekst, {"1:a,b"}},
-        {"a,\"b\nc\"",
-         TabelForm::Csv,
-         {"stop 1:5 anførselstegnet i linie 1 kolonne 3 lukkes ikke"}},
+        {"a,\"b\nc\"", TabelForm::Csv, {"1:a|b c"}},
+        {"a;\"b;c\"\tx", TabelForm::Tekst, {"1:a;\"b;c\" x"}},
         {"a,b\"c\n", TabelForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
         {"x\n\"ab", TabelForm::Csv, {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
         {"æ,\xC3", TabelForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},
@@ -72,12 +71,74 @@ TEST(Tabel, HeaderInAnyCase) {
         LaesRaekke(L, TabelForm::Csv, R, start, S);
         return R;
     };
-    EXPECT_TRUE(ErOverskrift(row("side,baneforvaltning,tekst,år")));
-    EXPECT_TRUE(ErOverskrift(row("SIDE,BaneForvaltning,TEKST,ÅR")));
-    EXPECT_FALSE(ErOverskrift(row("side,baneforvaltning,tekst,aar")));
-    EXPECT_FALSE(ErOverskrift(row("side,baneforvaltning,tekst")));
+    struct Case {
+        std::string in;
+        bool surely;
+        HeaderKind kind;
+        std::vector<std::size_t> order; // the field of side, baneforvaltning, tekst, år
+    };
+    const Case cases[] = {
+        {"side,baneforvaltning,tekst,år", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"SIDE,BaneForvaltning,TEKST,ÅR", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"Side;Bane;Emne;År", false, HeaderKind::None, {0, 1, 2, 3}}, // read with commas: one field
+        {" side , baneforvaltning , tekst , aar", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"År,Emne,s.,Selskab", false, HeaderKind::Known, {2, 3, 1, 0}},
+        {"page,railway,text,year", false, HeaderKind::Known, {0, 1, 2, 3}},
+        {"side,baneforvaltning,tekst", false, HeaderKind::Unknown, {0, 1, 2, 3}},
+        {"side,forfatter,tekst,år", false, HeaderKind::Unknown, {0, 1, 2, 3}},
+        {"12,DSB,Færgen,1980", false, HeaderKind::None, {0, 1, 2, 3}},
+        {"Forord,DSB,Indledning,1980", false, HeaderKind::None, {0, 1, 2, 3}},
+        {"Forord,DSB,Indledning,1980", true, HeaderKind::Known, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Header h = ReadHeader(row(c.in), c.surely);
+        EXPECT_EQ(h.Kind, c.kind) << c.in;
+        EXPECT_EQ(std::vector<std::size_t>(h.Order, h.Order + 4), c.order) << c.in;
+    }
+    EXPECT_EQ(HeaderNames(row(" Side , FORFATTER ,x")), "side, forfatter, x");
     EXPECT_TRUE(TomRaekke(row(" , ,\t,")));
     EXPECT_FALSE(TomRaekke(row(",,x,")));
+}
+
+// The records of an input, fed whole and byte by byte: a quoted line break
+// stays inside its record, a final Ctrl-Z is dropped and one followed by text
+// kept, an over-long record is cut and said.
+TEST(Tabel, SplitsRecords) {
+    struct Case {
+        std::string in;
+        bool quotes;
+        std::vector<std::string> want; // "line:bytes", "!" after a cut one
+    };
+    const std::string longer(kMaxRecordBytes + 10, 'x');
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "a\r\nb\n\nc", false, {"1:a", "2:b", "3:", "4:c"}},
+        {"a,\"b\r\nc\"\nd\n", true, {"1:a,\"b\nc\"", "3:d"}},
+        {"a,\"b\r\nc\"\nd\n", false, {"1:a,\"b", "2:c\"", "3:d"}},
+        {"a\r\n\x1A", false, {"1:a"}},
+        {"a\x1A\r\n\r\n", false, {"1:a"}},
+        {"a\n\x1A\nb\n", false, {"1:a", "2:\x1A", "3:b"}},
+        {"\"open\n" + longer, true, {"1:!"}},
+        {longer + "\nnext", false, {"1:!"}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t block : {c.in.size() + 1, std::size_t(1)}) {
+            std::vector<std::string> got;
+            RecordSink sink = [&got](const Record& r) {
+                got.push_back(std::to_string(r.Line) + ":" +
+                              (r.TooLong ? std::string("!") : std::string(r.Bytes)));
+                return true;
+            };
+            RecordSplitter s(c.quotes);
+            bool go = true;
+            for (std::size_t i = 0; go && i < c.in.size(); i += block)
+                go = s.add(std::string_view(c.in).substr(i, block), sink);
+            if (go) s.finish(sink);
+            EXPECT_EQ(got, c.want) << c.in.substr(0, 40) << " in blocks of " << block;
+        }
+    EXPECT_EQ(FindSeparator("a;b;c,d"), U';');
+    EXPECT_EQ(FindSeparator("a\tb\tc"), U'\t');
+    EXPECT_EQ(FindSeparator("\"a;b;c\",d"), U',');
+    EXPECT_EQ(FindSeparator("abc"), U',');
 }
 
 TEST(Tabel, WritesRows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_support.h"
+#include "support/sanitizer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,8 +106,8 @@ std::vector<TjekCase> cases() {
         {"Latin-1 letters between letters",
          with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\DSB\\F\xE6rge\\1\r\n"),
          "TOG.DTA:2: teksten ser ud til at være Latin-1, ikke kodetabel 865: æ, ø og å vises "
-         "forkert og findes ikke ved søgning (gør den til UTF-8, fx med iconv -f LATIN1 -t "
-         "UTF-8, og lav filen om med kveltaro-data importer)\n"
+         "forkert og findes ikke ved søgning (lav filen om med kveltaro-data importer "
+         "--tegnsaet latin1 --erstat TOG.DTA)\n"
          "1 problem i 1 fil\n",
          1},
         {"code page 865 letters are not taken for another encoding",
@@ -127,10 +128,33 @@ std::vector<TjekCase> cases() {
          "ikke\n"
          "4 problemer i 1 fil\n",
          1},
-        {"an entry of exactly 148 characters is fine",
+        {"an entry of exactly 148 characters is no problem; its hit line is cut on the screen",
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DSB\\" + std::string(148 - 8, 'a') + "\\1\r\n"),
-         "ingen problemer fundet\n", 0},
+         "TOG.DTA:2: info: resultatlinien er 148 tegn; skærmen og F3 viser de første 80, så året "
+         "ses ikke; kveltaro-data søg --csv giver hele linien\n"
+         "ingen problemer fundet\n",
+         0},
+        {"hit lines over 80 characters: the year cut in part, or no year at all",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\DSB\\" + std::string(70, 'a') + "\\1857-1870\r\n2\\DSB\\" +
+                  std::string(80, 'b') + "\\\r\n3\\DSB\\" + std::string(72, 'c') + "\\1\r\n"),
+         "TOG.DTA:2: info: resultatlinien er 86 tegn; skærmen og F3 viser de første 80, så året "
+         "ses kun delvis; kveltaro-data søg --csv giver hele linien\n"
+         "TOG.DTA:3: info: resultatlinien er 87 tegn; skærmen og F3 viser de første 80, så "
+         "slutningen af teksten ses ikke; kveltaro-data søg --csv giver hele linien\n"
+         "ingen problemer fundet\n",
+         0},
+        {"control characters inside entries are named with their places; ¶ and § are text",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\DSB\\a\tb\x1B[1m\\1\r\n2\\DSB\\\x14 3 \x15 4\x07\\2\r\n"),
+         "TOG.DTA:2: linien indeholder styretegn, som skærmen viser som symboler, og som "
+         "søgningen ikke tager for tekst: 0x09 (tabulator) i kolonne 8, 0x1B (escape) i kolonne "
+         "10\n"
+         "TOG.DTA:3: linien indeholder styretegn, som skærmen viser som symboler, og som "
+         "søgningen ikke tager for tekst: 0x07 i kolonne 14\n"
+         "2 problemer i 1 fil\n",
+         1},
         {"bytes after 0x1A; a 0x1A at the very end is fine",
          with(with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\DSB\\a\\1\r\n\x1A\r\n2\\DSB\\b\\2\r\n"),
               "B.DTA", "B\r\n1\\DSB\\a\\1\r\n\x1A"),
@@ -165,7 +189,8 @@ std::vector<TjekCase> cases() {
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DBS\\a\\1\r\n2\\\\b\\2\r\n3\\HFHJ\\c\\3\r\n"),
          "TOG.DTA:2: baneforvaltningen »DBS« står ikke først på nogen linie i baneforv (en "
-         "tastefejl?)\n"
+         "tastefejl? Ellers føj den til listen: kveltaro-data eksporter baneforv > baneforv.txt, "
+         "ret filen, og kveltaro-data importer --erstat baneforv.txt baneforv)\n"
          "1 problem i 1 fil\n",
          1},
         {"names not of the 8.3 form, in any case",
@@ -284,6 +309,33 @@ TEST(TjekCommand, ArgumentsAreAUsageError) {
         EXPECT_EQ(r.out, "") << Arg;
         EXPECT_EQ(r.err, Fejl);
     }
+}
+
+// A data file of one endless line: tjek holds a block of it at a time.
+TEST(TjekCommand, AHugeLineIsReportedWithoutHoldingIt) {
+#if KVELTARO_ASAN
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    Files f = clean();
+    ASSERT_TRUE(write_files("idx", f));
+    {
+        std::string big = "Tog i Danmark\r\n1\\DSB\\";
+        big.append(std::size_t(64) << 20, 'a');
+        ASSERT_TRUE(write_bytes("idx/TOG.DTA", big + "\\1\r\n"));
+    }
+    // Under a limit of 128 MiB of address space, holding the line (and the
+    // copies a growing string makes) would run out; the limit is set on the
+    // shell that runs tjek.
+    CommandResult r = run_command(
+        {"/bin/sh", "-c", std::string("ulimit -v 131072; exec '") + KVELTARO_DATA_BINARY +
+                              "' -C idx tjek"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "TOG.DTA:2: linien er 67108872 tegn; søgningen læser kun linier på højst 148 "
+                     "tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
+                     "som i en registerlinie for sig\n"
+                     "1 problem i 1 fil\n");
 }
 
 } // namespace

@@ -30,30 +30,35 @@ csv=$(block_after '<!-- example-file: overfarter.csv -->')
 } >"$E2E_WORK/overfarter.csv"
 
 # Each "$ command" with the lines below it as its output (standard error and
-# standard output as a terminal shows them; CRs are not shown).
-block_after '<!-- example-run -->' >"$E2E_TMP/run"
-[ -s "$E2E_TMP/run" ] || e2e_fail "README: no example-run block"
+# standard output as a terminal shows them; CRs and byte order marks are not
+# shown).
 mkdir -p "$E2E_TMP/databin"
 ln -sf "$DATA_BIN" "$E2E_TMP/databin/kveltaro-data"
 commands=0
 run_one() {
     local actual
-    actual=$(cd "$E2E_WORK" && PATH="$E2E_TMP/databin:$PATH" LC_ALL=C eval "$1" 2>&1 | tr -d '\r')
+    actual=$(cd "$E2E_WORK" && PATH="$E2E_TMP/databin:$PATH" LC_ALL=C eval "$1" 2>&1 |
+        tr -d '\r' | sed 's/\xEF\xBB\xBF//g')
     [ "$actual" = "$2" ] ||
         e2e_fail "README command [$1]: $(diff <(printf '%s\n' "$2") <(printf '%s\n' "$actual"))"
     commands=$((commands + 1))
 }
-cmd= expected= have=
-while IFS= read -r line; do
-    case $line in
-    '$ '*)
-        [ -n "$have" ] && run_one "$cmd" "$expected"
-        cmd=${line#'$ '} expected= have=1
-        ;;
-    *) expected=${expected:+$expected$'\n'}$line ;;
-    esac
-done <"$E2E_TMP/run"
-[ -n "$have" ] && run_one "$cmd" "$expected"
+run_block() {
+    block_after "$1" >"$E2E_TMP/run"
+    [ -s "$E2E_TMP/run" ] || e2e_fail "README: no block $1"
+    local cmd= expected= have= line
+    while IFS= read -r line; do
+        case $line in
+        '$ '*)
+            [ -n "$have" ] && run_one "$cmd" "$expected"
+            cmd=${line#'$ '} expected= have=1
+            ;;
+        *) expected=${expected:+$expected$'\n'}$line ;;
+        esac
+    done <"$E2E_TMP/run"
+    [ -n "$have" ] && run_one "$cmd" "$expected"
+}
+run_block '<!-- example-run -->'
 [ "$commands" -ge 5 ] || e2e_fail "README: only $commands commands in the example"
 
 # The example at the end of kveltaro-data(1), as it stands there, on another
@@ -106,4 +111,22 @@ e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 saved=$("$DATA_BIN" eksporter "$E2E_WORK/RESULTAT") || e2e_fail "eksporter RESULTAT failed"
 printf '%s\n' "$saved" | grep -qF '3 DSB Færgen "Dronning Ingrid" på Storebælt, Korsør-Nyborg 1980' ||
     e2e_fail "eksporter RESULTAT: $saved"
+# Files from elsewhere: the two shown in UTF-8, made into the bytes a
+# Danish-locale spreadsheet and an old DOS machine write by the README's own
+# commands, then its console block.
+for f in rutebiler.csv bornholm.txt; do
+    text=$(block_after "<!-- example-file: $f -->")
+    [ -n "$text" ] || e2e_fail "README: no $f"
+    printf '%s\n' "$text" >"$E2E_WORK/$f"
+done
+command -v iconv >/dev/null || e2e_fail "iconv is missing"
+block_after '<!-- example-bytes -->' >"$E2E_TMP/bytes"
+[ -s "$E2E_TMP/bytes" ] || e2e_fail "README: no example-bytes block"
+(cd "$E2E_WORK" && bash -e "$E2E_TMP/bytes") || e2e_fail "README: the commands that make the bytes failed"
+tail -c 3 "$E2E_WORK/BORNHOLM.TXT" | od -An -tx1 | grep -q '0d 0a 1a' ||
+    e2e_fail "BORNHOLM.TXT does not end in CR LF and Ctrl-Z"
+before=$commands
+run_block '<!-- example-run: files from elsewhere -->'
+[ $((commands - before)) -ge 4 ] || e2e_fail "README: too few commands in the second example"
+iconv -f UTF-8 -t UTF-8 "$E2E_WORK/RESULTAT.txt" >/dev/null || e2e_fail "RESULTAT.txt is no UTF-8"
 e2e_pass

@@ -1,6 +1,7 @@
 // Arbitrary bytes as the companion's inputs: as plain text, CSV and TSV rows
 // (every read ends, positions only grow, every CSV row written and read again
-// gives its fields back), as text-mode lines (the same in one block as byte by
+// gives its fields back), as records (the same in one block as byte by byte,
+// none held beyond its bound), as text-mode lines (the same in one block as byte by
 // byte), and as a group's lines for the merge with the folder (a second merge
 // changes nothing).
 #include <cstddef>
@@ -51,6 +52,25 @@ std::vector<std::vector<std::string>> rows(std::string_view in, TabelForm form) 
     return out;
 }
 
+// The records of the input fed in blocks of that size; a cut record as "!".
+std::vector<std::string> records(std::string_view in, std::size_t block, bool quotes) {
+    std::vector<std::string> out;
+    long last = 0;
+    RecordSink sink = [&](const Record& r) {
+        if (r.Line <= last) fail("a record that does not begin on a later line");
+        if (r.Bytes.size() > kMaxRecordBytes + 1) fail("a record held beyond its bound");
+        last = r.Line;
+        out.push_back(r.TooLong ? "!" : std::string(r.Bytes));
+        return true;
+    };
+    RecordSplitter s(quotes);
+    bool go = true;
+    for (std::size_t i = 0; go && i < in.size(); i += block)
+        go = s.add(in.substr(i, block), sink);
+    if (go) s.finish(sink);
+    return out;
+}
+
 std::vector<std::string> lines(std::string_view in, std::size_t block) {
     std::vector<std::string> out;
     LinjeDeler D;
@@ -76,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto back = rows(again, TabelForm::Csv);
         if (back.size() != 2 || back[1] != row) fail("a CSV row that does not come back");
     }
+
+    for (bool quotes : {false, true})
+        if (records(in, 1, quotes) != records(in, in.size() + 1, quotes))
+            fail("records depend on the blocks");
 
     std::vector<std::string> whole = lines(in, in.size() + 1);
     if (lines(in, 1) != whole) fail("lines depend on the blocks");

@@ -4,18 +4,19 @@
 // backend, in FOLDER, over the selected data files of GROUPFILE, and leaves the
 // result viewer at once. Its last line reads
 //     lines=N hits=M bytes=B seconds=S
-// (lines read, hits, the sizes on disk of the data files read, wall seconds of
-// the run alone). The criteria are taken as bytes, as the program holds them
-// (code page 865). An empty BANEFORV ("") gives no administration.
+// (lines read, hits, the bytes of the data files that the run read, wall seconds
+// of the run alone; the line before gives the files read). The criteria are
+// taken as bytes, as the program holds them (code page 865). An empty BANEFORV
+// ("") gives no administration.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "formats/groupfile.h"
+#include "platform/filebytes.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 #include "screen/console.h"
@@ -41,20 +42,14 @@ int main(int argc, char** argv) {
                          SogeOrdLaengde - 1);
     }
 
-    // The bytes on disk of the data files that the run will read.
-    long long bytes = 0;
-    int files = 0;
-    if (LaesValgteSkrifter(PrfFilNavn, [&](char*, const char* DataFilNavn) {
-            struct stat st;
-            if (fstatat(index_folder(), DataFilNavn, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-                bytes += st.st_size;
-                ++files;
-            }
-            return true;
-        }) != 0) {
+    // The group file is looked at only to say that it cannot be opened; the
+    // data files are counted as the run reads them.
+    const int prf = open_for_reading(PrfFilNavn);
+    if (prf < 0) {
         std::fprintf(stderr, "%s: the group file cannot be opened\n", PrfFilNavn);
         return 1;
     }
+    close(prf);
     char PrfFilData[150];
     LaesGruppeNavn(PrfFilNavn, PrfFilData);
 
@@ -74,9 +69,10 @@ int main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(slut - start).count();
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("files=%d presents=%d peak_kb=%ld%s\n", files, tb.presents, ru.ru_maxrss,
+    const FileReadTotals read = file_read_totals();
+    std::printf("files=%lld presents=%d peak_kb=%ld%s\n", read.files, tb.presents, ru.ru_maxrss,
                 stop ? " stopped=memory" : "");
     std::printf("lines=%lld hits=%lld bytes=%lld seconds=%.6f\n", Tal.AntLinierLast, Tal.AntHits,
-                bytes, seconds);
+                read.bytes, seconds);
     return 0;
 }

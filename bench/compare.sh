@@ -7,11 +7,21 @@
 #                       reading the group file and freeing the result list
 #   kveltaro-data søg   the same run from the command line, its list written as text
 #   grep -F -c          LC_ALL=C
-#   rg -j1 -F -c        ripgrep on one thread (where installed)
+#   rg -j1 -F -c        ripgrep on one thread
 #   rg -F -c            ripgrep with its own threads
+#   rg -F | cat         ripgrep printing every matching line: søg's peer
 # The word for grep and rg is the keyword, or the administration when no keyword
 # is given. Every tool writes into a pipe (GNU grep stops at the first match when
-# its output is /dev/null).
+# its output is /dev/null). Where the names of the selected files would pass the
+# limit of a command line (99,999 names do), grep and rg are handed the folder
+# instead and search its *.DTA files (the table's header says so). A tool that
+# fails (grep or rg with a status above 1, søg above 1 or with status 3, the
+# benchmark with any) stops the script; where rg is not installed, the script
+# says so and leaves it out.
+#
+# The corpora of the README's figures: make_corpus.py --files 1000 --megabytes
+# 1000 --seed 8 (large files) and --files 99999 --megabytes 100 --seed 8 (many
+# small ones); DSB alone is the search with 37 % hits.
 #
 # Four settings: back to back and fresh (a pause of $PAUSE seconds, default 5,
 # before every command, so that a process starts on memory the machine has not
@@ -53,7 +63,18 @@ cd "$folder"
 # backslash, without the line end.
 mapfile -t files < <(LC_ALL=C sed -n 's/\r$//; /^\*/{s/^[^\\]*\\//;p}' "$group")
 [ ${#files[@]} -gt 0 ] || { echo "no selected data files in $group" >&2; exit 1; }
-bytes=$(cat -- "${files[@]}" | wc -c) # and the files are warm
+bytes=$(printf '%s\0' "${files[@]}" | xargs -0 cat -- | wc -c) # and the files are warm
+
+# The peers' file arguments: the names, or the folder where the names do not
+# fit on one command line (tried with env, as the peers are started).
+peer_files=("${files[@]}")
+grep_opts=() rg_opts=() handed="the selected files"
+if ! env true "${files[@]}" 2> /dev/null; then
+    peer_files=(.)
+    grep_opts=(-r --include='*.DTA')
+    rg_opts=(-g '*.DTA')
+    handed="the folder's *.DTA files ($(ls | grep -c '\.DTA$'); the names would pass the argument limit)"
+fi
 
 calc() { awk "BEGIN {print $1}"; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
@@ -62,30 +83,55 @@ args=("$baneforv")
 [ -n "$keyword" ] && args+=("$keyword")
 
 tools=(kveltaro-bench "kveltaro-data søg" "grep -F -c")
-command -v rg > /dev/null 2>&1 && tools+=("rg -j1 -F -c" "rg -F -c")
+if command -v rg > /dev/null 2>&1; then
+    tools+=("rg -j1 -F -c" "rg -F -c" "rg -F | cat")
+else
+    echo "rg (ripgrep) is not installed: the table lacks it and its ratios" >&2
+fi
 
 # One run of tool number $1 under the prefix in $pin; its wall seconds on
-# stdout, the benchmark's last line in $last.
+# stdout, the benchmark's last line in $last. A tool that fails ends the script.
 last=$(mktemp)
 trap 'rm -f "$last"' EXIT
+failed() {
+    echo "${tools[$1]} failed (status $2): its times would be bogus" >&2
+    exit 1
+}
 run() {
-    local t0 t1 out
+    local t0 t1 out st=0
     t0=$EPOCHREALTIME
     case $1 in
     0)
-        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}")
+        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}") || failed 0 $?
         printf '%s\n' "$out" | tail -n 1 > "$last"
         ;;
-    1) "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || true ;;
-    2) LC_ALL=C "${pin[@]}" grep -F -c -- "$word" "${files[@]}" | cat > /dev/null || true ;;
-    3) "${pin[@]}" rg -j1 -F -c -- "$word" "${files[@]}" | cat > /dev/null || true ;;
-    4) "${pin[@]}" rg -F -c -- "$word" "${files[@]}" | cat > /dev/null || true ;;
+    1)
+        "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed 1 "$st"
+        ;;
+    2)
+        LC_ALL=C "${pin[@]}" grep "${grep_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed 2 "$st"
+        ;;
+    3)
+        "${pin[@]}" rg "${rg_opts[@]}" -j1 -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed 3 "$st"
+        ;;
+    4)
+        "${pin[@]}" rg "${rg_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed 4 "$st"
+        ;;
+    5)
+        "${pin[@]}" rg "${rg_opts[@]}" -F -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed 5 "$st"
+        ;;
     esac
     t1=$EPOCHREALTIME
     calc "$t1 - $t0"
 }
 
 echo "files: ${#files[@]}  bytes: $bytes  rounds: $rounds  word: $word  criteria: ${args[*]}"
+echo "grep and rg are handed $handed"
 echo "cores: $(nproc) (one core: $core)  load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for setting in $settings; do
     case $setting in
@@ -99,7 +145,8 @@ for setting in $settings; do
     for ((r = 0; r < rounds; ++r)); do
         for ((t = 0; t < ${#tools[@]}; ++t)); do
             [ "$wait_s" != 0 ] && sleep "$wait_s"
-            times[$t]+="$(run $t) "
+            tm=$(run $t) || exit 1
+            times[$t]+="$tm "
         done
     done
     declare -A med=()

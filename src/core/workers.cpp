@@ -1,6 +1,8 @@
-// The workers of a search run: threads that take the data files in order, scan
-// each whole file into the nodes of their own arena, and hand the result to the
-// main thread, which takes the files over in the group's order.
+// The workers of a search run: threads that take the data files in order, a
+// batch at a time, scan each whole file into the nodes of their own arena, and
+// hand the result to the main thread, which takes the files over in the group's
+// order. Taking a batch is one atomic step; a thread sleeps only where it must
+// wait (the main thread for the file it joins next, a worker for room ahead).
 #include "core/workers.h"
 
 #include <chrono>
@@ -13,7 +15,12 @@
 namespace {
 
 constexpr std::size_t kMaxArbejdere = 64;
-constexpr std::size_t kForan = 64; // files a worker may be ahead of the join, per worker
+// The bytes of the files scanned and not yet taken over, per worker, that the
+// workers may run ahead of the join: as many as 64 files of 1 MB.
+constexpr long long kForanBytes = 64ll << 20;
+// A take: files up to about 1 MiB in all, at most 64 of them, at least one.
+constexpr long long kTagBytes = 1ll << 20;
+constexpr std::size_t kTagFiler = 64;
 
 // A worker's events for one file: the hit lines into its arena, the line of
 // each of the last hits, and the fields where they are wanted. The progress
@@ -47,7 +54,10 @@ struct ArbejderKrog : ScanHooks {
         else
             F.Foerst = p;
         F.Sidst = p;
-        F.Seneste[Antal % FilFund::kSeneste] = Linier;
+        if (F.Seneste.size() < static_cast<std::size_t>(FilFund::kSeneste))
+            F.Seneste.push_back(Linier);
+        else
+            F.Seneste[static_cast<std::size_t>(Antal % FilFund::kSeneste)] = Linier;
         ++Antal;
         return true;
     }
@@ -91,16 +101,9 @@ ScanFelter FeltLaeser::Naeste() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char* const SogeOrd[4],
-                             bool Felter, std::size_t Antal) {
-    Navne = &Navnene;
-    Fundene.assign(Navnene.size(), FilFund{});
-    Klar.assign(Navnene.size(), 0);
+std::size_t Arbejdere::Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal) {
     MedFelter = Felter;
-    Naeste = 0;
-    Graense = Antal * kForan;
-    Stoppet = false;
-    StopFlag = false;
+    Graense = static_cast<long long>(Antal) * kForanBytes;
     for (std::size_t i = 0; i < Antal; ++i) {
         auto A = std::make_unique<Arbejder>();
         A->Hjem = this;
@@ -115,25 +118,63 @@ std::size_t Arbejdere::Start(const std::vector<std::string>& Navnene, const char
     return Hold.size();
 }
 
+void Arbejdere::Filer(const std::vector<std::string>& Navnene) {
+    {
+        std::lock_guard<std::mutex> l(Mx);
+        Navne = &Navnene;
+        Fundene.assign(Navnene.size(), FilFund{});
+        Klar.reset(new std::atomic<unsigned char>[Navnene.size()]);
+        for (std::size_t i = 0; i < Navnene.size(); ++i)
+            Klar[i].store(0, std::memory_order_relaxed);
+        FilerGivet = true;
+    }
+    FilerCv.notify_all();
+}
+
+// Until the files are given; false when the workers were stopped first.
+bool Arbejdere::VentPaaFiler() {
+    std::unique_lock<std::mutex> l(Mx);
+    FilerCv.wait(l, [this] { return FilerGivet || Stoppet; });
+    return !Stoppet;
+}
+
+// Until the bytes ahead of the join fall below the bound; false when stopped.
+// The main thread looks for sleepers after each take-over, and a sleeper looks
+// at the bytes after it has said it sleeps: one of them sees the other.
+bool Arbejdere::VentPaaPlads() {
+    if (Foran.load() < Graense) return !StopFlag.load();
+    std::unique_lock<std::mutex> l(Mx);
+    ++PladsVentere;
+    PladsCv.wait(l, [this] { return Stoppet || Foran.load() < Graense; });
+    --PladsVentere;
+    return !Stoppet;
+}
+
 void* Arbejdere::Koer(void* a) {
     Arbejder& A = *static_cast<Arbejder*>(a);
     Arbejdere& H = *A.Hjem;
-    for (;;) {
-        std::size_t i;
-        {
-            std::unique_lock<std::mutex> l(H.Mx);
-            H.PladsCv.wait(l, [&H] {
-                return H.Stoppet || H.Naeste >= H.Fundene.size() || H.Naeste < H.Graense;
-            });
-            if (H.Stoppet || H.Naeste >= H.Fundene.size()) break;
-            i = H.Naeste++;
+    if (!H.VentPaaFiler()) return nullptr;
+    const std::size_t n = H.Fundene.size();
+    std::size_t tag = 1; // files per take, from the sizes of the files of the last one
+    while (H.VentPaaPlads()) {
+        const std::size_t b = H.Naeste.fetch_add(tag);
+        if (b >= n) break;
+        const std::size_t e = b + tag < n ? b + tag : n;
+        long long bytes = 0;
+        for (std::size_t i = b; i < e && !H.StopFlag.load(std::memory_order_relaxed); ++i) {
+            H.Scan(A, i);
+            bytes += H.Fundene[i].Bytes;
+            H.Foran.fetch_add(H.Fundene[i].Bytes);
+            H.Klar[i].store(1);
+            if (H.VenterPaa.load() == i) {
+                { std::lock_guard<std::mutex> l(H.Mx); }
+                H.KlarCv.notify_one();
+            }
         }
-        H.Scan(A, i);
-        {
-            std::lock_guard<std::mutex> l(H.Mx);
-            H.Klar[i] = 1;
-        }
-        H.KlarCv.notify_all();
+        const long long mean = bytes / static_cast<long long>(e - b); // 0 when stopped
+        tag = mean <= 0 || kTagBytes / mean >= static_cast<long long>(kTagFiler)
+                  ? kTagFiler
+                  : static_cast<std::size_t>(kTagBytes / mean > 1 ? kTagBytes / mean : 1);
     }
     return nullptr;
 }
@@ -141,20 +182,30 @@ void* Arbejdere::Koer(void* a) {
 void Arbejdere::Scan(Arbejder& A, std::size_t i) {
     FilFund& F = Fundene[i];
     ArbejderKrog Krog(F, A.Arena, F.Linier, StopFlag, MedFelter);
+    A.Scan.Bytes.last_size = -1;
     F.Udfald = ScanDataFil(A.Scan, (*Navne)[i].c_str(), F.Linier, F.Hits, Krog);
+    F.Bytes = A.Scan.Bytes.last_size > 0 ? A.Scan.Bytes.last_size : 0;
 }
 
+// The main thread says which file it waits for before it looks at it, and a
+// worker looks whether that is the file it finished after it has marked it:
+// one of them sees the other.
 bool Arbejdere::Vent(std::size_t i, int Ms) {
+    if (Klar[i].load()) return true;
     std::unique_lock<std::mutex> l(Mx);
-    return KlarCv.wait_for(l, std::chrono::milliseconds(Ms), [&] { return Klar[i] != 0; });
+    VenterPaa.store(i);
+    const bool klar =
+        KlarCv.wait_for(l, std::chrono::milliseconds(Ms), [&] { return Klar[i].load() != 0; });
+    VenterPaa.store(SIZE_MAX);
+    return klar;
 }
 
-void Arbejdere::Overtaget(std::size_t) {
-    {
-        std::lock_guard<std::mutex> l(Mx);
-        ++Graense;
+void Arbejdere::Overtaget(std::size_t i) {
+    Foran.fetch_sub(Fundene[i].Bytes);
+    if (PladsVentere.load() > 0) {
+        { std::lock_guard<std::mutex> l(Mx); }
+        PladsCv.notify_all();
     }
-    PladsCv.notify_one();
 }
 
 void Arbejdere::Stop() {
@@ -165,6 +216,7 @@ void Arbejdere::Stop() {
         StopFlag = true;
     }
     PladsCv.notify_all();
+    FilerCv.notify_all();
     for (auto& A : Hold) {
         pthread_join(A->Traad, nullptr);
         ArenaSlut(A->Arena);

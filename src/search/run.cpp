@@ -161,14 +161,12 @@ struct SenesteHits {
 // taken over: a file that cannot be taken over whole as its worker found it
 // (memory would run out in it, or its worker ran out) is left to the main
 // thread from there on, the nodes of it and of every later file freed.
-std::size_t SoegMedArbejdere(Koersel& K, const std::vector<Skrift>& Skrifter,
-                             const char* const Kriterier[AntSogeOrd], std::size_t Antal) {
+std::size_t SoegMedArbejdere(Koersel& K, const std::vector<Skrift>& Skrifter, Arbejdere& A) {
     std::vector<std::string> Navne;
     Navne.reserve(Skrifter.size());
     for (const Skrift& S : Skrifter)
         Navne.push_back(S.DataFil);
-    Arbejdere A;
-    if (A.Start(Navne, Kriterier, K.Lytter != nullptr, Antal) == 0) return 0;
+    A.Filer(Navne);
     SenesteHits Seneste;
     std::size_t i = 0;
     for (; i < Skrifter.size(); ++i) {
@@ -196,7 +194,8 @@ std::size_t SoegMedArbejdere(Koersel& K, const std::vector<Skrift>& Skrifter,
             }
             const long long Foerst = Fu.Hits > FilFund::kSeneste ? Fu.Hits - FilFund::kSeneste : 0;
             for (long long j = Foerst; j < Fu.Hits; ++j)
-                Seneste.Tilfoej(K.Tal.AntLinierLast + Fu.Seneste[j % FilFund::kSeneste]);
+                Seneste.Tilfoej(K.Tal.AntLinierLast +
+                                Fu.Seneste[static_cast<std::size_t>(j % FilFund::kSeneste)]);
         }
         K.Tal.AntLinierLast += Fu.Linier;
         K.Tal.AntHits += Fu.Hits;
@@ -241,6 +240,13 @@ int SoegeKoersel(const SkriftKilde& Skrifter, const char* PrfFilNavn, const char
     L.Tilfoej(std::string("- Baneforvaltning: ") + SogeOrd[0]);
     L.Tilfoej(std::string(DK("- Søgeord: ")) + SogeOrd[1] + " " + SogeOrd[2] + " " + SogeOrd[3]);
 
+    // The workers start while the group file is read, so that they are ready
+    // for its first data file.
+    const char* const Kriterier[AntSogeOrd] = {SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3]};
+    Arbejdere A;
+    const std::size_t Antal = AntalArbejdere();
+    const std::size_t Startet = Antal > 1 ? A.Start(Kriterier, Lytter != nullptr, Antal) : 0;
+
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     std::vector<Skrift> Valgte;
@@ -249,13 +255,11 @@ int SoegeKoersel(const SkriftKilde& Skrifter, const char* PrfFilNavn, const char
         return true;
     });
     Koersel K{L, F, Tal, {}, Lytter};
-    const char* const Kriterier[AntSogeOrd] = {SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3]};
     ScanStart(K.Scan, Kriterier);
 
     std::size_t i = 0;
-    const std::size_t Antal = AntalArbejdere();
-    if (Antal > 1 && Valgte.size() > 1)
-        i = SoegMedArbejdere(K, Valgte, Kriterier, Antal < Valgte.size() ? Antal : Valgte.size());
+    if (Startet > 0 && Valgte.size() > 1) i = SoegMedArbejdere(K, Valgte, A);
+    A.Stop(); // one file or none: the workers end unused
     bool Afbrudt = false;
     for (; i < Valgte.size() && !Afbrudt; ++i)
         Afbrudt = !SoegSkrift(K, Valgte[i]);

@@ -4,6 +4,7 @@
 // kind of place (a header line, a hit line, inside a file, between files).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -157,6 +158,56 @@ TEST_F(WorkersTest, MemoryRunningOutStopsWhereTheOneThreadRunStops) {
                                   << "\nreference: " << Beskriv(ref) << "\nworkers: " << Beskriv(u);
             }
         }
+}
+
+// A folder of 10,000 tiny files, as a library of many short publications: the
+// workers take them in batches, and the list, counts, progress line and memory
+// stop are still the one-thread run's. Now and then an empty file, a missing
+// one, a name in another letter case.
+struct ManyFilesTest : ::testing::Test {
+    testsupport::TempDir dir;
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        std::string prf = "Gruppe\\\r\n";
+        for (unsigned i = 0; i < 10000; ++i) {
+            std::string navn = std::to_string(i);
+            navn.insert(0, 1, 'M');
+            navn += ".DTA";
+            std::string paa_disk = navn;
+            if (i % 997 == 3)
+                for (char& c : paa_disk)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (i % 1999 != 5) {
+                ASSERT_TRUE(testsupport::write_bytes(
+                    paa_disk, i % 613 == 1 ? std::string() : Korpus(i + 1, i % 5, i % 89 == 0)));
+            }
+            prf += "* Titel ";
+            prf += std::to_string(i);
+            prf += '\\';
+            prf += navn;
+            prf += "\r\n";
+        }
+        ASSERT_TRUE(testsupport::write_bytes("1.PRF", prf));
+    }
+};
+
+TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
+    const struct {
+        const char* const* k;
+        Hukommelse h;
+    } Tilfaelde[] = {{kKriterier[0], {}},
+                     {kKriterier[0], {3000, 0}},
+                     {kKriterier[2], {0, 9000}},
+                     {kKriterier[3], {7, 0}}};
+    for (const auto& c : Tilfaelde) {
+        const Udfald ref = Koer(0, c.k, c.h);
+        for (int t : {1, 2, 8}) {
+            const Udfald u = Koer(t, c.k, c.h);
+            EXPECT_EQ(u, ref) << t << " workers, '" << c.k[0] << "' '" << c.k[1] << "', budget "
+                              << c.h.Budget << ", failing allocation " << c.h.FejlVed
+                              << "\nreference: " << Beskriv(ref) << "\nworkers: " << Beskriv(u);
+        }
+    }
 }
 
 // What a caller's listener hears: every hit's publication and whole fields, and

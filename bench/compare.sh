@@ -19,6 +19,11 @@
 # benchmark with any) stops the script; where rg is not installed, the script
 # says so and leaves it out.
 #
+# With $FLOOR set to criteria that find nothing ("DSB luftskib"), the table gains
+# kveltaro-floor: the bench's result nodes filled and freed, then the search of
+# those criteria (its binary $FLOOR_BIN, else build/kveltaro-floor), and the
+# ratio of kveltaro-bench to it.
+#
 # The corpora of the README's figures: make_corpus.py --files 1000 --megabytes
 # 1000 --seed 8 (large files) and --files 99999 --megabytes 100 --seed 8 (many
 # small ones); DSB alone is the search with 37 % hits.
@@ -54,6 +59,11 @@ core=${CORE:-$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')}
 
 [ -x "$bench" ] || { echo "no benchmark binary at $bench (set BENCH)" >&2; exit 1; }
 bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
+floor=${FLOOR_BIN:-$here/../build/kveltaro-floor}
+if [ -n "${FLOOR-}" ]; then
+    [ -x "$floor" ] || { echo "no kveltaro-floor at $floor (set FLOOR_BIN)" >&2; exit 1; }
+    floor=$(cd "$(dirname "$floor")" && pwd)/$(basename "$floor")
+fi
 [ -x "$data" ] || { echo "no kveltaro-data at $data (set DATA)" >&2; exit 1; }
 data=$(cd "$(dirname "$data")" && pwd)/$(basename "$data")
 cd "$folder"
@@ -83,16 +93,28 @@ args=("$baneforv")
 [ -n "$keyword" ] && args+=("$keyword")
 
 tools=(kveltaro-bench "kveltaro-data søg" "grep -F -c")
+have_rg=0
 if command -v rg > /dev/null 2>&1; then
+    have_rg=1
     tools+=("rg -j1 -F -c" "rg -F -c" "rg -F | cat")
 else
     echo "rg (ripgrep) is not installed: the table lacks it and its ratios" >&2
+fi
+if [ -n "${FLOOR-}" ]; then
+    # The floor's nodes: the bench's hits, a header and a blank line for every
+    # file (as if every file had a hit) and the list's nine lines of its own.
+    read -r -a floor_args <<< "$FLOOR"
+    out=$("$bench" . "$group" "${args[@]}") || { echo "kveltaro-bench failed" >&2; exit 1; }
+    hits=$(printf '%s\n' "$out" | tail -n 1 | sed 's/.*hits=\([0-9]*\).*/\1/')
+    floor_nodes=$((hits + 2 * ${#files[@]} + 9))
+    tools+=(floor)
 fi
 
 # One run of tool number $1 under the prefix in $pin; its wall seconds on
 # stdout, the benchmark's last line in $last. A tool that fails ends the script.
 last=$(mktemp)
-trap 'rm -f "$last"' EXIT
+floor_last=$(mktemp)
+trap 'rm -f "$last" "$floor_last"' EXIT
 failed() {
     echo "${tools[$1]} failed (status $2): its times would be bogus" >&2
     exit 1
@@ -100,30 +122,34 @@ failed() {
 run() {
     local t0 t1 out st=0
     t0=$EPOCHREALTIME
-    case $1 in
-    0)
-        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}") || failed 0 $?
+    case ${tools[$1]} in
+    kveltaro-bench)
+        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}") || failed "$1" $?
         printf '%s\n' "$out" | tail -n 1 > "$last"
         ;;
-    1)
+    "kveltaro-data søg")
         "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
-        [ "$st" -le 1 ] || failed 1 "$st"
+        [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
-    2)
+    "grep -F -c")
         LC_ALL=C "${pin[@]}" grep "${grep_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
-        [ "$st" -le 1 ] || failed 2 "$st"
+        [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
-    3)
+    "rg -j1 -F -c")
         "${pin[@]}" rg "${rg_opts[@]}" -j1 -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
-        [ "$st" -le 1 ] || failed 3 "$st"
+        [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
-    4)
+    "rg -F -c")
         "${pin[@]}" rg "${rg_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
-        [ "$st" -le 1 ] || failed 4 "$st"
+        [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
-    5)
+    "rg -F | cat")
         "${pin[@]}" rg "${rg_opts[@]}" -F -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
-        [ "$st" -le 1 ] || failed 5 "$st"
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    floor)
+        out=$("${pin[@]}" "$floor" . "$group" "$floor_nodes" "${floor_args[@]}") || failed "$1" $?
+        printf '%s\n' "$out" | tail -n 1 > "$floor_last"
         ;;
     esac
     t1=$EPOCHREALTIME
@@ -155,13 +181,19 @@ for setting in $settings; do
     done
     echo
     echo "== $setting (load $(cut -d' ' -f1 /proc/loadavg))  kveltaro-bench: $(cat "$last")"
+    [ -n "${FLOOR-}" ] && echo "floor: $(cat "$floor_last")"
     printf '%-20s %9s %8s %10s %8s\n' tool seconds GB/s "÷ rg -j1" "÷ rg"
     for ((t = 0; t < ${#tools[@]}; ++t)); do
         rj1=- rall=-
-        [ ${#tools[@]} -gt 3 ] && rj1=$(calc "${med[$t]} / ${med[3]}") rall=$(calc "${med[$t]} / ${med[4]}")
+        [ $have_rg = 1 ] && rj1=$(calc "${med[$t]} / ${med[3]}") rall=$(calc "${med[$t]} / ${med[4]}")
         printf '%-20s %9.3f %8.2f %10s %8s\n' "${tools[$t]}" "${med[$t]}" \
             "$(calc "$bytes / ${med[$t]} / 1000000000")" "$(printf '%.2f' "$rj1" 2> /dev/null || echo -)" \
             "$(printf '%.2f' "$rall" 2> /dev/null || echo -)"
     done
+    printf 'kveltaro-data søg ÷ kveltaro-bench: %.2f' "$(calc "${med[1]} / ${med[0]}")"
+    [ $have_rg = 1 ] && printf ',  ÷ rg -F | cat: %.2f' "$(calc "${med[1]} / ${med[5]}")"
+    echo
+    [ -n "${FLOOR-}" ] &&
+        printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[0]} / ${med[$((${#tools[@]} - 1))]}")"
     unset times med
 done

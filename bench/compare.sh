@@ -3,7 +3,7 @@
 #
 # Times whole processes, start to exit, over the data files selected in the group
 # file (1.PRF, or $GROUPFILE) of FOLDER:
-#   kveltaro-bench      the program's search run on the test backend, including
+#   kveltaro-bench      the search run of src/core/ without a screen, including
 #                       reading the group file and freeing the result list
 #   kveltaro-data søg   the same run from the command line, its list written as text
 #   grep -F -c          LC_ALL=C

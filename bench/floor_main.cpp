@@ -13,15 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <unistd.h>
 
+#include "bench_args.h"
+#include "core/search.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
-#include "platform/platform.h"
-#include "screen/console.h"
-#include "screen/test_backend.h"
-#include "search/search.h"
 
 namespace {
 
@@ -67,20 +63,8 @@ int main(int argc, char** argv) {
                              "[KEYWORD2 [KEYWORD3]]]\n");
         return 2;
     }
-    if (!set_index_folder(argv[1])) {
-        std::fprintf(stderr, "%s: not a folder that can be searched\n", argv[1]);
-        return 1;
-    }
-    const char* PrfFilNavn = argv[2];
-    const int prf = open_for_reading(PrfFilNavn);
-    if (prf < 0) {
-        std::fprintf(stderr, "%s: the group file cannot be opened\n", PrfFilNavn);
-        return 1;
-    }
-    close(prf);
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
-    for (int i = 0; i < AntSogeOrd && 4 + i < argc; ++i)
-        std::strncpy(SogeOrd[i], argv[4 + i], SogeOrdLaengde - 1);
+    BenchArgs args;
+    if (!take_bench_args(argc, argv, 4, args)) return 1;
 
     const auto t0 = Clock::now();
     if (!fill_and_free(nodes)) {
@@ -89,22 +73,24 @@ int main(int argc, char** argv) {
     }
     const double fill_free = since(t0);
 
-    TestBackend tb;
-    set_backend(&tb);
-    console_reset();
-    tb.script("<Esc>");
-    DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
+    SearchRequest request;
+    request.source = PublicationSource{PublicationSource::Kind::Group, args.group_file};
+    request.group_name = "floor";
+    request.criteria = args.criteria;
+    struct Quiet : SearchListener {
+        bool wants_lines() const override { return false; }
+    } listener;
+    DataRec* list = nullptr;
+    SearchCounts counts;
     const auto t1 = Clock::now();
-    const int stop = SoegeKoersel(PrfFilNavn, "floor", SogeOrd, DataPtr, Tal);
-    SletData(DataPtr);
+    const SearchOutcome outcome = run_search(request, listener, list, counts);
+    SletData(list);
     const double search = since(t1);
-    set_backend(nullptr);
-    if (stop != 0) {
-        std::fprintf(stderr, "the search stopped for lack of memory\n");
+    if (outcome != SearchOutcome::Complete) {
+        std::fprintf(stderr, "the search did not run to its end\n");
         return 1;
     }
-    std::printf("lines=%lld hits=%lld\n", Tal.AntLinierLast, Tal.AntHits);
+    std::printf("lines=%lld hits=%lld\n", counts.lines_read, counts.hits);
     std::printf("nodes=%lld fill_free_seconds=%.6f search_seconds=%.6f floor_seconds=%.6f\n", nodes,
                 fill_free, search, fill_free + search);
     return 0;

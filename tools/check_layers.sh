@@ -1,9 +1,17 @@
 #!/bin/bash
 # The layer check: fails when a source file under src/ breaks the layering.
-#   - A file includes only from its own folder and the folders below it:
-#     menu > search > groups > help > ui > core > formats > lines > screen >
-#     platform > codepage, with data (the companion command) at the top beside
-#     menu; menu and data never include each other.
+#   - A file includes only from its own folder and the folders it may use, a
+#     graph:
+#       front ends  menu, data, web (never each other)
+#       screens     search > groups > help > ui
+#       core        the search run, above the formats      console  screen
+#       formats     the file formats                        (beside the core)
+#       lines       the line list and its nodes
+#       platform    files, threads, signals
+#       codepage    code page 865
+#     The console (src/screen) stands on platform and codepage alone and is used
+#     by the screens and by menu, the front end that draws; data and web and
+#     everything below the screens never include it.
 #   - Only src/screen includes curses.
 #   - Only src/platform touches files: open, openat, fopen, mmap, rename*, unlink*,
 #     remove, opendir, chdir and fchdir are called nowhere else (an anonymous
@@ -20,6 +28,7 @@ src=${1:-"$(dirname "${BASH_SOURCE[0]}")/../src"}
   exit 2
 }
 
+# The folder's level, for the messages: a folder includes only below its own.
 rank() {
   case $1 in
     codepage) echo 0 ;;
@@ -32,8 +41,28 @@ rank() {
     help) echo 7 ;;
     groups) echo 8 ;;
     search) echo 9 ;;
-    menu | data) echo 10 ;;
+    menu | data | web) echo 10 ;;
     *) echo -1 ;;
+  esac
+}
+
+# The folders a folder may include from besides its own.
+below="core formats lines platform codepage"
+screens="search groups help ui"
+uses() {
+  case $1 in
+    codepage) echo "" ;;
+    platform) echo "codepage" ;;
+    screen) echo "platform codepage" ;;
+    lines) echo "platform codepage" ;;
+    formats) echo "lines platform codepage" ;;
+    core) echo "$below" ;;
+    ui) echo "screen $below" ;;
+    help) echo "ui screen $below" ;;
+    groups) echo "help ui screen $below" ;;
+    search) echo "$screens screen $below" ;;
+    menu) echo "$screens screen $below" ;;
+    data | web) echo "$below" ;;
   esac
 }
 
@@ -74,10 +103,16 @@ while IFS= read -r -d '' f; do
     theirs=$(rank "$to")
     if [ "$theirs" -lt 0 ]; then
       fault "src/$rel:$line: includes \"$target\" from src/$to, which is not one of the layers"
+    elif [ "$to" = "$folder" ] || [[ " $(uses "$folder") " == *" $to "* ]]; then
+      :
     elif [ "$theirs" -gt "$own" ]; then
       fault "src/$rel:$line: includes \"$target\" from src/$to, a layer above src/$folder"
-    elif [ "$theirs" -eq "$own" ] && [ "$to" != "$folder" ]; then
+    elif [ "$theirs" -eq "$own" ]; then
       fault "src/$rel:$line: includes \"$target\": src/$folder and src/$to never include each other"
+    elif [ "$to" = screen ]; then
+      fault "src/$rel:$line: includes \"$target\": the console is the screens' and menu's alone, not src/$folder's"
+    else
+      fault "src/$rel:$line: includes \"$target\": src/$folder does not use src/$to"
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$f" |
     sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')

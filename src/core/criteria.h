@@ -5,3 +5,7 @@
 inline constexpr int AntSogeOrd = 4;
 inline constexpr int SogeOrdLaengde = 50; // 49 characters and the closing zero
 using SogeKriterier = const char (*)[SogeOrdLaengde];
+
+// The characters a criterion may hold, by key code: letters, digits, the Danish
+// letters, # and the byte 207; never a space.
+bool GodkendtSogeTegn(int x);

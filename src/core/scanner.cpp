@@ -10,12 +10,13 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "formats/limits.h"
 #include "platform/filebytes.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kStykke = 149;                 // fgets with a limit of 150
+constexpr int kStykke = kPiece; // a piece of the line reads
 constexpr std::size_t kProeve = 1024 * 1024; // the bytes that choose the needle
 
 // ------------------------------------------------------------------- needle
@@ -155,13 +156,11 @@ void Stykke(Fil& f, const char* s, int len) {
     ++f.Linier;
     if (f.K.Umulig) return;
     const char* slut = s + strnlen(s, static_cast<std::size_t>(len)); // a zero ends the text
-    const char* b[3];
-    const char* q = s;
-    for (int i = 0; i < 3; ++i) {
-        b[i] = static_cast<const char*>(std::memchr(q, '\\', static_cast<std::size_t>(slut - q)));
-        if (b[i] == nullptr) return; // fewer than three backslashes: never a hit
-        q = b[i] + 1;
-    }
+    EntryFields e;
+    if (!split_entry(std::string_view(s, static_cast<std::size_t>(slut - s)), e))
+        return; // fewer than three backslashes: never a hit
+    auto end = [](std::string_view v) { return v.data() + v.size(); };
+    const char* const b[3] = {end(e.page), end(e.administration), end(e.text)};
     // A newline can only end a piece.
     if (slut > s && slut[-1] == '\n') --slut;
     Proev(f, s, slut, b);
@@ -214,7 +213,7 @@ void Afslut(Fil& f) {
 // A line of at most 148 bytes whose only CR stands before its newline and that
 // holds no zero and no 0x1A is one piece: itself without the CR.
 bool EnkeltStykke(const char* p, std::size_t n) {
-    if (n > 148) return false;
+    if (n > static_cast<std::size_t>(kWholeLine)) return false;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = p[i];
         if (c == 0 || c == 0x1A || (c == '\r' && i + 1 != n)) return false;
@@ -281,6 +280,7 @@ std::size_t Blok(Fil& f, const char* buf, std::size_t len, bool eof, std::size_t
     if (!f.Stop) {
         Fremdrift(f);
         f.H.BlokSlut();
+        if (f.H.stop_requested()) f.Stop = true;
     }
     return gjort;
 }

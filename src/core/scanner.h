@@ -14,6 +14,7 @@
 
 #include "platform/filebytes.h"
 #include "core/criteria.h"
+#include "formats/entry.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
 // the places where it may start before the whole text is compared.
@@ -37,18 +38,13 @@ struct ScanKoersel {
 // Prepares a run: an empty criterion is not given.
 void ScanStart(ScanKoersel& K, const char* const SogeOrd[AntSogeOrd]);
 
-// A hit's four fields whole, as the data file holds them: Side, BaneForv, Text,
-// and Aar without its line end.
-struct ScanFelter {
-    std::string_view Side, BaneForv, Text, Aar;
-};
 
 // What the caller does with the run's events.
 struct ScanHooks {
     virtual ~ScanHooks() = default;
     // The fields of the hit that Hit is called with next; valid until it returns.
     // Called only where MedFelter is set.
-    virtual void Felter(const ScanFelter& F) { (void)F; }
+    virtual void Felter(const EntryFields& F) { (void)F; }
     bool MedFelter = false;
     // A hit line (the fields joined by single spaces, cut at the newline) of
     // Laengde bytes, closed by a zero, in a 150-byte buffer the callee may
@@ -62,11 +58,13 @@ struct ScanHooks {
     // The end of a block of the file (after its Fremdrift): a moment to bring
     // the progress line to the screen.
     virtual void BlokSlut() {}
+    // Asked after BlokSlut: true ends the scan there, as a refused hit line does.
+    virtual bool stop_requested() { return false; }
 };
 
 inline constexpr int ScanLaest = 0;         // read to its end
 inline constexpr int ScanKanIkkeAabnes = 1; // nothing read
-inline constexpr int ScanStoppet = 2;       // Hit refused a line
+inline constexpr int ScanStoppet = 2;       // Hit refused a line, or stop_requested said so
 
 // Searches the data file navn (a name in the index folder, found as text_open
 // finds it: the exact name, else the same name in another letter case; only an

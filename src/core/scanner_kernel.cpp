@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/scanner.h"
+#include "formats/limits.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -17,7 +18,7 @@ namespace scankernel {
 namespace {
 
 // The longest line, before its newline, that is surely a single piece.
-constexpr std::size_t kKortLinie = 148;
+constexpr std::size_t kKortLinie = kWholeLine;
 
 inline bool Naalen(const unsigned char* p, std::size_t n, std::size_t i, const ScanNaal& naal) {
     const std::size_t L = naal.Tekst.size();

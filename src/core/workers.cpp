@@ -36,8 +36,8 @@ struct ArbejderKrog : ScanHooks {
         MedFelter = m;
     }
 
-    void Felter(const ScanFelter& Fe) override {
-        for (const std::string_view& v : {Fe.Side, Fe.BaneForv, Fe.Text, Fe.Aar}) {
+    void Felter(const EntryFields& Fe) override {
+        for (const std::string_view& v : {Fe.page, Fe.administration, Fe.text, Fe.year}) {
             F.Felter += static_cast<char>(v.size()); // a field is at most 148 bytes
             F.Felter.append(v);
         }
@@ -91,7 +91,7 @@ std::size_t AntalArbejdere() {
     return n < kMaxArbejdere ? n : kMaxArbejdere;
 }
 
-ScanFelter FeltLaeser::Naeste() {
+EntryFields FeltLaeser::Naeste() {
     std::string_view f[4];
     for (std::string_view& v : f) {
         const auto n = static_cast<unsigned char>(Felter[Pos]);
@@ -101,12 +101,14 @@ ScanFelter FeltLaeser::Naeste() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Arbejdere::Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal) {
+std::size_t Arbejdere::Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
+                             NodeBudget& Budget) {
     MedFelter = Felter;
     Graense = static_cast<long long>(Antal) * kForanBytes;
     for (std::size_t i = 0; i < Antal; ++i) {
         auto A = std::make_unique<Arbejder>();
         A->Hjem = this;
+        A->Arena.budget = &Budget;
         ScanStart(A->Scan, SogeOrd);
         // Workers read their files: mapping and unmapping on many threads at once
         // serialise on the process's address space and cost each thread its

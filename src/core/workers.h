@@ -43,15 +43,17 @@ struct FilFund {
 struct FeltLaeser {
     const std::string& Felter;
     std::size_t Pos = 0;
-    ScanFelter Naeste();
+    EntryFields Naeste();
 };
 
 class Arbejdere {
   public:
     ~Arbejdere() { Stop(); }
     // Starts up to Antal workers with the criteria SogeOrd; Felter: they keep
-    // each hit's fields. They wait for the files. The workers that started.
-    std::size_t Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal);
+    // each hit's fields. Their nodes will be counted against Budget. They wait
+    // for the files. The workers that started.
+    std::size_t Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
+                      NodeBudget& Budget);
     // The data files Navne, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
     void Filer(const std::vector<std::string>& Navne);

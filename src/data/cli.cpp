@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/filer.h"
 #include "data/navne.h"
-#include "data/tegn.h"
-#include "data/tekstlinjer.h"
-#include "platform/platform.h"
+#include "codepage/unicode.h"
+#include "core/query.h"
 #include "codepage/cp865.h"
 
 namespace {
@@ -16,32 +14,6 @@ namespace {
 void Skriv(std::FILE* f, std::string_view s) {
     std::fwrite(s.data(), 1, s.size(), f);
     std::fflush(f);
-}
-
-// Line 1 of a group file, whole, up to its first backslash.
-std::string GruppensNavn(const std::string& PrfFilNavn) {
-    std::string Navn;
-    LinjeDeler D;
-    auto Paa = [&Navn](const TekstLinje& L) {
-        Navn = L.Tekst.substr(0, L.Tekst.find('\\'));
-        return false;
-    };
-    LaesFilIMappen(PrfFilNavn.c_str(), [&](std::string_view Blok) {
-        DelBlok(D, Blok, Paa);
-        return !D.Stoppet;
-    });
-    DelSlut(D, Paa);
-    return Navn;
-}
-
-// "1.PRF", "1.PRF og 3.PRF", "1.PRF, 3.PRF og 4.PRF".
-std::string Opremsning(const std::vector<std::string>& Navne) {
-    std::string Ud;
-    for (std::size_t i = 0; i < Navne.size(); ++i) {
-        if (i > 0) Ud += i + 1 == Navne.size() ? " og " : ", ";
-        Ud += Utf8(Navne[i]);
-    }
-    return Ud;
 }
 
 } // namespace
@@ -137,27 +109,8 @@ int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string&
 }
 
 int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
-    std::string Navn;
-    if (ArgumentTil865(Gruppe, "GRUPPE", Navn) != 0) return kStatusFejl;
-    std::vector<std::string> Filer = dir_search("*.PRF");
-    for (const std::string& F : Filer)
-        if (names_match(F, Navn)) {
-            PrfFilNavn = F;
-            return 0;
-        }
-    std::vector<std::string> Fundet;
-    for (const std::string& F : Filer)
-        if (GruppensNavn(F) == Navn) Fundet.push_back(F);
-    if (Fundet.size() == 1) {
-        PrfFilNavn = Fundet[0];
-        return 0;
-    }
-    std::string s;
-    if (Fundet.empty())
-        s = "ingen gruppe hedder »" + std::string(Gruppe) + "«, og ingen gruppefil har det navn";
-    else
-        s = std::to_string(Fundet.size()) + " grupper hedder »" + std::string(Gruppe) +
-            "«: " + Opremsning(Fundet) + "; angiv gruppefilen i stedet";
-    Fejlbesked(s);
+    std::string Besked;
+    if (find_group(Gruppe, PrfFilNavn, Besked)) return 0;
+    Fejlbesked(Besked);
     return kStatusFejl;
 }

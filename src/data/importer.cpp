@@ -11,7 +11,7 @@
 #include "data/kommandoer.h"
 #include "data/navne.h"
 #include "data/tabel.h"
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 #include "data/titel.h"
 #include "platform/platform.h"
 

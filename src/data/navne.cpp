@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,25 +1,18 @@
 // kveltaro-data søg: the criteria taken from the command line as the form takes
-// them, the screens' own search run without a screen, and its result list
-// printed: as UTF-8 text, as the bytes F3 saves, or one row per hit.
+// them, the search run of src/core/ with a listener that draws nothing, and its
+// result list printed: as UTF-8 text, as the bytes F3 saves, or one row per hit.
 #include "data/soeg.h"
 
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/output.h"
+#include "core/query.h"
+#include "core/search.h"
 #include "data/cli.h"
-#include "data/tabel.h"
-#include "data/tegn.h"
 #include "formats/groupfile.h"
-#include "groups/groups.h"
+#include "formats/limits.h"
 #include "lines/lines.h"
-#include "screen/console.h"
-#include "codepage/cp865.h"
-#include "core/scanner.h"
-#include "search/search.h"
 
 namespace {
 
@@ -60,44 +53,13 @@ struct Valg {
     Form Ud = Form::Tekst;
 };
 
-// A criterion in messages: its place, and its text in quotes where that is
-// valid UTF-8.
-std::string KriterieNavn(int i, std::string_view Arg) {
-    std::string Navn = i == 0 ? "baneforvaltningen" : "søgeord " + std::to_string(i);
-    char32_t Kode = 0;
-    for (std::size_t Pos = 0;;) {
-        const int n = NaesteTegn(Arg, Pos, Kode);
-        if (n < 0) return Navn;
-        if (n == 0) break;
-    }
-    return Navn + " »" + std::string(Arg) + "«";
-}
-
 // A criterion taken from UTF-8 into its field as the form would hold it; false
 // after the usage error's message when the form could not hold it.
 bool TagKriterie(int i, const char* Arg, char* Felt) {
-    const std::string Hvad = KriterieNavn(i, Arg);
-    const Omsaetning O = Til865(Arg, false);
-    if (!O.Fejl.empty()) {
-        Brugsfejl(Hvad + ": " + O.Fejl, kNavn);
-        return false;
-    }
-    for (char c : O.Tekst)
-        if (!GodkendtSogeTegn(static_cast<unsigned char>(c))) {
-            Brugsfejl(Hvad + ": tegnet »" + Utf8(std::string_view(&c, 1)) +
-                          "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre, # og ╧)",
-                      kNavn);
-            return false;
-        }
-    if (O.Tekst.size() > SogeOrdLaengde - 1) {
-        Brugsfejl(Hvad + ": " + std::to_string(O.Tekst.size()) + " tegn, højst " +
-                      std::to_string(SogeOrdLaengde - 1),
-                  kNavn);
-        return false;
-    }
-    std::memcpy(Felt, O.Tekst.data(), O.Tekst.size());
-    Felt[O.Tekst.size()] = 0;
-    return true;
+    std::string Besked;
+    if (take_criterion(i, Arg, Felt, Besked)) return true;
+    Brugsfejl(Besked, kNavn);
+    return false;
 }
 
 // The arguments after the subcommand's name: kStatusOk when taken, else
@@ -149,18 +111,6 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
     return Brugsfejl("intet søgekriterium: angiv -b BANEFORV eller et ORD", kNavn);
 }
 
-// The console's backend while the run works without a screen: nothing is shown,
-// and a key is there at once. Every key read is the wait of a notice, and the
-// only notice the run shows is the one for memory running out.
-struct UdenSkaerm : Backend {
-    int Meddelelser = 0;
-    int read_key() override {
-        ++Meddelelser;
-        return ' ';
-    }
-    void present() override {}
-};
-
 // Standard output, gathered into large writes: a line is appended to Buf, then
 // Linie() is called.
 struct Udskrift {
@@ -174,73 +124,37 @@ struct Udskrift {
     }
 };
 
-// The rows of --csv and --tsv, written as the hits come, under the header row.
-struct Raekker : SoegeKrog {
-    Udskrift& Ud;
-    const TabelForm Form;
-    bool HovedSkrevet = false;
-    std::vector<std::string> Felter; // the row's fields in UTF-8
-
-    Raekker(Udskrift& U, TabelForm F) : Ud(U), Form(F) {}
-
+// What søg hears of the run: the rows of --csv and --tsv, written as the hits
+// come under the header row, the data files that cannot be opened, and memory
+// running out.
+class Lytter : public SearchListener {
+  public:
+    Lytter(Udskrift& U, bool Raekkevis, RowForm F) : Ud(U), Raekkevis_(Raekkevis), Form(F) {}
+    bool wants_lines() const override { return false; }
+    bool wants_fields() const override { return Raekkevis_; }
+    void on_hit(std::string_view Skrift, const EntryFields& F) override {
+        Hoved();
+        append_hit_row(Ud.Buf, Skrift, F, Form);
+        Ud.Linie();
+    }
+    // Told with the rows only: the list itself tells it.
+    void on_unreadable(std::string_view DataFilNavn) override {
+        if (Raekkevis_) Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
+    }
+    void on_out_of_memory() override { HukommelseSlapOp = true; }
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
-        Ud.Buf += TabelRaekke({"titel", "side", "baneforvaltning", "tekst", "år"}, Form);
+        append_header_row(Ud.Buf, Form);
         Ud.Linie();
     }
-    void Hit(const char* Skrift, const ScanFelter& F) override {
-        Hoved();
-        // The title without its selection mark: the "*" and the blank after it.
-        const char* Titel = Skrift[0] ? Skrift + 1 : Skrift;
-        if (*Titel == ' ') ++Titel;
-        const std::string_view Cp[] = {Titel, F.Side, F.BaneForv, F.Text, F.Aar};
-        Felter.resize(std::size(Cp));
-        for (std::size_t i = 0; i < std::size(Cp); ++i) {
-            Felter[i].clear();
-            cp865::append_text_utf8(Felter[i], Cp[i]);
-        }
-        Ud.Buf += TabelRaekke(Felter, Form);
-        Ud.Linie();
-    }
-    void KanIkkeAabnes(const char* DataFilNavn) override {
-        Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
-    }
-};
+    bool HukommelseSlapOp = false;
 
-// The result list: as UTF-8 lines, or as F3 saves it (SaveData with the
-// delimiter " ": the text, a blank, the second column, CR LF).
-void SkrivListe(Udskrift& Ud, const DataRec* DataPtr, Form F) {
-    for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        if (F == Form::Cp865) {
-            Ud.Buf += p->Data;
-            Ud.Buf += " ";
-            Ud.Buf += p->FilNavn;
-            Ud.Buf += "\r\n";
-        } else {
-            cp865::append_text_utf8(Ud.Buf, p->Data);
-            Ud.Buf += '\n';
-        }
-        Ud.Linie();
-    }
-}
-
-// The publications of the whole folder, all selected, in group creation's order.
-struct AlleFiler {
-    DataRec* StartPtr = nullptr;
-    ~AlleFiler() { SletData(StartPtr); }
-    int operator()(const std::function<bool(char* Linie, const char* DataFilNavn)>& paa_skrift) {
-        for (DataRec* p = StartPtr; p != nullptr; p = p->Next) {
-            // The title stands in Data before the backslash the listing put behind it.
-            char Linie[150] = "* ";
-            std::size_t n = std::strlen(p->Data);
-            if (n > 0 && p->Data[n - 1] == SkilleTegn) --n;
-            std::memcpy(Linie + 2, p->Data, n);
-            Linie[2 + n] = 0;
-            if (!paa_skrift(Linie, p->FilNavn)) break;
-        }
-        return 0;
-    }
+  private:
+    Udskrift& Ud;
+    const bool Raekkevis_;
+    const RowForm Form;
+    bool HovedSkrevet = false;
 };
 
 } // namespace
@@ -250,57 +164,49 @@ int KommandoSoeg(int argc, char** argv) {
     Valg V;
     if (LaesArgumenter(argc, argv, V) != kStatusOk) return kStatusFejl;
 
-    std::string PrfFilNavn;
-    char PrfFilData[150] = "(alle datafiler)";
-    AlleFiler Alle;
-    SkriftKilde Skrifter;
-    bool GruppeFejl = false;
+    SearchRequest Soegning;
+    Soegning.group_name = "(alle datafiler)";
+    Soegning.criteria = V.SogeOrd;
     if (V.Gruppe != nullptr) {
+        std::string PrfFilNavn;
         if (FindGruppe(V.Gruppe, PrfFilNavn) != 0) return kStatusFejl;
-        LaesGruppeNavn(PrfFilNavn.c_str(), PrfFilData);
-        Skrifter = [&](const std::function<bool(char*, const char*)>& paa_skrift) {
-            GruppeFejl = LaesValgteSkrifter(PrfFilNavn.c_str(), paa_skrift) != 0;
-            return GruppeFejl ? 1 : 0;
-        };
-    } else {
-        if (AlleDataFiler(Alle.StartPtr) != 0) {
-            Fejlbesked("hukommelsen slap op, før listen over datafilerne var læst");
-            return kStatusHukommelse;
-        }
-        Skrifter = [&](const std::function<bool(char*, const char*)>& paa_skrift) {
-            return Alle(paa_skrift);
-        };
+        char Navn[kLineBuffer];
+        LaesGruppeNavn(PrfFilNavn.c_str(), Navn);
+        Soegning.group_name = Navn;
+        Soegning.source = PublicationSource{PublicationSource::Kind::Group, PrfFilNavn};
     }
 
     Udskrift Ud;
     const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::Tsv;
-    Raekker Rk(Ud, V.Ud == Form::Csv ? TabelForm::Csv : TabelForm::Tsv);
-
-    UdenSkaerm Skaerm;
-    Backend* Foer = backend();
-    set_backend(&Skaerm);
-    console_reset();
+    Lytter L(Ud, Raekkevis, V.Ud == Form::Csv ? RowForm::Csv : RowForm::Tsv);
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    const int Stop = SoegeKoersel(Skrifter, PrfFilNavn.c_str(), PrfFilData, V.SogeOrd, DataPtr, Tal,
-                                  Raekkevis ? &Rk : nullptr);
-    set_backend(Foer);
+    SearchCounts Tal;
+    const SearchOutcome Udfald = run_search(Soegning, L, DataPtr, Tal);
+    if (Udfald == SearchOutcome::OutOfMemory && DataPtr == nullptr) {
+        Fejlbesked("hukommelsen slap op, før listen over datafilerne var læst");
+        return kStatusHukommelse;
+    }
 
-    if (GruppeFejl) { // before any hit: nothing has been written
+    if (Udfald == SearchOutcome::GroupUnreadable) { // before any hit: nothing has been written
         SletData(DataPtr);
-        Fejlbesked(Utf8(PrfFilNavn) + ": kan ikke åbnes");
+        Fejlbesked(Utf8(Soegning.source.group_file) + ": kan ikke åbnes");
         return kStatusFejl;
     }
-    if (Raekkevis)
-        Rk.Hoved();
-    else
-        SkrivListe(Ud, DataPtr, V.Ud);
+    if (Raekkevis) {
+        L.Hoved();
+    } else {
+        const ListForm F = V.Ud == Form::Cp865 ? ListForm::Cp865 : ListForm::Text;
+        for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
+            append_list_line(Ud.Buf, *p, F);
+            Ud.Linie();
+        }
+    }
     SletData(DataPtr);
     Ud.Toem();
-    if (Stop != 0 || Skaerm.Meddelelser > 0) {
+    if (Udfald == SearchOutcome::OutOfMemory || L.HukommelseSlapOp) {
         Fejlbesked("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
                    "langt, som søgningen nåede");
         return kStatusHukommelse;
     }
-    return Slutstatus(Tal.AntHits > 0 ? kStatusOk : kStatusProblem);
+    return Slutstatus(Tal.hits > 0 ? kStatusOk : kStatusProblem);
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 
 namespace {
 

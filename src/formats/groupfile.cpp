@@ -4,13 +4,15 @@
 #include "formats/groupfile.h"
 
 #include <cstring>
+#include <string>
 
+#include "formats/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kLinie = 150;
+constexpr int kLinie = kLineBuffer;
 
 // Drops a trailing newline.
 void FjernNyLinie(char* Tekst) {
@@ -27,6 +29,23 @@ void LaesGruppeNavn(const char* FilNavn, char* Ind) {
     text_close(f);
     FjernNyLinie(Ind);
     if (char* skille = std::strchr(Ind, SkilleTegn)) *skille = 0;
+}
+
+std::string read_group_name(const char* file) {
+    std::string line;
+    TextFile* f = text_open(file);
+    if (f == nullptr) return line;
+    char piece[kLinie];
+    int length = 0;
+    while (text_gets(piece, kLinie, f, &length)) {
+        line.append(piece, static_cast<std::size_t>(length));
+        if (!line.empty() && line.back() == NyLinie) {
+            line.pop_back();
+            break;
+        }
+    }
+    text_close(f);
+    return line.substr(0, line.find(SkilleTegn));
 }
 
 int LaesValgteSkrifter(

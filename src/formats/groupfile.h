@@ -4,10 +4,15 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // Line 1 of a group file up to its first backslash, read with the delimited line
 // read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.
 void LaesGruppeNavn(const char* FilNavn, char* Ind);
+
+// Line 1 of a group file, whole however long, up to its first backslash, as
+// text mode reads it; "" when the file cannot be opened.
+std::string read_group_name(const char* file);
 
 // Reads the group file in pieces of at most 149 bytes and, for every piece that
 // begins with "*" and holds a backslash, calls paa_skrift with the piece (newline

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "formats/datafiles.h"
+#include "formats/limits.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
 #include "screen/console.h"
@@ -15,68 +18,9 @@
 
 namespace {
 
-constexpr int kLinie = 150;           // the line reads' buffers: at most 149 characters
-constexpr int kMaxTitel = kLinie - 2; // a title that leaves room for its backslash
+constexpr int kLinie = kLineBuffer; // the name typed for the new group
 constexpr int kFoersteNr = 1;
 constexpr int kSidsteNr = 99;
-
-// Strict "less" of two title texts in unsigned byte order (strcmp compares the
-// bytes as unsigned char).
-bool Foer(const DataRec* a, const DataRec* b) {
-    return std::strcmp(a->Data, b->Data) < 0;
-}
-
-// Merges two sorted chains; on equal texts the left one comes first.
-DataRec* Flet(DataRec* Venstre, DataRec* Hoejre) {
-    DataRec* StartPtr = nullptr;
-    DataRec** Hale = &StartPtr;
-    while (Venstre != nullptr && Hoejre != nullptr) {
-        DataRec*& Mindste = Foer(Hoejre, Venstre) ? Hoejre : Venstre;
-        *Hale = Mindste;
-        Hale = &Mindste->Next;
-        Mindste = Mindste->Next;
-    }
-    *Hale = Venstre != nullptr ? Venstre : Hoejre;
-    return StartPtr;
-}
-
-// The title text of a data file: its first line with the newline turned into a
-// backslash, or a backslash put after it; a line too long for that is cut so
-// that the text and its backslash stay within 149 characters.
-void LaesTitel(const char* DataFilNavn, char* Ind) {
-    TextFile* f = text_open(DataFilNavn);
-    text_getline(Ind, kLinie, f);
-    text_close(f);
-    std::size_t n = std::strlen(Ind);
-    if (n > 0 && Ind[n - 1] == NyLinie) --n;
-    if (n > static_cast<std::size_t>(kMaxTitel)) n = kMaxTitel;
-    Ind[n] = SkilleTegn;
-    Ind[n + 1] = 0;
-}
-
-// The chain of every data file of the folder, in the directory search's order.
-// 0 when every node was allocated; 1 when not, and then the chain is freed.
-int LaesDataFiler(DataRec*& StartPtr) {
-    StartPtr = nullptr;
-    DataRec* AktuelPtr = nullptr;
-    char Ind[kLinie];
-    for (const std::string& Navn : dir_search("*.DTA")) {
-        DataRec* Ny = NyDataRec();
-        if (Ny == nullptr) {
-            SletData(StartPtr);
-            StartPtr = nullptr;
-            return 1;
-        }
-        Ny->Next = nullptr;
-        Ny->Prev = nullptr;
-        (AktuelPtr == nullptr ? StartPtr : AktuelPtr->Next) = Ny;
-        AktuelPtr = Ny;
-        LaesTitel(Navn.c_str(), Ind);
-        std::strcpy(Ny->Data, Ind);
-        std::snprintf(Ny->FilNavn, sizeof Ny->FilNavn, "%s", Navn.c_str());
-    }
-    return 0;
-}
 
 // The lowest free name 1.PRF-99.PRF; false when every one is taken. A name is
 // taken by any entry that holds it in any letter case, whatever its kind (a
@@ -84,7 +28,7 @@ int LaesDataFiler(DataRec*& StartPtr) {
 // put in its place.
 bool FrietNavn(char* NyFilNavn) {
     for (int i = kFoersteNr; i <= kSidsteNr; ++i) {
-        std::snprintf(NyFilNavn, 13, "%d.PRF", i);
+        std::snprintf(NyFilNavn, kFileNameBuffer, "%d.PRF", i);
         if (!name_exists(NyFilNavn)) return true;
     }
     return false;
@@ -96,26 +40,6 @@ void KanIkkeOprettes(const char* NyFilNavn) {
 }
 
 } // namespace
-
-void sort(DataRec*& StartPtr) {
-    if (StartPtr == nullptr || StartPtr->Next == nullptr) return;
-    // Halve the chain: Midt ends the first half.
-    DataRec* Midt = StartPtr;
-    for (DataRec* Hurtig = StartPtr->Next; Hurtig != nullptr && Hurtig->Next != nullptr;
-         Hurtig = Hurtig->Next->Next)
-        Midt = Midt->Next;
-    DataRec* Anden = Midt->Next;
-    Midt->Next = nullptr;
-    sort(StartPtr);
-    sort(Anden);
-    StartPtr = Flet(StartPtr, Anden);
-}
-
-int AlleDataFiler(DataRec*& StartPtr) {
-    if (LaesDataFiler(StartPtr) != 0) return 1;
-    sort(StartPtr);
-    return 0;
-}
 
 int OpretPrf(char* PrefNavn, char* NyFilNavn) {
     window(5, 10, 75, 10);
@@ -143,7 +67,7 @@ int OpretPrf(char* PrefNavn, char* NyFilNavn) {
     text_write(Fil, "\\\n");
 
     DataRec* StartPtr = nullptr;
-    if (LaesDataFiler(StartPtr) != 0) {
+    if (read_data_files(StartPtr) != ListingOutcome::Listed) {
         text_discard(Fil);
         MemoryMgl();
         return 1;

@@ -10,6 +10,7 @@
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "screen/keys.h"
+#include "ui/notices.h"
 
 namespace {
 

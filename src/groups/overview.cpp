@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "groups/groups.h"
 #include "help/help.h"
 #include "ui/listwindow.h"
@@ -11,15 +12,16 @@
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "screen/keys.h"
+#include "ui/notices.h"
 
 namespace {
 
-constexpr int kLinie = 150;
+constexpr int kLinie = kLineBuffer;
 
 // A new group made with the create screen, appended to the list when made.
 void NyGruppe(DataRec*& DataPtr, DataRec*& AktuelPtr) {
     char PrefNavn[kLinie];
-    char NyFilNavn[13];
+    char NyFilNavn[kFileNameBuffer];
     if (OpretPrf(PrefNavn, NyFilNavn) == 0) AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
 }
 

@@ -7,6 +7,7 @@
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "screen/keys.h"
+#include "ui/notices.h"
 
 const char* const HelpBaneForv[] = {"baneforv", ""};
 const char* const HelpSogeOrd[] = {"sogeord", ""};

@@ -1,21 +1,17 @@
-// The line list: appending, freeing, loading list files, saving, and the
-// out-of-memory notice. Nodes come from the node allocator, whose budget makes a
-// search that would eat the machine's memory stop with the notice instead.
+// The line list: appending and freeing. Nodes come from
+// the node allocator, whose budget makes a search that would eat the machine's
+// memory stop instead.
 #include "lines/lines.h"
 
 #include <cassert>
 #include <cstring>
 
 #include "lines/nodes.h"
-#include "platform/platform.h"
-#include "screen/console.h"
-#include "codepage/cp865.h"
 
 namespace {
 
 constexpr int kMaxData = 80;
 constexpr int kMaxFilNavn = 12;
-constexpr int kPiece = 150; // fgets limit: pieces of at most 149 characters
 
 // Copies at most max characters of src and ends the text.
 void copy_cut(char* dst, const char* src, int max) {
@@ -25,23 +21,15 @@ void copy_cut(char* dst, const char* src, int max) {
     dst[n] = 0;
 }
 
-bool only_blanks(const char* s) {
-    for (; *s != 0; ++s)
-        if (*s != ' ' && *s != '\t' && *s != '\n') return false;
-    return true;
-}
-
 } // namespace
 
-int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& AktuelRecPtr) {
+AppendOutcome append_line(char* Data, const char* FilNavn, DataRec*& DataPtr,
+                          DataRec*& AktuelRecPtr) {
     if (std::strlen(Data) > static_cast<std::size_t>(kMaxData)) Data[kMaxData] = 0;
     DataRec* ny = nullptr;
     if (DataPtr == nullptr) {
         ny = NyDataRec();
-        if (ny == nullptr) {
-            MemoryMgl();
-            return 1;
-        }
+        if (ny == nullptr) return AppendOutcome::OutOfMemory;
         DataPtr = ny;
         ny->Prev = nullptr;
     } else {
@@ -49,10 +37,7 @@ int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& Ak
         while (AktuelRecPtr->Next != nullptr)
             AktuelRecPtr = AktuelRecPtr->Next;
         ny = NyDataRec();
-        if (ny == nullptr) {
-            MemoryMgl();
-            return 1;
-        }
+        if (ny == nullptr) return AppendOutcome::OutOfMemory;
         AktuelRecPtr->Next = ny;
         ny->Prev = AktuelRecPtr;
     }
@@ -60,7 +45,7 @@ int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& Ak
     ny->Next = nullptr;
     copy_cut(ny->Data, Data, kMaxData);
     copy_cut(ny->FilNavn, FilNavn, kMaxFilNavn);
-    return 0;
+    return AppendOutcome::Appended;
 }
 
 void FyldDataRec(DataRec* p, const char* Data, std::size_t Laengde) {
@@ -77,93 +62,4 @@ void SletData(DataRec* DataPtr) {
         DataPtr = DataPtr->Next;
         FriDataRec(p);
     }
-}
-
-int IndlasData(DataRec*& DataPtr, FilListe IndFiler) {
-    DataRec* AktuelRecPtr = nullptr;
-    int result = 0;
-    if (IndFiler == nullptr) return 0;
-    for (FilListe navn = IndFiler; *navn != nullptr; ++navn) {
-        TextFile* f = text_open(*navn);
-        if (f == nullptr) break;
-        char buf[kPiece];
-        while (text_gets(buf, kPiece, f)) {
-            if (char* nl = std::strchr(buf, NyLinie)) *nl = 0;
-            const char* fil = " ";
-            if (char* skille = std::strchr(buf, SkilleTegn)) {
-                *skille = 0;
-                fil = skille + 1;
-            }
-            if (AddTilListe(buf, fil, DataPtr, AktuelRecPtr) != 0) result = 1;
-        }
-        text_close(f);
-    }
-    return result;
-}
-
-namespace {
-
-// The save's failure message at the cursor, then typed lines until one holds
-// more than blanks.
-void SaveFejl(const char* UdFil) {
-    // A code page literal holds no control characters: the newline stands apart.
-    cprint(DK("Filen kan ikke åbnes"));
-    cprint("\n  Tryk en tast+Enter  ");
-    cprint(UdFil);
-    char svar[kPiece];
-    do {
-        keyboard_line(svar, kPiece);
-    } while (only_blanks(svar));
-}
-
-} // namespace
-
-namespace {
-
-int SkrivData(TextWriter* w, DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
-    if (w == nullptr) {
-        SaveFejl(UdFil);
-        return 1;
-    }
-    for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        text_write(w, p->Data);
-        text_write(w, Delimiter);
-        text_write(w, p->FilNavn);
-        text_write(w, "\n");
-    }
-    if (text_commit(w) != 0) {
-        SaveFejl(UdFil);
-        return 1;
-    }
-    return 0;
-}
-
-} // namespace
-
-int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
-    return SkrivData(text_create(UdFil), DataPtr, UdFil, Delimiter);
-}
-
-int SaveDataI(int Mappe, DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
-    return SkrivData(text_create_in(Mappe, UdFil), DataPtr, UdFil, Delimiter);
-}
-
-void VisMeddelelse(const char* Linie2) {
-    window(5, 10, 75, 13);
-    gotoxy(1, 1);
-    textcolor(15);
-    textbackground(0);
-    clrscr();
-    gotoxy(1, 2);
-    cprint(Linie2);
-    gotoxy(1, 3);
-    cprint(DK("  Tryk på en tast for at fortsætte"));
-    int c = getch();
-    // Of an extended key only its leading zero is read; it shows as a blank.
-    char tegn[2] = {c == 0 ? ' ' : static_cast<char>(c), 0};
-    cprint(tegn);
-}
-
-void MemoryMgl() {
-    VisMeddelelse(DK("  Søgning afbrudt - Ikke mere memory til søgeresultatet!"));
 }

@@ -29,19 +29,13 @@
 
 namespace {
 
-std::size_t g_budget_override = 0; // nodes; 0 = from the machine
-// Counted nodes: written by the main thread only, read by arenas for their cap.
-std::atomic<std::size_t> g_nodes_in_use{0};
-long g_fail_alloc_at = 0;
-void (*g_watch_taken)(DataRec*) = nullptr; // seam::watch_nodes
-void (*g_watch_given)(DataRec*) = nullptr;
+// Set by tests before any run, read by every budget.
+std::atomic<void (*)(DataRec*)> g_watch_taken{nullptr}; // seam::watch_nodes
+std::atomic<void (*)(DataRec*)> g_watch_given{nullptr};
 
 // Half the physical memory, lowered to half of an address-space or data limit
-// (the rest is left for the program itself and the allocator's overhead). It is
-// taken afresh whenever no node is in use, so that a changed limit counts.
-std::size_t default_budget() {
-    static std::size_t budget = 0;
-    if (budget != 0 && g_nodes_in_use.load(std::memory_order_relaxed) != 0) return budget;
+// (the rest is left for the program itself and the allocator's overhead).
+std::size_t machine_budget() {
     long pages = sysconf(_SC_PHYS_PAGES);
     long page = sysconf(_SC_PAGESIZE);
     unsigned long long bytes = pages > 0 && page > 0 ? static_cast<unsigned long long>(pages) *
@@ -52,13 +46,8 @@ std::size_t default_budget() {
         if (getrlimit(res, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur / 2 < bytes)
             bytes = rl.rlim_cur / 2;
     }
-    budget = static_cast<std::size_t>(bytes / sizeof(DataRec));
-    if (budget == 0) budget = 1;
-    return budget;
-}
-
-std::size_t node_budget() {
-    return g_budget_override != 0 ? g_budget_override : default_budget();
+    const auto budget = static_cast<std::size_t>(bytes / sizeof(DataRec));
+    return budget == 0 ? 1 : budget;
 }
 
 // ------------------------------------------------------------- node blocks
@@ -83,45 +72,23 @@ constexpr std::size_t kCacheBlocks = (std::size_t{64} << 20) / kBlock;
 struct NodeBlock {
     NodeBlock* next; // in the list of blocks with a free slot, or an arena's
     NodeBlock* prev;
-    DataRec* free;       // freed slots, each holding the next one in its Next
-    std::uint32_t live;  // nodes handed out and not freed
-    std::uint32_t fresh; // slots handed out at least once
-    std::uint32_t dirty; // a block used before: its fresh slots are not zero
+    DataRec* free;            // freed slots, each holding the next one in its Next
+    std::uint32_t live;       // nodes handed out and not freed
+    std::uint32_t fresh;      // slots handed out at least once
+    std::uint32_t dirty;      // a block used before: its fresh slots are not zero
+    NodeBudget::Books* owner; // the budget whose list holds the block's nodes
 };
 static_assert(sizeof(NodeBlock) <= kBlockHead);
 static_assert(alignof(DataRec) <= kBlockHead);
 
-// The main thread's: the blocks with a free slot and the counts of the list's
-// blocks. The cache and the helper's blocks are shared with arenas (g_shared).
-NodeBlock* g_open = nullptr;
-std::size_t g_empty_blocks = 0; // blocks without a live node (at most one is kept)
-std::size_t g_live = 0;         // nodes in blocks of the main thread, counted or not
-std::size_t g_list_blocks = 0;  // blocks in the main thread's hands
-
+// The cache of freed blocks is shared by every budget (g_shared).
 std::mutex g_shared;
 void* g_cache[kCacheBlocks]; // blocks kept for the next list
 std::size_t g_cached = 0;
-std::atomic<std::size_t> g_arena_reserve{0}; // slots of the blocks arenas hold
 
 DataRec* slot(NodeBlock* b, std::size_t i) {
     return reinterpret_cast<DataRec*>(reinterpret_cast<char*>(b) + kBlockHead +
                                       i * sizeof(DataRec));
-}
-
-void open_push(NodeBlock* b) {
-    b->prev = nullptr;
-    b->next = g_open;
-    if (g_open != nullptr) g_open->prev = b;
-    g_open = b;
-}
-
-void open_remove(NodeBlock* b) {
-    if (b->prev != nullptr)
-        b->prev->next = b->next;
-    else
-        g_open = b->next;
-    if (b->next != nullptr) b->next->prev = b->prev;
-    b->next = b->prev = nullptr;
 }
 
 // A 2 MiB block aligned to its size: twice that mapped, the ends unmapped.
@@ -308,11 +275,54 @@ struct Faulter {
     ~Faulter() { finish(); }
 };
 
-Faulter g_faulter;
+} // namespace
+
+// The books of one budget: its limit, the nodes counted against it, the blocks
+// its lists hold with their free slots, its arenas' reserve and its helper.
+// Kept by the thread that runs the budget's list; arenas read the counts.
+struct NodeBudget::Books {
+    std::size_t limit = 0;   // nodes; 0 = from the machine
+    std::size_t machine = 0; // the machine's budget, taken afresh whenever no node is in use
+    std::atomic<std::size_t> nodes_in_use{0};  // written by the budget's thread only
+    std::atomic<std::size_t> arena_reserve{0}; // slots of the blocks arenas hold
+    long fail_alloc_at = 0;
+    NodeBlock* open = nullptr;    // the blocks with a free slot
+    std::size_t empty_blocks = 0; // blocks without a live node (at most one is kept)
+    std::size_t live = 0;         // nodes in the list's blocks, counted or not
+    std::size_t list_blocks = 0;  // blocks in the list's hands
+    Faulter faulter;
+
+    std::size_t budget() {
+        if (limit != 0) return limit;
+        if (machine == 0 || nodes_in_use.load(std::memory_order_relaxed) == 0)
+            machine = machine_budget();
+        return machine;
+    }
+};
+
+namespace {
+
+using Books = NodeBudget::Books;
+
+void open_push(Books& k, NodeBlock* b) {
+    b->prev = nullptr;
+    b->next = k.open;
+    if (k.open != nullptr) k.open->prev = b;
+    k.open = b;
+}
+
+void open_remove(Books& k, NodeBlock* b) {
+    if (b->prev != nullptr)
+        b->prev->next = b->next;
+    else
+        k.open = b->next;
+    if (b->next != nullptr) b->next->prev = b->prev;
+    b->next = b->prev = nullptr;
+}
 
 // A block for a list: from the cache, else the helper's, else a fresh mapping.
-// Arenas call it too; the helper is started only from the main thread's lists.
-NodeBlock* block_get(bool main_thread) {
+// Arenas call it too (for_list false); the helper is started only for lists.
+NodeBlock* block_get(Books& k, bool for_list) {
     void* p = nullptr;
     bool used = false;
     {
@@ -322,37 +332,38 @@ NodeBlock* block_get(bool main_thread) {
             used = true;
         }
     }
-    if (p == nullptr && main_thread) p = g_faulter.take();
+    if (p == nullptr && for_list) p = k.faulter.take();
     if (p == nullptr) {
         p = block_reserve();
         if (p == nullptr) return nullptr;
-        populate(p, main_thread && g_list_blocks > 0);
+        populate(p, for_list && k.list_blocks > 0);
     }
     auto* b = static_cast<NodeBlock*>(p);
     if (used) {
-        *b = NodeBlock{nullptr, nullptr, nullptr, 0, 0, 1};
+        *b = NodeBlock{nullptr, nullptr, nullptr, 0, 0, 1, nullptr};
     } else { // mapped memory is zero: an empty header
         ASAN_POISON_MEMORY_REGION(slot(b, 0), kSlots * sizeof(DataRec));
     }
-    if (main_thread && g_list_blocks + 1 >= kHelperFrom) g_faulter.start();
+    b->owner = &k;
+    if (for_list && k.list_blocks + 1 >= kHelperFrom) k.faulter.start();
     return b;
 }
 
-NodeBlock* block_map() {
-    NodeBlock* b = block_get(true);
+NodeBlock* block_map(Books& k) {
+    NodeBlock* b = block_get(k, true);
     if (b == nullptr) return nullptr;
-    ++g_list_blocks;
-    ++g_empty_blocks;
-    open_push(b);
+    ++k.list_blocks;
+    ++k.empty_blocks;
+    open_push(k, b);
     return b;
 }
 
-void block_unmap(NodeBlock* b) {
-    open_remove(b);
-    --g_list_blocks;
-    --g_empty_blocks;
+void block_unmap(Books& k, NodeBlock* b) {
+    open_remove(k, b);
+    --k.list_blocks;
+    --k.empty_blocks;
     std::lock_guard<std::mutex> lock(g_shared);
-    block_drop_locked(b, g_list_blocks + 1 >= kUnmapFrom);
+    block_drop_locked(b, k.list_blocks + 1 >= kUnmapFrom);
 }
 
 // A slot never handed out, zeroed where the block was used before.
@@ -363,8 +374,8 @@ DataRec* fresh_slot(NodeBlock* b) {
     return p;
 }
 
-DataRec* node_take() {
-    NodeBlock* b = g_open != nullptr ? g_open : block_map();
+DataRec* node_take(Books& k) {
+    NodeBlock* b = k.open != nullptr ? k.open : block_map(k);
     if (b == nullptr) return nullptr;
     DataRec* p;
     if (b->free != nullptr) {
@@ -375,72 +386,109 @@ DataRec* node_take() {
     } else {
         p = fresh_slot(b);
     }
-    if (b->live++ == 0) --g_empty_blocks;
-    if (b->live == kSlots) open_remove(b);
-    ++g_live;
+    if (b->live++ == 0) --k.empty_blocks;
+    if (b->live == kSlots) open_remove(k, b);
+    ++k.live;
     return p;
 }
 
+NodeBlock* block_of(DataRec* p) {
+    return reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(p) &
+                                        ~(std::uintptr_t{kBlock} - 1));
+}
+
 void node_give(DataRec* p) {
-    auto* b = reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(p) &
-                                           ~(std::uintptr_t{kBlock} - 1));
+    NodeBlock* b = block_of(p);
+    Books& k = *b->owner;
     assert(b->live > 0); // the node is one of the block's live ones
     // In Next, which freeing the list has just read: the node's other cache
     // lines stay as they are.
     p->Next = b->free;
     ASAN_POISON_MEMORY_REGION(p, sizeof(DataRec));
     b->free = p;
-    --g_live;
-    if (b->live-- == kSlots) open_push(b);
+    --k.live;
+    if (b->live-- == kSlots) open_push(k, b);
     if (b->live != 0) return;
-    ++g_empty_blocks;
-    if (g_empty_blocks > 1 || g_live == 0) block_unmap(b);
+    ++k.empty_blocks;
+    if (k.empty_blocks > 1 || k.live == 0) block_unmap(k, b);
     // The block kept for a list that grows again goes once the last node does.
-    if (g_live == 0) {
-        while (g_open != nullptr)
-            block_unmap(g_open);
-        g_faulter.finish();
+    if (k.live == 0) {
+        while (k.open != nullptr)
+            block_unmap(k, k.open);
+        k.faulter.finish();
     }
 }
 
-void count_taken(DataRec* p) {
-    g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) + 1,
+void count_taken(Books& k, DataRec* p) {
+    k.nodes_in_use.store(k.nodes_in_use.load(std::memory_order_relaxed) + 1,
                          std::memory_order_relaxed);
-    if (g_watch_taken != nullptr) g_watch_taken(p);
+    if (auto watch = g_watch_taken.load(std::memory_order_relaxed)) watch(p);
 }
 
 } // namespace
 
+NodeBudget::NodeBudget(std::size_t nodes) : books_(new Books) {
+    books_->limit = nodes;
+}
+
+NodeBudget::~NodeBudget() {
+    // Its lists are freed by now (a node left would find no books).
+    assert(books_->live == 0);
+    books_->faulter.finish();
+    delete books_;
+}
+
+std::size_t NodeBudget::nodes_in_use() const {
+    return books_->nodes_in_use.load(std::memory_order_relaxed);
+}
+
+NodeBudget& default_node_budget() {
+    // Never destroyed, as a list may still be freed while the process ends; its
+    // helper thread is stopped then.
+    static NodeBudget* budget = new NodeBudget;
+    static struct HelperEnd {
+        ~HelperEnd() { budget->books().faulter.finish(); }
+    } helper_end;
+    return *budget;
+}
+
 DataRec* NyDataRec() {
-    if (g_fail_alloc_at > 0 && --g_fail_alloc_at == 0) return nullptr;
-    if (g_nodes_in_use.load(std::memory_order_relaxed) >= node_budget()) return nullptr;
-    DataRec* p = node_take();
-    if (p != nullptr) count_taken(p);
+    return NyDataRec(default_node_budget());
+}
+
+DataRec* NyDataRec(NodeBudget& budget) {
+    Books& k = budget.books();
+    if (k.fail_alloc_at > 0 && --k.fail_alloc_at == 0) return nullptr;
+    if (k.nodes_in_use.load(std::memory_order_relaxed) >= k.budget()) return nullptr;
+    DataRec* p = node_take(k);
+    if (p != nullptr) count_taken(k, p);
     return p;
 }
 
 void FriDataRec(DataRec* p) {
     if (p == nullptr) return;
-    if (g_watch_given != nullptr) g_watch_given(p);
-    assert(g_nodes_in_use.load(std::memory_order_relaxed) > 0);
-    g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) - 1,
+    if (auto watch = g_watch_given.load(std::memory_order_relaxed)) watch(p);
+    Books& k = *block_of(p)->owner;
+    assert(k.nodes_in_use.load(std::memory_order_relaxed) > 0);
+    k.nodes_in_use.store(k.nodes_in_use.load(std::memory_order_relaxed) - 1,
                          std::memory_order_relaxed);
     node_give(p);
 }
 
 DataRec* ArenaDataRec(NodeArena& a) {
+    Books& k = (a.budget != nullptr ? a.budget : &default_node_budget())->books();
     auto* b = static_cast<NodeBlock*>(a.blocks);
     if (b == nullptr || b->fresh == kSlots) {
         // A whole block's slots are set aside at once against the budget.
-        const std::size_t budget = node_budget();
-        const std::size_t held = g_arena_reserve.fetch_add(kSlots, std::memory_order_relaxed);
-        if (held + g_nodes_in_use.load(std::memory_order_relaxed) >= budget) {
-            g_arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
+        const std::size_t budget = k.budget();
+        const std::size_t held = k.arena_reserve.fetch_add(kSlots, std::memory_order_relaxed);
+        if (held + k.nodes_in_use.load(std::memory_order_relaxed) >= budget) {
+            k.arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
             return nullptr;
         }
-        NodeBlock* ny = block_get(false);
+        NodeBlock* ny = block_get(k, false);
         if (ny == nullptr) {
-            g_arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
+            k.arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
             return nullptr;
         }
         ny->next = b;
@@ -452,38 +500,51 @@ DataRec* ArenaDataRec(NodeArena& a) {
 }
 
 void ArenaSlut(NodeArena& a) {
+    NodeBudget* budget = a.budget != nullptr ? a.budget : &default_node_budget();
+    Books& k = budget->books();
     for (auto* b = static_cast<NodeBlock*>(a.blocks); b != nullptr;) {
         NodeBlock* next = b->next;
-        g_arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
+        k.arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
         b->next = b->prev = nullptr;
-        ++g_list_blocks;
+        ++k.list_blocks;
         if (b->live == 0) {
-            ++g_empty_blocks;
-            open_push(b);
-            block_unmap(b);
+            ++k.empty_blocks;
+            open_push(k, b);
+            block_unmap(k, b);
         } else if (b->live < kSlots) {
-            open_push(b);
+            open_push(k, b);
         }
         b = next;
     }
-    g_live += a.taken;
+    k.live += a.taken;
     a = NodeArena{};
+    a.budget = budget;
 }
 
 bool DataRecPlads(std::size_t n) {
-    if (g_fail_alloc_at > 0 && static_cast<std::size_t>(g_fail_alloc_at) <= n) return false;
-    return g_nodes_in_use.load(std::memory_order_relaxed) + n <= node_budget();
+    return DataRecPlads(default_node_budget(), n);
+}
+
+bool DataRecPlads(NodeBudget& budget, std::size_t n) {
+    Books& k = budget.books();
+    if (k.fail_alloc_at > 0 && static_cast<std::size_t>(k.fail_alloc_at) <= n) return false;
+    return k.nodes_in_use.load(std::memory_order_relaxed) + n <= k.budget();
 }
 
 void AdopterDataRec(DataRec* p, std::size_t n) {
-    if (g_fail_alloc_at > 0) g_fail_alloc_at -= static_cast<long>(n);
-    if (g_watch_taken == nullptr) {
-        g_nodes_in_use.store(g_nodes_in_use.load(std::memory_order_relaxed) + n,
+    AdopterDataRec(default_node_budget(), p, n);
+}
+
+void AdopterDataRec(NodeBudget& budget, DataRec* p, std::size_t n) {
+    Books& k = budget.books();
+    if (k.fail_alloc_at > 0) k.fail_alloc_at -= static_cast<long>(n);
+    if (g_watch_taken.load(std::memory_order_relaxed) == nullptr) {
+        k.nodes_in_use.store(k.nodes_in_use.load(std::memory_order_relaxed) + n,
                              std::memory_order_relaxed);
         return;
     }
     for (; n > 0 && p != nullptr; --n, p = p->Next)
-        count_taken(p);
+        count_taken(k, p);
 }
 
 void FriUtaltDataRec(DataRec* p) {
@@ -496,10 +557,10 @@ void FriUtaltDataRec(DataRec* p) {
 
 namespace seam {
 void fail_alloc_at(long n) {
-    g_fail_alloc_at = n;
+    default_node_budget().books().fail_alloc_at = n;
 }
 void set_node_budget(std::size_t nodes) {
-    g_budget_override = nodes;
+    default_node_budget().books().limit = nodes;
 }
 void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*)) {
     g_watch_taken = taken;

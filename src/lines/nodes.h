@@ -7,9 +7,36 @@
 
 #include "lines/lines.h"
 
-// A zeroed node, counted against the memory budget; nullptr when it is used up.
+// The node budget of one list, or of one search run's list: a limit in nodes,
+// the nodes counted against it, and the blocks that hold them. A budget is used
+// by one thread at a time (two runs on two threads take a budget each); the
+// cache of freed blocks is shared by all budgets, under a lock. A budget must
+// outlive the nodes counted against it.
+class NodeBudget {
+  public:
+    // nodes 0: half the physical memory, lowered to half of an address-space or
+    // data limit, taken afresh whenever no node is in use.
+    explicit NodeBudget(std::size_t nodes = 0);
+    ~NodeBudget();
+    NodeBudget(const NodeBudget&) = delete;
+    NodeBudget& operator=(const NodeBudget&) = delete;
+    std::size_t nodes_in_use() const;
+
+    struct Books; // the allocator's own
+    Books& books() const { return *books_; }
+
+  private:
+    Books* books_;
+};
+
+// The process's budget: every list but a search run's that is handed one.
+NodeBudget& default_node_budget();
+
+// A zeroed node, counted against the budget (the process's where none is
+// given); nullptr when it is used up.
 DataRec* NyDataRec();
-// Gives a node back (nullptr: nothing).
+DataRec* NyDataRec(NodeBudget& budget);
+// Gives a node back to the budget it was counted against (nullptr: nothing).
 void FriDataRec(DataRec* p);
 
 // Nodes taken on a thread other than the main one, from blocks of its own: not
@@ -18,26 +45,30 @@ void FriDataRec(DataRec* p);
 struct NodeArena {
     void* blocks = nullptr; // the blocks taken, the one being filled first
     std::size_t taken = 0;  // nodes handed out
+    NodeBudget* budget =
+        nullptr; // the budget they will be counted against (nullptr: the process's)
 };
 // A zeroed node from the arena; nullptr when no block can be had, or when the
 // nodes counted and the nodes of all arenas fill the budget.
 DataRec* ArenaDataRec(NodeArena& a);
-// Main thread, once no thread takes from the arena any more: its blocks become
-// the allocator's; its nodes stay valid, still uncounted.
+// The budget's thread, once no thread takes from the arena any more: its blocks
+// become the budget's; its nodes stay valid, still uncounted.
 void ArenaSlut(NodeArena& a);
-// Main thread: whether the next n NyDataRec calls would all succeed.
+// The budget's thread: whether the next n NyDataRec calls would all succeed.
 bool DataRecPlads(std::size_t n);
-// Main thread: counts n nodes of a closed arena, the chain from p along Next, as
-// n NyDataRec calls would have counted them.
+bool DataRecPlads(NodeBudget& budget, std::size_t n);
+// The budget's thread: counts n nodes of a closed arena, the chain from p along
+// Next, as n NyDataRec calls would have counted them.
 void AdopterDataRec(DataRec* p, std::size_t n);
-// Main thread: gives back the uncounted nodes of a closed arena, the chain from
-// p along Next.
+void AdopterDataRec(NodeBudget& budget, DataRec* p, std::size_t n);
+// The budget's thread: gives back the uncounted nodes of a closed arena, the
+// chain from p along Next.
 void FriUtaltDataRec(DataRec* p);
 
 namespace seam {
-// Makes the n-th node allocation from now fail (0 = never).
+// Makes the n-th node allocation of the process's budget from now fail (0 = never).
 void fail_alloc_at(long n);
-// Sets the budget in nodes (0 = the default from the machine's memory).
+// Sets the process's budget in nodes (0 = the default from the machine's memory).
 void set_node_budget(std::size_t nodes);
 // Calls taken with every node as it is handed out and given with every node
 // as it is freed (nullptr: no call), for checks that follow the live nodes.

@@ -8,11 +8,12 @@
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "screen/keys.h"
+#include "formats/limits.h"
 
 void Hovedmenu() {
     // The current group lives in memory only, for the whole run.
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
+    char PrfFilNavn[kFileNameBuffer] = {};
+    char PrfFilData[kLineBuffer] = {};
 
     static const char* const HelpFiler[] = {"help1", "help2", "help3", "help4",
                                             "help5", "help6", ""};

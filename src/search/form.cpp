@@ -17,21 +17,6 @@ int FeltRaekke(int OrdNr) {
 
 } // namespace
 
-bool GodkendtSogeTegn(int x) {
-    if ((x >= '0' && x <= '9') || (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z')) return true;
-    switch (x) {
-    case 145: // æ
-    case 155: // ø
-    case 134: // å
-    case 146: // Æ
-    case 157: // Ø
-    case 143: // Å
-    case '#':
-    case 207: return true;
-    default: return false;
-    }
-}
-
 void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
                       const char* SogeOrd3, const char* PrfFilData) {
     const char* LinieD1 = DK("SØGEKRITERIER - Indtast søgekriterier");

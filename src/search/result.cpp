@@ -11,6 +11,7 @@
 #include "screen/keys.h"
 #include "search/field.h"
 #include "search/search.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void UdFilTilSti(const char* UdFil, char* Sti) {
     while (*p == SkilleTegn)
         ++p;
     char* s = Sti;
-    for (; *p && s < Sti + 149; ++p)
+    for (; *p && s < Sti + kSaveNameBuffer - 1; ++p)
         *s++ = *p == SkilleTegn ? '/' : *p;
     *s = 0;
 }
@@ -96,9 +97,9 @@ void DisplaySogeResult(DataRec* DataPtr) {
         case key::F7: Hjaelp(HelpBaneForv); break;
         case key::F8: Hjaelp(HelpSogeOrd); break;
         case key::F3: {
-            char UdFil[150] = {};
+            char UdFil[kSaveNameBuffer] = {};
             HentUdFilNavn(UdFil);
-            char Sti[150];
+            char Sti[kSaveNameBuffer];
             UdFilTilSti(UdFil, Sti);
             if (Sti[0]) GemSogeResult(DataPtr, Sti);
             SletData(DataPtr);

@@ -20,6 +20,7 @@
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
+#include "core/search.h"
 #include "core/workers.h"
 #include "support/reference_run.h"
 #include "support/tempdir.h"
@@ -212,38 +213,38 @@ TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
 
 // What a caller's listener hears: every hit's publication and whole fields, and
 // every data file that cannot be opened, in list order.
-struct Lytter : SoegeKrog {
+struct Lytter : SearchListener {
     std::string Hoert;
-    void Hit(const char* Skrift, const ScanFelter& F) override {
-        for (std::string_view v : {std::string_view(Skrift), F.Side, F.BaneForv, F.Text, F.Aar})
+    bool wants_lines() const override { return false; }
+    bool wants_fields() const override { return true; }
+    void on_hit(std::string_view Skrift, const EntryFields& F) override {
+        for (std::string_view v : {Skrift, F.page, F.administration, F.text, F.year})
             (Hoert += v) += '|';
         Hoert += '\n';
     }
-    void KanIkkeAabnes(const char* DataFilNavn) override { (Hoert += DataFilNavn) += '\n'; }
+    void on_unreadable(std::string_view DataFilNavn) override { (Hoert += DataFilNavn) += '\n'; }
 };
 
+// The core's run, which draws nothing: no backend is set.
 std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
-    TestBackend tb;
-    set_backend(&tb);
-    console_reset();
     setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
     char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
     for (int i = 0; i < AntSogeOrd; ++i)
         std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", k[i]);
-    auto Gruppe = [](const std::function<bool(char*, const char*)>& paa_skrift) {
-        return LaesValgteSkrifter("1.PRF", paa_skrift);
-    };
+    SearchRequest R;
+    R.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+    R.group_name = "Gruppe";
+    R.criteria = SogeOrd;
     seam::set_node_budget(H.Budget);
     seam::fail_alloc_at(H.FejlVed);
     Lytter L;
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    const int Stop = SoegeKoersel(Gruppe, "1.PRF", "Gruppe", SogeOrd, DataPtr, Tal, &L);
+    SearchCounts Tal;
+    const int Stop = run_search(R, L, DataPtr, Tal) == SearchOutcome::OutOfMemory ? 1 : 0;
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
     SletData(DataPtr);
-    set_backend(nullptr);
     return std::to_string(Stop) + "\n" + L.Hoert;
 }
 

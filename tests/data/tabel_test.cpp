@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/tabel.h"
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 #include "codepage/cp865.h"
 
 namespace {

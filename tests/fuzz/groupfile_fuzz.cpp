@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "formats/groupfile.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 

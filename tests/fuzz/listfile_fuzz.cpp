@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 

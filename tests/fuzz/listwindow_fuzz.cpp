@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "ui/listwindow.h"
 #include "screen/console.h"
 

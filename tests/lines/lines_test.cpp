@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
 #include "screen/console.h"

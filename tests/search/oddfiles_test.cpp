@@ -13,6 +13,7 @@
 #include "groups/groups.h"
 #include "help/help.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"

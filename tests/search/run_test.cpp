@@ -10,11 +10,13 @@
 
 #include "formats/groupfile.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
 #include "core/scanner.h"
+#include "core/search.h"
 #include "search/search.h"
 #include "search/search_support.h"
 #include "support/tempdir.h"
@@ -267,15 +269,16 @@ TEST_F(RunTest, MemoryRunningOutAtAHeaderLineGoesOn) {
 // the data file and the group file hold them, and every data file that cannot be
 // opened; the list is the one built without the hook.
 TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
-    struct Lytter : SoegeKrog {
+    struct Lytter : SearchListener {
         std::vector<std::string> hoert;
-        void Hit(const char* Skrift, const ScanFelter& F) override {
-            hoert.push_back(std::string(Skrift) + "|" + std::string(F.Side) + "|" +
-                            std::string(F.BaneForv) + "|" + std::string(F.Text) + "|" +
-                            std::string(F.Aar));
+        bool wants_fields() const override { return true; }
+        void on_hit(std::string_view Skrift, const EntryFields& F) override {
+            hoert.push_back(std::string(Skrift) + "|" + std::string(F.page) + "|" +
+                            std::string(F.administration) + "|" + std::string(F.text) + "|" +
+                            std::string(F.year));
         }
-        void KanIkkeAabnes(const char* DataFilNavn) override {
-            hoert.push_back(std::string("kan ikke: ") + DataFilNavn);
+        void on_unreadable(std::string_view DataFilNavn) override {
+            hoert.push_back("kan ikke: " + std::string(DataFilNavn));
         }
     } lytter;
     const std::string titel = "* " + std::string(100, 'T');
@@ -291,10 +294,12 @@ TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
     Tal = {};
 
     char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {"S", "Bro", "", ""};
-    auto Gruppe = [](const std::function<bool(char*, const char*)>& paa_skrift) {
-        return LaesValgteSkrifter("1.PRF", paa_skrift);
-    };
-    ASSERT_EQ(SoegeKoersel(Gruppe, "1.PRF", "Testgruppe", SogeOrd, DataPtr, Tal, &lytter), 0);
+    SearchRequest R;
+    R.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+    R.group_name = "Testgruppe";
+    R.criteria = SogeOrd;
+    SearchCounts Antal;
+    ASSERT_EQ(run_search(R, lytter, DataPtr, Antal), SearchOutcome::Complete);
     EXPECT_EQ(Gemt(), uden);
     EXPECT_EQ(lytter.hoert, (std::vector<std::string>{titel + "|5 a|D S B|" + tekst + "|19\\20",
                                                       titel + "|6|DSB|Bro|", "kan ikke: C.DTA"}));

@@ -12,6 +12,7 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
+#include "ui/notices.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"

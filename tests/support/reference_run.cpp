@@ -8,6 +8,7 @@
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "support/reference_scan.h"
+#include "ui/notices.h"
 
 namespace testsupport {
 

@@ -37,7 +37,19 @@ case_ search/a.cpp '#include "menu/menu.h"' 'a layer above src/search'
 case_ search/a.cpp $'#include "search/x.h"\n#include "groups/g.h"\n#include "help/h.h"\n#include "lines/l.h"\n#include "screen/s.h"' ok
 case_ menu/a.cpp '#include "data/data.h"' 'src/menu and src/data never include each other'
 case_ data/a.cpp '#include "menu/menu.h"' 'src/data and src/menu never include each other'
-case_ data/a.cpp $'#include "search/search.h"\n#include "platform/platform.h"' ok
+case_ data/a.cpp $'#include "core/search.h"\n#include "platform/platform.h"' ok
+case_ data/a.cpp '#include "search/search.h"' 'src/data does not use src/search'
+case_ data/a.cpp '#include "screen/console.h"' "the console is the screens' and menu's alone, not src/data's"
+case_ web/a.cpp $'#include "core/query.h"\n#include "core/output.h"\n#include "formats/groupfile.h"' ok
+case_ web/a.cpp '#include "data/cli.h"' 'src/web and src/data never include each other'
+case_ web/a.cpp '#include "ui/notices.h"' 'src/web does not use src/ui'
+case_ core/a.cpp '#include "screen/console.h"' "core/a.cpp:1: includes \"screen/console.h\": the console is the screens' and menu's alone, not src/core's"
+case_ core/a.cpp '#include "search/search.h"' 'includes "search/search.h" from src/search, a layer above src/core'
+case_ core/a.cpp '#include "ui/notices.h"' 'a layer above src/core'
+case_ core/a.cpp '#include <ncurses.h>' 'core/a.cpp:1: includes curses outside src/screen'
+case_ lines/a.cpp '#include "screen/console.h"' "not src/lines's"
+case_ formats/a.cpp $'#include "lines/lines.h"\n#include "platform/platform.h"\n#include "codepage/cp865.h"' ok
+case_ menu/a.cpp $'#include "search/search.h"\n#include "screen/console.h"\n#include "core/search.h"' ok
 case_ search/a.cpp '#include "tools/x.h"' 'not one of the layers'
 case_ search/a.cpp '#include <curses.h>' 'search/a.cpp:1: includes curses outside src/screen'
 case_ lines/a.cpp '#  include <ncursesw/ncurses.h>' 'includes curses outside src/screen'

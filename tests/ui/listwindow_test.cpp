@@ -15,6 +15,7 @@
 
 #include "screen/console.h"
 #include "screen/test_backend.h"
+#include "ui/notices.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Unicode into code page 865, with the fixed table of replacements.
-#include "data/tegn.h"
+#include "codepage/unicode.h"
 
 #include <cstdio>
 

@@ -1,0 +1,64 @@
+// List lines and table rows of a search's output.
+#include "core/output.h"
+
+#include <algorithm>
+
+#include "codepage/cp865.h"
+
+void append_list_line(std::string& out, const DataRec& line, ListForm form) {
+    if (form == ListForm::Cp865) {
+        out += line.Data;
+        out += " ";
+        out += line.FilNavn;
+        out += "\r\n";
+        return;
+    }
+    cp865::append_text_utf8(out, line.Data);
+    out += '\n';
+}
+
+void append_row(std::string& out, const std::vector<std::string>& fields, RowForm form) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& f = fields[i];
+        if (form == RowForm::Tsv) {
+            if (i > 0) out += '\t';
+            for (char c : f)
+                out += c == '\t' ? ' ' : c;
+            continue;
+        }
+        if (i > 0) out += ',';
+        // A plain loop: find_first_of looks up every byte in the set on its own.
+        if (std::none_of(f.begin(), f.end(),
+                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+            out += f;
+            continue;
+        }
+        out += '"';
+        for (char c : f) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += form == RowForm::Csv ? "\r\n" : "\n";
+}
+
+void append_header_row(std::string& out, RowForm form) {
+    append_row(out, {"titel", "side", "baneforvaltning", "tekst", "år"}, form);
+}
+
+void append_hit_row(std::string& out, std::string_view publication, const EntryFields& fields,
+                    RowForm form) {
+    // The title without its selection mark: the "*" and the blank after it.
+    std::string_view title = publication;
+    if (!title.empty()) title.remove_prefix(1);
+    if (!title.empty() && title[0] == ' ') title.remove_prefix(1);
+    const std::string_view cp[] = {title, fields.page, fields.administration, fields.text,
+                                   fields.year};
+    thread_local std::vector<std::string> utf8(std::size(cp));
+    for (std::size_t i = 0; i < std::size(cp); ++i) {
+        utf8[i].clear();
+        cp865::append_text_utf8(utf8[i], cp[i]);
+    }
+    append_row(out, utf8, form);
+}

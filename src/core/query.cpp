@@ -1,0 +1,90 @@
+// Finding a group and taking a criterion, for the front ends that take a search
+// from outside.
+#include "core/query.h"
+
+#include <cstring>
+#include <vector>
+
+#include "codepage/cp865.h"
+#include "codepage/unicode.h"
+#include "formats/groupfile.h"
+#include "platform/platform.h"
+
+namespace {
+
+// "1.PRF", "1.PRF og 3.PRF", "1.PRF, 3.PRF og 4.PRF".
+std::string enumeration(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " og " : ", ";
+        out += cp865::to_utf8(names[i]);
+    }
+    return out;
+}
+
+// A criterion in messages: its place, and its text in quotes where that is
+// valid UTF-8.
+std::string criterion_name(int index, std::string_view given) {
+    std::string name = index == 0 ? "baneforvaltningen" : "søgeord " + std::to_string(index);
+    char32_t code = 0;
+    for (std::size_t pos = 0;;) {
+        const int n = NaesteTegn(given, pos, code);
+        if (n < 0) return name;
+        if (n == 0) break;
+    }
+    return name + " »" + std::string(given) + "«";
+}
+
+} // namespace
+
+bool find_group(std::string_view given_utf8, std::string& group_file, std::string& message) {
+    const Omsaetning name = Til865(given_utf8, false);
+    if (!name.Fejl.empty()) {
+        message = "GRUPPE: " + name.Fejl;
+        return false;
+    }
+    const std::vector<std::string> files = dir_search("*.PRF");
+    for (const std::string& f : files)
+        if (names_match(f, name.Tekst)) {
+            group_file = f;
+            return true;
+        }
+    std::vector<std::string> found;
+    for (const std::string& f : files)
+        if (read_group_name(f.c_str()) == name.Tekst) found.push_back(f);
+    if (found.size() == 1) {
+        group_file = found[0];
+        return true;
+    }
+    if (found.empty())
+        message = "ingen gruppe hedder »" + std::string(given_utf8) +
+                  "«, og ingen gruppefil har det navn";
+    else
+        message = std::to_string(found.size()) + " grupper hedder »" + std::string(given_utf8) +
+                  "«: " + enumeration(found) + "; angiv gruppefilen i stedet";
+    return false;
+}
+
+bool take_criterion(int index, std::string_view utf8, char field[SogeOrdLaengde],
+                    std::string& message) {
+    const std::string what = criterion_name(index, utf8);
+    const Omsaetning o = Til865(utf8, false);
+    if (!o.Fejl.empty()) {
+        message = what + ": " + o.Fejl;
+        return false;
+    }
+    for (char c : o.Tekst)
+        if (!GodkendtSogeTegn(static_cast<unsigned char>(c))) {
+            message = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
+                      "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre, # og ╧)";
+            return false;
+        }
+    if (o.Tekst.size() > SogeOrdLaengde - 1) {
+        message = what + ": " + std::to_string(o.Tekst.size()) + " tegn, højst " +
+                  std::to_string(SogeOrdLaengde - 1);
+        return false;
+    }
+    std::memcpy(field, o.Tekst.data(), o.Tekst.size());
+    field[o.Tekst.size()] = 0;
+    return true;
+}

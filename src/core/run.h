@@ -1,0 +1,69 @@
+// The state of one search run, shared by the run's two ways of reading: the
+// main thread's file by file (search.cpp) and the join of the workers' files
+// (join.cpp). Internal to src/core/.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/scanner.h"
+#include "core/search.h"
+#include "core/workers.h"
+#include "lines/nodes.h"
+
+namespace search_run {
+
+// A selected publication: its group line up to the backslash (selection mark
+// and title) and its data file.
+struct Publication {
+    std::string line, data_file;
+};
+
+struct Run {
+    const SearchRequest& request;
+    SearchListener& listener;
+    NodeBudget& budget;
+    DataRec*& head;
+    SearchCounts& counts;
+    DataRec* last = nullptr;
+    ScanKoersel scan;
+    SearchCounts told{-1, -1}; // the progress the listener heard last
+    const bool lines_wanted;
+    const bool fields_wanted;
+
+    Run(const SearchRequest& r, SearchListener& l, NodeBudget& b, DataRec*& h, SearchCounts& c)
+        : request(r), listener(l), budget(b), head(h), counts(c), lines_wanted(l.wants_lines()),
+          fields_wanted(l.wants_fields()) {}
+
+    bool stop_requested() const {
+        return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
+    }
+    // Links the chain first..last_new in at the list's end.
+    void link(DataRec* first, DataRec* last_new);
+    // A line of its own node; false after on_out_of_memory when none can be had.
+    bool append(const char* text, std::size_t length);
+    // Lines other than hit lines: a failed append has been told and the run goes
+    // on without the line. Each line is composed in a string of its own, since
+    // the group name and the three keywords together may be longer than a list
+    // line's buffer before the list cuts them to 80 characters.
+    void append(const std::string& line);
+    // The progress as the one-thread reading shows it now.
+    void progress(const SearchCounts& now);
+    // A publication's header, before its first hit line.
+    void header(const Publication& p);
+    // A selected data file that cannot be opened: told in the list, so that it is
+    // not taken for a publication without hits, and to the listener.
+    void unreadable(const Publication& p);
+};
+
+// The files scanned by workers, joined in order. The index of the first file
+// not taken over: a file that cannot be taken over whole as its worker found it
+// (memory would run out in it, its worker ran out, or the run is stopped) is
+// left to the main thread from there on, the nodes of it and of every later
+// file freed.
+// The workers are started (team.Start) and wait for the files, which this gives them.
+std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
+                         Arbejdere& team);
+
+} // namespace search_run

@@ -1,0 +1,196 @@
+// The search run: the list's header, the publications of the source, their data
+// files read by the scanner (by workers side by side where there are several),
+// and the totals.
+#include "core/search.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codepage/cp865.h"
+#include "core/run.h"
+#include "core/workers.h"
+#include "formats/datafiles.h"
+#include "formats/groupfile.h"
+
+namespace search_run {
+
+void Run::link(DataRec* first, DataRec* last_new) {
+    first->Prev = last;
+    if (last != nullptr)
+        last->Next = first;
+    else
+        head = first;
+    last = last_new;
+    last->Next = nullptr;
+}
+
+bool Run::append(const char* text, std::size_t length) {
+    DataRec* p = NyDataRec(budget);
+    if (p == nullptr) {
+        listener.on_out_of_memory();
+        return false;
+    }
+    FyldDataRec(p, text, length);
+    link(p, p);
+    if (lines_wanted) listener.on_line(*p);
+    return true;
+}
+
+void Run::append(const std::string& line) {
+    append(line.data(), std::strlen(line.c_str()));
+}
+
+void Run::progress(const SearchCounts& now) {
+    if (now.lines_read == told.lines_read && now.hits == told.hits) return;
+    told = now;
+    listener.on_progress(now);
+}
+
+void Run::header(const Publication& p) {
+    append(" ");
+    append(p.line);
+}
+
+void Run::unreadable(const Publication& p) {
+    header(p);
+    append(std::string(DK("  Datafilen kan ikke åbnes: ")) + p.data_file);
+    listener.on_unreadable(p.data_file);
+}
+
+} // namespace search_run
+
+namespace {
+
+using search_run::Publication;
+using search_run::Run;
+
+// The scanner's events for one publication on the calling thread: the header on
+// the first hit, the hit lines, and the progress as the line-by-line reading
+// counts it.
+struct PublicationHooks : ScanHooks {
+    Run& run;
+    const Publication& publication;
+    bool header_due = true;
+    EntryFields fields; // the fields of the hit at hand, for the listener
+    PublicationHooks(Run& r, const Publication& p) : run(r), publication(p) {
+        MedFelter = run.fields_wanted;
+    }
+
+    bool Hit(char* line, std::size_t length) override {
+        if (header_due) {
+            header_due = false;
+            run.header(publication);
+        }
+        if (!run.append(line, length)) return false;
+        if (run.fields_wanted)
+            run.listener.on_hit(publication.line, fields);
+        return true;
+    }
+    void Felter(const EntryFields& f) override { fields = f; }
+    void Fremdrift(long long lines_read, long long hits) override {
+        run.progress(SearchCounts{lines_read, hits});
+    }
+    void BlokSlut() override { run.listener.on_idle(); }
+    bool stop_requested() override { return run.stop_requested(); }
+};
+
+enum class FileOutcome { Read, Unreadable, OutOfMemory, Stopped };
+
+FileOutcome search_publication(Run& run, const Publication& p) {
+    PublicationHooks hooks(run, p);
+    const int outcome =
+        ScanDataFil(run.scan, p.data_file.c_str(), run.counts.lines_read, run.counts.hits, hooks);
+    if (outcome == ScanKanIkkeAabnes) {
+        run.unreadable(p);
+        return FileOutcome::Unreadable;
+    }
+    if (outcome == ScanStoppet)
+        return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
+    return FileOutcome::Read;
+}
+
+// The folder's data files in group creation's order, all selected, as nodes
+// counted against the run's budget while the run lasts.
+struct AllDataFiles {
+    DataRec* chain = nullptr;
+    ~AllDataFiles() { SletData(chain); }
+    bool read(NodeBudget& budget, std::vector<Publication>& publications) {
+        if (AlleDataFiler(chain, budget) != ListingOutcome::Listed) return false;
+        for (const DataRec* p = chain; p != nullptr; p = p->Next) {
+            // The title stands in Data before the backslash the listing put behind it.
+            std::string title = p->Data;
+            if (!title.empty() && title.back() == SkilleTegn) title.pop_back();
+            publications.push_back(Publication{"* " + title, p->FilNavn});
+        }
+        return true;
+    }
+};
+
+// The selected publications of a group file; false when it cannot be opened.
+bool read_group(const std::string& group_file, std::vector<Publication>& publications) {
+    return LaesValgteSkrifter(group_file.c_str(), [&](char* line, const char* data_file) {
+               publications.push_back(Publication{line, data_file});
+               return true;
+           }) == 0;
+}
+
+} // namespace
+
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+                         SearchCounts& counts) {
+    NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
+    Run run(request, listener, budget, list, counts);
+    // Every data file of the folder is listed before the list begins.
+    std::vector<Publication> publications;
+    AllDataFiles all;
+    const bool from_group = request.source.kind == PublicationSource::Kind::Group;
+    if (!from_group && !all.read(budget, publications)) {
+        listener.on_out_of_memory();
+        return SearchOutcome::OutOfMemory;
+    }
+    const char* const criteria[AntSogeOrd] = {request.criteria[0], request.criteria[1],
+                                              request.criteria[2], request.criteria[3]};
+    run.append(std::string(DK("Søgning i skriftgruppe '")) + request.group_name + "'");
+    run.append(" ");
+    run.append(DK("Søgekriterier:"));
+    run.append(std::string("- Baneforvaltning: ") + criteria[0]);
+    run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " +
+               criteria[3]);
+
+    // The workers start while the group file is read, so that they are ready for
+    // its first data file; those beyond its files end at once.
+    std::size_t workers = request.max_workers != 0 ? request.max_workers : AntalArbejdere();
+    if (!from_group && workers > publications.size()) workers = publications.size();
+    Arbejdere team;
+    if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget) == 0) workers = 0;
+
+    // The publications first, then their data files, read by the scanner in
+    // blocks with the results the line-by-line reading gives.
+    const bool group_read = !from_group || read_group(request.source.group_file, publications);
+    ScanStart(run.scan, criteria);
+
+    std::size_t i = 0;
+    if (workers > 1 && publications.size() > 1)
+        i = search_run::join_workers(run, publications, team);
+    team.Stop(); // one file or none: the workers end unused
+    FileOutcome last = FileOutcome::Read;
+    for (; i < publications.size(); ++i) {
+        if (run.stop_requested()) {
+            last = FileOutcome::Stopped;
+            break;
+        }
+        last = search_publication(run, publications[i]);
+        if (last == FileOutcome::OutOfMemory || last == FileOutcome::Stopped) break;
+    }
+    if (!group_read)
+        run.append(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + request.source.group_file);
+    if (last == FileOutcome::OutOfMemory) return SearchOutcome::OutOfMemory;
+    if (last == FileOutcome::Stopped) return SearchOutcome::Stopped;
+
+    run.append(" ");
+    run.append(" ");
+    run.append(std::to_string(counts.lines_read) + DK(" linier læst "));
+    run.append(std::to_string(counts.hits) + " hits ");
+    return group_read ? SearchOutcome::Complete : SearchOutcome::GroupUnreadable;
+}

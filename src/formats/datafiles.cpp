@@ -1,0 +1,89 @@
+// The folder's data files with their titles, and the sort of group creation.
+#include "formats/datafiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "formats/limits.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kLinie = kLineBuffer;
+constexpr int kMaxTitel = kCreationTitle; // a title that leaves room for its backslash
+
+// Strict "less" of two title texts in unsigned byte order (strcmp compares the
+// bytes as unsigned char).
+bool before(const char* a, const char* b) {
+    return std::strcmp(a, b) < 0;
+}
+
+// Merges two sorted chains; on equal texts the left one comes first.
+DataRec* merge(DataRec* left, DataRec* right) {
+    DataRec* start = nullptr;
+    DataRec** tail = &start;
+    while (left != nullptr && right != nullptr) {
+        DataRec*& least = before(right->Data, left->Data) ? right : left;
+        *tail = least;
+        tail = &least->Next;
+        least = least->Next;
+    }
+    *tail = left != nullptr ? left : right;
+    return start;
+}
+
+// The title of a data file: its first line with the newline turned into a
+// backslash, or a backslash put after it; a line too long for that is cut so
+// that the text and its backslash stay within 149 characters.
+void read_title(const char* file, char* line) {
+    TextFile* f = text_open(file);
+    text_getline(line, kLinie, f);
+    text_close(f);
+    std::size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == NyLinie) --n;
+    if (n > static_cast<std::size_t>(kMaxTitel)) n = kMaxTitel;
+    line[n] = SkilleTegn;
+    line[n + 1] = 0;
+}
+
+} // namespace
+
+ListingOutcome read_data_files(DataRec*& StartPtr, NodeBudget& budget) {
+    StartPtr = nullptr;
+    DataRec* last = nullptr;
+    for (const std::string& name : dir_search("*.DTA")) {
+        DataRec* p = NyDataRec(budget);
+        if (p == nullptr) {
+            SletData(StartPtr);
+            StartPtr = nullptr;
+            return ListingOutcome::OutOfMemory;
+        }
+        (last == nullptr ? StartPtr : last->Next) = p;
+        last = p;
+        read_title(name.c_str(), p->Data);
+        std::snprintf(p->FilNavn, sizeof p->FilNavn, "%s", name.c_str());
+    }
+    return ListingOutcome::Listed;
+}
+
+ListingOutcome AlleDataFiler(DataRec*& StartPtr, NodeBudget& budget) {
+    if (read_data_files(StartPtr, budget) != ListingOutcome::Listed)
+        return ListingOutcome::OutOfMemory;
+    sort(StartPtr);
+    return ListingOutcome::Listed;
+}
+
+void sort(DataRec*& StartPtr) {
+    if (StartPtr == nullptr || StartPtr->Next == nullptr) return;
+    // Halve the chain: middle ends the first half.
+    DataRec* middle = StartPtr;
+    for (DataRec* fast = StartPtr->Next; fast != nullptr && fast->Next != nullptr;
+         fast = fast->Next->Next)
+        middle = middle->Next;
+    DataRec* second = middle->Next;
+    middle->Next = nullptr;
+    sort(StartPtr);
+    sort(second);
+    StartPtr = merge(StartPtr, second);
+}

@@ -112,11 +112,12 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
 }
 
 // Standard output, gathered into large writes: a line is appended to Buf, then
-// Linie() is called.
+// Linie() is called. While Hold is set, nothing is written yet.
 struct Udskrift {
     std::string Buf;
+    bool Hold = false;
     void Linie() {
-        if (Buf.size() >= 1 << 16) Toem();
+        if (!Hold && Buf.size() >= 1 << 16) Toem();
     }
     void Toem() {
         UdUtf8(Buf);
@@ -124,28 +125,44 @@ struct Udskrift {
     }
 };
 
-// What søg hears of the run: the rows of --csv and --tsv, written as the hits
-// come under the header row, the data files that cannot be opened, and memory
-// running out.
+// What søg hears of the run: the list's lines as text or as F3 saves them, or
+// the rows of --csv and --tsv under the header row, each written as the run
+// hands it over; the data files that cannot be opened, and memory running out.
+// Where the publications come from a group file, the output is held back until
+// the run reads data files, so that a group that cannot be opened writes
+// nothing (its list is the criteria header and the notice).
 class Lytter : public SearchListener {
   public:
-    Lytter(Udskrift& U, bool Raekkevis, RowForm F) : Ud(U), Raekkevis_(Raekkevis), Form(F) {}
-    bool wants_lines() const override { return false; }
+    Lytter(Udskrift& U, Form Ud_, bool FraGruppe)
+        : Ud(U), Raekkevis_(Ud_ == Form::Csv || Ud_ == Form::Tsv),
+          Raekke(Ud_ == Form::Csv ? RowForm::Csv : RowForm::Tsv),
+          Liste(Ud_ == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
+        Ud.Hold = FraGruppe;
+    }
+    bool wants_lines() const override { return !Raekkevis_; }
+    void on_line(const DataRec& Linie) override {
+        append_list_line(Ud.Buf, Linie, Liste);
+        Ud.Linie();
+    }
     bool wants_fields() const override { return Raekkevis_; }
     void on_hit(std::string_view Skrift, const EntryFields& F) override {
+        Ud.Hold = false;
         Hoved();
-        append_hit_row(Ud.Buf, Skrift, F, Form);
+        append_hit_row(Ud.Buf, Skrift, F, Raekke);
         Ud.Linie();
     }
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view DataFilNavn) override {
+        Ud.Hold = false;
         if (Raekkevis_) Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
     }
+    void on_progress(const SearchCounts&) override { Ud.Hold = false; }
+    void on_idle() override { Ud.Hold = false; }
     void on_out_of_memory() override { HukommelseSlapOp = true; }
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
-        append_header_row(Ud.Buf, Form);
+        append_header_row(Ud.Buf, Raekke);
         Ud.Linie();
     }
     bool HukommelseSlapOp = false;
@@ -153,7 +170,8 @@ class Lytter : public SearchListener {
   private:
     Udskrift& Ud;
     const bool Raekkevis_;
-    const RowForm Form;
+    const RowForm Raekke;
+    const ListForm Liste;
     bool HovedSkrevet = false;
 };
 
@@ -177,8 +195,7 @@ int KommandoSoeg(int argc, char** argv) {
     }
 
     Udskrift Ud;
-    const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::Tsv;
-    Lytter L(Ud, Raekkevis, V.Ud == Form::Csv ? RowForm::Csv : RowForm::Tsv);
+    Lytter L(Ud, V.Ud, V.Gruppe != nullptr);
     DataRec* DataPtr = nullptr;
     SearchCounts Tal;
     const SearchOutcome Udfald = run_search(Soegning, L, DataPtr, Tal);
@@ -187,20 +204,12 @@ int KommandoSoeg(int argc, char** argv) {
         return kStatusHukommelse;
     }
 
-    if (Udfald == SearchOutcome::GroupUnreadable) { // before any hit: nothing has been written
+    if (Udfald == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
         SletData(DataPtr);
         Fejlbesked(Utf8(Soegning.source.group_file) + ": kan ikke åbnes");
         return kStatusFejl;
     }
-    if (Raekkevis) {
-        L.Hoved();
-    } else {
-        const ListForm F = V.Ud == Form::Cp865 ? ListForm::Cp865 : ListForm::Text;
-        for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-            append_list_line(Ud.Buf, *p, F);
-            Ud.Linie();
-        }
-    }
+    if (V.Ud == Form::Csv || V.Ud == Form::Tsv) L.Hoved();
     SletData(DataPtr);
     Ud.Toem();
     if (Udfald == SearchOutcome::OutOfMemory || L.HukommelseSlapOp) {

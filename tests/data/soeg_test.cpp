@@ -179,6 +179,52 @@ TEST_F(SoegTest, WithoutAGroupEveryDataFileInCreationsOrder) {
                            Total(11, 4)));
 }
 
+// A list far longer than the writer's buffer, written line by line as the run
+// hands it over, on one thread and on eight workers: the bytes F3 saves, and
+// the same text either way; a data file that cannot be opened in the middle.
+TEST_F(SoegTest, ALongListWrittenAsItIsFoundIsTheListF3Saves) {
+    std::string prf = "Lang\\\r\n";
+    for (int f = 0; f < 30; ++f) {
+        std::string navn = std::to_string(f);
+        navn.insert(0, 1, 'L');
+        navn += ".DTA";
+        prf += "* Skrift ";
+        prf += std::to_string(f);
+        prf += '\\';
+        prf += navn;
+        prf += "\r\n";
+        if (f == 13) continue; // named, but missing
+        std::string data = "Skrift ";
+        data += std::to_string(f);
+        data += "\r\n";
+        for (int i = 0; i < 200; ++i) {
+            data += std::to_string(i);
+            data += "\\DSB\\Remise nr. ";
+            data += std::to_string(f * 1000 + i);
+            data += "\\";
+            data += std::to_string(1910 + i % 90);
+            data += "\r\n";
+        }
+        ASSERT_TRUE(write_bytes(navn, data));
+    }
+    ASSERT_TRUE(write_bytes("1.PRF", prf));
+    const std::string gemt = F3("1.PRF", "Lang", {"DSB", "Remise", "", ""});
+    ASSERT_GT(gemt.size(), 2u << 16); // more than two of the writer's buffers
+    std::string tekst;
+    for (const char* traade : {"1", "8"}) {
+        SCOPED_TRACE(traade);
+        const auto med = [traade] { setenv("KVELTARO_THREADS", traade, 1); };
+        Udfald u = Soeg({"-g", "1.PRF", "--cp865", "-b", "DSB", "Remise"}, med);
+        EXPECT_EQ(u.status, 0);
+        EXPECT_TRUE(u.ud == gemt) << u.ud.size() << " bytes, F3 saves " << gemt.size();
+        u = Soeg({"-g", "1.PRF", "-b", "DSB", "Remise"}, med);
+        EXPECT_EQ(u.status, 0);
+        EXPECT_NE(u.ud.find("  Datafilen kan ikke åbnes: L13.DTA\n"), std::string::npos);
+        if (tekst.empty()) tekst = u.ud;
+        EXPECT_TRUE(u.ud == tekst);
+    }
+}
+
 TEST_F(SoegTest, TextIsUtf8WithLfAndAnEmptyArgumentIsAnEmptyField) {
     Skriv(kGrundFiler);
     Udfald u = Soeg({"-g", "1.PRF", "-b", "DSB", "", "Drejeskive"});

@@ -3,6 +3,7 @@
 // counted, so a longer line reaches them as pieces that each count as a line.
 #include "formats/groupfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,13 @@ void LaesGruppeNavn(const char* FilNavn, char* Ind) {
     text_close(f);
     FjernNyLinie(Ind);
     if (char* skille = std::strchr(Ind, SkilleTegn)) *skille = 0;
+}
+
+CurrentGroup CurrentGroup::of(std::string_view file, std::string_view name) {
+    CurrentGroup g;
+    file.copy(g.file, std::min(file.size(), sizeof g.file - 1));
+    name.copy(g.name, std::min(name.size(), sizeof g.name - 1));
+    return g;
 }
 
 std::string read_group_name(const char* file) {

@@ -5,6 +5,20 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "formats/limits.h"
+
+// The current group: its file's name and its name (line 1 of the file up to its
+// first backslash, as LaesGruppeNavn reads it); an empty file name while none
+// is chosen.
+struct CurrentGroup {
+    char file[kFileNameBuffer] = {};
+    char name[kLineBuffer] = {};
+    bool chosen() const { return file[0] != 0; }
+    // A group of the given names, each cut to its buffer.
+    static CurrentGroup of(std::string_view file, std::string_view name);
+};
 
 // Line 1 of a group file up to its first backslash, read with the delimited line
 // read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "formats/datafiles.h" // sort, beside the listing of the data files
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 
-// The group overview. PrfFilNavn (kFileNameBuffer bytes) and PrfFilData (kLineBuffer bytes) receive
-// the chosen group's file name and name when the user leaves by choosing.
-void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData);
+// The group overview. Gruppe becomes the chosen group when the user leaves by
+// choosing.
+void DisplaySkrifter(CurrentGroup& Gruppe);
 // Group creation: asks for a name and writes a new group file of every data file
 // of the folder. PrefNavn (kLineBuffer bytes) receives the name, NyFilNavn (kFileNameBuffer bytes)
 // the file's name. 0 when the file was written, 1 when not (the user has been told).

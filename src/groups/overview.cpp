@@ -45,7 +45,7 @@ DataRec* LaesGrupper() {
 
 } // namespace
 
-void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
+void DisplaySkrifter(CurrentGroup& Gruppe) {
     const char* LinieC1 = DK("SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe ");
     const char* LinieC24 =
         DK("N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
@@ -65,8 +65,8 @@ void DisplaySkrifter(char* PrfFilNavn, char* PrfFilData) {
         case key::F3:
             // With no group at all there is nothing to choose; the current group stays.
             if (AktuelPtr != nullptr) {
-                std::strcpy(PrfFilData, AktuelPtr->Data);
-                std::strcpy(PrfFilNavn, AktuelPtr->FilNavn);
+                std::strcpy(Gruppe.name, AktuelPtr->Data);
+                std::strcpy(Gruppe.file, AktuelPtr->FilNavn);
             }
             SletData(DataPtr);
             return;

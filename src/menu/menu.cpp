@@ -8,12 +8,10 @@
 #include "screen/console.h"
 #include "codepage/cp865.h"
 #include "screen/keys.h"
-#include "formats/limits.h"
 
 void Hovedmenu() {
     // The current group lives in memory only, for the whole run.
-    char PrfFilNavn[kFileNameBuffer] = {};
-    char PrfFilData[kLineBuffer] = {};
+    CurrentGroup Gruppe;
 
     static const char* const HelpFiler[] = {"help1", "help2", "help3", "help4",
                                             "help5", "help6", ""};
@@ -41,10 +39,10 @@ void Hovedmenu() {
             textbackground(0);
             clrscr();
             return;
-        case '1': DisplaySkrifter(PrfFilNavn, PrfFilData); break;
+        case '1': DisplaySkrifter(Gruppe); break;
         case '2':
-            if (PrfFilNavn[0] == 0) DisplaySkrifter(PrfFilNavn, PrfFilData);
-            DisplaySoegning(PrfFilNavn, PrfFilData);
+            if (!Gruppe.chosen()) DisplaySkrifter(Gruppe);
+            DisplaySoegning(Gruppe);
             break;
         case 'H':
         case 'h':

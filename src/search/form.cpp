@@ -42,7 +42,9 @@ void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* So
     gotoxy(FeltKolonne, FeltRaekke(0));
 }
 
-void DisplaySoegning(const char* PrfFilNavn, const char* PrfFilData) {
+void DisplaySoegning(const CurrentGroup& Gruppe) {
+    const char* PrfFilNavn = Gruppe.file;
+    const char* PrfFilData = Gruppe.name;
     static const char* const HelpFiler[] = {"help4", ""};
     char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
     int OrdNr = 0;

@@ -1,12 +1,13 @@
 // The search screen: the criteria form, the search run and the result viewer.
 #pragma once
 
+#include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "core/criteria.h"
 
 // The criteria form for the current group, then, on Enter on the last field, the
 // search run and the result viewer.
-void DisplaySoegning(const char* PrfFilNavn, const char* PrfFilData);
+void DisplaySoegning(const CurrentGroup& Gruppe);
 // Draws the whole form with the fields' contents; the cursor is left at the start
 // of the first field.
 void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,

@@ -192,4 +192,33 @@ TEST_F(SearchTest, TheStopFlagEndsTheRunWithoutTotals) {
     EXPECT_EQ(std::count(none.list.begin(), none.list.end(), '\n'), 5); // the header alone
 }
 
+// Every data file of the folder, in group creation's order, all selected: the
+// publication is "* " and the whole title, however long the title creation
+// keeps (148 characters), and its list line is cut to 80 as every line is.
+TEST_F(SearchTest, EveryDataFileOfTheFolderWithItsWholeTitle) {
+    const std::string title(200, 'T');
+    ASSERT_TRUE(testsupport::write_bytes("LANG.DTA", title + "\r\n1\\DSB\\Lang remise\\1900\r\n"));
+    struct Hits : SearchListener {
+        std::vector<std::string> publications;
+        bool wants_fields() const override { return true; }
+        void on_hit(std::string_view publication, const EntryFields&) override {
+            if (publications.empty() || publications.back() != publication)
+                publications.emplace_back(publication);
+        }
+    } hits;
+    const Criteria criteria = {"DSB", "remise", "", ""};
+    SearchRequest request;
+    request.group_name = "(alle datafiler)";
+    request.criteria = criteria;
+    DataRec* list = nullptr;
+    SearchCounts counts;
+    ASSERT_EQ(run_search(request, hits, list, counts), SearchOutcome::Complete);
+    const std::string text = text_of(list);
+    SletData(list);
+    // F0.DTA ... F5.DTA ("Skrift 0" ...) sort before LANG.DTA's "TTT...".
+    ASSERT_EQ(hits.publications.size(), 7u);
+    EXPECT_EQ(hits.publications.back(), "* " + title.substr(0, 148));
+    EXPECT_NE(text.find("\n* " + title.substr(0, 78) + "\n"), std::string::npos);
+}
+
 } // namespace

@@ -117,7 +117,7 @@ struct SoegTest : ::testing::Test {
     std::string F3(const char* PrfFilNavn, const char* PrfFilData, const Kriterier& k) {
         tb.script(k.BaneForv + "<Enter>" + k.Ord1 + "<Enter>" + k.Ord2 + "<Enter>" + k.Ord3 +
                   "<Enter><F3>GEMT<Enter>");
-        DisplaySoegning(PrfFilNavn, PrfFilData);
+        DisplaySoegning(CurrentGroup::of(PrfFilNavn, PrfFilData));
         EXPECT_TRUE(tb.done());
         return LaesOgFjern("GEMT");
     }

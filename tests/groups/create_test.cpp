@@ -397,10 +397,10 @@ TEST_F(CreateTest, NamesLongerThanEightAndThreeAreNeverListed) {
     ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
     EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Otte\\ABCDEFGH.DTA\r\n");
 
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
+    CurrentGroup Gruppe;
+    char* PrfFilNavn = Gruppe.file;
     tb.script("<Down><Down><Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    DisplaySkrifter(Gruppe);
     EXPECT_EQ(Raekke(1), "Ny");
     EXPECT_EQ(Raekke(2), "Otte");
     EXPECT_EQ(Raekke(3), "");

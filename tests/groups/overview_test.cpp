@@ -21,12 +21,13 @@ using testsupport::Raekke;
 using testsupport::read_bytes;
 
 struct OverviewTest : testsupport::ScreenTest {
-    char PrfFilNavn[13] = "GAMMEL.PRF";
-    char PrfFilData[150] = "Gammel";
+    CurrentGroup Gruppe = CurrentGroup::of("GAMMEL.PRF", "Gammel");
+    char* PrfFilNavn = Gruppe.file;
+    char* PrfFilData = Gruppe.name;
 
     void Oversigt(const std::string& keys) {
         tb.script(keys);
-        DisplaySkrifter(PrfFilNavn, PrfFilData);
+        DisplaySkrifter(Gruppe);
         EXPECT_TRUE(tb.done()) << screen_dump();
     }
     void TjekValgt(const char* navn, const std::string& data_utf8) {
@@ -203,10 +204,10 @@ TEST_F(OverviewTest, AGroupNameWithABackslashSurvivesTheEditorAsTheOverviewShows
     const std::string Fil = read_bytes("1.PRF");
     EXPECT_EQ(Fil, "Nord\\Syd og meget\r\n  Tog\\TOG.DTA\r\n");
 
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
+    CurrentGroup Gruppe;
+    char* PrfFilData = Gruppe.name;
     tb.script("<Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    DisplaySkrifter(Gruppe);
     EXPECT_STREQ(PrfFilData, "Nord");
 }
 

@@ -52,13 +52,13 @@ TEST_F(FormTest, DrawsTheForm) {
         EXPECT_EQ(c.cells[6][20].bg, 7);
         EXPECT_EQ(c.cells[6][20].fg, 0);
     };
-    DisplaySoegning("1.PRF", searchtest::cp("Damplokomotiver").c_str());
+    DisplaySoegning(CurrentGroup::of("1.PRF", searchtest::cp("Damplokomotiver")));
     EXPECT_EQ(checked, 1) << screen_dump();
 }
 
 TEST_F(FormTest, NoGroupShowsEmptyQuotes) {
     tb.script("<Esc>");
-    DisplaySoegning("", "");
+    DisplaySoegning(CurrentGroup{});
     EXPECT_EQ(screen_row_utf8(3), "Søgning i skriftgruppe ''");
 }
 
@@ -102,7 +102,7 @@ TEST_F(FormTest, EditingKeys) {
         console_reset();
         tb.script(r.keys);
         tb.script("<Esc>");
-        DisplaySoegning("", "");
+        DisplaySoegning(CurrentGroup{});
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Felt(i), r.felt[i]) << i << "\n" << screen_dump();
         EXPECT_EQ(console().cur_x, r.x);
@@ -113,19 +113,19 @@ TEST_F(FormTest, EditingKeys) {
 
 TEST_F(FormTest, FortyNineCharactersFillAField) {
     tb.script(k49 + "bc<Esc>");
-    DisplaySoegning("", "");
+    DisplaySoegning(CurrentGroup{});
     EXPECT_EQ(Felt(0), k49);
     EXPECT_EQ(console().cur_x, 70);
     tb.script(k49 + "<Left>b<Right><Right>c<Esc>");
     console_reset();
-    DisplaySoegning("", "");
+    DisplaySoegning(CurrentGroup{});
     EXPECT_EQ(Felt(0), k49.substr(0, 48) + "b");
     EXPECT_EQ(console().cur_x, 70);
 }
 
 TEST_F(FormTest, DelLeavesABlankCellAndMovesTheRestLeft) {
     tb.script("abcd<Left><Left><Left><Del><Esc>");
-    DisplaySoegning("", "");
+    DisplaySoegning(CurrentGroup{});
     EXPECT_EQ(screen_row(7).substr(20, 5), "acd  ");
     EXPECT_EQ(console().cells[6][23].bg, 7); // where the d stood
 }
@@ -142,7 +142,7 @@ TEST_F(FormTest, HelpKeysRedrawAndResumeInTheFirstField) {
                 titel = screen_row_utf8(1);
         };
         tb.script(std::string("ab<Down>cd<Down>ef") + hjaelp + "<Esc>X<Esc>");
-        DisplaySoegning("", "");
+        DisplaySoegning(CurrentGroup{});
         tb.on_read = nullptr;
         EXPECT_EQ(titel, "HJÆLP TIL KVELTARO");
         EXPECT_EQ(screen_row_utf8(1), "SØGEKRITERIER - Indtast søgekriterier");
@@ -158,7 +158,7 @@ TEST_F(FormTest, EscAndF3LeaveWithoutASearch) {
     for (const char* ud : {"<Esc>", "<F3>"}) {
         console_reset();
         tb.script(std::string("DSB") + ud);
-        DisplaySoegning("", "");
+        DisplaySoegning(CurrentGroup{});
         EXPECT_TRUE(tb.done());
         EXPECT_EQ(screen_row_utf8(1), "SØGEKRITERIER - Indtast søgekriterier");
     }
@@ -175,7 +175,7 @@ TEST_F(FormTest, EnterOnTheLastFieldSearches) {
                      "|" + screen_row_utf8(11);
     };
     tb.script("<Enter><Enter><Enter>Remise<Enter><Esc>");
-    DisplaySoegning("", "");
+    DisplaySoegning(CurrentGroup{});
     EXPECT_TRUE(tb.done());
     EXPECT_EQ(viewer, "Søgning i skriftgruppe ''|- Søgeord:   Remise|  Skriftgruppen kan ikke "
                       "åbnes:|0 linier læst");

@@ -96,10 +96,10 @@ TEST_F(OddFiles, FoldersInPlaceOfGroupAndHelpFiles) {
     DisplayPrefFil("G.PRF");
     EXPECT_NE(screen_dump().find("ikke gemt"), std::string::npos) << screen_dump();
     // The overview lists no folder: it creates the first group, of the one data file.
-    char PrfFilNavn[13] = {};
-    char PrfFilData[150] = {};
+    CurrentGroup Gruppe;
+    char* PrfFilNavn = Gruppe.file;
     tb.script("Ny<Enter><F1><Esc><Enter>");
-    DisplaySkrifter(PrfFilNavn, PrfFilData);
+    DisplaySkrifter(Gruppe);
     EXPECT_TRUE(tb.done()) << screen_dump();
     EXPECT_STREQ(PrfFilNavn, "1.PRF");
     EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Tog\\TOG.DTA\r\n");

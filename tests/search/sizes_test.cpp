@@ -113,10 +113,10 @@ TEST_F(Sizes, EmptyAndHugeGroupFilesInOverviewEditorAndSearch) {
         SCOPED_TRACE(c.hvad);
         ASSERT_TRUE(write_bytes("G.PRF", c.bytes));
         // The overview shows the group's name.
-        char PrfFilNavn[13] = {};
-        char PrfFilData[150] = {};
+        CurrentGroup Gruppe;
+        char* PrfFilNavn = Gruppe.file;
         tb.script("<Down><Enter>");
-        DisplaySkrifter(PrfFilNavn, PrfFilData);
+        DisplaySkrifter(Gruppe);
         EXPECT_EQ(Raekke(1), c.navn);
         EXPECT_STREQ(PrfFilNavn, "G.PRF");
         // The editor pages to the end and saves the file as it was.

@@ -36,7 +36,7 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
     names.reserve(publications.size());
     for (const Publication& p : publications)
         names.push_back(p.data_file);
-    team.Filer(names);
+    team.give_files(names);
     RecentHits recent;
     std::size_t i = 0;
     for (; i < publications.size(); ++i) {

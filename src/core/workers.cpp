@@ -17,10 +17,10 @@ namespace {
 constexpr std::size_t kMaxArbejdere = 64;
 // The bytes of the files scanned and not yet taken over, per worker, that the
 // workers may run ahead of the join: as many as 64 files of 1 MB.
-constexpr long long kForanBytes = 64ll << 20;
+constexpr long long kAheadBytes = 64ll << 20;
 // A take: files up to about 1 MiB in all, at most 64 of them, at least one.
-constexpr long long kTagBytes = 1ll << 20;
-constexpr std::size_t kTagFiler = 64;
+constexpr long long kTakeBytes = 1ll << 20;
+constexpr std::size_t kTakeFiles = 64;
 
 // A worker's events for one file: the hit lines into its arena, the line of
 // each of the last hits, and the fields where they are wanted. The progress
@@ -104,7 +104,7 @@ EntryFields FeltLaeser::Naeste() {
 std::size_t Arbejdere::Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
                              NodeBudget& Budget) {
     MedFelter = Felter;
-    Graense = static_cast<long long>(Antal) * kForanBytes;
+    Graense = static_cast<long long>(Antal) * kAheadBytes;
     for (std::size_t i = 0; i < Antal; ++i) {
         auto A = std::make_unique<Arbejder>();
         A->Hjem = this;
@@ -120,7 +120,7 @@ std::size_t Arbejdere::Start(const char* const SogeOrd[4], bool Felter, std::siz
     return Hold.size();
 }
 
-void Arbejdere::Filer(const std::vector<std::string>& Navnene) {
+void Arbejdere::give_files(const std::vector<std::string>& Navnene) {
     {
         std::lock_guard<std::mutex> l(Mx);
         Navne = &Navnene;
@@ -128,55 +128,55 @@ void Arbejdere::Filer(const std::vector<std::string>& Navnene) {
         Klar.reset(new std::atomic<unsigned char>[Navnene.size()]);
         for (std::size_t i = 0; i < Navnene.size(); ++i)
             Klar[i].store(0, std::memory_order_relaxed);
-        FilerGivet = true;
+        files_given = true;
     }
-    FilerCv.notify_all();
+    files_cv.notify_all();
 }
 
 // Until the files are given; false when the workers were stopped first.
-bool Arbejdere::VentPaaFiler() {
+bool Arbejdere::wait_for_files() {
     std::unique_lock<std::mutex> l(Mx);
-    FilerCv.wait(l, [this] { return FilerGivet || Stoppet; });
+    files_cv.wait(l, [this] { return files_given || Stoppet; });
     return !Stoppet;
 }
 
 // Until the bytes ahead of the join fall below the bound; false when stopped.
 // The main thread looks for sleepers after each take-over, and a sleeper looks
 // at the bytes after it has said it sleeps: one of them sees the other.
-bool Arbejdere::VentPaaPlads() {
-    if (Foran.load() < Graense) return !StopFlag.load();
+bool Arbejdere::wait_for_room() {
+    if (bytes_ahead.load() < Graense) return !StopFlag.load();
     std::unique_lock<std::mutex> l(Mx);
-    ++PladsVentere;
-    PladsCv.wait(l, [this] { return Stoppet || Foran.load() < Graense; });
-    --PladsVentere;
+    ++room_waiters;
+    PladsCv.wait(l, [this] { return Stoppet || bytes_ahead.load() < Graense; });
+    --room_waiters;
     return !Stoppet;
 }
 
 void* Arbejdere::Koer(void* a) {
     Arbejder& A = *static_cast<Arbejder*>(a);
     Arbejdere& H = *A.Hjem;
-    if (!H.VentPaaFiler()) return nullptr;
+    if (!H.wait_for_files()) return nullptr;
     const std::size_t n = H.Fundene.size();
-    std::size_t tag = 1; // files per take, from the sizes of the files of the last one
-    while (H.VentPaaPlads()) {
-        const std::size_t b = H.Naeste.fetch_add(tag);
+    std::size_t take = 1; // files per take, from the sizes of the files of the last one
+    while (H.wait_for_room()) {
+        const std::size_t b = H.Naeste.fetch_add(take);
         if (b >= n) break;
-        const std::size_t e = b + tag < n ? b + tag : n;
+        const std::size_t e = b + take < n ? b + take : n;
         long long bytes = 0;
         for (std::size_t i = b; i < e && !H.StopFlag.load(std::memory_order_relaxed); ++i) {
             H.Scan(A, i);
             bytes += H.Fundene[i].Bytes;
-            H.Foran.fetch_add(H.Fundene[i].Bytes);
+            H.bytes_ahead.fetch_add(H.Fundene[i].Bytes);
             H.Klar[i].store(1);
-            if (H.VenterPaa.load() == i) {
+            if (H.join_waits_for.load() == i) {
                 { std::lock_guard<std::mutex> l(H.Mx); }
                 H.KlarCv.notify_one();
             }
         }
         const long long mean = bytes / static_cast<long long>(e - b); // 0 when stopped
-        tag = mean <= 0 || kTagBytes / mean >= static_cast<long long>(kTagFiler)
-                  ? kTagFiler
-                  : static_cast<std::size_t>(kTagBytes / mean > 1 ? kTagBytes / mean : 1);
+        take = mean <= 0 || kTakeBytes / mean >= static_cast<long long>(kTakeFiles)
+                  ? kTakeFiles
+                  : static_cast<std::size_t>(kTakeBytes / mean > 1 ? kTakeBytes / mean : 1);
     }
     return nullptr;
 }
@@ -195,16 +195,16 @@ void Arbejdere::Scan(Arbejder& A, std::size_t i) {
 bool Arbejdere::Vent(std::size_t i, int Ms) {
     if (Klar[i].load()) return true;
     std::unique_lock<std::mutex> l(Mx);
-    VenterPaa.store(i);
-    const bool klar =
+    join_waits_for.store(i);
+    const bool ready =
         KlarCv.wait_for(l, std::chrono::milliseconds(Ms), [&] { return Klar[i].load() != 0; });
-    VenterPaa.store(SIZE_MAX);
-    return klar;
+    join_waits_for.store(SIZE_MAX);
+    return ready;
 }
 
 void Arbejdere::Overtaget(std::size_t i) {
-    Foran.fetch_sub(Fundene[i].Bytes);
-    if (PladsVentere.load() > 0) {
+    bytes_ahead.fetch_sub(Fundene[i].Bytes);
+    if (room_waiters.load() > 0) {
         { std::lock_guard<std::mutex> l(Mx); }
         PladsCv.notify_all();
     }
@@ -218,7 +218,7 @@ void Arbejdere::Stop() {
         StopFlag = true;
     }
     PladsCv.notify_all();
-    FilerCv.notify_all();
+    files_cv.notify_all();
     for (auto& A : Hold) {
         pthread_join(A->Traad, nullptr);
         ArenaSlut(A->Arena);

@@ -56,7 +56,7 @@ class Arbejdere {
                       NodeBudget& Budget);
     // The data files Navne, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
-    void Filer(const std::vector<std::string>& Navne);
+    void give_files(const std::vector<std::string>& Navne);
     // Whether file i is done, waiting for it at most about Ms milliseconds.
     bool Vent(std::size_t i, int Ms);
     FilFund& Fund(std::size_t i) { return Fundene[i]; }
@@ -75,21 +75,21 @@ class Arbejdere {
     };
     static void* Koer(void* a);
     void Scan(Arbejder& A, std::size_t i);
-    bool VentPaaFiler();
-    bool VentPaaPlads();
+    bool wait_for_files();
+    bool wait_for_room();
 
     const std::vector<std::string>* Navne = nullptr;
     std::vector<FilFund> Fundene;
     std::unique_ptr<std::atomic<unsigned char>[]> Klar; // file i done
     std::vector<std::unique_ptr<Arbejder>> Hold;
     bool MedFelter = false;
-    bool FilerGivet = false, Stoppet = false; // under Mx
+    bool files_given = false, Stoppet = false; // under Mx
     std::atomic<std::size_t> Naeste{0};     // the next file not yet taken by a worker
-    std::atomic<long long> Foran{0};        // bytes scanned and not yet taken over
-    long long Graense = 0;                  // workers take files while Foran is below it
-    std::atomic<std::size_t> VenterPaa{SIZE_MAX}; // the file the main thread waits for
-    std::atomic<int> PladsVentere{0};       // workers waiting for Foran to fall
+    std::atomic<long long> bytes_ahead{0};        // bytes scanned and not yet taken over
+    long long Graense = 0;                  // workers take files while bytes_ahead is below it
+    std::atomic<std::size_t> join_waits_for{SIZE_MAX}; // the file the main thread waits for
+    std::atomic<int> room_waiters{0};       // workers waiting for bytes_ahead to fall
     std::mutex Mx;
-    std::condition_variable KlarCv, PladsCv, FilerCv;
+    std::condition_variable KlarCv, PladsCv, files_cv;
     std::atomic<bool> StopFlag{false}; // read by the workers' hit hooks without the lock
 };

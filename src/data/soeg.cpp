@@ -112,12 +112,12 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
 }
 
 // Standard output, gathered into large writes: a line is appended to Buf, then
-// Linie() is called. While Hold is set, nothing is written yet.
+// Linie() is called. While hold is set, nothing is written yet.
 struct Udskrift {
     std::string Buf;
-    bool Hold = false;
+    bool hold = false;
     void Linie() {
-        if (!Hold && Buf.size() >= 1 << 16) Toem();
+        if (!hold && Buf.size() >= 1 << 16) Toem();
     }
     void Toem() {
         UdUtf8(Buf);
@@ -133,36 +133,36 @@ struct Udskrift {
 // nothing (its list is the criteria header and the notice).
 class Lytter : public SearchListener {
   public:
-    Lytter(Udskrift& U, Form Ud_, bool FraGruppe)
-        : Ud(U), Raekkevis_(Ud_ == Form::Csv || Ud_ == Form::Tsv),
-          Raekke(Ud_ == Form::Csv ? RowForm::Csv : RowForm::Tsv),
-          Liste(Ud_ == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
-        Ud.Hold = FraGruppe;
+    Lytter(Udskrift& U, Form form, bool from_group)
+        : Ud(U), Raekkevis_(form == Form::Csv || form == Form::Tsv),
+          row_form(form == Form::Csv ? RowForm::Csv : RowForm::Tsv),
+          list_form(form == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
+        Ud.hold = from_group;
     }
     bool wants_lines() const override { return !Raekkevis_; }
     void on_line(const DataRec& Linie) override {
-        append_list_line(Ud.Buf, Linie, Liste);
+        append_list_line(Ud.Buf, Linie, list_form);
         Ud.Linie();
     }
     bool wants_fields() const override { return Raekkevis_; }
     void on_hit(std::string_view Skrift, const EntryFields& F) override {
-        Ud.Hold = false;
+        Ud.hold = false;
         Hoved();
-        append_hit_row(Ud.Buf, Skrift, F, Raekke);
+        append_hit_row(Ud.Buf, Skrift, F, row_form);
         Ud.Linie();
     }
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view DataFilNavn) override {
-        Ud.Hold = false;
+        Ud.hold = false;
         if (Raekkevis_) Fejlbesked(Utf8(DataFilNavn) + ": kan ikke åbnes");
     }
-    void on_progress(const SearchCounts&) override { Ud.Hold = false; }
-    void on_idle() override { Ud.Hold = false; }
+    void on_progress(const SearchCounts&) override { Ud.hold = false; }
+    void on_idle() override { Ud.hold = false; }
     void on_out_of_memory() override { HukommelseSlapOp = true; }
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
-        append_header_row(Ud.Buf, Raekke);
+        append_header_row(Ud.Buf, row_form);
         Ud.Linie();
     }
     bool HukommelseSlapOp = false;
@@ -170,8 +170,8 @@ class Lytter : public SearchListener {
   private:
     Udskrift& Ud;
     const bool Raekkevis_;
-    const RowForm Raekke;
-    const ListForm Liste;
+    const RowForm row_form;
+    const ListForm list_form;
     bool HovedSkrevet = false;
 };
 

@@ -171,21 +171,21 @@ struct ManyFilesTest : ::testing::Test {
         ASSERT_TRUE(dir.ok());
         std::string prf = "Gruppe\\\r\n";
         for (unsigned i = 0; i < 10000; ++i) {
-            std::string navn = std::to_string(i);
-            navn.insert(0, 1, 'M');
-            navn += ".DTA";
-            std::string paa_disk = navn;
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'M');
+            name += ".DTA";
+            std::string on_disk = name;
             if (i % 997 == 3)
-                for (char& c : paa_disk)
+                for (char& c : on_disk)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (i % 1999 != 5) {
                 ASSERT_TRUE(testsupport::write_bytes(
-                    paa_disk, i % 613 == 1 ? std::string() : Korpus(i + 1, i % 5, i % 89 == 0)));
+                    on_disk, i % 613 == 1 ? std::string() : Korpus(i + 1, i % 5, i % 89 == 0)));
             }
             prf += "* Titel ";
             prf += std::to_string(i);
             prf += '\\';
-            prf += navn;
+            prf += name;
             prf += "\r\n";
         }
         ASSERT_TRUE(testsupport::write_bytes("1.PRF", prf));
@@ -196,11 +196,11 @@ TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
     const struct {
         const char* const* k;
         Hukommelse h;
-    } Tilfaelde[] = {{kKriterier[0], {}},
+    } cases[] = {{kKriterier[0], {}},
                      {kKriterier[0], {3000, 0}},
                      {kKriterier[2], {0, 9000}},
                      {kKriterier[3], {7, 0}}};
-    for (const auto& c : Tilfaelde) {
+    for (const auto& c : cases) {
         const Udfald ref = Koer(0, c.k, c.h);
         for (int t : {1, 2, 8}) {
             const Udfald u = Koer(t, c.k, c.h);

@@ -185,13 +185,13 @@ TEST_F(SoegTest, WithoutAGroupEveryDataFileInCreationsOrder) {
 TEST_F(SoegTest, ALongListWrittenAsItIsFoundIsTheListF3Saves) {
     std::string prf = "Lang\\\r\n";
     for (int f = 0; f < 30; ++f) {
-        std::string navn = std::to_string(f);
-        navn.insert(0, 1, 'L');
-        navn += ".DTA";
+        std::string name = std::to_string(f);
+        name.insert(0, 1, 'L');
+        name += ".DTA";
         prf += "* Skrift ";
         prf += std::to_string(f);
         prf += '\\';
-        prf += navn;
+        prf += name;
         prf += "\r\n";
         if (f == 13) continue; // named, but missing
         std::string data = "Skrift ";
@@ -205,23 +205,23 @@ TEST_F(SoegTest, ALongListWrittenAsItIsFoundIsTheListF3Saves) {
             data += std::to_string(1910 + i % 90);
             data += "\r\n";
         }
-        ASSERT_TRUE(write_bytes(navn, data));
+        ASSERT_TRUE(write_bytes(name, data));
     }
     ASSERT_TRUE(write_bytes("1.PRF", prf));
-    const std::string gemt = F3("1.PRF", "Lang", {"DSB", "Remise", "", ""});
-    ASSERT_GT(gemt.size(), 2u << 16); // more than two of the writer's buffers
-    std::string tekst;
-    for (const char* traade : {"1", "8"}) {
-        SCOPED_TRACE(traade);
-        const auto med = [traade] { setenv("KVELTARO_THREADS", traade, 1); };
-        Udfald u = Soeg({"-g", "1.PRF", "--cp865", "-b", "DSB", "Remise"}, med);
+    const std::string saved = F3("1.PRF", "Lang", {"DSB", "Remise", "", ""});
+    ASSERT_GT(saved.size(), 2u << 16); // more than two of the writer's buffers
+    std::string text;
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(threads);
+        const auto with_threads = [threads] { setenv("KVELTARO_THREADS", threads, 1); };
+        Udfald u = Soeg({"-g", "1.PRF", "--cp865", "-b", "DSB", "Remise"}, with_threads);
         EXPECT_EQ(u.status, 0);
-        EXPECT_TRUE(u.ud == gemt) << u.ud.size() << " bytes, F3 saves " << gemt.size();
-        u = Soeg({"-g", "1.PRF", "-b", "DSB", "Remise"}, med);
+        EXPECT_TRUE(u.ud == saved) << u.ud.size() << " bytes, F3 saves " << saved.size();
+        u = Soeg({"-g", "1.PRF", "-b", "DSB", "Remise"}, with_threads);
         EXPECT_EQ(u.status, 0);
         EXPECT_NE(u.ud.find("  Datafilen kan ikke åbnes: L13.DTA\n"), std::string::npos);
-        if (tekst.empty()) tekst = u.ud;
-        EXPECT_TRUE(u.ud == tekst);
+        if (text.empty()) text = u.ud;
+        EXPECT_TRUE(u.ud == text);
     }
 }
 

@@ -3,6 +3,7 @@
 // and the totals.
 #include "core/search.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,8 +84,7 @@ struct PublicationHooks : ScanHooks {
             run.header(publication);
         }
         if (!run.append(line, length)) return false;
-        if (run.fields_wanted)
-            run.listener.on_hit(publication.line, fields);
+        if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
         return true;
     }
     void Felter(const EntryFields& f) override { fields = f; }
@@ -139,6 +139,7 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                          SearchCounts& counts) {
+    assert(request.criteria != nullptr); // the four fields, "" where not given
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
     Run run(request, listener, budget, list, counts);
     // Every data file of the folder is listed before the list begins.

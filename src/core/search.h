@@ -70,13 +70,16 @@ class NodeBudget;
 
 struct SearchRequest {
     PublicationSource source;
-    std::string group_name; // shown in the list's first line "Søgning i skriftgruppe '...'"
-    const char (*criteria)[SogeOrdLaengde] = nullptr; // field 0 the administration, 1-3 the
-                                                      // keywords (code page 865; "" = not given)
-    std::size_t max_workers = 0;                      // 0: the default (AntalArbejdere)
-    NodeBudget* budget = nullptr;                     // nullptr: the process's default budget
-    const std::atomic<bool>* stop =
-        nullptr; // raised by another thread: the run ends with Stopped soon
+    // Shown in the list's first line "Søgning i skriftgruppe '...'".
+    std::string group_name;
+    // Required: field 0 the administration, 1-3 the keywords (code page 865; "" = not given).
+    const char (*criteria)[SogeOrdLaengde] = nullptr;
+    // 0: the default (AntalArbejdere: the processors; one where the address space is limited).
+    std::size_t max_workers = 0;
+    // nullptr: the process's default budget.
+    NodeBudget* budget = nullptr;
+    // Raised by another thread: the run ends with Stopped soon (at the end of a block).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Runs the search; `list` (null on entry) receives the result list, which the

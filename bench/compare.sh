@@ -73,7 +73,11 @@ cd "$folder"
 # backslash, without the line end.
 mapfile -t files < <(LC_ALL=C sed -n 's/\r$//; /^\*/{s/^[^\\]*\\//;p}' "$group")
 [ ${#files[@]} -gt 0 ] || { echo "no selected data files in $group" >&2; exit 1; }
-bytes=$(printf '%s\0' "${files[@]}" | xargs -0 cat -- | wc -c) # and the files are warm
+# Their bytes, and the files are warm; the peers take the names as they stand.
+bytes=$(printf '%s\0' "${files[@]}" | xargs -0 cat -- | wc -c) || {
+    echo "the selected files cannot all be read by their names in $group (grep and rg take them as they stand)" >&2
+    exit 1
+}
 
 # The peers' file arguments: the names, or the folder where the names do not
 # fit on one command line (tried with env, as the peers are started).
@@ -186,9 +190,10 @@ for setting in $settings; do
     for ((t = 0; t < ${#tools[@]}; ++t)); do
         rj1=- rall=-
         [ $have_rg = 1 ] && rj1=$(calc "${med[$t]} / ${med[3]}") rall=$(calc "${med[$t]} / ${med[4]}")
+        [ "$rj1" = - ] || rj1=$(printf '%.2f' "$rj1")
+        [ "$rall" = - ] || rall=$(printf '%.2f' "$rall")
         printf '%-20s %9.3f %8.2f %10s %8s\n' "${tools[$t]}" "${med[$t]}" \
-            "$(calc "$bytes / ${med[$t]} / 1000000000")" "$(printf '%.2f' "$rj1" 2> /dev/null || echo -)" \
-            "$(printf '%.2f' "$rall" 2> /dev/null || echo -)"
+            "$(calc "$bytes / ${med[$t]} / 1000000000")" "$rj1" "$rall"
     done
     printf 'kveltaro-data søg ÷ kveltaro-bench: %.2f' "$(calc "${med[1]} / ${med[0]}")"
     [ $have_rg = 1 ] && printf ',  ÷ rg -F | cat: %.2f' "$(calc "${med[1]} / ${med[5]}")"

@@ -63,15 +63,21 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             DataRec* first = found.Foerst;
             run.link(found.Foerst, found.Sidst);
             found.Foerst = found.Sidst = nullptr;
-            if (run.lines_wanted || run.fields_wanted) {
+            // The lines as their text, made by the worker, or each line.
+            const bool as_text = run.line_text != nullptr;
+            if (as_text) {
+                run.listener.on_text(found.Text);
+                std::string().swap(found.Text); // gives its memory back, as = would not
+            }
+            if ((run.lines_wanted && !as_text) || run.fields_wanted) {
                 // Each hit right after its line, as the one-thread run tells them.
                 FeltLaeser reader{found.Felter};
                 for (DataRec* line = first; line != nullptr; line = line->Next) {
-                    if (run.lines_wanted) run.listener.on_line(*line);
+                    if (run.lines_wanted && !as_text) run.listener.on_line(*line);
                     if (!run.fields_wanted) continue;
                     run.listener.on_hit(p.line, reader.Naeste());
                 }
-                found.Felter = std::string();
+                std::string().swap(found.Felter);
             }
             const long long from =
                 found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;

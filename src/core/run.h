@@ -31,10 +31,13 @@ struct Run {
     SearchCounts told{-1, -1}; // the progress the listener heard last
     const bool lines_wanted;
     const bool fields_wanted;
+    // The hit lines' text made by the workers, where lines and no fields are wanted.
+    const SearchListener::LineText line_text;
 
     Run(const SearchRequest& r, SearchListener& l, NodeBudget& b, DataRec*& h, SearchCounts& c)
         : request(r), listener(l), budget(b), head(h), counts(c), lines_wanted(l.wants_lines()),
-          fields_wanted(l.wants_fields()) {}
+          fields_wanted(l.wants_fields()),
+          line_text(lines_wanted && !fields_wanted ? l.line_text() : nullptr) {}
 
     bool stop_requested() const {
         return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);

@@ -164,7 +164,8 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     std::size_t workers = request.max_workers != 0 ? request.max_workers : AntalArbejdere();
     if (!from_group && workers > publications.size()) workers = publications.size();
     Arbejdere team;
-    if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget) == 0) workers = 0;
+    if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget, run.line_text) == 0)
+        workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.

@@ -21,6 +21,9 @@ constexpr long long kAheadBytes = 64ll << 20;
 // A take: files up to about 1 MiB in all, at most 64 of them, at least one.
 constexpr long long kTakeBytes = 1ll << 20;
 constexpr std::size_t kTakeFiles = 64;
+// The hit lines' text made and not yet taken over, of all workers together: the
+// memory it takes comes on top of the list's, so that it is held to this.
+constexpr long long kTextAheadBytes = 16ll << 20;
 
 // A worker's events for one file: the hit lines into its arena, the line of
 // each of the last hits, and the fields where they are wanted. The progress
@@ -31,8 +34,11 @@ struct ArbejderKrog : ScanHooks {
     const long long& Linier; // the file's lines so far, the hit's line included
     const std::atomic<bool>& Stop;
     long long Antal = 0; // hit lines stored
-    ArbejderKrog(FilFund& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m)
-        : F(f), Arena(a), Linier(l), Stop(s) {
+    const SearchListener::LineText Text;
+    std::string& Made; // the text made so far, in the worker's buffer
+    ArbejderKrog(FilFund& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m,
+                 SearchListener::LineText t, std::string& made)
+        : F(f), Arena(a), Linier(l), Stop(s), Text(t), Made(made) {
         MedFelter = m;
     }
 
@@ -47,6 +53,7 @@ struct ArbejderKrog : ScanHooks {
         DataRec* p = ArenaDataRec(Arena);
         if (p == nullptr) return false;
         FyldDataRec(p, Linie, Laengde);
+        if (Text != nullptr) Text(Made, *p);
         p->Prev = F.Sidst;
         p->Next = nullptr;
         if (F.Sidst != nullptr)
@@ -102,8 +109,9 @@ EntryFields FeltLaeser::Naeste() {
 }
 
 std::size_t Arbejdere::Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
-                             NodeBudget& Budget) {
+                             NodeBudget& Budget, SearchListener::LineText Text) {
     MedFelter = Felter;
+    line_text = Text;
     Graense = static_cast<long long>(Antal) * kAheadBytes;
     for (std::size_t i = 0; i < Antal; ++i) {
         auto A = std::make_unique<Arbejder>();
@@ -144,10 +152,13 @@ bool Arbejdere::wait_for_files() {
 // The main thread looks for sleepers after each take-over, and a sleeper looks
 // at the bytes after it has said it sleeps: one of them sees the other.
 bool Arbejdere::wait_for_room() {
-    if (bytes_ahead.load() < Graense) return !StopFlag.load();
+    const auto room = [this] {
+        return bytes_ahead.load() < Graense && text_ahead.load() < kTextAheadBytes;
+    };
+    if (room()) return !StopFlag.load();
     std::unique_lock<std::mutex> l(Mx);
     ++room_waiters;
-    PladsCv.wait(l, [this] { return Stoppet || bytes_ahead.load() < Graense; });
+    PladsCv.wait(l, [this, &room] { return Stoppet || room(); });
     --room_waiters;
     return !Stoppet;
 }
@@ -167,6 +178,7 @@ void* Arbejdere::Koer(void* a) {
             H.Scan(A, i);
             bytes += H.Fundene[i].Bytes;
             H.bytes_ahead.fetch_add(H.Fundene[i].Bytes);
+            H.text_ahead.fetch_add(H.Fundene[i].TextBytes);
             H.Klar[i].store(1);
             if (H.join_waits_for.load() == i) {
                 { std::lock_guard<std::mutex> l(H.Mx); }
@@ -183,10 +195,15 @@ void* Arbejdere::Koer(void* a) {
 
 void Arbejdere::Scan(Arbejder& A, std::size_t i) {
     FilFund& F = Fundene[i];
-    ArbejderKrog Krog(F, A.Arena, F.Linier, StopFlag, MedFelter);
+    // The text is made in the worker's own buffer and kept in a string of its
+    // size, so that the text ahead of the join holds no more than it needs.
+    A.Made.clear();
+    ArbejderKrog Krog(F, A.Arena, F.Linier, StopFlag, MedFelter, line_text, A.Made);
     A.Scan.Bytes.last_size = -1;
     F.Udfald = ScanDataFil(A.Scan, (*Navne)[i].c_str(), F.Linier, F.Hits, Krog);
     F.Bytes = A.Scan.Bytes.last_size > 0 ? A.Scan.Bytes.last_size : 0;
+    if (!A.Made.empty()) F.Text.assign(A.Made);
+    F.TextBytes = static_cast<long long>(F.Text.size());
 }
 
 // The main thread says which file it waits for before it looks at it, and a
@@ -204,6 +221,7 @@ bool Arbejdere::Vent(std::size_t i, int Ms) {
 
 void Arbejdere::Overtaget(std::size_t i) {
     bytes_ahead.fetch_sub(Fundene[i].Bytes);
+    text_ahead.fetch_sub(Fundene[i].TextBytes);
     if (room_waiters.load() > 0) {
         { std::lock_guard<std::mutex> l(Mx); }
         PladsCv.notify_all();

@@ -19,6 +19,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "core/scanner.h"
+#include "core/search.h"
 
 // The workers a search uses: one where the address space is limited; else
 // KVELTARO_THREADS when it is a number from 1 to 64, else the processors the
@@ -36,7 +37,9 @@ struct FilFund {
     DataRec* Sidst = nullptr;         // not yet counted against the budget
     std::vector<long long> Seneste;   // hit j's line in the file at [j % kSeneste]
     std::string Felter;               // each hit's four fields, each after its length
+    std::string Text;                 // the hit lines' text, where the listener makes it
     long long Bytes = 0;              // the file's size as it was read
+    long long TextBytes = 0;          // the size of Text when it was made
 };
 
 // The four fields of the hits in FilFund::Felter, one hit after the other.
@@ -52,8 +55,9 @@ class Arbejdere {
     // Starts up to Antal workers with the criteria SogeOrd; Felter: they keep
     // each hit's fields. Their nodes will be counted against Budget. They wait
     // for the files. The workers that started.
+    // Text: the function that makes each hit line's text for the listener, or nullptr.
     std::size_t Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
-                      NodeBudget& Budget);
+                      NodeBudget& Budget, SearchListener::LineText Text = nullptr);
     // The data files Navne, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
     void give_files(const std::vector<std::string>& Navne);
@@ -72,6 +76,7 @@ class Arbejdere {
         pthread_t Traad{};
         NodeArena Arena;
         ScanKoersel Scan;
+        std::string Made; // the hit lines' text of the file at hand
     };
     static void* Koer(void* a);
     void Scan(Arbejder& A, std::size_t i);
@@ -83,9 +88,11 @@ class Arbejdere {
     std::unique_ptr<std::atomic<unsigned char>[]> Klar; // file i done
     std::vector<std::unique_ptr<Arbejder>> Hold;
     bool MedFelter = false;
+    SearchListener::LineText line_text = nullptr;
     bool files_given = false, Stoppet = false; // under Mx
     std::atomic<std::size_t> Naeste{0};     // the next file not yet taken by a worker
     std::atomic<long long> bytes_ahead{0};        // bytes scanned and not yet taken over
+    std::atomic<long long> text_ahead{0};         // text made and not yet taken over
     long long Graense = 0;                  // workers take files while bytes_ahead is below it
     std::atomic<std::size_t> join_waits_for{SIZE_MAX}; // the file the main thread waits for
     std::atomic<int> room_waiters{0};       // workers waiting for bytes_ahead to fall

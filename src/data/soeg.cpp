@@ -144,6 +144,20 @@ class Lytter : public SearchListener {
         append_list_line(Ud.Buf, Linie, list_form);
         Ud.Linie();
     }
+    // The workers make the hit lines' text as they find them, side by side.
+    LineText line_text() const override {
+        if (Raekkevis_) return nullptr;
+        if (list_form == ListForm::Cp865)
+            return [](std::string& out, const DataRec& l) {
+                append_list_line(out, l, ListForm::Cp865);
+            };
+        return [](std::string& out, const DataRec& l) { append_list_line(out, l, ListForm::Text); };
+    }
+    void on_text(std::string_view text) override {
+        Ud.hold = false;
+        Ud.Buf += text;
+        Ud.Linie();
+    }
     bool wants_fields() const override { return Raekkevis_; }
     void on_hit(std::string_view Skrift, const EntryFields& F) override {
         Ud.hold = false;

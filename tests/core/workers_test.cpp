@@ -258,6 +258,58 @@ TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
         }
 }
 
+// A listener that has the workers make each hit line's text hears the same
+// text, in list order, as one that takes every line itself: the lines the main
+// thread appends one by one, a worker's lines in one piece.
+struct TextListener : SearchListener {
+    bool made_by_workers = false;
+    std::string heard;
+    static void text_of(std::string& out, const DataRec& line) {
+        (out += line.Data) += '\n';
+    }
+    LineText line_text() const override { return made_by_workers ? text_of : nullptr; }
+    void on_line(const DataRec& line) override { text_of(heard, line); }
+    void on_text(std::string_view text) override { heard += text; }
+};
+
+std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Hukommelse h) {
+    setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
+    char criteria[AntSogeOrd][SogeOrdLaengde] = {};
+    for (int i = 0; i < AntSogeOrd; ++i)
+        std::snprintf(criteria[i], SogeOrdLaengde, "%s", k[i]);
+    SearchRequest request;
+    request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+    request.group_name = "Gruppe";
+    request.criteria = criteria;
+    seam::set_node_budget(h.Budget);
+    seam::fail_alloc_at(h.FejlVed);
+    TextListener listener;
+    listener.made_by_workers = made_by_workers;
+    DataRec* list = nullptr;
+    SearchCounts counts;
+    const SearchOutcome outcome = run_search(request, listener, list, counts);
+    seam::fail_alloc_at(0);
+    seam::set_node_budget(0);
+    unsetenv("KVELTARO_THREADS");
+    std::string whole; // the list itself, which the text must follow
+    for (const DataRec* p = list; p != nullptr; p = p->Next)
+        TextListener::text_of(whole, *p);
+    SletData(list);
+    EXPECT_EQ(listener.heard, whole) << threads << " workers";
+    return std::to_string(static_cast<int>(outcome)) + "\n" + listener.heard;
+}
+
+TEST_F(WorkersTest, TheWorkersMakeTheLinesTextAsTheMainThreadWould) {
+    for (const auto& k : kKriterier)
+        for (const Hukommelse& h : {Hukommelse{}, Hukommelse{300, 0}, Hukommelse{0, 2600}}) {
+            const std::string one = HeardAsText(1, false, k, h);
+            for (int t : {1, 2, 8})
+                EXPECT_EQ(HeardAsText(t, true, k, h), one)
+                    << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
+                    << ", failing allocation " << h.FejlVed;
+        }
+}
+
 // KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.
 TEST(Arbejdere, ThreadsFromTheEnvironment) {
     unsetenv("KVELTARO_THREADS");

@@ -225,25 +225,32 @@ struct Lytter : SearchListener {
     void on_unreadable(std::string_view DataFilNavn) override { (Hoert += DataFilNavn) += '\n'; }
 };
 
-// The core's run, which draws nothing: no backend is set.
-std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
-    setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
+// The core's run, which draws nothing (no backend is set), on that many
+// workers, with that memory, told to the listener; the list in list.
+SearchOutcome RunCore(int threads, const char* const k[4], Hukommelse h, SearchListener& listener,
+                      DataRec*& list) {
+    setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
+    char criteria[AntSogeOrd][SogeOrdLaengde] = {};
     for (int i = 0; i < AntSogeOrd; ++i)
-        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", k[i]);
-    SearchRequest R;
-    R.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
-    R.group_name = "Gruppe";
-    R.criteria = SogeOrd;
-    seam::set_node_budget(H.Budget);
-    seam::fail_alloc_at(H.FejlVed);
-    Lytter L;
-    DataRec* DataPtr = nullptr;
-    SearchCounts Tal;
-    const int Stop = run_search(R, L, DataPtr, Tal) == SearchOutcome::OutOfMemory ? 1 : 0;
+        std::snprintf(criteria[i], SogeOrdLaengde, "%s", k[i]);
+    SearchRequest request;
+    request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+    request.group_name = "Gruppe";
+    request.criteria = criteria;
+    seam::set_node_budget(h.Budget);
+    seam::fail_alloc_at(h.FejlVed);
+    SearchCounts counts;
+    const SearchOutcome outcome = run_search(request, listener, list, counts);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
+    return outcome;
+}
+
+std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
+    Lytter L;
+    DataRec* DataPtr = nullptr;
+    const int Stop = RunCore(Traade, k, H, L, DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
     SletData(DataPtr);
     return std::to_string(Stop) + "\n" + L.Hoert;
 }
@@ -273,24 +280,10 @@ struct TextListener : SearchListener {
 };
 
 std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Hukommelse h) {
-    setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
-    char criteria[AntSogeOrd][SogeOrdLaengde] = {};
-    for (int i = 0; i < AntSogeOrd; ++i)
-        std::snprintf(criteria[i], SogeOrdLaengde, "%s", k[i]);
-    SearchRequest request;
-    request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
-    request.group_name = "Gruppe";
-    request.criteria = criteria;
-    seam::set_node_budget(h.Budget);
-    seam::fail_alloc_at(h.FejlVed);
     TextListener listener;
     listener.made_by_workers = made_by_workers;
     DataRec* list = nullptr;
-    SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
-    seam::fail_alloc_at(0);
-    seam::set_node_budget(0);
-    unsetenv("KVELTARO_THREADS");
+    const SearchOutcome outcome = RunCore(threads, k, h, listener, list);
     std::string whole; // the list itself, which the text must follow
     for (const DataRec* p = list; p != nullptr; p = p->Next)
         TextListener::text_of(whole, *p);

@@ -12,6 +12,7 @@
 #include "data/tabel.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
+#include "formats/entry.h"
 
 namespace {
 
@@ -42,16 +43,11 @@ std::string SomRaekke(std::string_view Linje, TabelForm Form, std::string& Ud) {
     if (Linje.size() > kMaxLinje)
         return "linien er " + std::to_string(Linje.size()) +
                " tegn, men en registerlinie har højst " + std::to_string(kMaxLinje);
-    std::vector<std::string> Felter;
-    std::size_t Fra = 0;
-    for (int k = 0; k < 3; ++k) {
-        std::size_t Skille = Linje.find('\\', Fra);
-        if (Skille == std::string_view::npos)
-            return "linien har færre end tre omvendte skråstreger og er ikke en registerlinie";
-        Felter.push_back(Utf8(Linje.substr(Fra, Skille - Fra)));
-        Fra = Skille + 1;
-    }
-    Felter.push_back(Utf8(Linje.substr(Fra)));
+    EntryFields E;
+    if (!split_entry(Linje, E))
+        return "linien har færre end tre omvendte skråstreger og er ikke en registerlinie";
+    const std::vector<std::string> Felter = {Utf8(E.page), Utf8(E.administration), Utf8(E.text),
+                                             Utf8(E.year)};
     Ud += TabelRaekke(Felter, Form);
     return {};
 }

@@ -13,6 +13,7 @@
 #include "data/tabel.h"
 #include "codepage/unicode.h"
 #include "data/titel.h"
+#include "formats/entry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -191,9 +192,7 @@ int LaesTekst(Import& I, TegnLaeser& L, Stop& S) {
         if (TomRaekke(R)) continue;
         std::string Post;
         if (Omsaet(I, R[0], Post, S) != 0) return 1;
-        std::size_t Skiller = 0;
-        for (char c : Post)
-            Skiller += c == '\\';
+        const std::size_t Skiller = count_separators(Post);
         if (Skiller < 3) {
             S = Stop{Start.Linje, 1,
                      "linien har " + std::to_string(Skiller) +

@@ -1,9 +1,8 @@
 // Reading plain, CSV and TSV input into positioned characters; writing rows.
 #include "data/tabel.h"
 
-#include <algorithm>
-
 #include "codepage/unicode.h"
+#include "core/output.h"
 
 namespace {
 
@@ -151,29 +150,7 @@ bool ErOverskrift(const std::vector<Felt>& Raekke) {
 
 std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form) {
     std::string Ud;
-    for (std::size_t i = 0; i < Felter.size(); ++i) {
-        const std::string& F = Felter[i];
-        if (Form == TabelForm::Tsv) {
-            if (i > 0) Ud += '\t';
-            for (char c : F)
-                Ud += c == '\t' ? ' ' : c;
-            continue;
-        }
-        if (i > 0) Ud += ',';
-        // A plain loop: find_first_of looks up every byte in the set on its own.
-        if (std::none_of(F.begin(), F.end(),
-                         [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
-            Ud += F;
-            continue;
-        }
-        Ud += '"';
-        for (char c : F) {
-            if (c == '"') Ud += '"';
-            Ud += c;
-        }
-        Ud += '"';
-    }
-    Ud += Form == TabelForm::Csv ? "\r\n" : "\n";
+    append_row(Ud, Felter, Form == TabelForm::Csv ? RowForm::Csv : RowForm::Tsv);
     return Ud;
 }
 

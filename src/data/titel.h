@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t kMaxLinje = 148;   // characters before the line end
-inline constexpr std::size_t kOpretTitel = 148; // the cut of group creation
-inline constexpr std::size_t kEditorTitel = 78; // the cut of the group editor
-inline constexpr std::size_t kMarkering = 2;    // "* " or two blanks
+#include "formats/limits.h"
+
+inline constexpr std::size_t kMaxLinje = kWholeLine;      // characters before the line end
+inline constexpr std::size_t kOpretTitel = kCreationTitle; // the cut of group creation
+inline constexpr std::size_t kEditorTitel = kEditorTitle;  // the cut of the group editor
+inline constexpr std::size_t kMarkering = kMark;           // "* " or two blanks
 
 // The title a group line gets for a data file's first line: up to a backslash
 // (which would end the title for every reader), cut as group creation cuts.

@@ -13,6 +13,7 @@
 #include "data/navne.h"
 #include "data/tekstlinjer.h"
 #include "data/titel.h"
+#include "formats/entry.h"
 #include "platform/platform.h"
 #include "codepage/cp865.h"
 
@@ -159,10 +160,10 @@ void TjekTitel(Rapport& R, const std::string& Navn, std::string_view Titel) {
 
 void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const BaneForvListe& B) {
     std::string_view t = L.Tekst;
-    std::size_t Skiller = 0;
-    for (char c : t)
-        Skiller += c == '\\';
-    if (Skiller < 3)
+    const std::size_t Skiller = count_separators(t);
+    EntryFields E;
+    const bool ErPost = split_entry(t, E);
+    if (!ErPost)
         Problem(R, Navn, L.Nr,
                 "registerlinien har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) findes den aldrig");
@@ -171,9 +172,8 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
                 "linien er " + std::to_string(t.size()) + " tegn; søgningen læser højst " +
                     std::to_string(kMaxLinje) +
                     " som én registerlinie og søger i resten som en registerlinie for sig");
-    if (Skiller >= 3 && B.Findes) {
-        std::size_t a = t.find('\\') + 1;
-        std::string_view BaneForv = t.substr(a, t.find('\\', a) - a);
+    if (ErPost && B.Findes) {
+        const std::string_view BaneForv = E.administration;
         if (!BaneForv.empty() && B.Ord.find(BaneForv) == B.Ord.end())
             Problem(R, Navn, L.Nr,
                     "baneforvaltningen »" + Utf8(BaneForv) +

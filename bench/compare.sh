@@ -7,11 +7,26 @@
 #                       reading the group file and freeing the result list
 #   kveltaro-data søg   the same run from the command line, its list written as text
 #   grep -F -c          LC_ALL=C
-#   rg -j1 -F -c        ripgrep on one thread (where installed)
+#   rg -j1 -F -c        ripgrep on one thread
 #   rg -F -c            ripgrep with its own threads
+#   rg -F | cat         ripgrep printing every matching line: søg's peer
 # The word for grep and rg is the keyword, or the administration when no keyword
 # is given. Every tool writes into a pipe (GNU grep stops at the first match when
-# its output is /dev/null).
+# its output is /dev/null). Where the names of the selected files would pass the
+# limit of a command line (99,999 names do), grep and rg are handed the folder
+# instead and search its *.DTA files (the table's header says so). A tool that
+# fails (grep or rg with a status above 1, søg above 1 or with status 3, the
+# benchmark with any) stops the script; where rg is not installed, the script
+# says so and leaves it out.
+#
+# With $FLOOR set to criteria that find nothing ("DSB luftskib"), the table gains
+# kveltaro-floor: the bench's result nodes filled and freed, then the search of
+# those criteria (its binary $FLOOR_BIN, else build/kveltaro-floor), and the
+# ratio of kveltaro-bench to it.
+#
+# The corpora of the README's figures: make_corpus.py --files 1000 --megabytes
+# 1000 --seed 8 (large files) and --files 99999 --megabytes 100 --seed 8 (many
+# small ones); DSB alone is the search with 37 % hits.
 #
 # Four settings: back to back and fresh (a pause of $PAUSE seconds, default 5,
 # before every command, so that a process starts on memory the machine has not
@@ -44,6 +59,11 @@ core=${CORE:-$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')}
 
 [ -x "$bench" ] || { echo "no benchmark binary at $bench (set BENCH)" >&2; exit 1; }
 bench=$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")
+floor=${FLOOR_BIN:-$here/../build/kveltaro-floor}
+if [ -n "${FLOOR-}" ]; then
+    [ -x "$floor" ] || { echo "no kveltaro-floor at $floor (set FLOOR_BIN)" >&2; exit 1; }
+    floor=$(cd "$(dirname "$floor")" && pwd)/$(basename "$floor")
+fi
 [ -x "$data" ] || { echo "no kveltaro-data at $data (set DATA)" >&2; exit 1; }
 data=$(cd "$(dirname "$data")" && pwd)/$(basename "$data")
 cd "$folder"
@@ -53,7 +73,22 @@ cd "$folder"
 # backslash, without the line end.
 mapfile -t files < <(LC_ALL=C sed -n 's/\r$//; /^\*/{s/^[^\\]*\\//;p}' "$group")
 [ ${#files[@]} -gt 0 ] || { echo "no selected data files in $group" >&2; exit 1; }
-bytes=$(cat -- "${files[@]}" | wc -c) # and the files are warm
+# Their bytes, and the files are warm; the peers take the names as they stand.
+bytes=$(printf '%s\0' "${files[@]}" | xargs -0 cat -- | wc -c) || {
+    echo "the selected files cannot all be read by their names in $group (grep and rg take them as they stand)" >&2
+    exit 1
+}
+
+# The peers' file arguments: the names, or the folder where the names do not
+# fit on one command line (tried with env, as the peers are started).
+peer_files=("${files[@]}")
+grep_opts=() rg_opts=() handed="the selected files"
+if ! env true "${files[@]}" 2> /dev/null; then
+    peer_files=(.)
+    grep_opts=(-r --include='*.DTA')
+    rg_opts=(-g '*.DTA')
+    handed="the folder's *.DTA files ($(ls | grep -c '\.DTA$'); the names would pass the argument limit)"
+fi
 
 calc() { awk "BEGIN {print $1}"; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
@@ -62,30 +97,71 @@ args=("$baneforv")
 [ -n "$keyword" ] && args+=("$keyword")
 
 tools=(kveltaro-bench "kveltaro-data søg" "grep -F -c")
-command -v rg > /dev/null 2>&1 && tools+=("rg -j1 -F -c" "rg -F -c")
+have_rg=0
+if command -v rg > /dev/null 2>&1; then
+    have_rg=1
+    tools+=("rg -j1 -F -c" "rg -F -c" "rg -F | cat")
+else
+    echo "rg (ripgrep) is not installed: the table lacks it and its ratios" >&2
+fi
+if [ -n "${FLOOR-}" ]; then
+    # The floor's nodes: the bench's hits, a header and a blank line for every
+    # file (as if every file had a hit) and the list's nine lines of its own.
+    read -r -a floor_args <<< "$FLOOR"
+    out=$("$bench" . "$group" "${args[@]}") || { echo "kveltaro-bench failed" >&2; exit 1; }
+    hits=$(printf '%s\n' "$out" | tail -n 1 | sed 's/.*hits=\([0-9]*\).*/\1/')
+    floor_nodes=$((hits + 2 * ${#files[@]} + 9))
+    tools+=(floor)
+fi
 
 # One run of tool number $1 under the prefix in $pin; its wall seconds on
-# stdout, the benchmark's last line in $last.
+# stdout, the benchmark's last line in $last. A tool that fails ends the script.
 last=$(mktemp)
-trap 'rm -f "$last"' EXIT
+floor_last=$(mktemp)
+trap 'rm -f "$last" "$floor_last"' EXIT
+failed() {
+    echo "${tools[$1]} failed (status $2): its times would be bogus" >&2
+    exit 1
+}
 run() {
-    local t0 t1 out
+    local t0 t1 out st=0
     t0=$EPOCHREALTIME
-    case $1 in
-    0)
-        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}")
+    case ${tools[$1]} in
+    kveltaro-bench)
+        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}") || failed "$1" $?
         printf '%s\n' "$out" | tail -n 1 > "$last"
         ;;
-    1) "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || true ;;
-    2) LC_ALL=C "${pin[@]}" grep -F -c -- "$word" "${files[@]}" | cat > /dev/null || true ;;
-    3) "${pin[@]}" rg -j1 -F -c -- "$word" "${files[@]}" | cat > /dev/null || true ;;
-    4) "${pin[@]}" rg -F -c -- "$word" "${files[@]}" | cat > /dev/null || true ;;
+    "kveltaro-data søg")
+        "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "grep -F -c")
+        LC_ALL=C "${pin[@]}" grep "${grep_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -j1 -F -c")
+        "${pin[@]}" rg "${rg_opts[@]}" -j1 -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -F -c")
+        "${pin[@]}" rg "${rg_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -F | cat")
+        "${pin[@]}" rg "${rg_opts[@]}" -F -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    floor)
+        out=$("${pin[@]}" "$floor" . "$group" "$floor_nodes" "${floor_args[@]}") || failed "$1" $?
+        printf '%s\n' "$out" | tail -n 1 > "$floor_last"
+        ;;
     esac
     t1=$EPOCHREALTIME
     calc "$t1 - $t0"
 }
 
 echo "files: ${#files[@]}  bytes: $bytes  rounds: $rounds  word: $word  criteria: ${args[*]}"
+echo "grep and rg are handed $handed"
 echo "cores: $(nproc) (one core: $core)  load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for setting in $settings; do
     case $setting in
@@ -99,7 +175,8 @@ for setting in $settings; do
     for ((r = 0; r < rounds; ++r)); do
         for ((t = 0; t < ${#tools[@]}; ++t)); do
             [ "$wait_s" != 0 ] && sleep "$wait_s"
-            times[$t]+="$(run $t) "
+            tm=$(run $t) || exit 1
+            times[$t]+="$tm "
         done
     done
     declare -A med=()
@@ -108,13 +185,20 @@ for setting in $settings; do
     done
     echo
     echo "== $setting (load $(cut -d' ' -f1 /proc/loadavg))  kveltaro-bench: $(cat "$last")"
+    [ -n "${FLOOR-}" ] && echo "floor: $(cat "$floor_last")"
     printf '%-20s %9s %8s %10s %8s\n' tool seconds GB/s "÷ rg -j1" "÷ rg"
     for ((t = 0; t < ${#tools[@]}; ++t)); do
         rj1=- rall=-
-        [ ${#tools[@]} -gt 3 ] && rj1=$(calc "${med[$t]} / ${med[3]}") rall=$(calc "${med[$t]} / ${med[4]}")
+        [ $have_rg = 1 ] && rj1=$(calc "${med[$t]} / ${med[3]}") rall=$(calc "${med[$t]} / ${med[4]}")
+        [ "$rj1" = - ] || rj1=$(printf '%.2f' "$rj1")
+        [ "$rall" = - ] || rall=$(printf '%.2f' "$rall")
         printf '%-20s %9.3f %8.2f %10s %8s\n' "${tools[$t]}" "${med[$t]}" \
-            "$(calc "$bytes / ${med[$t]} / 1000000000")" "$(printf '%.2f' "$rj1" 2> /dev/null || echo -)" \
-            "$(printf '%.2f' "$rall" 2> /dev/null || echo -)"
+            "$(calc "$bytes / ${med[$t]} / 1000000000")" "$rj1" "$rall"
     done
+    printf 'kveltaro-data søg ÷ kveltaro-bench: %.2f' "$(calc "${med[1]} / ${med[0]}")"
+    [ $have_rg = 1 ] && printf ',  ÷ rg -F | cat: %.2f' "$(calc "${med[1]} / ${med[5]}")"
+    echo
+    [ -n "${FLOOR-}" ] &&
+        printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[0]} / ${med[$((${#tools[@]} - 1))]}")"
     unset times med
 done

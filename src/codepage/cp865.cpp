@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
@@ -33,10 +34,27 @@ std::string to_utf8(unsigned char b) {
     return out;
 }
 
+namespace {
+
+// Whether the eight bytes at p are all printable ASCII (0x20 to 0x7E): no byte
+// below 0x20 (subtracting 0x20 from such a byte borrows into its top bit) and
+// none from 0x7F on (adding 1 to such a byte sets its top bit, or it has it).
+bool printable8(const char* p) {
+    constexpr std::uint64_t k01 = 0x0101010101010101u, k80 = 0x8080808080808080u;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return ((((x - 0x20 * k01) & ~x) | (x + k01) | x) & k80) == 0;
+}
+
+} // namespace
+
 void append_text_utf8(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        // Printable ASCII is itself: a run of it goes in at once.
+        // Printable ASCII is itself: a run of it goes in at once, found eight
+        // bytes at a time.
         std::size_t j = i;
+        while (text.size() - j >= 8 && printable8(text.data() + j))
+            j += 8;
         while (j < text.size() && text[j] >= 0x20 && text[j] < 0x7F)
             ++j;
         out.append(text.data() + i, j - i);

@@ -31,13 +31,12 @@ struct RecentHits {
 namespace search_run {
 
 std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
-                         const char* const criteria[AntSogeOrd], std::size_t workers) {
+                         Arbejdere& team) {
     std::vector<std::string> names;
     names.reserve(publications.size());
     for (const Publication& p : publications)
         names.push_back(p.data_file);
-    Arbejdere team;
-    if (team.Start(names, criteria, run.fields_wanted, workers, run.budget) == 0) return 0;
+    team.give_files(names);
     RecentHits recent;
     std::size_t i = 0;
     for (; i < publications.size(); ++i) {
@@ -64,20 +63,27 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             DataRec* first = found.Foerst;
             run.link(found.Foerst, found.Sidst);
             found.Foerst = found.Sidst = nullptr;
-            if (run.lines_wanted || run.fields_wanted) {
+            // The lines as their text, made by the worker, or each line.
+            const bool as_text = run.line_text != nullptr;
+            if (as_text) {
+                run.listener.on_text(found.Text);
+                std::string().swap(found.Text); // gives its memory back, as = would not
+            }
+            if ((run.lines_wanted && !as_text) || run.fields_wanted) {
                 // Each hit right after its line, as the one-thread run tells them.
                 FeltLaeser reader{found.Felter};
                 for (DataRec* line = first; line != nullptr; line = line->Next) {
-                    if (run.lines_wanted) run.listener.on_line(*line);
+                    if (run.lines_wanted && !as_text) run.listener.on_line(*line);
                     if (!run.fields_wanted) continue;
                     run.listener.on_hit(p.line, reader.Naeste());
                 }
-                found.Felter = std::string();
+                std::string().swap(found.Felter);
             }
             const long long from =
                 found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;
             for (long long j = from; j < found.Hits; ++j)
-                recent.add(run.counts.lines_read + found.Seneste[j % FilFund::kSeneste]);
+                recent.add(run.counts.lines_read +
+                           found.Seneste[static_cast<std::size_t>(j % FilFund::kSeneste)]);
         }
         run.counts.lines_read += found.Linier;
         run.counts.hits += found.Hits;

@@ -9,6 +9,7 @@
 
 #include "core/scanner.h"
 #include "core/search.h"
+#include "core/workers.h"
 #include "lines/nodes.h"
 
 namespace search_run {
@@ -30,10 +31,13 @@ struct Run {
     SearchCounts told{-1, -1}; // the progress the listener heard last
     const bool lines_wanted;
     const bool fields_wanted;
+    // The hit lines' text made by the workers, where lines and no fields are wanted.
+    const SearchListener::LineText line_text;
 
     Run(const SearchRequest& r, SearchListener& l, NodeBudget& b, DataRec*& h, SearchCounts& c)
         : request(r), listener(l), budget(b), head(h), counts(c), lines_wanted(l.wants_lines()),
-          fields_wanted(l.wants_fields()) {}
+          fields_wanted(l.wants_fields()),
+          line_text(lines_wanted && !fields_wanted ? l.line_text() : nullptr) {}
 
     bool stop_requested() const {
         return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
@@ -60,8 +64,9 @@ struct Run {
 // not taken over: a file that cannot be taken over whole as its worker found it
 // (memory would run out in it, its worker ran out, or the run is stopped) is
 // left to the main thread from there on, the nodes of it and of every later
-// file freed.
+// file freed. The workers have been started (team.Start) and wait for the
+// files, which this hands them.
 std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
-                         const char* const criteria[AntSogeOrd], std::size_t workers);
+                         Arbejdere& team);
 
 } // namespace search_run

@@ -302,7 +302,8 @@ void ScanStart(ScanKoersel& K, const char* const SogeOrd[AntSogeOrd]) {
 
 int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long long& AntHits,
                 ScanHooks& H) {
-    int fd = open_for_reading(navn);
+    long long size = -1;
+    int fd = open_for_reading(navn, &size);
     if (fd < 0) return ScanKanIkkeAabnes;
     Fil f{K, H, AntLinierLast, AntHits, {}, 0, false, false};
     // A file shortened under the search ends where it stood: its last piece is
@@ -310,7 +311,7 @@ int ScanDataFil(ScanKoersel& K, const char* navn, long long& AntLinierLast, long
     read_file_bytes(fd, K.Bytes, [&f](const char* p, std::size_t n, bool eof, std::size_t plads) {
         const std::size_t gjort = Blok(f, p, n, eof, plads);
         return f.Slut || f.Stop ? kStopReading : gjort;
-    });
+    }, size);
     close(fd);
     Afslut(f);
     if (!f.Stop) Fremdrift(f);

@@ -161,15 +161,23 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " +
                criteria[3]);
 
+    // The workers start while the group file is read, so that they are ready for
+    // its first data file; those beyond its files end at once.
+    std::size_t workers = request.max_workers != 0 ? request.max_workers : AntalArbejdere();
+    if (!from_group && workers > publications.size()) workers = publications.size();
+    Arbejdere team;
+    if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget, run.line_text) == 0)
+        workers = 0;
+
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
     ScanStart(run.scan, criteria);
 
     std::size_t i = 0;
-    std::size_t workers = request.max_workers != 0 ? request.max_workers : AntalArbejdere();
-    if (workers > publications.size()) workers = publications.size();
-    if (workers > 1) i = search_run::join_workers(run, publications, criteria, workers);
+    if (workers > 1 && publications.size() > 1)
+        i = search_run::join_workers(run, publications, team);
+    team.Stop(); // one file or none: the workers end unused
     FileOutcome last = FileOutcome::Read;
     for (; i < publications.size(); ++i) {
         if (run.stop_requested()) {

@@ -45,6 +45,13 @@ class SearchListener {
     // Each line of the result list as the run appends it (the node stays valid
     // while the list lives).
     virtual void on_line(const DataRec& line) { (void)line; }
+    // Where on_line would only append each line's text: the function that does
+    // (it may be called on any thread, at once for lines not yet handed over),
+    // or nullptr. With one, the hit lines a worker found come as their text in
+    // one piece, to on_text, in place of on_line for each.
+    using LineText = void (*)(std::string& out, const DataRec& line);
+    virtual LineText line_text() const { return nullptr; }
+    virtual void on_text(std::string_view text) { (void)text; }
     // Whether on_hit wants the fields (keeping them costs time).
     virtual bool wants_fields() const { return false; }
     // Each hit, right after its line: the publication's group line up to its

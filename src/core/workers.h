@@ -1,13 +1,15 @@
 // Workers that scan whole data files side by side, each into result nodes of its
-// own, so that a search uses every processor the process may run on. They take
-// the files in the group's order and run at most a few files ahead of the main
-// thread, which takes the files over in that order (the search run's join); what
-// the user sees is drawn by the main thread alone.
+// own, so that a search uses every processor the process may run on. They start
+// before the group's files are known, take the files in the group's order, a
+// batch at a time from a shared cursor, and run at most so many bytes ahead of
+// the main thread, which takes the files over in that order (the search run's
+// join); what the user sees is drawn by the main thread alone.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
@@ -17,6 +19,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "core/scanner.h"
+#include "core/search.h"
 
 // The workers a search uses: one where the address space is limited; else
 // KVELTARO_THREADS when it is a number from 1 to 64, else the processors the
@@ -32,8 +35,11 @@ struct FilFund {
     long long Linier = 0, Hits = 0;   // the file's own counts
     DataRec* Foerst = nullptr;        // its hit lines, linked along Next and Prev,
     DataRec* Sidst = nullptr;         // not yet counted against the budget
-    long long Seneste[kSeneste] = {}; // hit j's line in the file at [j % kSeneste]
+    std::vector<long long> Seneste;   // hit j's line in the file at [j % kSeneste]
     std::string Felter;               // each hit's four fields, each after its length
+    std::string Text;                 // the hit lines' text, where the listener makes it
+    long long Bytes = 0;              // the file's size as it was read
+    long long TextBytes = 0;          // the size of Text when it was made
 };
 
 // The four fields of the hits in FilFund::Felter, one hit after the other.
@@ -46,15 +52,19 @@ struct FeltLaeser {
 class Arbejdere {
   public:
     ~Arbejdere() { Stop(); }
-    // Starts up to Antal workers over the data files Navne with the criteria
-    // SogeOrd; Felter: they keep each hit's fields. Their nodes will be counted
-    // against Budget. The workers that started.
-    std::size_t Start(const std::vector<std::string>& Navne, const char* const SogeOrd[4],
-                      bool Felter, std::size_t Antal, NodeBudget& Budget);
+    // Starts up to Antal workers with the criteria SogeOrd; Felter: they keep
+    // each hit's fields. Their nodes will be counted against Budget. They wait
+    // for the files. The workers that started.
+    // Text: the function that makes each hit line's text for the listener, or nullptr.
+    std::size_t Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
+                      NodeBudget& Budget, SearchListener::LineText Text = nullptr);
+    // The data files Navne, to be scanned in that order; workers beyond the
+    // files end at once. Called once, after Start.
+    void give_files(const std::vector<std::string>& Navne);
     // Whether file i is done, waiting for it at most about Ms milliseconds.
     bool Vent(std::size_t i, int Ms);
     FilFund& Fund(std::size_t i) { return Fundene[i]; }
-    // File i is taken over: the workers may go one file further ahead.
+    // File i is taken over: its bytes no longer count against the look-ahead.
     void Overtaget(std::size_t i);
     // Stops the workers and waits for them; their nodes become the allocator's
     // (still uncounted). Safe to call more than once.
@@ -66,18 +76,27 @@ class Arbejdere {
         pthread_t Traad{};
         NodeArena Arena;
         ScanKoersel Scan;
+        std::string Made; // the hit lines' text of the file at hand
     };
     static void* Koer(void* a);
     void Scan(Arbejder& A, std::size_t i);
+    bool wait_for_files();
+    bool wait_for_room();
 
     const std::vector<std::string>* Navne = nullptr;
     std::vector<FilFund> Fundene;
-    std::vector<char> Klar;
+    std::unique_ptr<std::atomic<unsigned char>[]> Klar; // file i done
     std::vector<std::unique_ptr<Arbejder>> Hold;
     bool MedFelter = false;
-    std::size_t Naeste = 0, Graense = 0; // the next file to take; files may be taken below Graense
-    bool Stoppet = false;
+    SearchListener::LineText line_text = nullptr;
+    bool files_given = false, Stoppet = false; // under Mx
+    std::atomic<std::size_t> Naeste{0};     // the next file not yet taken by a worker
+    std::atomic<long long> bytes_ahead{0};        // bytes scanned and not yet taken over
+    std::atomic<long long> text_ahead{0};         // text made and not yet taken over
+    long long Graense = 0;                  // workers take files while bytes_ahead is below it
+    std::atomic<std::size_t> join_waits_for{SIZE_MAX}; // the file the main thread waits for
+    std::atomic<int> room_waiters{0};       // workers waiting for bytes_ahead to fall
     std::mutex Mx;
-    std::condition_variable KlarCv, PladsCv;
+    std::condition_variable KlarCv, PladsCv, files_cv;
     std::atomic<bool> StopFlag{false}; // read by the workers' hit hooks without the lock
 };

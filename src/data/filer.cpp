@@ -10,13 +10,21 @@
 namespace {
 
 // Hands every byte of the open file fd to Blok, through the platform's reader,
-// and closes fd.
+// and closes fd. The reader and its block are kept for the thread's next file
+// (a small file is read into the block: one allocation for all of them), and a
+// file read from inside Blok has one of its own.
 Laesning LaesAaben(int fd, const BlokFunktion& Blok) {
     if (fd < 0) return Laesning::KanIkkeAabnes;
-    FileBytes Laeser;
+    thread_local FileBytes kept;
+    thread_local bool in_use = false;
+    FileBytes own;
+    const bool nested = in_use;
+    FileBytes& Laeser = nested ? own : kept;
+    in_use = true;
     int r = read_file_bytes(fd, Laeser, [&Blok](const char* p, std::size_t n, bool, std::size_t) {
         return Blok(std::string_view(p, n)) ? n : kStopReading;
     });
+    if (!nested) in_use = false;
     close(fd);
     return r == FileBytesCut ? Laesning::Laesefejl : Laesning::Ok;
 }

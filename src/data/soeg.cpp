@@ -120,11 +120,12 @@ int LaesArgumenter(int argc, char** argv, Valg& V) {
 }
 
 // Standard output, gathered into large writes: a line is appended to Buf, then
-// Linie() is called.
+// Linie() is called. While hold is set, nothing is written yet.
 struct Udskrift {
     std::string Buf;
+    bool hold = false;
     void Linie() {
-        if (Buf.size() >= 1 << 16) Toem();
+        if (!hold && Buf.size() >= 1 << 16) Toem();
     }
     void Toem() {
         UdUtf8(Buf);
@@ -132,28 +133,60 @@ struct Udskrift {
     }
 };
 
-// What søg hears of the run: the rows of --csv and --tsv, written as the hits
-// come under the header row, the data files that cannot be opened, and memory
-// running out.
+// What søg hears of the run: the list's lines as text or as F3 saves them, or
+// the rows of --csv and --tsv under the header row, each written as the run
+// hands it over; the data files that cannot be opened, and memory running out.
+// Where the publications come from a group file, the output is held back until
+// the run reads data files, so that a group that cannot be opened writes
+// nothing (its list is the criteria header and the notice).
 class Lytter : public SearchListener {
   public:
-    Lytter(Udskrift& U, bool Raekkevis, RowForm F) : Ud(U), Raekkevis_(Raekkevis), Form(F) {}
-    bool wants_lines() const override { return false; }
+    Lytter(Udskrift& U, Form form, bool from_group)
+        : Ud(U), Raekkevis_(form == Form::Csv || form == Form::CsvDansk || form == Form::Tsv),
+          row_form(form == Form::Csv        ? RowForm::Csv
+                   : form == Form::CsvDansk ? RowForm::CsvDanish
+                                            : RowForm::Tsv),
+          list_form(form == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
+        Ud.hold = from_group;
+    }
+    bool wants_lines() const override { return !Raekkevis_; }
+    void on_line(const DataRec& Linie) override {
+        append_list_line(Ud.Buf, Linie, list_form);
+        Ud.Linie();
+    }
+    // The workers make the hit lines' text as they find them, side by side.
+    LineText line_text() const override {
+        if (Raekkevis_) return nullptr;
+        if (list_form == ListForm::Cp865)
+            return [](std::string& out, const DataRec& l) {
+                append_list_line(out, l, ListForm::Cp865);
+            };
+        return [](std::string& out, const DataRec& l) { append_list_line(out, l, ListForm::Text); };
+    }
+    void on_text(std::string_view text) override {
+        Ud.hold = false;
+        Ud.Buf += text;
+        Ud.Linie();
+    }
     bool wants_fields() const override { return Raekkevis_; }
     void on_hit(std::string_view Skrift, const EntryFields& F) override {
+        Ud.hold = false;
         Hoved();
-        append_hit_row(Ud.Buf, Skrift, F, Form);
+        append_hit_row(Ud.Buf, Skrift, F, row_form);
         Ud.Linie();
     }
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view DataFilNavn) override {
+        Ud.hold = false;
         if (Raekkevis_) IkkeLaestBesked(shown_name(DataFilNavn), name_exists(std::string(DataFilNavn).c_str()));
     }
+    void on_progress(const SearchCounts&) override { Ud.hold = false; }
+    void on_idle() override { Ud.hold = false; }
     void on_out_of_memory() override { HukommelseSlapOp = true; }
     void Hoved() {
         if (HovedSkrevet) return;
         HovedSkrevet = true;
-        append_header_row(Ud.Buf, Form);
+        append_header_row(Ud.Buf, row_form);
         Ud.Linie();
     }
     bool HukommelseSlapOp = false;
@@ -161,7 +194,8 @@ class Lytter : public SearchListener {
   private:
     Udskrift& Ud;
     const bool Raekkevis_;
-    const RowForm Form;
+    const RowForm row_form;
+    const ListForm list_form;
     bool HovedSkrevet = false;
 };
 
@@ -185,11 +219,7 @@ int KommandoSoeg(int argc, char** argv) {
     }
 
     Udskrift Ud;
-    const bool Raekkevis = V.Ud == Form::Csv || V.Ud == Form::CsvDansk || V.Ud == Form::Tsv;
-    Lytter L(Ud, Raekkevis,
-             V.Ud == Form::Csv        ? RowForm::Csv
-             : V.Ud == Form::CsvDansk ? RowForm::CsvDanish
-                                      : RowForm::Tsv);
+    Lytter L(Ud, V.Ud, V.Gruppe != nullptr);
     DataRec* DataPtr = nullptr;
     SearchCounts Tal;
     const SearchOutcome Udfald = run_search(Soegning, L, DataPtr, Tal);
@@ -198,20 +228,12 @@ int KommandoSoeg(int argc, char** argv) {
         return kStatusHukommelse;
     }
 
-    if (Udfald == SearchOutcome::GroupUnreadable) { // before any hit: nothing has been written
+    if (Udfald == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
         SletData(DataPtr);
         IkkeLaestBesked(shown_name(Soegning.source.group_file), name_exists(Soegning.source.group_file.c_str()));
         return kStatusFejl;
     }
-    if (Raekkevis) {
-        L.Hoved();
-    } else {
-        const ListForm F = V.Ud == Form::Cp865 ? ListForm::Cp865 : ListForm::Text;
-        for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-            append_list_line(Ud.Buf, *p, F);
-            Ud.Linie();
-        }
-    }
+    if (V.Ud == Form::Csv || V.Ud == Form::CsvDansk || V.Ud == Form::Tsv) L.Hoved();
     SletData(DataPtr);
     Ud.Toem();
     if (Udfald == SearchOutcome::OutOfMemory || L.HukommelseSlapOp) {

@@ -3,6 +3,7 @@
 // that keeps room for an unfinished line before each new block.
 #include "platform/filebytes.h"
 
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <csetjmp>
@@ -22,6 +23,8 @@ constexpr std::size_t kRoom = 64 * 1024;   // room before a block for an unfinis
 constexpr std::size_t kPage = 4096;        // reads go to a page-aligned place
 constexpr std::size_t kSmallBlock = 4096;  // when memory is short
 constexpr std::size_t kMapLimit = 64u << 20;
+
+std::atomic<long long> g_files_read{0}, g_bytes_read{0}; // by every reader of the process
 
 // A mapped file that another program shortens makes the pages past its new end
 // fault with SIGBUS. While a thread reads a mapped file, that signal in that
@@ -54,13 +57,8 @@ void install_bus_guard() {
     sigaction(SIGBUS, &guard, &g_bus_before);
 }
 
-// The mapped file: -1 when it cannot be mapped (the caller reads it).
-int read_mapped(int fd, const FileBlockFn& fn) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size <= 0 ||
-        static_cast<unsigned long long>(st.st_size) > kMapLimit)
-        return -1;
-    const auto size = static_cast<std::size_t>(st.st_size);
+// The mapped file of size bytes: -1 when it cannot be mapped (the caller reads it).
+int read_mapped(int fd, std::size_t size, const FileBlockFn& fn) {
     void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (m == MAP_FAILED) return -1;
     const char* p = static_cast<const char*>(m);
@@ -68,8 +66,12 @@ int read_mapped(int fd, const FileBlockFn& fn) {
     int result = FileBytesEnd;
     if (sigsetjmp(t_bus_jump, 1) == 0) {
         t_bus_guarded = 1;
+        std::size_t seen = 0; // the bytes handed over, counted once
         for (std::size_t c = 0; c < size;) {
             const std::size_t len = size - c < kBlock ? size - c : kBlock;
+            g_bytes_read.fetch_add(static_cast<long long>(c + len - seen),
+                                   std::memory_order_relaxed);
+            seen = c + len;
             const std::size_t done = fn(p + c, len, c + len == size, kRoom);
             if (done == kStopReading) {
                 result = FileBytesStopped;
@@ -86,8 +88,9 @@ int read_mapped(int fd, const FileBlockFn& fn) {
     return result;
 }
 
-// The file read block by block.
-int read_blocks(int fd, FileBytes& reader, const FileBlockFn& fn) {
+// The file read block by block; size, when known (else -1), ends the file where
+// the bytes read reach it, so that a file that fits in a block takes one read.
+int read_blocks(int fd, long long size, FileBytes& reader, const FileBlockFn& fn) {
     if (!reader.block) {
         reader.block.reset(new (std::nothrow) char[kRoom + kBlock + kPage]);
         reader.block_size = reader.block ? kBlock : 0;
@@ -104,12 +107,20 @@ int read_blocks(int fd, FileBytes& reader, const FileBlockFn& fn) {
         room = kRoom;
     }
 
-    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
+    std::size_t rest = 0;     // bytes carried over: the start of an unfinished line
+    long long total = 0;      // the file's bytes read so far
     for (bool eof = false; !eof;) {
         char* buf = fresh - rest;
         std::size_t got = 0;
         while (got < capacity) {
-            ssize_t r = read(fd, fresh + got, capacity - got);
+            if (size >= 0 && total + static_cast<long long>(got) >= size) {
+                eof = true; // as long as the file was when it was opened
+                break;
+            }
+            std::size_t want = capacity - got;
+            if (size >= 0 && static_cast<unsigned long long>(size - total) - got < want)
+                want = static_cast<std::size_t>(size - total) - got;
+            ssize_t r = read(fd, fresh + got, want);
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {
                 eof = true; // the end, or a read error, which ends the file as fgets does
@@ -117,6 +128,9 @@ int read_blocks(int fd, FileBytes& reader, const FileBlockFn& fn) {
             }
             got += static_cast<std::size_t>(r);
         }
+        total += static_cast<long long>(got);
+        g_bytes_read.fetch_add(static_cast<long long>(got), std::memory_order_relaxed);
+        if (size >= 0 && total >= size) eof = true;
         const std::size_t len = rest + got;
         const std::size_t done = fn(buf, len, eof, room);
         if (done == kStopReading) return FileBytesStopped;
@@ -129,10 +143,24 @@ int read_blocks(int fd, FileBytes& reader, const FileBlockFn& fn) {
 
 } // namespace
 
-int read_file_bytes(int fd, FileBytes& reader, const FileBlockFn& fn) {
-    if (reader.map) {
-        int r = read_mapped(fd, fn);
+int read_file_bytes(int fd, FileBytes& reader, const FileBlockFn& fn, long long size) {
+    if (size < 0) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = st.st_size;
+    }
+    reader.last_size = size;
+    g_files_read.fetch_add(1, std::memory_order_relaxed);
+    // A file that fits in a block is read with one call into the kept block: a
+    // mapping would cost more in its faults and its unmapping than the copy.
+    if (reader.map && size > static_cast<long long>(kBlock) &&
+        static_cast<unsigned long long>(size) <= kMapLimit) {
+        int r = read_mapped(fd, static_cast<std::size_t>(size), fn);
         if (r >= 0) return r;
     }
-    return read_blocks(fd, reader, fn);
+    return read_blocks(fd, size, reader, fn);
+}
+
+FileReadTotals file_read_totals() {
+    return {g_files_read.load(std::memory_order_relaxed),
+            g_bytes_read.load(std::memory_order_relaxed)};
 }

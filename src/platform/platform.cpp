@@ -656,20 +656,24 @@ int text_byte(TextFile* f) {
     }
 }
 
-// Opens a path for reading when it is an ordinary file (or a link to one);
-// beneath: only where the way to it stays inside dir.
-int open_regular(int dir, const char* path, bool beneath) {
-    // Non-blocking, so that a FIFO cannot hang the open before it is refused.
+// Opens a path for reading when it is an ordinary file (or a link to one), with
+// its size in *size when asked for; beneath: only where the way to it stays
+// inside dir. *found, when given, says whether the open itself succeeded (the
+// entry exists, of whatever kind).
+int open_regular(int dir, const char* path, bool beneath, long long* size = nullptr,
+                 bool* found = nullptr) {
+    // Non-blocking, so that a FIFO cannot hang the open before it is refused;
+    // on an ordinary file the flag changes nothing, so it stays.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd = beneath ? open_beneath(dir, path, flags) : openat(dir, path, flags);
+    if (found != nullptr) *found = fd >= 0;
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return -1;
     }
-    int fl = fcntl(fd, F_GETFL);
-    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (size != nullptr) *size = st.st_size;
     return fd;
 }
 
@@ -698,9 +702,14 @@ void close_folder(int folder) {
     if (folder >= 0) close(folder);
 }
 
-int open_for_reading(const char* name) {
+int open_for_reading(const char* name, long long* size) {
     if (!usable_name(name)) return -1;
-    return open_regular(g_index_folder, resolve(g_index_folder, name).c_str(), true);
+    // The exact name first: where it opens, it is the entry the lookup would
+    // take, and the lookup's own look at the folder is saved.
+    bool found = false;
+    int fd = open_regular(g_index_folder, disk_name(name).c_str(), true, size, &found);
+    if (found) return fd;
+    return open_regular(g_index_folder, resolve(g_index_folder, name).c_str(), true, size);
 }
 
 int open_path_for_reading(const char* path) {

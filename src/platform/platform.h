@@ -36,8 +36,9 @@ struct TextFile;
 // when it cannot be opened (missing, empty name, a '/', a directory...).
 TextFile* text_open(const char* name);
 // The file text_open would open, as a plain read-only descriptor (no text mode),
-// for readers that handle the bytes themselves; -1 when it cannot be opened.
-int open_for_reading(const char* name);
+// for readers that handle the bytes themselves, with its size in *size when
+// asked for; -1 when it cannot be opened.
+int open_for_reading(const char* name, long long* size = nullptr);
 // The path forms, for paths from a command line (relative to the current folder,
 // or absolute, taken exactly as given): an ordinary file or a link to one, else
 // -1 or nullptr.

@@ -4,6 +4,7 @@
 // kind of place (a header line, a hit line, inside a file, between files).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -160,6 +161,56 @@ TEST_F(WorkersTest, MemoryRunningOutStopsWhereTheOneThreadRunStops) {
         }
 }
 
+// A folder of 10,000 tiny files, as a library of many short publications: the
+// workers take them in batches, and the list, counts, progress line and memory
+// stop are still the one-thread run's. Now and then an empty file, a missing
+// one, a name in another letter case.
+struct ManyFilesTest : ::testing::Test {
+    testsupport::TempDir dir;
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        std::string prf = "Gruppe\\\r\n";
+        for (unsigned i = 0; i < 10000; ++i) {
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'M');
+            name += ".DTA";
+            std::string on_disk = name;
+            if (i % 997 == 3)
+                for (char& c : on_disk)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (i % 1999 != 5) {
+                ASSERT_TRUE(testsupport::write_bytes(
+                    on_disk, i % 613 == 1 ? std::string() : Korpus(i + 1, i % 5, i % 89 == 0)));
+            }
+            prf += "* Titel ";
+            prf += std::to_string(i);
+            prf += '\\';
+            prf += name;
+            prf += "\r\n";
+        }
+        ASSERT_TRUE(testsupport::write_bytes("1.PRF", prf));
+    }
+};
+
+TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
+    const struct {
+        const char* const* k;
+        Hukommelse h;
+    } cases[] = {{kKriterier[0], {}},
+                     {kKriterier[0], {3000, 0}},
+                     {kKriterier[2], {0, 9000}},
+                     {kKriterier[3], {7, 0}}};
+    for (const auto& c : cases) {
+        const Udfald ref = Koer(0, c.k, c.h);
+        for (int t : {1, 2, 8}) {
+            const Udfald u = Koer(t, c.k, c.h);
+            EXPECT_EQ(u, ref) << t << " workers, '" << c.k[0] << "' '" << c.k[1] << "', budget "
+                              << c.h.Budget << ", failing allocation " << c.h.FejlVed
+                              << "\nreference: " << Beskriv(ref) << "\nworkers: " << Beskriv(u);
+        }
+    }
+}
+
 // What a caller's listener hears: every hit's publication and whole fields, and
 // every data file that cannot be opened, in list order.
 struct Lytter : SearchListener {
@@ -174,25 +225,32 @@ struct Lytter : SearchListener {
     void on_unreadable(std::string_view DataFilNavn) override { (Hoert += DataFilNavn) += '\n'; }
 };
 
-// The core's run, which draws nothing: no backend is set.
-std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
-    setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
+// The core's run, which draws nothing (no backend is set), on that many
+// workers, with that memory, told to the listener; the list in list.
+SearchOutcome RunCore(int threads, const char* const k[4], Hukommelse h, SearchListener& listener,
+                      DataRec*& list) {
+    setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
+    char criteria[AntSogeOrd][SogeOrdLaengde] = {};
     for (int i = 0; i < AntSogeOrd; ++i)
-        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", k[i]);
-    SearchRequest R;
-    R.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
-    R.group_name = "Gruppe";
-    R.criteria = SogeOrd;
-    seam::set_node_budget(H.Budget);
-    seam::fail_alloc_at(H.FejlVed);
-    Lytter L;
-    DataRec* DataPtr = nullptr;
-    SearchCounts Tal;
-    const int Stop = run_search(R, L, DataPtr, Tal) == SearchOutcome::OutOfMemory ? 1 : 0;
+        std::snprintf(criteria[i], SogeOrdLaengde, "%s", k[i]);
+    SearchRequest request;
+    request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+    request.group_name = "Gruppe";
+    request.criteria = criteria;
+    seam::set_node_budget(h.Budget);
+    seam::fail_alloc_at(h.FejlVed);
+    SearchCounts counts;
+    const SearchOutcome outcome = run_search(request, listener, list, counts);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
+    return outcome;
+}
+
+std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
+    Lytter L;
+    DataRec* DataPtr = nullptr;
+    const int Stop = RunCore(Traade, k, H, L, DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
     SletData(DataPtr);
     return std::to_string(Stop) + "\n" + L.Hoert;
 }
@@ -204,6 +262,44 @@ TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
             for (int t : {2, 8})
                 EXPECT_EQ(Hoert(t, k, h), En)
                     << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget;
+        }
+}
+
+// A listener that has the workers make each hit line's text hears the same
+// text, in list order, as one that takes every line itself: the lines the main
+// thread appends one by one, a worker's lines in one piece.
+struct TextListener : SearchListener {
+    bool made_by_workers = false;
+    std::string heard;
+    static void text_of(std::string& out, const DataRec& line) {
+        (out += line.Data) += '\n';
+    }
+    LineText line_text() const override { return made_by_workers ? text_of : nullptr; }
+    void on_line(const DataRec& line) override { text_of(heard, line); }
+    void on_text(std::string_view text) override { heard += text; }
+};
+
+std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Hukommelse h) {
+    TextListener listener;
+    listener.made_by_workers = made_by_workers;
+    DataRec* list = nullptr;
+    const SearchOutcome outcome = RunCore(threads, k, h, listener, list);
+    std::string whole; // the list itself, which the text must follow
+    for (const DataRec* p = list; p != nullptr; p = p->Next)
+        TextListener::text_of(whole, *p);
+    SletData(list);
+    EXPECT_EQ(listener.heard, whole) << threads << " workers";
+    return std::to_string(static_cast<int>(outcome)) + "\n" + listener.heard;
+}
+
+TEST_F(WorkersTest, TheWorkersMakeTheLinesTextAsTheMainThreadWould) {
+    for (const auto& k : kKriterier)
+        for (const Hukommelse& h : {Hukommelse{}, Hukommelse{300, 0}, Hukommelse{0, 2600}}) {
+            const std::string one = HeardAsText(1, false, k, h);
+            for (int t : {1, 2, 8})
+                EXPECT_EQ(HeardAsText(t, true, k, h), one)
+                    << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
+                    << ", failing allocation " << h.FejlVed;
         }
 }
 

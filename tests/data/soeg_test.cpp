@@ -179,6 +179,52 @@ TEST_F(SoegTest, WithoutAGroupEveryDataFileInCreationsOrder) {
                            Total(11, 4)));
 }
 
+// A list far longer than the writer's buffer, written line by line as the run
+// hands it over, on one thread and on eight workers: the bytes F3 saves, and
+// the same text either way; a data file that cannot be opened in the middle.
+TEST_F(SoegTest, ALongListWrittenAsItIsFoundIsTheListF3Saves) {
+    std::string prf = "Lang\\\r\n";
+    for (int f = 0; f < 30; ++f) {
+        std::string name = std::to_string(f);
+        name.insert(0, 1, 'L');
+        name += ".DTA";
+        prf += "* Skrift ";
+        prf += std::to_string(f);
+        prf += '\\';
+        prf += name;
+        prf += "\r\n";
+        if (f == 13) continue; // named, but missing
+        std::string data = "Skrift ";
+        data += std::to_string(f);
+        data += "\r\n";
+        for (int i = 0; i < 200; ++i) {
+            data += std::to_string(i);
+            data += "\\DSB\\Remise nr. ";
+            data += std::to_string(f * 1000 + i);
+            data += "\\";
+            data += std::to_string(1910 + i % 90);
+            data += "\r\n";
+        }
+        ASSERT_TRUE(write_bytes(name, data));
+    }
+    ASSERT_TRUE(write_bytes("1.PRF", prf));
+    const std::string saved = F3("1.PRF", "Lang", {"DSB", "Remise", "", ""});
+    ASSERT_GT(saved.size(), 2u << 16); // more than two of the writer's buffers
+    std::string text;
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(threads);
+        const auto with_threads = [threads] { setenv("KVELTARO_THREADS", threads, 1); };
+        Udfald u = Soeg({"-g", "1.PRF", "--cp865", "-b", "DSB", "Remise"}, with_threads);
+        EXPECT_EQ(u.status, 0);
+        EXPECT_TRUE(u.ud == saved) << u.ud.size() << " bytes, F3 saves " << saved.size();
+        u = Soeg({"-g", "1.PRF", "-b", "DSB", "Remise"}, with_threads);
+        EXPECT_EQ(u.status, 0);
+        EXPECT_NE(u.ud.find("  Datafilen kan ikke åbnes: L13.DTA\n"), std::string::npos);
+        if (text.empty()) text = u.ud;
+        EXPECT_TRUE(u.ud == text);
+    }
+}
+
 TEST_F(SoegTest, TextIsUtf8WithLfAndAnEmptyArgumentIsAnEmptyField) {
     Skriv(kGrundFiler);
     Udfald u = Soeg({"-g", "1.PRF", "-b", "DSB", "", "Drejeskive"});

@@ -59,10 +59,11 @@ TEST(FileBytes, EveryByteOnceInOrderMappedOrRead) {
     } cases[] = {
         {0, 0, 1, 1},                  // an empty file: one empty block
         {5, 0, 1, 1},                  // a few bytes
-        {kBlock, 0, 1, 2},             // one block; read, the end shows in one more
+        {kBlock, 0, 1, 1},             // one block, and the size says it is the end
         {kBlock + 1, 0, 2, 2},         // one byte into a second
         {4 * kBlock + 7, 100, 5, 5},   // an unfinished line carried over each time
-        {3 * kBlock, 64 * 1024, 4, 4}, // the most that can be carried over
+        {3 * kBlock, 64 * 1024, 4, 3}, // the most that can be carried over (read, the
+                                       // size says the third block ends the file)
     };
     for (const Case& c : cases) {
         const std::string data = pattern(c.size);
@@ -88,6 +89,46 @@ TEST(FileBytes, EveryByteOnceInOrderMappedOrRead) {
                 }
             }
         }
+    }
+}
+
+// A file that fits in a block is never mapped: one read into the reader's own
+// block, on one thread as with mapping off; the size handed in ends the file
+// there (as it was when it was opened), none looks it up.
+TEST(FileBytes, AFileThatFitsInABlockIsReadIntoTheKeptBlock) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    constexpr long long kBlock = 256 * 1024;
+    const struct {
+        long long size, given, seen;
+    } cases[] = {{1, -1, 1}, {4096, -1, 4096}, {kBlock, -1, kBlock}, {kBlock, kBlock, kBlock},
+                 {5000, 3000, 3000}, {5000, 0, 0}};
+    FileBytes reader; // kept across the files, as a run keeps it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " given " + std::to_string(c.given));
+        const std::string data = pattern(static_cast<std::size_t>(c.size));
+        ASSERT_TRUE(testsupport::write_bytes("f", data));
+        int fd = open("f", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::vector<Call> calls;
+        std::string out;
+        EXPECT_EQ(read_file_bytes(
+                      fd, reader,
+                      [&](const char* p, std::size_t len, bool eof, std::size_t room) {
+                          calls.push_back({p, len, eof, room});
+                          out.append(p, len);
+                          return len;
+                      },
+                      c.given),
+                  FileBytesEnd);
+        close(fd);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(calls[0].eof);
+        EXPECT_TRUE(out == data.substr(0, static_cast<std::size_t>(c.seen)));
+        EXPECT_EQ(reader.last_size, c.given < 0 ? c.size : c.given);
+        ASSERT_TRUE(reader.block);
+        EXPECT_GE(calls[0].p, reader.block.get());
+        EXPECT_LE(calls[0].p + calls[0].len, reader.block.get() + 64 * 1024 + kBlock + 4096);
     }
 }
 

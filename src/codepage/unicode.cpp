@@ -138,7 +138,8 @@ Omsaetning Til865(std::string_view Utf8, bool MedTabel, bool NaermesteBogstav) {
         TegnUdfald U = TegnTil865(Kode, MedTabel, O.Tekst);
         std::string_view Bogstav = NaermesteBogstav ? nearest_letter(Kode) : std::string_view();
         if (U == TegnUdfald::Mangler && !Bogstav.empty()) {
-            for (char32_t k : std::u32string_view(U32(Bogstav)))
+            const std::u32string Letters = U32(Bogstav);
+            for (char32_t k : Letters)
                 TegnTil865(k, false, O.Tekst);
             O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode, Bogstav));
             continue;

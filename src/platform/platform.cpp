@@ -340,7 +340,7 @@ struct NameIndex {
     std::vector<Entry> entries;
     std::unordered_map<std::string, std::vector<std::size_t>> by_folded;
 };
-std::atomic<const NameIndex*> g_listing{nullptr};
+thread_local const NameIndex* g_listing = nullptr; // this thread's, see FolderListing
 
 std::string folded(std::string_view name) {
     std::string f(name);
@@ -351,7 +351,7 @@ std::string folded(std::string_view name) {
 
 // The listing for the folder dir: the run's own where one lives, else a new one.
 std::vector<Entry> entries_of(int dir) {
-    const NameIndex* index = g_listing.load();
+    const NameIndex* index = g_listing;
     if (index != nullptr && index->dir == dir) return index->entries;
     std::vector<Entry> all;
     folder_entries(dir, all);
@@ -381,7 +381,7 @@ std::vector<Entry> search_entries(int dir, const char* pattern) {
 // The disk name of the directory search's first match for name without regard to
 // case, "" when none.
 std::string case_match(int dir, const char* name) {
-    const NameIndex* index = g_listing.load();
+    const NameIndex* index = g_listing;
     if (index != nullptr && index->dir == dir) {
         auto it = index->by_folded.find(folded(name));
         if (it == index->by_folded.end()) return {};
@@ -1226,7 +1226,7 @@ void unlock_file(int lock) {
 }
 
 FolderListing::FolderListing() {
-    previous_ = g_listing.load();
+    previous_ = g_listing;
     const auto* outer = static_cast<const NameIndex*>(previous_);
     // Within a run that holds a listing of this folder already, that one serves.
     if (outer != nullptr && outer->dir == g_index_folder) {
@@ -1239,7 +1239,15 @@ FolderListing::FolderListing() {
         if (index->entries[i].listed && !second_name(index->entries, i))
             index->by_folded[folded(index->entries[i].name)].push_back(i);
     index_ = index;
-    g_listing.store(index);
+    g_listing = index;
+}
+
+const void* thread_folder_listing() {
+    return g_listing;
+}
+
+void adopt_folder_listing(const void* listing) {
+    g_listing = static_cast<const NameIndex*>(listing);
 }
 
 bool FolderListing::readable() const {
@@ -1248,7 +1256,7 @@ bool FolderListing::readable() const {
 
 FolderListing::~FolderListing() {
     if (index_ == previous_) return; // the outer listing's
-    g_listing.store(static_cast<const NameIndex*>(previous_));
+    g_listing = static_cast<const NameIndex*>(previous_);
     delete static_cast<const NameIndex*>(index_);
 }
 

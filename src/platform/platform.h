@@ -144,8 +144,9 @@ std::vector<SecondName> dir_second_names();
 // lookup of a name in another letter case use it instead of reading the
 // folder again, and take a name folded to upper case straight to its entry.
 // An exact name is still looked up on disk. One made while another of the same
-// folder lives shares it. Made and dropped on one thread; others may look names
-// up meanwhile.
+// folder lives shares it. A listing is its thread's: a search on another
+// thread makes its own; a thread started with thread_start looks names up in
+// the listing of the thread that started it, which must outlive it.
 class FolderListing {
   public:
     FolderListing();
@@ -159,6 +160,10 @@ class FolderListing {
     const void* index_;
     const void* previous_;
 };
+// The listing names are looked up in on this thread (nullptr: none), and the
+// adoption of another thread's, for a thread that works for the run holding it.
+const void* thread_folder_listing();
+void adopt_folder_listing(const void* listing);
 
 // The whole bytes of a file of the index folder (opened as text_open opens
 // it, no text mode); false when it cannot be read.

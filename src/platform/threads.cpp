@@ -8,16 +8,20 @@
 #include <new>
 #include <sched.h>
 
+#include "platform/platform.h"
+
 namespace {
 
 struct Start {
     void* (*fn)(void*);
     void* arg;
+    const void* listing; // the starting thread's listing of the folder
 };
 
 void* begin(void* p) {
     const Start s = *static_cast<Start*>(p);
     delete static_cast<Start*>(p);
+    adopt_folder_listing(s.listing);
     // A fault of the thread's own must reach its handler (the mapped file's
     // guard), and a blocked fault signal would end the process without one.
     sigset_t faults;
@@ -31,7 +35,7 @@ void* begin(void* p) {
 } // namespace
 
 int thread_start(pthread_t& thread, void* (*fn)(void*), void* arg) {
-    Start* s = new (std::nothrow) Start{fn, arg};
+    Start* s = new (std::nothrow) Start{fn, arg, thread_folder_listing()};
     if (s == nullptr) return 1;
     sigset_t all, before;
     sigfillset(&all);

@@ -10,12 +10,15 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <string>
+#include <future>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "support/cptext.h"
 #include "support/fixture.h"
 #include "support/tempdir.h"
@@ -865,6 +868,56 @@ TEST_F(PlatformTest, OneListingOfTheFolderPerRun) {
     before = seam::folder_listings();
     text_close(text_open("D1.DTA"));
     EXPECT_EQ(seam::folder_listings() - before, 1);
+}
+
+// Two searches on two threads each have their own listing, whichever ends
+// first; a thread that works for a run (started with thread_start) looks names
+// up in the listing of the thread that started it.
+TEST_F(PlatformTest, AListingIsItsThreadsOwnAndItsWorkersShareIt) {
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(write_bytes("d" + std::to_string(i) + ".dta", "T\r\n"));
+    auto first = std::make_unique<FolderListing>();
+    const long before = seam::folder_listings();
+    std::promise<void> made, dropped;
+    std::future<void> dropped_seen = dropped.get_future();
+    bool opened = false;
+    std::size_t listed = 0;
+    std::thread other([&] {
+        FolderListing own;
+        made.set_value();
+        dropped_seen.wait(); // the first thread's listing is gone by now
+        TextFile* f = text_open("D1.DTA");
+        opened = f != nullptr;
+        text_close(f);
+        listed = dir_search("*.DTA").size();
+    });
+    made.get_future().wait();
+    first.reset();
+    dropped.set_value();
+    other.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(listed, 10u);
+    EXPECT_EQ(seam::folder_listings() - before, 1); // the other thread's own
+
+    FolderListing run;
+    const long in_run = seam::folder_listings();
+    struct Work {
+        bool opened = false;
+    } work;
+    pthread_t worker;
+    ASSERT_EQ(thread_start(
+                  worker,
+                  [](void* w) -> void* {
+                      TextFile* f = text_open("D2.DTA");
+                      static_cast<Work*>(w)->opened = f != nullptr;
+                      text_close(f);
+                      return nullptr;
+                  },
+                  &work),
+              0);
+    pthread_join(worker, nullptr);
+    EXPECT_TRUE(work.opened);
+    EXPECT_EQ(seam::folder_listings(), in_run); // the run's listing served the worker
 }
 
 TEST_F(PlatformTest, TwoNamesForOneFileAreOneEntry) {

@@ -11,7 +11,7 @@
 
 struct BenchArgs {
     const char* group_file = nullptr;
-    char criteria[AntSogeOrd][SogeOrdLaengde] = {};
+    char criteria[kCriteriaCount][kCriterionSize] = {};
 };
 
 // Sets the index folder to argv[1] and takes the group file argv[2] and the
@@ -23,11 +23,11 @@ inline bool take_bench_args(int argc, char** argv, int first, BenchArgs& a) {
         return false;
     }
     a.group_file = argv[2];
-    for (int i = 0; i < AntSogeOrd && first + i < argc; ++i) {
-        std::strncpy(a.criteria[i], argv[first + i], SogeOrdLaengde - 1);
-        if (std::strlen(argv[first + i]) >= SogeOrdLaengde)
+    for (int i = 0; i < kCriteriaCount && first + i < argc; ++i) {
+        std::strncpy(a.criteria[i], argv[first + i], kCriterionSize - 1);
+        if (std::strlen(argv[first + i]) >= kCriterionSize)
             std::fprintf(stderr, "criterion %d cut to %d bytes, as the form holds it\n", i,
-                         SogeOrdLaengde - 1);
+                         kCriterionSize - 1);
     }
     // The group file is looked at only to say that it cannot be opened; the
     // data files are counted as the run reads them.

@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
     }
     BenchArgs args;
     if (!take_bench_args(argc, argv, 3, args)) return 1;
-    const char* PrfFilNavn = args.group_file;
-    char PrfFilData[150];
-    LaesGruppeNavn(PrfFilNavn, PrfFilData);
+    const char* group_file = args.group_file;
+    char group_name[150];
+    read_group_name_into(group_file, group_name);
 
     SearchRequest request;
-    request.source = PublicationSource{PublicationSource::Kind::Group, PrfFilNavn};
-    request.group_name = PrfFilData;
+    request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
+    request.group_name = group_name;
     request.criteria = args.criteria;
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
     SearchCounts counts;
     auto start = std::chrono::steady_clock::now();
     const SearchOutcome outcome = run_search(request, listener, DataPtr, counts);
-    auto slut = std::chrono::steady_clock::now();
-    SletData(DataPtr);
+    auto end_of = std::chrono::steady_clock::now();
+    free_list(DataPtr);
 
-    double seconds = std::chrono::duration<double>(slut - start).count();
+    double seconds = std::chrono::duration<double>(end_of - start).count();
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     const FileReadTotals read = file_read_totals();

@@ -35,12 +35,12 @@ bool fill_and_free(long long n) {
     DataRec* last = nullptr;
     bool whole = true;
     for (long long i = 0; i < n; ++i) {
-        DataRec* p = NyDataRec();
+        DataRec* p = new_data_rec();
         if (p == nullptr) {
             whole = false;
             break;
         }
-        FyldDataRec(p, kLine, sizeof kLine - 1);
+        fill_data_rec(p, kLine, sizeof kLine - 1);
         p->Prev = last;
         p->Next = nullptr;
         if (last != nullptr)
@@ -49,7 +49,7 @@ bool fill_and_free(long long n) {
             first = p;
         last = p;
     }
-    SletData(first);
+    free_list(first);
     return whole;
 }
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     SearchCounts counts;
     const auto t1 = Clock::now();
     const SearchOutcome outcome = run_search(request, listener, list, counts);
-    SletData(list);
+    free_list(list);
     const double search = since(t1);
     if (outcome != SearchOutcome::Complete) {
         std::fprintf(stderr, "the search did not run to its end\n");

@@ -8,13 +8,13 @@
 
 namespace {
 
-struct ErstatningsRaekke {
-    char32_t Kode;
-    const char* Med;
+struct ReplacementRow {
+    char32_t code;
+    const char* with;
 };
 
 // The one table of replacements: nothing else is ever changed.
-constexpr ErstatningsRaekke kErstatninger[] = {
+constexpr ReplacementRow kReplacements[] = {
     {0x2013, "-"},   // – en dash
     {0x2014, "-"},   // — em dash
     {0x2010, "-"},   // ‐ hyphen
@@ -32,47 +32,47 @@ constexpr ErstatningsRaekke kErstatninger[] = {
 
 } // namespace
 
-std::string Beskrivelse(char32_t Kode) {
-    char Nr[16];
-    std::snprintf(Nr, sizeof Nr, "U+%04X", static_cast<unsigned>(Kode));
-    if (Kode < 0x20 || (Kode >= 0x7F && Kode < 0xA0)) return Nr;
+std::string description(char32_t code) {
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return number;
     std::string s;
-    cp865::append_utf8(s, Kode);
-    return s + " (" + Nr + ")";
+    cp865::append_utf8(s, code);
+    return s + " (" + number + ")";
 }
 
-std::string_view Erstatning(char32_t Kode) {
-    for (const ErstatningsRaekke& R : kErstatninger)
-        if (R.Kode == Kode) return R.Med;
+std::string_view replacement(char32_t code) {
+    for (const ReplacementRow& R : kReplacements)
+        if (R.code == code) return R.with;
     return {};
 }
 
-TegnUdfald TegnTil865(char32_t Kode, bool MedTabel, std::string& Ud) {
-    int b = cp865::from_unicode(Kode);
+CharOutcome char_to_865(char32_t code, bool with_table, std::string& out) {
+    int b = cp865::from_unicode(code);
     if (b >= 0) {
-        Ud += static_cast<char>(b);
-        return TegnUdfald::Som;
+        out += static_cast<char>(b);
+        return CharOutcome::Itself;
     }
-    std::string_view Med = MedTabel ? Erstatning(Kode) : std::string_view();
-    if (Med.empty()) return TegnUdfald::Mangler;
-    Ud += Med;
-    return TegnUdfald::Erstattet;
+    std::string_view with = with_table ? replacement(code) : std::string_view();
+    if (with.empty()) return CharOutcome::Missing;
+    out += with;
+    return CharOutcome::Replaced;
 }
 
-int NaesteTegn(std::string_view s, std::size_t& Pos, char32_t& Kode) {
+int next_char(std::string_view s, std::size_t& Pos, char32_t& code) {
     if (Pos >= s.size()) return 0;
-    int n = cp865::decode_utf8(s.data() + Pos, s.size() - Pos, Kode);
+    int n = cp865::decode_utf8(s.data() + Pos, s.size() - Pos, code);
     if (n <= 0) return -1;
     Pos += static_cast<std::size_t>(n);
     return n;
 }
 
-std::string ErstatningsBesked(char32_t Kode) {
-    return "tegnet " + Beskrivelse(Kode) + " er erstattet af " + std::string(Erstatning(Kode));
+std::string replacement_message(char32_t code) {
+    return "tegnet " + description(code) + " er erstattet af " + std::string(replacement(code));
 }
 
-std::string ErstatningsBesked(char32_t Kode, std::string_view Med) {
-    return "tegnet " + Beskrivelse(Kode) + " er erstattet af " + std::string(Med);
+std::string replacement_message(char32_t code, std::string_view with) {
+    return "tegnet " + description(code) + " er erstattet af " + std::string(with);
 }
 
 std::vector<bool> paired_guillemets(std::u32string_view Text) {
@@ -101,54 +101,54 @@ std::vector<bool> paired_guillemets(std::u32string_view Text) {
     return Paired;
 }
 
-std::string ManglerBesked(char32_t Kode) {
-    return "tegnet " + Beskrivelse(Kode) + " findes ikke i kodetabel 865";
+std::string missing_message(char32_t code) {
+    return "tegnet " + description(code) + " findes ikke i kodetabel 865";
 }
 
-std::string UgyldigUtf8Besked(unsigned char Byte) {
+std::string invalid_utf8_message(unsigned char Byte) {
     char s[64];
     std::snprintf(s, sizeof s, "ugyldig UTF-8 (byten 0x%02X)", Byte);
     return s;
 }
 
-Omsaetning Til865(std::string_view Utf8, bool MedTabel, bool NaermesteBogstav) {
-    Omsaetning O;
-    std::u32string Koder;
+Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby) {
+    Conversion O;
+    std::u32string codes;
     std::size_t Pos = 0;
     for (;;) {
-        char32_t Kode = 0;
-        int n = NaesteTegn(Utf8, Pos, Kode);
+        char32_t code = 0;
+        int n = next_char(Utf8, Pos, code);
         if (n == 0) break;
         if (n < 0) {
-            O.Fejl = "tegn " + std::to_string(Koder.size() + 1) + ": " +
-                     UgyldigUtf8Besked(static_cast<unsigned char>(Utf8[Pos]));
+            O.error_text = "tegn " + std::to_string(codes.size() + 1) + ": " +
+                           invalid_utf8_message(static_cast<unsigned char>(Utf8[Pos]));
             return O;
         }
-        Koder += Kode;
+        codes += code;
     }
-    std::vector<bool> Parret = paired_guillemets(Koder);
-    for (std::size_t i = 0; i < Koder.size(); ++i) {
-        char32_t Kode = Koder[i];
-        std::string Hvor = "tegn " + std::to_string(i + 1) + ": ";
-        if (MedTabel && Parret[i]) {
-            O.Tekst += '"';
-            O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode, "\""));
+    std::vector<bool> paired = paired_guillemets(codes);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        char32_t code = codes[i];
+        std::string where = "tegn " + std::to_string(i + 1) + ": ";
+        if (with_table && paired[i]) {
+            O.text += '"';
+            O.changes.push_back(where + replacement_message(code, "\""));
             continue;
         }
-        TegnUdfald U = TegnTil865(Kode, MedTabel, O.Tekst);
-        std::string_view Bogstav = NaermesteBogstav ? nearest_letter(Kode) : std::string_view();
-        if (U == TegnUdfald::Mangler && !Bogstav.empty()) {
-            const std::u32string Letters = U32(Bogstav);
+        CharOutcome U = char_to_865(code, with_table, O.text);
+        std::string_view letter = letter_nearby ? nearest_letter(code) : std::string_view();
+        if (U == CharOutcome::Missing && !letter.empty()) {
+            const std::u32string Letters = U32(letter);
             for (char32_t k : Letters)
-                TegnTil865(k, false, O.Tekst);
-            O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode, Bogstav));
+                char_to_865(k, false, O.text);
+            O.changes.push_back(where + replacement_message(code, letter));
             continue;
         }
-        if (U == TegnUdfald::Mangler) {
-            O.Fejl = Hvor + ManglerBesked(Kode);
+        if (U == CharOutcome::Missing) {
+            O.error_text = where + missing_message(code);
             break;
         }
-        if (U == TegnUdfald::Erstattet) O.Aendringer.push_back(Hvor + ErstatningsBesked(Kode));
+        if (U == CharOutcome::Replaced) O.changes.push_back(where + replacement_message(code));
     }
     return O;
 }
@@ -157,7 +157,7 @@ std::u32string U32(std::string_view Utf8) {
     std::u32string s;
     std::size_t Pos = 0;
     char32_t k = 0;
-    while (NaesteTegn(Utf8, Pos, k) > 0)
+    while (next_char(Utf8, Pos, k) > 0)
         s += k;
     return s;
 }

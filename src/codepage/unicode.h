@@ -9,44 +9,44 @@
 #include <vector>
 
 // The replacement of a character the code page lacks; "" when there is none.
-std::string_view Erstatning(char32_t Kode);
+std::string_view replacement(char32_t code);
 
-enum class TegnUdfald { Som, Erstattet, Mangler };
-// Appends the code page bytes of one character to Ud: the character itself,
-// its replacement (only when MedTabel), or nothing when it cannot be had.
-TegnUdfald TegnTil865(char32_t Kode, bool MedTabel, std::string& Ud);
+enum class CharOutcome { Itself, Replaced, Missing };
+// Appends the code page bytes of one character to out: the character itself,
+// its replacement (only when with_table), or nothing when it cannot be had.
+CharOutcome char_to_865(char32_t code, bool with_table, std::string& out);
 
 // The next UTF-8 character of s from Pos: the bytes it takes (Pos is moved on),
 // 0 at the end, -1 for invalid or cut-off UTF-8 (Pos is left at the bad byte).
-int NaesteTegn(std::string_view s, std::size_t& Pos, char32_t& Kode);
+int next_char(std::string_view s, std::size_t& Pos, char32_t& code);
 
 // The characters of a UTF-8 text, up to the first invalid byte.
 std::u32string U32(std::string_view Utf8);
 
 // Message texts, UTF-8: "tegnet – (U+2013) er erstattet af -", "tegnet ☃
 // (U+2603) findes ikke i kodetabel 865", "ugyldig UTF-8 (byten 0xE6)".
-std::string ErstatningsBesked(char32_t Kode);
+std::string replacement_message(char32_t code);
 // "tegnet Š (U+0160) er erstattet af S": a replacement told by its result.
-std::string ErstatningsBesked(char32_t Kode, std::string_view Med);
+std::string replacement_message(char32_t code, std::string_view with);
 // "Š (U+0160)", a control character by its code alone.
-std::string Beskrivelse(char32_t Kode);
-std::string ManglerBesked(char32_t Kode);
-std::string UgyldigUtf8Besked(unsigned char Byte);
+std::string description(char32_t code);
+std::string missing_message(char32_t code);
+std::string invalid_utf8_message(unsigned char Byte);
 
-// A whole UTF-8 text into code page 865. Fejl is empty when every character
-// could be had, else "tegn N: ..." for the first that could not (Tekst is then
-// incomplete); Aendringer holds "tegn N: ..." for every replacement made.
+// A whole UTF-8 text into code page 865. error_text is empty when every character
+// could be had, else "tegn N: ..." for the first that could not (text is then
+// incomplete); changes holds "tegn N: ..." for every replacement made.
 // Guillemets go by pairs: » always becomes a quote (the code page lacks it),
 // and a « paired with one (»...« or «...») becomes a quote too, while a lone
 // « stays «; a pair never spans a backslash, which ends an entry's field.
 // True at every « of Text that is paired.
 std::vector<bool> paired_guillemets(std::u32string_view Text);
 
-struct Omsaetning {
-    std::string Tekst;
-    std::string Fejl;
-    std::vector<std::string> Aendringer;
+struct Conversion {
+    std::string text;
+    std::string error_text;
+    std::vector<std::string> changes;
 };
-// With NaermesteBogstav, a letter the code page lacks becomes its nearest
+// With letter_nearby, a letter the code page lacks becomes its nearest
 // letter where the closed table has one (Š is S).
-Omsaetning Til865(std::string_view Utf8, bool MedTabel, bool NaermesteBogstav = false);
+Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby = false);

@@ -1,7 +1,7 @@
 // The characters a criterion may hold.
 #include "core/criteria.h"
 
-bool GodkendtSogeTegn(int x) {
+bool accepted_criterion_char(int x) {
     if ((x >= '0' && x <= '9') || (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z')) return true;
     switch (x) {
     case 145: // æ

@@ -2,10 +2,10 @@
 // keywords; a criterion is given when its field is not empty.
 #pragma once
 
-inline constexpr int AntSogeOrd = 4;
-inline constexpr int SogeOrdLaengde = 50; // 49 characters and the closing zero
-using SogeKriterier = const char (*)[SogeOrdLaengde];
+inline constexpr int kCriteriaCount = 4;
+inline constexpr int kCriterionSize = 50; // 49 characters and the closing zero
+using CriteriaFields = const char (*)[kCriterionSize];
 
 // The characters a criterion may hold, by key code: letters, digits, the Danish
 // letters, # and the byte 207; never a space.
-bool GodkendtSogeTegn(int x);
+bool accepted_criterion_char(int x);

@@ -12,14 +12,14 @@ namespace {
 // The lines of the last hits of the run, for the progress at a join: it counts
 // the hits of the lines up to its count of lines.
 struct RecentHits {
-    long long line[FilFund::kSeneste];
+    long long line[FileHits::kLatest];
     long long count = 0;
-    void add(long long l) { line[count++ % FilFund::kSeneste] = l; }
+    void add(long long l) { line[count++ % FileHits::kLatest] = l; }
     // The hits among the first m lines, of hits in all.
     long long before(long long m, long long hits) const {
         long long after = 0;
-        for (long long j = count - 1; j >= 0 && j >= count - FilFund::kSeneste; --j) {
-            if (line[j % FilFund::kSeneste] <= m) break;
+        for (long long j = count - 1; j >= 0 && j >= count - FileHits::kLatest; --j) {
+            if (line[j % FileHits::kLatest] <= m) break;
             ++after;
         }
         return hits - after;
@@ -31,7 +31,7 @@ struct RecentHits {
 namespace search_run {
 
 std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
-                         Arbejdere& team) {
+                         Workers& team) {
     std::vector<std::string> names;
     names.reserve(publications.size());
     for (const Publication& p : publications)
@@ -41,28 +41,28 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
     std::size_t i = 0;
     for (; i < publications.size(); ++i) {
         bool stopped = false;
-        while (!team.Vent(i, 30)) {
+        while (!team.wait_file(i, 30)) {
             run.listener.on_idle();
             if ((stopped = run.stop_requested())) break;
         }
         if (stopped || run.stop_requested()) break;
-        FilFund& found = team.Fund(i);
-        if (found.Udfald == ScanStoppet) break;
+        FileHits& found = team.file_hits(i);
+        if (found.outcome == kScanStopped) break;
         const Publication& p = publications[i];
-        if (found.Udfald == ScanKanIkkeAabnes) {
+        if (found.outcome == kScanCannotOpen) {
             run.unreadable(p);
-            team.Overtaget(i);
+            team.taken_over(i);
             continue;
         }
         if (found.Hits > 0) {
             // The header and the hit lines, counted as the one-thread run counts them.
             const auto hits = static_cast<std::size_t>(found.Hits);
-            if (!DataRecPlads(run.budget, 2 + hits)) break;
+            if (!data_recs_available(run.budget, 2 + hits)) break;
             run.header(p);
-            AdopterDataRec(run.budget, found.Foerst, hits);
-            DataRec* first = found.Foerst;
-            run.link(found.Foerst, found.Sidst);
-            found.Foerst = found.Sidst = nullptr;
+            adopt_data_recs(run.budget, found.first, hits);
+            DataRec* first = found.first;
+            run.link(found.first, found.last);
+            found.first = found.last = nullptr;
             // The lines as their text, made by the worker, or each line.
             const bool as_text = run.line_text != nullptr;
             if (as_text) {
@@ -71,35 +71,35 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             }
             if ((run.lines_wanted && !as_text) || run.fields_wanted) {
                 // Each hit right after its line, as the one-thread run tells them.
-                FeltLaeser reader{found.Felter};
+                FieldReader reader{found.fields};
                 for (DataRec* line = first; line != nullptr; line = line->Next) {
                     if (run.lines_wanted && !as_text) run.listener.on_line(*line);
                     if (!run.fields_wanted) continue;
-                    run.listener.on_hit(p.line, reader.Naeste());
+                    run.listener.on_hit(p.line, reader.next());
                 }
-                std::string().swap(found.Felter);
+                std::string().swap(found.fields);
             }
             const long long from =
-                found.Hits > FilFund::kSeneste ? found.Hits - FilFund::kSeneste : 0;
+                found.Hits > FileHits::kLatest ? found.Hits - FileHits::kLatest : 0;
             for (long long j = from; j < found.Hits; ++j)
                 recent.add(run.counts.lines_read +
-                           found.Seneste[static_cast<std::size_t>(j % FilFund::kSeneste)]);
+                           found.latest[static_cast<std::size_t>(j % FileHits::kLatest)]);
         }
-        run.counts.lines_read += found.Linier;
+        run.counts.lines_read += found.lines;
         run.counts.hits += found.Hits;
         // What the one-thread run counted last by the end of this file: the lines
         // at the last hundred, with the hits of the lines up to it.
         if (run.counts.lines_read > 0) {
             const long long m = (run.counts.lines_read - 1) / 100 * 100;
             run.progress(SearchCounts{m, recent.before(m, run.counts.hits)});
-            run.scan.VistLinier = m;
+            run.scan.printed_lines = m;
         }
         run.listener.on_idle();
-        team.Overtaget(i);
+        team.taken_over(i);
     }
-    team.Stop();
+    team.stop();
     for (std::size_t j = i; j < publications.size(); ++j)
-        FriUtaltDataRec(team.Fund(j).Foerst);
+        free_uncounted_data_recs(team.file_hits(j).first);
     return i;
 }
 

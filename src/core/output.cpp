@@ -9,7 +9,7 @@ void append_list_line(std::string& out, const DataRec& line, ListForm form) {
     if (form == ListForm::Cp865) {
         out += line.Data;
         out += " ";
-        out += line.FilNavn;
+        out += line.FileName;
         out += "\r\n";
         return;
     }

@@ -28,7 +28,7 @@ std::string criterion_name(int index, std::string_view given) {
     std::string name = index == 0 ? "baneforvaltningen" : "søgeord " + std::to_string(index);
     char32_t code = 0;
     for (std::size_t pos = 0;;) {
-        const int n = NaesteTegn(given, pos, code);
+        const int n = next_char(given, pos, code);
         if (n < 0) return name;
         if (n == 0) break;
     }
@@ -38,20 +38,20 @@ std::string criterion_name(int index, std::string_view given) {
 } // namespace
 
 bool find_group(std::string_view given_utf8, std::string& group_file, std::string& message) {
-    const Omsaetning name = Til865(given_utf8, false);
-    if (!name.Fejl.empty()) {
-        message = "GRUPPE: " + name.Fejl;
+    const Conversion name = to_865(given_utf8, false);
+    if (!name.error_text.empty()) {
+        message = "GRUPPE: " + name.error_text;
         return false;
     }
     const std::vector<std::string> files = dir_search("*.PRF");
     for (const std::string& f : files)
-        if (names_match(f, name.Tekst)) {
+        if (names_match(f, name.text)) {
             group_file = f;
             return true;
         }
     std::vector<std::string> found;
     for (const std::string& f : files)
-        if (read_group_name(f.c_str()) == name.Tekst) found.push_back(f);
+        if (read_group_name(f.c_str()) == name.text) found.push_back(f);
     if (found.size() == 1) {
         group_file = found[0];
         return true;
@@ -65,27 +65,27 @@ bool find_group(std::string_view given_utf8, std::string& group_file, std::strin
     return false;
 }
 
-bool take_criterion(int index, std::string_view utf8, char field[SogeOrdLaengde],
+bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize],
                     std::string& message) {
     const std::string what = criterion_name(index, utf8);
-    const Omsaetning o = Til865(utf8, false);
-    if (!o.Fejl.empty()) {
-        message = what + ": " + o.Fejl;
+    const Conversion o = to_865(utf8, false);
+    if (!o.error_text.empty()) {
+        message = what + ": " + o.error_text;
         return false;
     }
-    for (char c : o.Tekst)
-        if (!GodkendtSogeTegn(static_cast<unsigned char>(c))) {
+    for (char c : o.text)
+        if (!accepted_criterion_char(static_cast<unsigned char>(c))) {
             message = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
                       "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
                       "tages også imod)";
             return false;
         }
-    if (o.Tekst.size() > SogeOrdLaengde - 1) {
-        message = what + ": " + std::to_string(o.Tekst.size()) + " tegn, højst " +
-                  std::to_string(SogeOrdLaengde - 1);
+    if (o.text.size() > kCriterionSize - 1) {
+        message = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
+                  std::to_string(kCriterionSize - 1);
         return false;
     }
-    std::memcpy(field, o.Tekst.data(), o.Tekst.size());
-    field[o.Tekst.size()] = 0;
+    std::memcpy(field, o.text.data(), o.text.size());
+    field[o.text.size()] = 0;
     return true;
 }

@@ -19,5 +19,5 @@ bool find_group(std::string_view given_utf8, std::string& group_file, std::strin
 // its field as the form would hold it. false with the message (UTF-8) when the
 // form could not hold it: a character the code page lacks, one the form does
 // not take, more than 49 characters.
-bool take_criterion(int index, std::string_view utf8, char field[SogeOrdLaengde],
+bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize],
                     std::string& message);

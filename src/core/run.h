@@ -27,7 +27,7 @@ struct Run {
     DataRec*& head;
     SearchCounts& counts;
     DataRec* last = nullptr;
-    ScanKoersel scan;
+    ScanRun scan;
     SearchCounts told{-1, -1}; // the progress the listener heard last
     const bool lines_wanted;
     const bool fields_wanted;
@@ -67,6 +67,6 @@ struct Run {
 // file freed. The workers have been started (team.Start) and wait for the
 // files, which this hands them.
 std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
-                         Arbejdere& team);
+                         Workers& team);
 
 } // namespace search_run

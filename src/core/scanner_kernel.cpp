@@ -18,35 +18,37 @@ namespace scankernel {
 namespace {
 
 // The longest line, before its newline, that is surely a single piece.
-constexpr std::size_t kKortLinie = kWholeLine;
+constexpr std::size_t kShortLine = kWholeLine;
 
-inline bool Naalen(const unsigned char* p, std::size_t n, std::size_t i, const ScanNaal& naal) {
-    const std::size_t L = naal.Tekst.size();
-    return i + L <= n && Lige(reinterpret_cast<const char*>(p) + i, naal.Tekst.data(), L);
+inline bool the_needle(const unsigned char* p, std::size_t n, std::size_t i,
+                       const ScanNeedle& needle_of) {
+    const std::size_t L = needle_of.text.size();
+    return i + L <= n &&
+           equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), L);
 }
 
-Stop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t LinieStart,
-          std::size_t Lf, const ScanNaal* naal) {
-    const unsigned char Foerste = naal ? static_cast<unsigned char>(naal->Tekst[0]) : 0;
+LineStop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
+              std::size_t Lf, const ScanNeedle* needle_of) {
+    const unsigned char first = needle_of ? static_cast<unsigned char>(needle_of->text[0]) : 0;
     for (; i < n; ++i) {
         unsigned char c = p[i];
         if (c == '\n') {
-            if (i - LinieStart > kKortLinie) return {LinieStart, Lf};
+            if (i - line_start > kShortLine) return {line_start, Lf};
             ++Lf;
-            LinieStart = i + 1;
+            line_start = i + 1;
             continue;
         }
         if (c == 0 || c == 0x1A || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
-            return {LinieStart, Lf};
-        if (naal && c == Foerste && Naalen(p, n, i, *naal)) return {LinieStart, Lf};
+            return {line_start, Lf};
+        if (needle_of && c == first && the_needle(p, n, i, *needle_of)) return {line_start, Lf};
     }
-    if (LinieStart < n) return {LinieStart, Lf}; // a block that does not end with a newline
+    if (line_start < n) return {line_start, Lf}; // a block that does not end with a newline
     return {n, Lf};
 }
 
 #ifdef KVELTARO_SCAN_AVX2
 
-__attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t Maske(__m256i a, __m256i b) {
+__attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t mask(__m256i a, __m256i b) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
 }
@@ -59,134 +61,136 @@ __attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
 // a 0x1A, a CR not right before a newline), and the places where the needle's
 // two filter bytes stand at their distance. The two last are joined before they
 // leave the vector registers: a step without either costs two masks.
-__attribute__((target("avx2,popcnt,bmi"))) Stop Avx2(const unsigned char* p, std::size_t n,
-                                                     const ScanNaal* naal) {
+__attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p, std::size_t n,
+                                                         const ScanNeedle* needle_of) {
     const __m256i Lf = _mm256_set1_epi8('\n');
     const __m256i Cr = _mm256_set1_epi8('\r');
-    const __m256i Nul = _mm256_setzero_si256();
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i Sub = _mm256_set1_epi8(0x1A);
-    std::size_t o1 = 0, o2 = 0, behov = 65; // bytes each step reads
+    std::size_t o1 = 0, o2 = 0, need = 65; // bytes each step reads
     // Without a needle its filter bytes are newlines at distance 0, which the
-    // events below never hold: kand is then always empty.
+    // events below never hold: candidate is then always empty.
     __m256i b1 = Lf, b2 = Lf;
-    if (naal) {
-        o1 = naal->Pos1;
-        o2 = naal->Pos2;
-        b1 = _mm256_set1_epi8(static_cast<char>(naal->Tekst[o1]));
-        b2 = _mm256_set1_epi8(static_cast<char>(naal->Tekst[o2]));
+    if (needle_of) {
+        o1 = needle_of->Pos1;
+        o2 = needle_of->Pos2;
+        b1 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o1]));
+        b2 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o2]));
         const std::size_t m = (o1 > o2 ? o1 : o2) + 64;
-        if (m > behov) behov = m;
+        if (m > need) need = m;
     }
-    const __m256i Ingen = naal ? _mm256_set1_epi8(-1) : Nul; // the needle's places count
-    std::size_t i = 0, LinieStart = 0, AntLf = 0;
-    while (i + behov <= n) {
+    const __m256i none = needle_of ? _mm256_set1_epi8(-1) : zero; // the needle's places count
+    std::size_t i = 0, line_start = 0, lf_count = 0;
+    while (i + need <= n) {
         const unsigned char* q = p + i;
         const __m256i v0 = Last(q), v1 = Last(q + 32);
         const __m256i l0 = _mm256_cmpeq_epi8(v0, Lf), l1 = _mm256_cmpeq_epi8(v1, Lf);
         // A CR is harmless right before a newline: the byte after it, from a load
         // one byte on.
         const __m256i e0 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v0, Nul), _mm256_cmpeq_epi8(v0, Sub)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(v0, zero), _mm256_cmpeq_epi8(v0, Sub)),
             _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 1), Lf), _mm256_cmpeq_epi8(v0, Cr)));
         const __m256i e1 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v1, Nul), _mm256_cmpeq_epi8(v1, Sub)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, Sub)),
             _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 33), Lf), _mm256_cmpeq_epi8(v1, Cr)));
         const __m256i k0 =
-            _mm256_and_si256(Ingen, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1), b1),
-                                                     _mm256_cmpeq_epi8(Last(q + o2), b2)));
+            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1), b1),
+                                                    _mm256_cmpeq_epi8(Last(q + o2), b2)));
         const __m256i k1 =
-            _mm256_and_si256(Ingen, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1 + 32), b1),
-                                                     _mm256_cmpeq_epi8(Last(q + o2 + 32), b2)));
-        const std::uint64_t lf = Maske(l0, l1);
+            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1 + 32), b1),
+                                                    _mm256_cmpeq_epi8(Last(q + o2 + 32), b2)));
+        const std::uint64_t lf = mask(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
-        const std::size_t Slut = lf ? i + static_cast<std::size_t>(__builtin_ctzll(lf)) : i + 64;
-        if (Slut - LinieStart > kKortLinie) return {LinieStart, AntLf};
-        if (Maske(_mm256_or_si256(e0, k0), _mm256_or_si256(e1, k1)) != 0) {
-            std::uint64_t ev = Maske(e0, e1);
-            const std::uint64_t kand = Maske(k0, k1);
+        const std::size_t eof_seen =
+            lf ? i + static_cast<std::size_t>(__builtin_ctzll(lf)) : i + 64;
+        if (eof_seen - line_start > kShortLine) return {line_start, lf_count};
+        if (mask(_mm256_or_si256(e0, k0), _mm256_or_si256(e1, k1)) != 0) {
+            std::uint64_t ev = mask(e0, e1);
+            const std::uint64_t candidate = mask(k0, k1);
             ev &= 0 - ev; // the first bad byte
-            std::uint64_t k = ev ? kand & (ev - 1) : kand;
+            std::uint64_t k = ev ? candidate & (ev - 1) : candidate;
             for (; k; k &= k - 1) {
                 const int b = __builtin_ctzll(k);
-                if (Naalen(p, n, i + static_cast<std::size_t>(b), *naal)) {
+                if (the_needle(p, n, i + static_cast<std::size_t>(b), *needle_of)) {
                     ev = std::uint64_t{1} << b;
                     break;
                 }
             }
             if (ev) {
-                const std::uint64_t foer = lf & (ev - 1);
-                if (foer == 0) return {LinieStart, AntLf};
-                return {i + 64 - static_cast<std::size_t>(__builtin_clzll(foer)),
-                        AntLf + static_cast<std::size_t>(__builtin_popcountll(foer))};
+                const std::uint64_t before = lf & (ev - 1);
+                if (before == 0) return {line_start, lf_count};
+                return {i + 64 - static_cast<std::size_t>(__builtin_clzll(before)),
+                        lf_count + static_cast<std::size_t>(__builtin_popcountll(before))};
             }
         }
         if (lf) {
-            AntLf += static_cast<std::size_t>(__builtin_popcountll(lf));
-            LinieStart = i + 64 - static_cast<std::size_t>(__builtin_clzll(lf));
+            lf_count += static_cast<std::size_t>(__builtin_popcountll(lf));
+            line_start = i + 64 - static_cast<std::size_t>(__builtin_clzll(lf));
         }
         i += 64;
     }
-    return Byte(p, n, i, LinieStart, AntLf, naal);
+    return Byte(p, n, i, line_start, lf_count, needle_of);
 }
 
 // Where the 64 bytes v0, v1 hold c.
-__attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t Lig(__m256i v0, __m256i v1,
-                                                                    char c) {
+__attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t equal_mask(__m256i v0, __m256i v1,
+                                                                           char c) {
     const __m256i x = _mm256_set1_epi8(c);
-    return Maske(_mm256_cmpeq_epi8(v0, x), _mm256_cmpeq_epi8(v1, x));
+    return mask(_mm256_cmpeq_epi8(v0, x), _mm256_cmpeq_epi8(v1, x));
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) bool KortAvx2(const unsigned char* p, KortLinie& L) {
+__attribute__((target("avx2,popcnt,bmi"))) bool short_line_avx2(const unsigned char* p,
+                                                                ShortLine& L) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const std::uint64_t lf = Lig(v0, v1, '\n');
+    const std::uint64_t lf = equal_mask(v0, v1, '\n');
     if (lf == 0) return false;
     const unsigned e = static_cast<unsigned>(__builtin_ctzll(lf));
-    const std::uint64_t foer = (std::uint64_t{1} << e) - 1;
+    const std::uint64_t before = (std::uint64_t{1} << e) - 1;
     // A CR is harmless only right before the newline.
-    const std::uint64_t daarlig =
-        Lig(v0, v1, 0) | Lig(v0, v1, 0x1A) | (Lig(v0, v1, '\r') & ~(lf >> 1));
-    if (daarlig & foer) return false;
-    L.Skille = Lig(v0, v1, '\\') & foer;
+    const std::uint64_t bad =
+        equal_mask(v0, v1, 0) | equal_mask(v0, v1, 0x1A) | (equal_mask(v0, v1, '\r') & ~(lf >> 1));
+    if (bad & before) return false;
+    L.separator = equal_mask(v0, v1, '\\') & before;
     L.Lf = e;
     return true;
 }
 
-bool HarAvx2() {
-    static const bool har = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+bool has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
                             __builtin_cpu_supports("bmi");
-    return har;
+    return has;
 }
 
 #endif
 
 } // namespace
 
-Stop ScanPortabel(const char* p, std::size_t n, const ScanNaal* naal) {
-    if (naal && naal->Tekst.empty()) naal = nullptr;
-    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, naal);
+LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+    if (needle_of && needle_of->text.empty()) needle_of = nullptr;
+    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
 }
 
-Stop Scan(const char* p, std::size_t n, const ScanNaal* naal) {
-    if (naal && naal->Tekst.empty()) naal = nullptr;
+LineStop Scan(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+    if (needle_of && needle_of->text.empty()) needle_of = nullptr;
 #ifdef KVELTARO_SCAN_AVX2
-    if (HarAvx2()) return Avx2(reinterpret_cast<const unsigned char*>(p), n, naal);
+    if (has_avx2()) return Avx2(reinterpret_cast<const unsigned char*>(p), n, needle_of);
 #endif
-    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, naal);
+    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
 }
 
-bool Kort(const char* p, KortLinie& L) {
+bool short_line(const char* p, ShortLine& L) {
 #ifdef KVELTARO_SCAN_AVX2
-    if (HarAvx2()) return KortAvx2(reinterpret_cast<const unsigned char*>(p), L);
+    if (has_avx2()) return short_line_avx2(reinterpret_cast<const unsigned char*>(p), L);
 #endif
     (void)p;
     (void)L;
     return false;
 }
 
-bool Vektor() {
+bool has_vector_scan() {
 #ifdef KVELTARO_SCAN_AVX2
-    return HarAvx2();
+    return has_avx2();
 #else
     return false;
 #endif

@@ -28,12 +28,12 @@ void Run::link(DataRec* first, DataRec* last_new) {
 }
 
 bool Run::append(const char* text, std::size_t length) {
-    DataRec* p = NyDataRec(budget);
+    DataRec* p = new_data_rec(budget);
     if (p == nullptr) {
         listener.on_out_of_memory();
         return false;
     }
-    FyldDataRec(p, text, length);
+    fill_data_rec(p, text, length);
     link(p, p);
     if (lines_wanted) listener.on_line(*p);
     return true;
@@ -76,7 +76,7 @@ struct PublicationHooks : ScanHooks {
     bool header_due = true;
     EntryFields fields; // the fields of the hit at hand, for the listener
     PublicationHooks(Run& r, const Publication& p) : run(r), publication(p) {
-        MedFelter = run.fields_wanted;
+        with_fields = run.fields_wanted;
     }
 
     bool Hit(char* line, std::size_t length) override {
@@ -88,11 +88,11 @@ struct PublicationHooks : ScanHooks {
         if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
         return true;
     }
-    void Felter(const EntryFields& f) override { fields = f; }
-    void Fremdrift(long long lines_read, long long hits) override {
+    void take_fields(const EntryFields& f) override { fields = f; }
+    void report_progress(long long lines_read, long long hits) override {
         run.progress(SearchCounts{lines_read, hits});
     }
-    void BlokSlut() override { run.listener.on_idle(); }
+    void block_end() override { run.listener.on_idle(); }
     bool stop_requested() override { return run.stop_requested(); }
 };
 
@@ -101,12 +101,12 @@ enum class FileOutcome { Read, Unreadable, OutOfMemory, Stopped };
 FileOutcome search_publication(Run& run, const Publication& p) {
     PublicationHooks hooks(run, p);
     const int outcome =
-        ScanDataFil(run.scan, p.data_file.c_str(), run.counts.lines_read, run.counts.hits, hooks);
-    if (outcome == ScanKanIkkeAabnes) {
+        scan_data_file(run.scan, p.data_file.c_str(), run.counts.lines_read, run.counts.hits, hooks);
+    if (outcome == kScanCannotOpen) {
         run.unreadable(p);
         return FileOutcome::Unreadable;
     }
-    if (outcome == ScanStoppet)
+    if (outcome == kScanStopped)
         return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
     return FileOutcome::Read;
 }
@@ -115,14 +115,14 @@ FileOutcome search_publication(Run& run, const Publication& p) {
 // counted against the run's budget while the run lasts.
 struct AllDataFiles {
     DataRec* chain = nullptr;
-    ~AllDataFiles() { SletData(chain); }
+    ~AllDataFiles() { free_list(chain); }
     bool read(NodeBudget& budget, std::vector<Publication>& publications) {
-        if (AlleDataFiler(chain, budget) != ListingOutcome::Listed) return false;
+        if (all_data_files(chain, budget) != ListingOutcome::Listed) return false;
         for (const DataRec* p = chain; p != nullptr; p = p->Next) {
             // The title stands in Data before the backslash the listing put behind it.
             std::string title = p->Data;
-            if (!title.empty() && title.back() == SkilleTegn) title.pop_back();
-            publications.push_back(Publication{"* " + title, p->FilNavn});
+            if (!title.empty() && title.back() == kSeparator) title.pop_back();
+            publications.push_back(Publication{"* " + title, p->FileName});
         }
         return true;
     }
@@ -130,7 +130,7 @@ struct AllDataFiles {
 
 // The selected publications of a group file; false when it cannot be opened.
 bool read_group(const std::string& group_file, std::vector<Publication>& publications) {
-    return LaesValgteSkrifter(group_file.c_str(), [&](char* line, const char* data_file) {
+    return read_selected_publications(group_file.c_str(), [&](char* line, const char* data_file) {
                publications.push_back(Publication{line, data_file});
                return true;
            }) == 0;
@@ -152,7 +152,7 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
         listener.on_out_of_memory();
         return SearchOutcome::OutOfMemory;
     }
-    const char* const criteria[AntSogeOrd] = {request.criteria[0], request.criteria[1],
+    const char* const criteria[kCriteriaCount] = {request.criteria[0], request.criteria[1],
                                               request.criteria[2], request.criteria[3]};
     run.append(std::string(DK("Søgning i skriftgruppe '")) + request.group_name + "'");
     run.append(" ");
@@ -163,9 +163,9 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
 
     // The workers start while the group file is read, so that they are ready for
     // its first data file; those beyond its files end at once.
-    std::size_t workers = request.max_workers != 0 ? request.max_workers : AntalArbejdere();
+    std::size_t workers = request.max_workers != 0 ? request.max_workers : worker_count();
     if (!from_group && workers > publications.size()) workers = publications.size();
-    Arbejdere team;
+    Workers team;
     if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget, run.line_text) == 0)
         workers = 0;
 
@@ -177,7 +177,7 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     std::size_t i = 0;
     if (workers > 1 && publications.size() > 1)
         i = search_run::join_workers(run, publications, team);
-    team.Stop(); // one file or none: the workers end unused
+    team.stop(); // one file or none: the workers end unused
     FileOutcome last = FileOutcome::Read;
     for (; i < publications.size(); ++i) {
         if (run.stop_requested()) {

@@ -80,8 +80,8 @@ struct SearchRequest {
     // Shown in the list's first line "Søgning i skriftgruppe '...'".
     std::string group_name;
     // Required: field 0 the administration, 1-3 the keywords (code page 865; "" = not given).
-    const char (*criteria)[SogeOrdLaengde] = nullptr;
-    // 0: the default (AntalArbejdere: the processors; one where the address space is limited).
+    const char (*criteria)[kCriterionSize] = nullptr;
+    // 0: the default (worker_count: the processors; one where the address space is limited).
     std::size_t max_workers = 0;
     // nullptr: the process's default budget.
     NodeBudget* budget = nullptr;
@@ -90,6 +90,6 @@ struct SearchRequest {
 };
 
 // Runs the search; `list` (null on entry) receives the result list, which the
-// caller frees with SletData before the budget it was counted against goes away.
+// caller frees with free_list before the budget it was counted against goes away.
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                          SearchCounts& counts);

@@ -24,79 +24,79 @@
 // The workers a search uses: one where the address space is limited; else
 // KVELTARO_THREADS when it is a number from 1 to 64, else the processors the
 // process may run on, at most 64.
-std::size_t AntalArbejdere();
+std::size_t worker_count();
 
 // What a worker found in one data file.
-struct FilFund {
-    static constexpr int kSeneste = 100;
-    // ScanLaest, ScanKanIkkeAabnes, or ScanStoppet: no node could be had, or the
+struct FileHits {
+    static constexpr int kLatest = 100;
+    // kScanRead, kScanCannotOpen, or kScanStopped: no node could be had, or the
     // workers were stopped; such a file is not taken over.
-    int Udfald = ScanLaest;
-    long long Linier = 0, Hits = 0;   // the file's own counts
-    DataRec* Foerst = nullptr;        // its hit lines, linked along Next and Prev,
-    DataRec* Sidst = nullptr;         // not yet counted against the budget
-    std::vector<long long> Seneste;   // hit j's line in the file at [j % kSeneste]
-    std::string Felter;               // each hit's four fields, each after its length
+    int outcome = kScanRead;
+    long long lines = 0, Hits = 0;   // the file's own counts
+    DataRec* first = nullptr;        // its hit lines, linked along Next and Prev,
+    DataRec* last = nullptr;         // not yet counted against the budget
+    std::vector<long long> latest;   // hit j's line in the file at [j % kLatest]
+    std::string fields;               // each hit's four fields, each after its length
     std::string Text;                 // the hit lines' text, where the listener makes it
     long long Bytes = 0;              // the file's size as it was read
     long long TextBytes = 0;          // the size of Text when it was made
 };
 
-// The four fields of the hits in FilFund::Felter, one hit after the other.
-struct FeltLaeser {
-    const std::string& Felter;
+// The four fields of the hits in FileHits::fields, one hit after the other.
+struct FieldReader {
+    const std::string& fields;
     std::size_t Pos = 0;
-    EntryFields Naeste();
+    EntryFields next();
 };
 
-class Arbejdere {
+class Workers {
   public:
-    ~Arbejdere() { Stop(); }
-    // Starts up to Antal workers with the criteria SogeOrd; Felter: they keep
+    ~Workers() { stop(); }
+    // Starts up to count workers with the criteria criteria; fields: they keep
     // each hit's fields. Their nodes will be counted against Budget. They wait
     // for the files. The workers that started.
     // Text: the function that makes each hit line's text for the listener, or nullptr.
-    std::size_t Start(const char* const SogeOrd[4], bool Felter, std::size_t Antal,
+    std::size_t Start(const char* const criteria[4], bool fields, std::size_t count,
                       NodeBudget& Budget, SearchListener::LineText Text = nullptr);
-    // The data files Navne, to be scanned in that order; workers beyond the
+    // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
-    void give_files(const std::vector<std::string>& Navne);
+    void give_files(const std::vector<std::string>& names);
     // Whether file i is done, waiting for it at most about Ms milliseconds.
-    bool Vent(std::size_t i, int Ms);
-    FilFund& Fund(std::size_t i) { return Fundene[i]; }
+    bool wait_file(std::size_t i, int Ms);
+    FileHits& file_hits(std::size_t i) { return hits[i]; }
     // File i is taken over: its bytes no longer count against the look-ahead.
-    void Overtaget(std::size_t i);
+    void taken_over(std::size_t i);
     // Stops the workers and waits for them; their nodes become the allocator's
     // (still uncounted). Safe to call more than once.
-    void Stop();
+    void stop();
 
   private:
-    struct Arbejder {
-        Arbejdere* Hjem = nullptr;
-        pthread_t Traad{};
+    struct Worker {
+        Workers* home = nullptr;
+        pthread_t thread{};
         NodeArena Arena;
-        ScanKoersel Scan;
+        ScanRun Scan;
         std::string Made; // the hit lines' text of the file at hand
     };
-    static void* Koer(void* a);
-    void Scan(Arbejder& A, std::size_t i);
+    static void* run(void* a);
+    void Scan(Worker& A, std::size_t i);
     bool wait_for_files();
     bool wait_for_room();
 
-    const std::vector<std::string>* Navne = nullptr;
-    std::vector<FilFund> Fundene;
-    std::unique_ptr<std::atomic<unsigned char>[]> Klar; // file i done
-    std::vector<std::unique_ptr<Arbejder>> Hold;
-    bool MedFelter = false;
+    const std::vector<std::string>* names = nullptr;
+    std::vector<FileHits> hits;
+    std::unique_ptr<std::atomic<unsigned char>[]> file_done; // file i done
+    std::vector<std::unique_ptr<Worker>> started;
+    bool with_fields = false;
     SearchListener::LineText line_text = nullptr;
-    bool files_given = false, Stoppet = false; // under Mx
-    std::atomic<std::size_t> Naeste{0};     // the next file not yet taken by a worker
+    bool files_given = false, stopped = false; // under Mx
+    std::atomic<std::size_t> next{0};     // the next file not yet taken by a worker
     std::atomic<long long> bytes_ahead{0};        // bytes scanned and not yet taken over
     std::atomic<long long> text_ahead{0};         // text made and not yet taken over
-    long long Graense = 0;                  // workers take files while bytes_ahead is below it
+    long long limit = 0;                  // workers take files while bytes_ahead is below it
     std::atomic<std::size_t> join_waits_for{SIZE_MAX}; // the file the main thread waits for
     std::atomic<int> room_waiters{0};       // workers waiting for bytes_ahead to fall
     std::mutex Mx;
-    std::condition_variable KlarCv, PladsCv, files_cv;
+    std::condition_variable file_done_cv, room_cv, files_cv;
     std::atomic<bool> StopFlag{false}; // read by the workers' hit hooks without the lock
 };

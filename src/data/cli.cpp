@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "data/filer.h"
-#include "data/navne.h"
+#include "data/files.h"
+#include "data/names.h"
 #include "codepage/unicode.h"
 #include "core/query.h"
 #include "lines/save_failure.h"
@@ -17,27 +17,27 @@
 
 namespace {
 
-void Skriv(std::FILE* f, std::string_view s) {
+void put_text(std::FILE* f, std::string_view s) {
     std::fwrite(s.data(), 1, s.size(), f);
     std::fflush(f);
 }
 
 } // namespace
 
-void UdUtf8(std::string_view s) {
-    Skriv(stdout, s);
+void out_utf8(std::string_view s) {
+    put_text(stdout, s);
 }
-void FejlUtf8(std::string_view s) {
-    Skriv(stderr, s);
+void error_utf8(std::string_view s) {
+    put_text(stderr, s);
 }
-std::string Utf8(std::string_view Tekst) {
-    return cp865::to_utf8(Tekst);
+std::string Utf8(std::string_view text) {
+    return cp865::to_utf8(text);
 }
-void Ud865(std::string_view Tekst) {
-    Skriv(stdout, Utf8(Tekst));
+void out_865(std::string_view text) {
+    put_text(stdout, Utf8(text));
 }
-void Fejl865(std::string_view Tekst) {
-    Skriv(stderr, Utf8(Tekst));
+void error_865(std::string_view text) {
+    put_text(stderr, Utf8(text));
 }
 
 std::string shown(std::string_view bytes) {
@@ -86,32 +86,32 @@ std::string shown_name(std::string_view name) {
     return out;
 }
 
-int Slutstatus(int Status) {
+int exit_status(int Status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
-    Fejlbesked("standarduddata kan ikke skrives");
-    return kStatusFejl;
+    error_message("standarduddata kan ikke skrives");
+    return kStatusError;
 }
 
-void Fejlbesked(std::string_view Besked) {
+void error_message(std::string_view message) {
     std::string s = "kveltaro-data: ";
-    s += Besked;
+    s += message;
     s += '\n';
-    FejlUtf8(s);
+    error_utf8(s);
 }
 
-int Brugsfejl(std::string_view Besked, std::string_view Kommando) {
-    std::string s(Besked);
+int usage_error(std::string_view message, std::string_view command) {
+    std::string s(message);
     s += " (se: kveltaro-data ";
-    if (!Kommando.empty()) {
-        s += Kommando;
+    if (!command.empty()) {
+        s += command;
         s += ' ';
     }
     s += "--help)";
-    Fejlbesked(s);
-    return kStatusFejl;
+    error_message(s);
+    return kStatusError;
 }
 
-bool BederOmHjaelp(int argc, char** argv) {
+bool asks_for_help(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) return false;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
@@ -119,69 +119,69 @@ bool BederOmHjaelp(int argc, char** argv) {
     return false;
 }
 
-int VisHjaelp(const char* Tekst) {
-    UdUtf8(Tekst);
-    return Slutstatus(kStatusOk);
+int print_help(const char* text) {
+    out_utf8(text);
+    return exit_status(kStatusOk);
 }
 
-void IkkeLaestBesked(std::string_view Vist, bool Findes) {
-    Fejlbesked(std::string(Vist) + (Findes ? " kan ikke læses" : " findes ikke"));
+void not_read_message(std::string_view displayed, bool exists) {
+    error_message(std::string(displayed) + (exists ? " kan ikke læses" : " findes ikke"));
 }
 
-bool StiFindes(const char* Sti) {
+bool path_exists(const char* Path) {
     struct stat st;
-    return stat(Sti, &st) == 0 || lstat(Sti, &st) == 0;
+    return stat(Path, &st) == 0 || lstat(Path, &st) == 0;
 }
 
-void MappeFejlBesked(const char* Mappe, int Fejlnr) {
-    const std::string Vist = "»" + shown(Mappe) + "«";
-    if (Fejlnr == ENOENT)
-        Fejlbesked(Vist + " findes ikke");
-    else if (Fejlnr == ENOTDIR)
-        Fejlbesked(Vist + " er ikke en mappe");
+void folder_error_message(const char* folder, int error_number) {
+    const std::string displayed = "»" + shown(folder) + "«";
+    if (error_number == ENOENT)
+        error_message(displayed + " findes ikke");
+    else if (error_number == ENOTDIR)
+        error_message(displayed + " er ikke en mappe");
     else
-        Fejlbesked("mappen " + Vist + " kan ikke læses");
+        error_message("mappen " + displayed + " kan ikke læses");
 }
 
-int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
-                   const std::function<int(std::string_view Tilvalg, int& i)>& PaaTilvalg,
-                   std::vector<const char*>& Argumenter) {
-    const std::string Kommando = argv[0];
-    bool KunArgumenter = false;
+int read_arguments(int argc, char** argv, std::size_t max_arguments,
+                   const std::function<int(std::string_view option, int& i)>& on_option,
+                   std::vector<const char*>& arguments) {
+    const std::string command = argv[0];
+    bool only_arguments = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (!KunArgumenter && a == "--") {
-            KunArgumenter = true;
-        } else if (!KunArgumenter && a.size() > 1 && a[0] == '-') {
-            int s = PaaTilvalg(a, i);
-            if (s == kUkendtTilvalg)
-                return Brugsfejl("ukendt tilvalg »" + shown(a) + "«", Kommando);
+        if (!only_arguments && a == "--") {
+            only_arguments = true;
+        } else if (!only_arguments && a.size() > 1 && a[0] == '-') {
+            int s = on_option(a, i);
+            if (s == kUnknownOption)
+                return usage_error("ukendt tilvalg »" + shown(a) + "«", command);
             if (s != kStatusOk) return s;
-        } else if (Argumenter.size() < MaxArgumenter) {
-            Argumenter.push_back(argv[i]);
+        } else if (arguments.size() < max_arguments) {
+            arguments.push_back(argv[i]);
         } else {
-            return Brugsfejl("overflødigt argument »" + shown(a) + "«", Kommando);
+            return usage_error("overflødigt argument »" + shown(a) + "«", command);
         }
     }
     return kStatusOk;
 }
 
-int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string& Ud) {
-    Omsaetning O = Til865(Utf8Arg, false);
-    if (O.Fejl.empty()) {
-        Ud = std::move(O.Tekst);
+int argument_to_865(std::string_view Utf8Arg, std::string_view what, std::string& out) {
+    Conversion O = to_865(Utf8Arg, false);
+    if (O.error_text.empty()) {
+        out = std::move(O.text);
         return 0;
     }
-    std::string s(Hvad);
+    std::string s(what);
     s += ": ";
-    s += O.Fejl;
-    Fejlbesked(s);
+    s += O.error_text;
+    error_message(s);
     return 1;
 }
 
-int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn) {
-    std::string Besked;
-    if (find_group(Gruppe, PrfFilNavn, Besked)) return 0;
-    Fejlbesked(shown(Besked)); // the argument in it, its control characters escaped
-    return kStatusFejl;
+int find_group_or_report(std::string_view group, std::string& group_file) {
+    std::string message;
+    if (find_group(group, group_file, message)) return 0;
+    error_message(shown(message)); // the argument in it, its control characters escaped
+    return kStatusError;
 }

@@ -13,18 +13,18 @@
 // be read or written.
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusProblem = 1;
-inline constexpr int kStatusFejl = 2;
+inline constexpr int kStatusError = 2;
 
 // ---- Output ---------------------------------------------------------------
 
 // A UTF-8 text as it stands, on standard output / standard error.
-void UdUtf8(std::string_view Utf8);
-void FejlUtf8(std::string_view Utf8);
+void out_utf8(std::string_view Utf8);
+void error_utf8(std::string_view Utf8);
 // A code page 865 text converted to UTF-8 (tab and newline pass as themselves).
-void Ud865(std::string_view Tekst);
-void Fejl865(std::string_view Tekst);
+void out_865(std::string_view text);
+void error_865(std::string_view text);
 // The UTF-8 of a code page 865 text, for putting data into a message.
-std::string Utf8(std::string_view Tekst);
+std::string Utf8(std::string_view text);
 
 // Bytes for a message: UTF-8 characters as they stand; a byte that is no UTF-8,
 // and every control character, escaped (\377, \n, \033), so that a message
@@ -38,54 +38,54 @@ std::string shown_name(std::string_view name);
 std::string save_reason();
 
 // A subcommand's last word: Status, unless standard output could not be
-// written (a full disk, a closed pipe), which is said and gives kStatusFejl.
-int Slutstatus(int Status);
+// written (a full disk, a closed pipe), which is said and gives kStatusError.
+int exit_status(int Status);
 
 // "kveltaro-data: " and the message (UTF-8) and a newline, on standard error.
-void Fejlbesked(std::string_view Utf8Besked);
+void error_message(std::string_view utf8_message);
 // That a file could not be read: "NAVN findes ikke" when there is no such
 // file, "NAVN kan ikke læses" when there is one. Vist is the name as the
-// message shows it (UTF-8); Findes whether the file is there.
-void IkkeLaestBesked(std::string_view Vist, bool Findes);
+// message shows it (UTF-8); exists whether the file is there.
+void not_read_message(std::string_view displayed, bool exists);
 // Whether a path from the command line names anything (a file, a folder).
-bool StiFindes(const char* Sti);
+bool path_exists(const char* Path);
 // That the folder of -C could not be taken: it does not exist, is no folder,
-// or cannot be read (Fejlnr: errno of the attempt).
-void MappeFejlBesked(const char* Mappe, int Fejlnr);
+// or cannot be read (error_number: errno of the attempt).
+void folder_error_message(const char* folder, int error_number);
 // A usage error: the message, then a hint at the subcommand's --help; returns
-// kStatusFejl. Kommando is the subcommand's name ("" for the command itself).
-int Brugsfejl(std::string_view Utf8Besked, std::string_view Kommando);
+// kStatusError. command is the subcommand's name ("" for the command itself).
+int usage_error(std::string_view utf8_message, std::string_view command);
 
 // Walks a subcommand's arguments (argv[0] is its name). A word that begins
-// with '-' (but "-" alone), before a lone "--", is an option: PaaTilvalg gets
+// with '-' (but "-" alone), before a lone "--", is an option: on_option gets
 // it with its index, which it may move on to take a value, and returns
-// kStatusOk when it knows it, kUkendtTilvalg when not (then this reports it),
-// or kStatusFejl after a message of its own. The other words go to Argumenter,
-// at most MaxArgumenter of them. kStatusOk, or kStatusFejl after a message.
-inline constexpr int kUkendtTilvalg = -1;
-int LaesArgumenter(int argc, char** argv, std::size_t MaxArgumenter,
-                   const std::function<int(std::string_view Tilvalg, int& i)>& PaaTilvalg,
-                   std::vector<const char*>& Argumenter);
+// kStatusOk when it knows it, kUnknownOption when not (then this reports it),
+// or kStatusError after a message of its own. The other words go to arguments,
+// at most max_arguments of them. kStatusOk, or kStatusError after a message.
+inline constexpr int kUnknownOption = -1;
+int read_arguments(int argc, char** argv, std::size_t max_arguments,
+                   const std::function<int(std::string_view option, int& i)>& on_option,
+                   std::vector<const char*>& arguments);
 
 // True when the arguments after the subcommand's name ask for its help
 // (--help or -h anywhere before a lone "--").
-bool BederOmHjaelp(int argc, char** argv);
-// Writes a help text (UTF-8) to standard output; the exit status, as Slutstatus
+bool asks_for_help(int argc, char** argv);
+// Writes a help text (UTF-8) to standard output; the exit status, as exit_status
 // gives it.
-int VisHjaelp(const char* Tekst);
+int print_help(const char* text);
 
 // ---- Arguments into code page 865 -----------------------------------------
 
 // Converts a UTF-8 argument to code page 865, every character as itself. On a
 // character the code page lacks or on invalid UTF-8 it says which on standard
-// error (naming the argument by Hvad, e.g. "--titel") and returns 1; else 0.
-int ArgumentTil865(std::string_view Utf8Arg, std::string_view Hvad, std::string& Ud);
+// error (naming the argument by what, e.g. "--titel") and returns 1; else 0.
+int argument_to_865(std::string_view Utf8Arg, std::string_view what, std::string& out);
 
 // ---- Groups ---------------------------------------------------------------
 
-// Finds the group that Gruppe names: a group file of the index folder (such as
+// Finds the group that group names: a group file of the index folder (such as
 // 2.PRF, in any letter case), else the group whose name (line 1 up to its first
-// backslash) is exactly Gruppe. Gruppe is the argument as typed (UTF-8).
-// 0 with the group file's name in PrfFilNavn; kStatusFejl after a message when
+// backslash) is exactly group. group is the argument as typed (UTF-8).
+// 0 with the group file's name in group_file; kStatusError after a message when
 // no group or more than one has that name.
-int FindGruppe(std::string_view Gruppe, std::string& PrfFilNavn);
+int find_group_or_report(std::string_view group, std::string& group_file);

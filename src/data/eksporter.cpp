@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "data/cli.h"
-#include "data/filer.h"
-#include "data/kommandoer.h"
-#include "data/tabel.h"
-#include "data/tekstlinjer.h"
-#include "data/titel.h"
+#include "data/files.h"
+#include "data/commands.h"
+#include "data/table.h"
+#include "data/text_lines.h"
+#include "data/titles.h"
 #include "formats/entry.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char* kHjaelp =
+const char* kHelp =
     "Brug: kveltaro-data [-C MAPPE] eksporter FIL [--csv | --csv-dansk | --tsv]\n"
     "                    [--til MÅL [--erstat]]\n"
     "\n"
@@ -53,209 +53,209 @@ const char* kHjaelp =
     "brug eller en fil, der ikke kan læses eller skrives.\n";
 
 // Where the copy goes: standard output, or the file of --til, held in blocks.
-struct Udskrift {
+struct Printout {
     TextWriter* W = nullptr;
     std::string Buf;
-    void Skriv(std::string_view Utf8Tekst) {
-        Buf += Utf8Tekst;
-        if (Buf.size() >= (1 << 16)) Toem();
+    void put_text(std::string_view utf8_text) {
+        Buf += utf8_text;
+        if (Buf.size() >= (1 << 16)) drain();
     }
-    void Toem() {
+    void drain() {
         if (W != nullptr) text_write_bytes(W, Buf);
-        else UdUtf8(Buf);
+        else out_utf8(Buf);
         Buf.clear();
     }
 };
 
 // A line of a data file as a table row; "" when it is one, else why not.
-std::string SomRaekke(std::string_view Linje, std::uint64_t Laengde, TabelForm Form,
-                      std::string& Ud) {
-    if (Laengde > kMaxLinje)
-        return "linien er " + std::to_string(Laengde) + " tegn, men en registerlinie har højst " +
-               std::to_string(kMaxLinje);
-    if (Linje.find_first_not_of(" \t") == std::string_view::npos)
+std::string as_row(std::string_view line, std::uint64_t length, TableForm Form,
+                      std::string& out) {
+    if (length > kMaxLine)
+        return "linien er " + std::to_string(length) + " tegn, men en registerlinie har højst " +
+               std::to_string(kMaxLine);
+    if (line.find_first_not_of(" \t") == std::string_view::npos)
         return "tom linie; kun registerlinier kan skrives som tabel";
     EntryFields E;
-    if (!split_entry(Linje, E))
+    if (!split_entry(line, E))
         return "linien har færre end tre omvendte skråstreger og er ikke en registerlinie";
-    const std::vector<std::string> Felter = {Utf8(E.page), Utf8(E.administration), Utf8(E.text),
+    const std::vector<std::string> fields = {Utf8(E.page), Utf8(E.administration), Utf8(E.text),
                                              Utf8(E.year)};
-    if (Form == TabelForm::Tsv && row_is_blank(Felter))
+    if (Form == TableForm::Tsv && row_is_blank(fields))
         return "en registerlinie af tomme felter kan ikke skrives som TSV (den læses tilbage som "
                "en tom linie); --csv kan";
-    Ud += TabelRaekke(Felter, Form);
+    out += table_row(fields, Form);
     return {};
 }
 
 // FIL: a name in the index folder, or with a '/' a path from here.
-Laesning LaesFil(const std::string& Navn, bool ErSti, const BlokFunktion& Blok) {
-    return ErSti ? LaesSti(Navn.c_str(), Blok) : LaesFilIMappen(Navn.c_str(), Blok);
+ReadOutcome read_file(const std::string& Name, bool is_path, const BlockFunction& block) {
+    return is_path ? read_path(Name.c_str(), block) : read_file_in_folder(Name.c_str(), block);
 }
 
-int KanIkkeLaeses(const char* Fil, const std::string& Navn, bool ErSti) {
-    IkkeLaestBesked(shown(Fil), ErSti ? StiFindes(Fil) : name_exists(Navn.c_str()));
-    return kStatusFejl;
+int cannot_be_read(const char* File, const std::string& Name, bool is_path) {
+    not_read_message(shown(File), is_path ? path_exists(File) : name_exists(Name.c_str()));
+    return kStatusError;
 }
 
-// The table, in one pass: Skriv false only checks every line.
-int Tabel(const char* Fil, const std::string& Navn, bool ErSti, TabelForm Form, bool Skriv,
-          Udskrift& U) {
-    std::string Raekke;
-    if (Skriv) {
-        U.Skriv(TabelOverskrift(Form));
+// The table, in one pass: put_text false only checks every line.
+int table(const char* File, const std::string& Name, bool is_path, TableForm Form, bool put_text,
+          Printout& U) {
+    std::string row;
+    if (put_text) {
+        U.put_text(table_header(Form));
     }
-    std::string Fejl;
-    long FejlLinje = 0;
-    LinjeDeler D;
-    auto Paa = [&](const TekstLinje& L) {
-        if (L.Nr == 1) return true;
-        Raekke.clear();
-        Fejl = SomRaekke(L.Tekst, L.Laengde, Form, Raekke);
-        FejlLinje = L.Nr;
-        if (Skriv) U.Skriv(Raekke);
-        return Fejl.empty();
+    std::string error_text;
+    long error_line = 0;
+    LineSplitter D;
+    auto on_line = [&](const TextLine& L) {
+        if (L.number == 1) return true;
+        row.clear();
+        error_text = as_row(L.text, L.length, Form, row);
+        error_line = L.number;
+        if (put_text) U.put_text(row);
+        return error_text.empty();
     };
-    Laesning R = LaesFil(Navn, ErSti, [&](std::string_view Blok) {
-        DelBlok(D, Blok, Paa);
-        return !D.Stoppet;
+    ReadOutcome R = read_file(Name, is_path, [&](std::string_view block) {
+        split_block(D, block, on_line);
+        return !D.stopped;
     });
-    if (R != Laesning::Ok) return KanIkkeLaeses(Fil, Navn, ErSti);
-    DelSlut(D, Paa);
-    if (!Fejl.empty()) {
-        FejlUtf8(std::string(Fil) + ":" + std::to_string(FejlLinje) + ": " + Fejl + "\n");
+    if (R != ReadOutcome::Ok) return cannot_be_read(File, Name, is_path);
+    split_end(D, on_line);
+    if (!error_text.empty()) {
+        error_utf8(std::string(File) + ":" + std::to_string(error_line) + ": " + error_text + "\n");
         return kStatusProblem;
     }
     return kStatusOk;
 }
 
-int Tekst(const char* Fil, const std::string& Navn, bool ErSti, Udskrift& U) {
-    bool Slut = false;
-    Laesning R = LaesFil(Navn, ErSti, [&](std::string_view Blok) {
-        std::string Ud;
-        for (char c : Blok) {
+int text(const char* File, const std::string& Name, bool is_path, Printout& U) {
+    bool eof_seen = false;
+    ReadOutcome R = read_file(Name, is_path, [&](std::string_view block) {
+        std::string out;
+        for (char c : block) {
             if (c == '\r') continue;
             if (c == 0x1A) {
-                Slut = true;
+                eof_seen = true;
                 break;
             }
-            Ud += c;
+            out += c;
         }
-        U.Skriv(Utf8(Ud));
-        return !Slut && (U.W != nullptr || !std::ferror(stdout));
+        U.put_text(Utf8(out));
+        return !eof_seen && (U.W != nullptr || !std::ferror(stdout));
     });
-    if (R != Laesning::Ok) return KanIkkeLaeses(Fil, Navn, ErSti);
+    if (R != ReadOutcome::Ok) return cannot_be_read(File, Name, is_path);
     return kStatusOk;
 }
 
-struct Valg {
-    TabelForm Form = TabelForm::Tekst;
-    const char* Fil = nullptr;
-    const char* Til = nullptr;
-    bool Erstat = false;
+struct Choice {
+    TableForm Form = TableForm::Plain;
+    const char* File = nullptr;
+    const char* destination = nullptr;
+    bool replace = false;
 };
 
-int LaesValg(int argc, char** argv, Valg& V) {
+int read_options(int argc, char** argv, Choice& V) {
     std::vector<const char*> Arg;
-    int s = LaesArgumenter(
+    int s = read_arguments(
         argc, argv, 1,
         [&](std::string_view a, int& i) {
             if (a == "--erstat") {
-                V.Erstat = true;
+                V.replace = true;
                 return kStatusOk;
             }
             if (a == "--til") {
-                if (i + 1 >= argc) return Brugsfejl("--til mangler et MÅL", "eksporter");
-                V.Til = argv[++i];
+                if (i + 1 >= argc) return usage_error("--til mangler et MÅL", "eksporter");
+                V.destination = argv[++i];
                 return kStatusOk;
             }
-            TabelForm F;
-            if (a == "--csv") F = TabelForm::Csv;
-            else if (a == "--tsv") F = TabelForm::Tsv;
-            else if (a == "--csv-dansk") F = TabelForm::CsvDansk;
-            else return kUkendtTilvalg;
-            if (V.Form != TabelForm::Tekst && V.Form != F)
-                return Brugsfejl("--csv, --csv-dansk og --tsv kan ikke bruges sammen",
+            TableForm F;
+            if (a == "--csv") F = TableForm::Csv;
+            else if (a == "--tsv") F = TableForm::Tsv;
+            else if (a == "--csv-dansk") F = TableForm::CsvDanish;
+            else return kUnknownOption;
+            if (V.Form != TableForm::Plain && V.Form != F)
+                return usage_error("--csv, --csv-dansk og --tsv kan ikke bruges sammen",
                                  "eksporter");
             V.Form = F;
             return kStatusOk;
         },
         Arg);
     if (s != kStatusOk) return s;
-    V.Fil = Arg.empty() ? nullptr : Arg[0];
-    if (V.Fil == nullptr) return Brugsfejl("der mangler en FIL at eksportere", "eksporter");
-    if (V.Erstat && V.Til == nullptr)
-        return Brugsfejl("--erstat bruges kun med --til", "eksporter");
+    V.File = Arg.empty() ? nullptr : Arg[0];
+    if (V.File == nullptr) return usage_error("der mangler en FIL at eksportere", "eksporter");
+    if (V.replace && V.destination == nullptr)
+        return usage_error("--erstat bruges kun med --til", "eksporter");
     return kStatusOk;
 }
 
 // A name in the index folder in code page 865, or a path as it stands.
-int Navn(const char* Arg, const char* Hvad, std::string& Ud, bool& ErSti) {
-    ErSti = std::strchr(Arg, '/') != nullptr;
-    if (ErSti) {
-        Ud = Arg;
+int Name(const char* Arg, const char* what, std::string& out, bool& is_path) {
+    is_path = std::strchr(Arg, '/') != nullptr;
+    if (is_path) {
+        out = Arg;
         return 0;
     }
-    return ArgumentTil865(Arg, Hvad, Ud);
+    return argument_to_865(Arg, what, out);
 }
 
 // Opens the target of --til; nullptr after a message.
-TextWriter* AabnMaal(const Valg& V, std::string& MaalNavn, int& Status) {
-    bool ErSti = false;
-    Status = kStatusFejl;
-    if (Navn(V.Til, "--til", MaalNavn, ErSti) != 0) return nullptr;
-    bool Findes = false;
-    if (ErSti) {
-        Findes = path_opens(MaalNavn.c_str());
+TextWriter* open_target(const Choice& V, std::string& target_name, int& Status) {
+    bool is_path = false;
+    Status = kStatusError;
+    if (Name(V.destination, "--til", target_name, is_path) != 0) return nullptr;
+    bool exists = false;
+    if (is_path) {
+        exists = path_opens(target_name.c_str());
     } else {
-        Findes = name_exists(MaalNavn.c_str());
+        exists = name_exists(target_name.c_str());
     }
-    if (Findes && !V.Erstat) {
-        Fejlbesked(std::string(V.Til) + " findes allerede; --erstat erstatter den");
+    if (exists && !V.replace) {
+        error_message(std::string(V.destination) + " findes allerede; --erstat erstatter den");
         Status = kStatusProblem;
         return nullptr;
     }
-    TextWriter* W = ErSti    ? text_create_path(MaalNavn.c_str())
-                    : V.Erstat ? text_create(MaalNavn.c_str())
-                               : text_create_new(MaalNavn.c_str());
-    if (W == nullptr) Fejlbesked(std::string(V.Til) + " kan ikke skrives");
+    TextWriter* W = is_path    ? text_create_path(target_name.c_str())
+                    : V.replace ? text_create(target_name.c_str())
+                               : text_create_new(target_name.c_str());
+    if (W == nullptr) error_message(std::string(V.destination) + " kan ikke skrives");
     return W;
 }
 
 } // namespace
 
-int KommandoEksporter(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
-    Valg V;
-    if (int s = LaesValg(argc, argv, V); s != kStatusOk) return s;
-    std::string FilNavn;
-    bool ErSti = false;
-    if (Navn(V.Fil, "FIL", FilNavn, ErSti) != 0) return kStatusFejl;
-    Udskrift U;
-    if (V.Til != nullptr) {
-        std::string MaalNavn;
+int run_eksporter(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    Choice V;
+    if (int s = read_options(argc, argv, V); s != kStatusOk) return s;
+    std::string FileName;
+    bool is_path = false;
+    if (Name(V.File, "FIL", FileName, is_path) != 0) return kStatusError;
+    Printout U;
+    if (V.destination != nullptr) {
+        std::string target_name;
         int Status = kStatusOk;
-        U.W = AabnMaal(V, MaalNavn, Status);
+        U.W = open_target(V, target_name, Status);
         if (U.W == nullptr) return Status;
-    } else if (V.Form != TabelForm::Tekst) {
+    } else if (V.Form != TableForm::Plain) {
         // Standard output cannot be taken back: every line is checked first.
-        Udskrift Ingen;
-        if (int s = Tabel(V.Fil, FilNavn, ErSti, V.Form, false, Ingen); s != kStatusOk) return s;
+        Printout none;
+        if (int s = table(V.File, FileName, is_path, V.Form, false, none); s != kStatusOk) return s;
     }
-    int s = V.Form == TabelForm::Tekst ? Tekst(V.Fil, FilNavn, ErSti, U)
-                                       : Tabel(V.Fil, FilNavn, ErSti, V.Form, true, U);
+    int s = V.Form == TableForm::Plain ? text(V.File, FileName, is_path, U)
+                                       : table(V.File, FileName, is_path, V.Form, true, U);
     if (U.W == nullptr) {
-        if (s == kStatusOk) U.Toem();
-        return Slutstatus(s);
+        if (s == kStatusOk) U.drain();
+        return exit_status(s);
     }
     if (s != kStatusOk) {
         text_discard(U.W);
         return s;
     }
-    U.Toem();
+    U.drain();
     if (text_commit(U.W) != 0) {
-        Fejlbesked(std::string(V.Til) + " kan ikke skrives");
-        return kStatusFejl;
+        error_message(std::string(V.destination) + " kan ikke skrives");
+        return kStatusError;
     }
-    UdUtf8(std::string(V.Til) + " er skrevet\n");
-    return Slutstatus(kStatusOk);
+    out_utf8(std::string(V.destination) + " er skrevet\n");
+    return exit_status(kStatusOk);
 }

@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "data/cli.h"
-#include "data/filer.h"
-#include "data/kommandoer.h"
+#include "data/files.h"
+#include "data/commands.h"
 #include "data/encoding.h"
-#include "data/navne.h"
+#include "data/names.h"
 #include "codepage/nearest_letter.h"
-#include "data/tabel.h"
+#include "data/table.h"
 #include "codepage/unicode.h"
-#include "data/titel.h"
+#include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/limits.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char* kHjaelp =
+const char* kHelp =
     "Brug: kveltaro-data [-C MAPPE] importer [--csv | --tsv] [--titel TITEL]\n"
     "                    [--tegnsaet SÆT] [--skilletegn TEGN] [--overskrift ja|nej]\n"
     "                    [--erstat-tegn] [--erstat | --nyt-navn] FIL [NAVN.DTA]\n"
@@ -87,331 +87,331 @@ const char* kHjaelp =
     "Afslutningsstatus: 0 skrevet, 1 standset (intet skrevet), 2 forkert brug\n"
     "eller en fil, der ikke kan læses eller skrives.\n";
 
-struct Valg {
-    TabelForm Form = TabelForm::Tekst;
-    bool FormAngivet = false;
-    bool HarTitel = false;
-    std::string Titel; // as typed, UTF-8
-    bool Erstat = false;
-    bool NytNavn = false;
-    bool ErstatTegn = false;
-    bool HarTegnsaet = false;
-    Charset Tegnsaet = Charset::Utf8;
-    char32_t Skille = 0; // 0: found from the first line
-    int Overskrift = -1; // -1 guessed, 0 never, 1 always
-    const char* Fil = nullptr;
-    const char* Navn = nullptr;
+struct Choice {
+    TableForm Form = TableForm::Plain;
+    bool form_given = false;
+    bool has_title = false;
+    std::string title; // as typed, UTF-8
+    bool replace = false;
+    bool new_name = false;
+    bool replace_char = false;
+    bool has_charset = false;
+    Charset charset = Charset::Utf8;
+    char32_t separator = 0; // 0: found from the first line
+    int header = -1; // -1 guessed, 0 never, 1 always
+    const char* File = nullptr;
+    const char* Name = nullptr;
 };
 
 // The value of an option: "--x V" or "--x=V". 1 when a is the option, with V
-// in Ud; 0 when it is not; -1 after a message when the value is missing.
-int Vaerdi(std::string_view a, const char* Navn, int argc, char** argv, int& i, std::string& Ud) {
-    std::string_view n = Navn;
+// in out; 0 when it is not; -1 after a message when the value is missing.
+int value(std::string_view a, const char* Name, int argc, char** argv, int& i, std::string& out) {
+    std::string_view n = Name;
     if (a == n) {
         if (i + 1 >= argc) {
-            Brugsfejl(std::string(n) + " mangler en værdi", "importer");
+            usage_error(std::string(n) + " mangler en værdi", "importer");
             return -1;
         }
-        Ud = argv[++i];
+        out = argv[++i];
         return 1;
     }
     if (a.size() > n.size() && a.starts_with(n) && a[n.size()] == '=') {
-        Ud = a.substr(n.size() + 1);
+        out = a.substr(n.size() + 1);
         return 1;
     }
     return 0;
 }
 
-int LaesValg(int argc, char** argv, Valg& V) {
+int read_options(int argc, char** argv, Choice& V) {
     std::vector<const char*> Arg;
-    int s = LaesArgumenter(
+    int s = read_arguments(
         argc, argv, 2,
         [&](std::string_view a, int& i) {
-            std::string Ord;
+            std::string keyword;
             int r;
             if (a == "--csv" || a == "--tsv") {
-                TabelForm F = a == "--csv" ? TabelForm::Csv : TabelForm::Tsv;
-                if (V.FormAngivet && V.Form != F)
-                    return Brugsfejl("--csv og --tsv kan ikke bruges sammen", "importer");
+                TableForm F = a == "--csv" ? TableForm::Csv : TableForm::Tsv;
+                if (V.form_given && V.Form != F)
+                    return usage_error("--csv og --tsv kan ikke bruges sammen", "importer");
                 V.Form = F;
-                V.FormAngivet = true;
+                V.form_given = true;
             } else if (a == "--erstat") {
-                V.Erstat = true;
+                V.replace = true;
             } else if (a == "--nyt-navn") {
-                V.NytNavn = true;
+                V.new_name = true;
             } else if (a == "--erstat-tegn") {
-                V.ErstatTegn = true;
-            } else if ((r = Vaerdi(a, "--titel", argc, argv, i, Ord)) != 0) {
-                if (r < 0) return kStatusFejl;
-                V.Titel = Ord;
-                V.HarTitel = true;
-            } else if ((r = Vaerdi(a, "--tegnsaet", argc, argv, i, Ord)) != 0) {
-                if (r < 0) return kStatusFejl;
-                if (!charset_from_word(Ord, V.Tegnsaet))
-                    return Brugsfejl("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke »" +
-                                         Ord + "«",
+                V.replace_char = true;
+            } else if ((r = value(a, "--titel", argc, argv, i, keyword)) != 0) {
+                if (r < 0) return kStatusError;
+                V.title = keyword;
+                V.has_title = true;
+            } else if ((r = value(a, "--tegnsaet", argc, argv, i, keyword)) != 0) {
+                if (r < 0) return kStatusError;
+                if (!charset_from_word(keyword, V.charset))
+                    return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke »" +
+                                         keyword + "«",
                                      "importer");
-                V.HarTegnsaet = true;
-            } else if ((r = Vaerdi(a, "--skilletegn", argc, argv, i, Ord)) != 0) {
-                if (r < 0) return kStatusFejl;
-                if (Ord == ",") V.Skille = U',';
-                else if (Ord == ";") V.Skille = U';';
-                else if (Ord == "\t" || Ord == "tab") V.Skille = U'\t';
+                V.has_charset = true;
+            } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) != 0) {
+                if (r < 0) return kStatusError;
+                if (keyword == ",") V.separator = U',';
+                else if (keyword == ";") V.separator = U';';
+                else if (keyword == "\t" || keyword == "tab") V.separator = U'\t';
                 else
-                    return Brugsfejl("--skilletegn tager , eller ; eller tab, ikke »" + Ord + "«",
+                    return usage_error("--skilletegn tager , eller ; eller tab, ikke »" + keyword + "«",
                                      "importer");
-            } else if ((r = Vaerdi(a, "--overskrift", argc, argv, i, Ord)) != 0) {
-                if (r < 0) return kStatusFejl;
-                if (Ord != "ja" && Ord != "nej")
-                    return Brugsfejl("--overskrift tager ja eller nej, ikke »" + Ord + "«",
+            } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) != 0) {
+                if (r < 0) return kStatusError;
+                if (keyword != "ja" && keyword != "nej")
+                    return usage_error("--overskrift tager ja eller nej, ikke »" + keyword + "«",
                                      "importer");
-                V.Overskrift = Ord == "ja" ? 1 : 0;
+                V.header = keyword == "ja" ? 1 : 0;
             } else {
-                return kUkendtTilvalg;
+                return kUnknownOption;
             }
             return kStatusOk;
         },
         Arg);
     if (s != kStatusOk) return s;
-    V.Fil = Arg.size() > 0 ? Arg[0] : nullptr;
-    V.Navn = Arg.size() > 1 ? Arg[1] : nullptr;
-    if (V.Fil == nullptr) return Brugsfejl("der mangler en FIL at importere", "importer");
-    if (!V.FormAngivet) V.Form = FormAfEndelse(V.Fil);
-    if (V.Form == TabelForm::Tekst && V.HarTitel)
-        return Brugsfejl("--titel bruges kun med CSV og TSV; i almindelig tekst er første "
+    V.File = Arg.size() > 0 ? Arg[0] : nullptr;
+    V.Name = Arg.size() > 1 ? Arg[1] : nullptr;
+    if (V.File == nullptr) return usage_error("der mangler en FIL at importere", "importer");
+    if (!V.form_given) V.Form = form_of_extension(V.File);
+    if (V.Form == TableForm::Plain && V.has_title)
+        return usage_error("--titel bruges kun med CSV og TSV; i almindelig tekst er første "
                          "linie titlen",
                          "importer");
-    if (V.Form == TabelForm::Tekst && (V.Skille != 0 || V.Overskrift >= 0))
-        return Brugsfejl("--skilletegn og --overskrift bruges kun med CSV og TSV", "importer");
-    if (V.Form == TabelForm::Tsv && V.Skille != 0 && V.Skille != U'\t')
-        return Brugsfejl("i TSV skiller tabulatoren; --skilletegn bruges med CSV", "importer");
-    if (V.NytNavn && (V.Erstat || V.Navn != nullptr))
-        return Brugsfejl("--nyt-navn bruges kun uden --erstat og uden NAVN.DTA", "importer");
+    if (V.Form == TableForm::Plain && (V.separator != 0 || V.header >= 0))
+        return usage_error("--skilletegn og --overskrift bruges kun med CSV og TSV", "importer");
+    if (V.Form == TableForm::Tsv && V.separator != 0 && V.separator != U'\t')
+        return usage_error("i TSV skiller tabulatoren; --skilletegn bruges med CSV", "importer");
+    if (V.new_name && (V.replace || V.Name != nullptr))
+        return usage_error("--nyt-navn bruges kun uden --erstat og uden NAVN.DTA", "importer");
     return kStatusOk;
 }
 
 // A character the code page lacks, and where it stands: the first ten places,
 // and how many more.
-struct Afvist {
-    char32_t Kode = 0;
-    std::vector<std::pair<long, long>> Steder;
-    long Flere = 0;
+struct Rejected {
+    char32_t code = 0;
+    std::vector<std::pair<long, long>> places;
+    long more = 0;
 };
-constexpr std::size_t kAfvisteSteder = 10;
+constexpr std::size_t kRejectedPlaces = 10;
 // At most this many characters are listed; the places of others are counted.
-constexpr std::size_t kAfvisteTegn = 50;
+constexpr std::size_t kRejectedChar = 50;
 
 // What an import has read so far, and where it reports.
 struct Import {
-    std::string FilNavn; // FIL as given, for the messages
-    std::string DataNavn;
-    bool Liste = false; // a lookup list or help text, not a data file
-    std::string Titel;
-    bool HarTitel = false;
-    bool ErstatTegn = false;
+    std::string FileName; // FIL as given, for the messages
+    std::string data_name;
+    bool list = false; // a lookup list or help text, not a data file
+    std::string title;
+    bool has_title = false;
+    bool replace_char = false;
     TextWriter* W = nullptr;
-    long Poster = 0;
-    std::map<char32_t, std::size_t> AfvistNr;
-    std::vector<Afvist> Afviste;
-    long AndreAfviste = 0; // places of characters past the first kAfvisteTegn
+    long entries = 0;
+    std::map<char32_t, std::size_t> rejected_no;
+    std::vector<Rejected> rejected;
+    long other_rejected = 0; // places of characters past the first kRejectedChar
 };
 
-void Meld(const Import& I, long Linje, long Kolonne, const std::string& Besked) {
-    FejlUtf8(I.FilNavn + ":" + std::to_string(Linje) + ":" + std::to_string(Kolonne) + ": " +
-             Besked + "\n");
+void report(const Import& I, long line, long column, const std::string& message) {
+    error_utf8(I.FileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+             message + "\n");
 }
 
-void Afvis(Import& I, const Tegn& T) {
-    if (I.Afviste.size() >= kAfvisteTegn && I.AfvistNr.count(T.Kode) == 0) {
-        ++I.AndreAfviste;
+void reject(Import& I, const InputChar& T) {
+    if (I.rejected.size() >= kRejectedChar && I.rejected_no.count(T.code) == 0) {
+        ++I.other_rejected;
         return;
     }
-    auto [It, Ny] = I.AfvistNr.emplace(T.Kode, I.Afviste.size());
-    if (Ny) I.Afviste.push_back(Afvist{T.Kode, {}, 0});
-    Afvist& A = I.Afviste[It->second];
-    if (A.Steder.size() < kAfvisteSteder) A.Steder.emplace_back(T.Linje, T.Kolonne);
-    else ++A.Flere;
+    auto [It, fresh] = I.rejected_no.emplace(T.code, I.rejected.size());
+    if (fresh) I.rejected.push_back(Rejected{T.code, {}, 0});
+    Rejected& A = I.rejected[It->second];
+    if (A.places.size() < kRejectedPlaces) A.places.emplace_back(T.line, T.column);
+    else ++A.more;
 }
 
 // Every character the code page lacks, one line each with its places.
-void MeldAfviste(const Import& I) {
-    bool Naermeste = false;
-    for (const Afvist& A : I.Afviste) {
-        std::string s = I.FilNavn + ": " +
-                        (A.Kode < 0x20 ? "styretegnet " + Beskrivelse(A.Kode) +
+void report_rejected(const Import& I) {
+    bool nearest = false;
+    for (const Rejected& A : I.rejected) {
+        std::string s = I.FileName + ": " +
+                        (A.code < 0x20 ? "styretegnet " + description(A.code) +
                                              " kan ikke stå i teksten"
-                                       : ManglerBesked(A.Kode)) +
+                                       : missing_message(A.code)) +
                         ": ";
-        for (std::size_t i = 0; i < A.Steder.size(); ++i) {
+        for (std::size_t i = 0; i < A.places.size(); ++i) {
             if (i > 0) s += ", ";
-            s += "linie " + std::to_string(A.Steder[i].first) + " kolonne " +
-                 std::to_string(A.Steder[i].second);
+            s += "linie " + std::to_string(A.places[i].first) + " kolonne " +
+                 std::to_string(A.places[i].second);
         }
-        if (A.Flere > 0) s += " og " + std::to_string(A.Flere) + " steder mere";
-        FejlUtf8(s + "\n");
-        if (!nearest_letter(A.Kode).empty()) Naermeste = true;
+        if (A.more > 0) s += " og " + std::to_string(A.more) + " steder mere";
+        error_utf8(s + "\n");
+        if (!nearest_letter(A.code).empty()) nearest = true;
     }
-    if (I.AndreAfviste > 0)
-        FejlUtf8(I.FilNavn + ": og " + std::to_string(I.AndreAfviste) +
+    if (I.other_rejected > 0)
+        error_utf8(I.FileName + ": og " + std::to_string(I.other_rejected) +
                  " steder mere med andre tegn, som kodetabel 865 mangler\n");
-    if (Naermeste && !I.ErstatTegn)
-        Fejlbesked("--erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i kodetabel "
+    if (nearest && !I.replace_char)
+        error_message("--erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i kodetabel "
                    "865, ud med det (Š med S)");
 }
 
 // A field into code page 865, every replacement reported; a character the code
 // page lacks is noted for the report at the end, and the reading goes on.
-void Omsaet(Import& I, const Felt& F, std::string& Ud) {
-    std::u32string Koder;
-    for (const Tegn& T : F)
-        Koder += T.Kode;
-    std::vector<bool> Parret = paired_guillemets(Koder);
+void convert(Import& I, const Field& F, std::string& out) {
+    std::u32string codes;
+    for (const InputChar& T : F)
+        codes += T.code;
+    std::vector<bool> paired = paired_guillemets(codes);
     for (std::size_t i = 0; i < F.size(); ++i) {
-        const Tegn& T = F[i];
-        if (T.Kode < 0x20) {
+        const InputChar& T = F[i];
+        if (T.code < 0x20) {
             // A control character is no text in an entry, whatever the code
             // page's byte would show.
-            Afvis(I, T);
+            reject(I, T);
             continue;
         }
-        if (T.Foer != 0) {
-            Ud += ' ';
-            Meld(I, T.Linje, T.Kolonne,
-                 T.Foer == '\t' ? "en tabulator er erstattet af et mellemrum"
+        if (T.before != 0) {
+            out += ' ';
+            report(I, T.line, T.column,
+                 T.before == '\t' ? "en tabulator er erstattet af et mellemrum"
                                 : "et linieskift i en celle er erstattet af et mellemrum");
             continue;
         }
-        if (Parret[i]) {
-            Ud += '"';
-            Meld(I, T.Linje, T.Kolonne, ErstatningsBesked(T.Kode, "\""));
+        if (paired[i]) {
+            out += '"';
+            report(I, T.line, T.column, replacement_message(T.code, "\""));
             continue;
         }
-        TegnUdfald U = TegnTil865(T.Kode, true, Ud);
-        if (U == TegnUdfald::Erstattet) Meld(I, T.Linje, T.Kolonne, ErstatningsBesked(T.Kode));
-        if (U != TegnUdfald::Mangler) continue;
-        std::string_view Bogstav = I.ErstatTegn ? nearest_letter(T.Kode) : std::string_view();
-        if (Bogstav.empty()) {
-            Afvis(I, T);
+        CharOutcome U = char_to_865(T.code, true, out);
+        if (U == CharOutcome::Replaced) report(I, T.line, T.column, replacement_message(T.code));
+        if (U != CharOutcome::Missing) continue;
+        std::string_view letter = I.replace_char ? nearest_letter(T.code) : std::string_view();
+        if (letter.empty()) {
+            reject(I, T);
             continue;
         }
-        for (char32_t k : U32(Bogstav))
-            TegnTil865(k, false, Ud);
-        Meld(I, T.Linje, T.Kolonne, ErstatningsBesked(T.Kode, Bogstav));
+        for (char32_t k : U32(letter))
+            char_to_865(k, false, out);
+        report(I, T.line, T.column, replacement_message(T.code, letter));
     }
 }
 
 // The title's own rules; F holds its characters (none for a title from
 // --titel). 0, or 1 with S at a stop.
-int TjekTitel(const Import& I, const Felt& F, Stop& S) {
-    long Linje = F.empty() ? 1 : F[0].Linje;
-    if (I.Titel.empty()) {
-        S = Stop{Linje, 1, "titlen er tom"};
+int check_title(const Import& I, const Field& F, InputStop& S) {
+    long line = F.empty() ? 1 : F[0].line;
+    if (I.title.empty()) {
+        S = InputStop{line, 1, "titlen er tom"};
         return 1;
     }
-    if (I.Titel.find('\\') != std::string::npos) {
-        long Kolonne = 1;
-        for (const Tegn& T : F)
-            if (T.Kode == '\\') {
-                Kolonne = T.Kolonne;
+    if (I.title.find('\\') != std::string::npos) {
+        long column = 1;
+        for (const InputChar& T : F)
+            if (T.code == '\\') {
+                column = T.column;
                 break;
             }
-        S = Stop{Linje, Kolonne,
+        S = InputStop{line, column,
                  "titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne i "
                  "gruppefilen"};
         return 1;
     }
-    std::size_t n = GruppeLinjeLaengde(I.Titel, I.DataNavn);
-    if (n > kMaxLinje) {
-        S = Stop{Linje, 1,
-                 "titlen er for lang: gruppelinien (markering, titel, \\ og " + Utf8(I.DataNavn) +
+    std::size_t n = group_line_length(I.title, I.data_name);
+    if (n > kMaxLine) {
+        S = InputStop{line, 1,
+                 "titlen er for lang: gruppelinien (markering, titel, \\ og " + Utf8(I.data_name) +
                      ") bliver " + std::to_string(n) + " tegn, men højst " +
-                     std::to_string(kMaxLinje) + " kan læses"};
+                     std::to_string(kMaxLine) + " kan læses"};
         return 1;
     }
     return 0;
 }
 
-void SkrivTitel(Import& I) {
-    text_write(I.W, I.Titel.c_str());
+void write_title(Import& I) {
+    text_write(I.W, I.title.c_str());
     text_write(I.W, "\n");
-    I.HarTitel = true;
+    I.has_title = true;
 }
 
-int TilfoejPost(Import& I, const std::string& Post, const Tegn& Start, Stop& S) {
-    if (Post.size() > kMaxLinje) {
-        S = Stop{Start.Linje, 1,
-                 "registerlinien er " + std::to_string(Post.size()) + " tegn lang, men højst " +
-                     std::to_string(kMaxLinje) + " kan læses som én registerlinie"};
+int add_entry(Import& I, const std::string& entry, const InputChar& Start, InputStop& S) {
+    if (entry.size() > kMaxLine) {
+        S = InputStop{Start.line, 1,
+                 "registerlinien er " + std::to_string(entry.size()) + " tegn lang, men højst " +
+                     std::to_string(kMaxLine) + " kan læses som én registerlinie"};
         return 1;
     }
-    if (I.Afviste.empty()) {
-        text_write(I.W, Post.c_str());
+    if (I.rejected.empty()) {
+        text_write(I.W, entry.c_str());
         text_write(I.W, "\n");
     }
-    ++I.Poster;
+    ++I.entries;
     return 0;
 }
 
 // How the rows of one input are read: its form, separator and header.
-struct Laesemaade {
-    TabelForm Form = TabelForm::Tekst;
+struct ReadMode {
+    TableForm Form = TableForm::Plain;
     Charset Set = Charset::Utf8;
-    char32_t Skille = 0;
-    int Overskrift = -1;
-    bool Foerste = true; // no row read yet
+    char32_t separator = 0;
+    int header = -1;
+    bool first = true; // no row read yet
 };
 
-constexpr std::size_t kListeBredde = kListText; // what the list window shows of a line
+constexpr std::size_t kListWidth = kListText; // what the list window shows of a line
 
 // A line of a lookup list or help text: written as it is, reported when the
 // list window cannot show it whole.
-int take_list_line(Import& I, const std::vector<Felt>& R, const Tegn& Start) {
-    std::string Linje;
-    Omsaet(I, R[0], Linje);
-    if (Linje.size() > kListeBredde)
-        Meld(I, Start.Linje, 1,
-             "linien er " + std::to_string(Linje.size()) +
-                 " tegn; listevinduet viser de første " + std::to_string(kListeBredde));
-    if (I.Afviste.empty()) {
-        text_write(I.W, Linje.c_str());
+int take_list_line(Import& I, const std::vector<Field>& R, const InputChar& Start) {
+    std::string line;
+    convert(I, R[0], line);
+    if (line.size() > kListWidth)
+        report(I, Start.line, 1,
+             "linien er " + std::to_string(line.size()) +
+                 " tegn; listevinduet viser de første " + std::to_string(kListWidth));
+    if (I.rejected.empty()) {
+        text_write(I.W, line.c_str());
         text_write(I.W, "\n");
     }
-    ++I.Poster;
+    ++I.entries;
     return 0;
 }
 
-int take_text_row(Import& I, Laesemaade& M, const std::vector<Felt>& R, const Tegn& Start,
-                Stop& S) {
-    if (M.Foerste) {
-        M.Foerste = false;
-        Omsaet(I, R[0], I.Titel);
-        if (TjekTitel(I, R[0], S) != 0) return 1;
-        SkrivTitel(I);
+int take_text_row(Import& I, ReadMode& M, const std::vector<Field>& R, const InputChar& Start,
+                InputStop& S) {
+    if (M.first) {
+        M.first = false;
+        convert(I, R[0], I.title);
+        if (check_title(I, R[0], S) != 0) return 1;
+        write_title(I);
         return 0;
     }
-    if (TomRaekke(R)) return 0;
-    std::string Post;
-    Omsaet(I, R[0], Post);
-    const std::size_t Skiller = count_separators(Post);
-    if (Skiller < 3) {
-        S = Stop{Start.Linje, 1,
-                 "linien har " + std::to_string(Skiller) +
-                     (Skiller == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
+    if (is_empty_row(R)) return 0;
+    std::string entry;
+    convert(I, R[0], entry);
+    const std::size_t separator_count = count_separators(entry);
+    if (separator_count < 3) {
+        S = InputStop{Start.line, 1,
+                 "linien har " + std::to_string(separator_count) +
+                     (separator_count == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
                      "; en registerlinie skal have mindst tre omvendte skråstreger "
                      "(Side\\BaneForv\\Tekst\\År)"};
         return 1;
     }
-    return TilfoejPost(I, Post, Start, S);
+    return add_entry(I, entry, Start, S);
 }
 
-int take_table_row(Import& I, Laesemaade& M, const std::vector<Felt>& R, bool Citeret,
-                 const Tegn& Start, Stop& S, Header& H) {
-    if (TomRaekke(R) && !Citeret) return 0;
-    if (M.Foerste) {
-        M.Foerste = false;
-        if (M.Overskrift != 0) H = ReadHeader(R, M.Overskrift == 1);
+int take_table_row(Import& I, ReadMode& M, const std::vector<Field>& R, bool quoted,
+                 const InputChar& Start, InputStop& S, Header& H) {
+    if (is_empty_row(R) && !quoted) return 0;
+    if (M.first) {
+        M.first = false;
+        if (M.header != 0) H = ReadHeader(R, M.header == 1);
         if (H.Kind == HeaderKind::Unknown) {
-            S = Stop{Start.Linje, 1,
+            S = InputStop{Start.line, 1,
                      "den første række ligner en overskrift, men dens navne (" +
                          HeaderNames(R) +
                          ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
@@ -420,318 +420,318 @@ int take_table_row(Import& I, Laesemaade& M, const std::vector<Felt>& R, bool Ci
             return 1;
         }
         if (H.Kind == HeaderKind::Known) {
-            FejlUtf8(I.FilNavn + ":" + std::to_string(Start.Linje) +
+            error_utf8(I.FileName + ":" + std::to_string(Start.line) +
                      ": overskriftsrækken er sprunget over\n");
             return 0;
         }
     }
     if (R.size() != 4) {
-        S = Stop{Start.Linje, 1,
+        S = InputStop{Start.line, 1,
                  "rækken har " + std::to_string(R.size()) +
                      (R.size() == 1 ? " kolonne" : " kolonner") +
                      ", men en registerlinie har fire: side, baneforvaltning, tekst og år"};
         return 1;
     }
-    std::string Post;
+    std::string entry;
     for (std::size_t k = 0; k < 4; ++k) {
-        const Felt& F = R[H.Order[k]];
-        if (k > 0) Post += '\\';
+        const Field& F = R[H.Order[k]];
+        if (k > 0) entry += '\\';
         if (k < 3)
-            for (const Tegn& T : F)
-                if (T.Kode == '\\') {
-                    S = Stop{T.Linje, T.Kolonne,
+            for (const InputChar& T : F)
+                if (T.code == '\\') {
+                    S = InputStop{T.line, T.column,
                              "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst "
                              "ville skille registerlinien forkert"};
                     return 1;
                 }
-        Omsaet(I, F, Post);
+        convert(I, F, entry);
     }
-    return TilfoejPost(I, Post, Start, S);
+    return add_entry(I, entry, Start, S);
 }
 
-const char* SkilleNavn(char32_t Skille) {
-    return Skille == U';' ? "semikolon" : Skille == U'\t' ? "tabulator" : "komma";
+const char* separator_name(char32_t separator) {
+    return separator == U';' ? "semikolon" : separator == U'\t' ? "tabulator" : "komma";
 }
 
-// Takes the records of an input one by one; at a stop, Stoppet is set and S
+// Takes the records of an input one by one; at a stop, stopped is set and S
 // says where and why.
 struct RecordReader {
     Import& I;
-    Laesemaade M;
+    ReadMode M;
     Header H;
-    Stop S;
-    bool Stoppet = false;
+    InputStop S;
+    bool stopped = false;
 
     bool take(const Record& Rec) {
-        if (M.Form == TabelForm::Csv && M.Skille == 0) {
+        if (M.Form == TableForm::Csv && M.separator == 0) {
             if (Rec.Bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
-            M.Skille = FindSeparator(Rec.Bytes);
-            if (M.Skille != U',')
-                FejlUtf8(I.FilNavn + ": felterne skilles af " + SkilleNavn(M.Skille) + "\n");
+            M.separator = FindSeparator(Rec.Bytes);
+            if (M.separator != U',')
+                error_utf8(I.FileName + ": felterne skilles af " + separator_name(M.separator) + "\n");
         }
-        TegnLaeser L = NyLaeser(Rec.Bytes, M.Set, Rec.Line);
+        CharReader L = new_reader(Rec.Bytes, M.Set, Rec.Line);
         L.Pos = 0; // a byte order mark is the splitter's
-        std::vector<Felt> R;
-        Tegn Start;
-        bool Citeret = false;
-        int r = LaesRaekke(L, I.Liste ? TabelForm::Tekst : M.Form, R, Start, S, M.Skille,
-                           &Citeret);
-        if (r == 0) R.assign(1, Felt{});
-        Start.Linje = Rec.Line;
+        std::vector<Field> R;
+        InputChar Start;
+        bool quoted = false;
+        int r = read_row(L, I.list ? TableForm::Plain : M.Form, R, Start, S, M.separator,
+                           &quoted);
+        if (r == 0) R.assign(1, Field{});
+        Start.line = Rec.Line;
         if (r >= 0 && Rec.TooLong) {
-            S = Stop{Rec.Line, 1,
+            S = InputStop{Rec.Line, 1,
                      "linien er over " + std::to_string(kMaxRecordBytes) +
                          " bytes lang og kan ikke være en registerlinie (den har højst " +
-                         std::to_string(kMaxLinje) + " tegn)"};
+                         std::to_string(kMaxLine) + " tegn)"};
             r = -1;
         }
         if (r < 0) return stop();
-        int Fejl = I.Liste                    ? take_list_line(I, R, Start)
-                   : M.Form == TabelForm::Tekst ? take_text_row(I, M, R, Start, S)
-                                              : take_table_row(I, M, R, Citeret, Start, S, H);
-        return Fejl == 0 ? true : stop();
+        int error_text = I.list                    ? take_list_line(I, R, Start)
+                   : M.Form == TableForm::Plain ? take_text_row(I, M, R, Start, S)
+                                              : take_table_row(I, M, R, quoted, Start, S, H);
+        return error_text == 0 ? true : stop();
     }
     bool stop() {
-        Stoppet = true;
+        stopped = true;
         return false;
     }
 };
 
 // The title from --titel or from a file's name: a line break and a 0x1A are
 // refused, as in the file's own text; a tab becomes a blank, reported.
-int TitelFraTekst(Import& I, std::string Titel, const std::string& Hvad, bool ErstatTegn) {
-    if (Titel.find_first_of("\r\n") != std::string::npos) {
-        Fejlbesked(Hvad + ": titlen må ikke indeholde et linieskift");
+int title_from_text(Import& I, std::string title, const std::string& what, bool replace_char) {
+    if (title.find_first_of("\r\n") != std::string::npos) {
+        error_message(what + ": titlen må ikke indeholde et linieskift");
         return 1;
     }
-    if (Titel.find('\x1A') != std::string::npos) {
-        Fejlbesked(Hvad + ": byten 0x1A (filslut) i titlen");
+    if (title.find('\x1A') != std::string::npos) {
+        error_message(what + ": byten 0x1A (filslut) i titlen");
         return 1;
     }
-    for (char c : Titel)
+    for (char c : title)
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-            Fejlbesked(Hvad + ": styretegnet " + Beskrivelse(static_cast<unsigned char>(c)) +
+            error_message(what + ": styretegnet " + description(static_cast<unsigned char>(c)) +
                        " kan ikke stå i titlen");
             return 1;
         }
-    for (std::size_t i = 0; i < Titel.size(); ++i)
-        if (Titel[i] == '\t') {
-            Titel[i] = ' ';
-            Fejlbesked(Hvad + ": tegn " + std::to_string(i + 1) +
+    for (std::size_t i = 0; i < title.size(); ++i)
+        if (title[i] == '\t') {
+            title[i] = ' ';
+            error_message(what + ": tegn " + std::to_string(i + 1) +
                        ": en tabulator er erstattet af et mellemrum");
         }
-    Omsaetning O = Til865(Titel, true, ErstatTegn);
-    for (const std::string& A : O.Aendringer)
-        Fejlbesked(Hvad + ": " + A);
-    if (!O.Fejl.empty()) {
-        Fejlbesked(Hvad + ": " + O.Fejl);
+    Conversion O = to_865(title, true, replace_char);
+    for (const std::string& A : O.changes)
+        error_message(what + ": " + A);
+    if (!O.error_text.empty()) {
+        error_message(what + ": " + O.error_text);
         return 1;
     }
-    I.Titel = O.Tekst;
-    Stop S;
-    if (TjekTitel(I, Felt{}, S) != 0) {
-        Fejlbesked(Hvad + ": " + S.Besked);
+    I.title = O.text;
+    InputStop S;
+    if (check_title(I, Field{}, S) != 0) {
+        error_message(what + ": " + S.message);
         return 1;
     }
     return 0;
 }
 
 // "Tog på Bornholm" of ".../Tog på Bornholm.csv".
-std::string TitelAfFilnavn(std::string_view Sti) {
-    std::size_t Skraa = Sti.rfind('/');
-    if (Skraa != std::string_view::npos) Sti = Sti.substr(Skraa + 1);
-    std::size_t Punkt = Sti.rfind('.');
-    if (Punkt != std::string_view::npos && Punkt > 0) Sti = Sti.substr(0, Punkt);
-    return std::string(Sti);
+std::string title_of_file_name(std::string_view Path) {
+    std::size_t slash = Path.rfind('/');
+    if (slash != std::string_view::npos) Path = Path.substr(slash + 1);
+    std::size_t point = Path.rfind('.');
+    if (point != std::string_view::npos && point > 0) Path = Path.substr(0, point);
+    return std::string(Path);
 }
 
-bool ErListeNavn(std::string_view Navn) {
+bool is_list_name(std::string_view Name) {
     for (const char* L : {"baneforv", "sogeord", "help1", "help2", "help3", "help4", "help5",
                           "help6"})
-        if (names_match(Navn, L)) return true;
+        if (names_match(Name, L)) return true;
     return false;
 }
 
 // Line 1 of a data file in the index folder, at most 200 bytes of it.
-std::string FoersteLinje(const std::string& Navn) {
-    std::string Linje;
-    LaesFilIMappen(Navn.c_str(), [&Linje](std::string_view Blok) {
-        for (char c : Blok) {
-            if (c == '\n' || c == '\x1A' || Linje.size() >= 200) return false;
-            if (c != '\r') Linje += c;
+std::string first_line(const std::string& Name) {
+    std::string line;
+    read_file_in_folder(Name.c_str(), [&line](std::string_view block) {
+        for (char c : block) {
+            if (c == '\n' || c == '\x1A' || line.size() >= 200) return false;
+            if (c != '\r') line += c;
         }
         return true;
     });
-    return Linje;
+    return line;
 }
 
 // A free 8.3 name beside an existing one: JERNBANE.DTA gives JERNBAN2.DTA.
-std::string LedigtNavn(const std::string& Navn) {
-    std::string Stamme = Navn.substr(0, Navn.size() - 4);
+std::string vacant_name(const std::string& Name) {
+    std::string stem = Name.substr(0, Name.size() - 4);
     for (int n = 2; n < 10000000; ++n) {
-        std::string Tal = std::to_string(n);
-        std::string Kandidat =
-            Stamme.substr(0, std::min(Stamme.size(), 8 - Tal.size())) + Tal + ".DTA";
-        if (dir_search(Kandidat.c_str()).empty() && !name_exists(Kandidat.c_str()))
-            return Kandidat;
+        std::string totals = std::to_string(n);
+        std::string candidate =
+            stem.substr(0, std::min(stem.size(), 8 - totals.size())) + totals + ".DTA";
+        if (dir_search(candidate.c_str()).empty() && !name_exists(candidate.c_str()))
+            return candidate;
     }
     return {};
 }
 
 // Where the bytes come from: a path, read twice when the character set is
 // guessed, or standard input, of which what the guess needs is held.
-struct Kilde {
-    const char* Sti = nullptr; // nullptr: standard input
-    std::string Holdt;
-    bool HoldtHele = false;
+struct source {
+    const char* Path = nullptr; // nullptr: standard input
+    std::string kept;
+    bool kept_whole = false;
 };
-constexpr std::size_t kGaetteBytes = 1 << 20;
+constexpr std::size_t kGuessBytes = 1 << 20;
 
-Laesning Gaet(Kilde& K, CharsetGuess& G) {
-    if (K.Sti != nullptr)
-        return LaesSti(K.Sti, [&G](std::string_view Blok) {
-            G.add(Blok);
+ReadOutcome guess(source& K, CharsetGuess& G) {
+    if (K.Path != nullptr)
+        return read_path(K.Path, [&G](std::string_view block) {
+            G.add(block);
             return true;
         });
-    K.HoldtHele = true;
-    Laesning R = LaesStdin([&](std::string_view Blok) {
-        K.Holdt += Blok;
-        G.add(Blok);
-        if (K.Holdt.size() < kGaetteBytes) return true;
-        K.HoldtHele = false;
+    K.kept_whole = true;
+    ReadOutcome R = read_stdin([&](std::string_view block) {
+        K.kept += block;
+        G.add(block);
+        if (K.kept.size() < kGuessBytes) return true;
+        K.kept_whole = false;
         return false;
     });
     return R;
 }
 
-Laesning Laes(Kilde& K, const BlokFunktion& Blok) {
-    if (K.Sti != nullptr) return LaesSti(K.Sti, Blok);
-    if (!K.Holdt.empty()) {
-        bool Videre = Blok(K.Holdt);
-        std::string().swap(K.Holdt);
-        if (!Videre || K.HoldtHele) return Laesning::Ok;
+ReadOutcome read_all(source& K, const BlockFunction& block) {
+    if (K.Path != nullptr) return read_path(K.Path, block);
+    if (!K.kept.empty()) {
+        bool further = block(K.kept);
+        std::string().swap(K.kept);
+        if (!further || K.kept_whole) return ReadOutcome::Ok;
     }
-    return LaesStdin(Blok);
+    return read_stdin(block);
 }
 
-int KanIkkeLaeses(const char* Fil, Laesning R) {
-    if (R == Laesning::KanIkkeAabnes)
-        IkkeLaestBesked(shown(Fil), std::strcmp(Fil, "-") == 0 || StiFindes(Fil));
+int cannot_be_read(const char* File, ReadOutcome R) {
+    if (R == ReadOutcome::CannotOpen)
+        not_read_message(shown(File), std::strcmp(File, "-") == 0 || path_exists(File));
     else
-        Fejlbesked(shown(Fil) + ": fejl under læsningen");
-    return kStatusFejl;
+        error_message(shown(File) + ": fejl under læsningen");
+    return kStatusError;
 }
 
-int Standset(Import& I) {
+int halted(Import& I) {
     if (I.W != nullptr) text_discard(I.W);
     I.W = nullptr;
-    Fejlbesked("importen er standset; " + Utf8(I.DataNavn) + " er ikke skrevet");
+    error_message("importen er standset; " + Utf8(I.data_name) + " er ikke skrevet");
     return kStatusProblem;
 }
 
 // The target's name: NAVN.DTA or a list's name as given, else made of FIL;
 // an existing file is replaced only with --erstat, and --nyt-navn takes a free
 // name beside it. kStatusOk, or the exit status after a message.
-int Maal(const Valg& V, Import& I) {
-    const bool Stdin = std::strcmp(V.Fil, "-") == 0;
-    if (V.Navn != nullptr) {
-        if (ArgumentTil865(V.Navn, "NAVN.DTA", I.DataNavn) != 0) return kStatusFejl;
-        I.Liste = ErListeNavn(I.DataNavn);
-        if (!I.Liste && !ErDataNavn(I.DataNavn))
-            return Brugsfejl("»" + shown(V.Navn) +
+int target(const Choice& V, Import& I) {
+    const bool Stdin = std::strcmp(V.File, "-") == 0;
+    if (V.Name != nullptr) {
+        if (argument_to_865(V.Name, "NAVN.DTA", I.data_name) != 0) return kStatusError;
+        I.list = is_list_name(I.data_name);
+        if (!I.list && !is_data_name(I.data_name))
+            return usage_error("»" + shown(V.Name) +
                                  "« er ikke et navn på formen 8+3 med endelsen .DTA "
                                  "(fx SKRIFT.DTA) eller en af listerne baneforv, sogeord og "
                                  "help1 til help6",
                              "importer");
-        if (I.Liste && (V.Form != TabelForm::Tekst || V.HarTitel))
-            return Brugsfejl("en liste eller hjælpetekst laves af almindelig tekst, ikke af CSV "
+        if (I.list && (V.Form != TableForm::Plain || V.has_title))
+            return usage_error("en liste eller hjælpetekst laves af almindelig tekst, ikke af CSV "
                              "eller TSV",
                              "importer");
     } else {
-        if (Stdin) return Brugsfejl("fra standardinddata skal NAVN.DTA angives", "importer");
-        I.DataNavn = DataNavnAfFil(V.Fil);
-        if (I.DataNavn.empty())
-            return Brugsfejl("der kan ikke dannes et navn af " + shown(V.Fil) +
+        if (Stdin) return usage_error("fra standardinddata skal NAVN.DTA angives", "importer");
+        I.data_name = data_name_of_file(V.File);
+        if (I.data_name.empty())
+            return usage_error("der kan ikke dannes et navn af " + shown(V.File) +
                                  "; angiv NAVN.DTA",
                              "importer");
     }
-    std::vector<std::string> Findes = dir_search(I.DataNavn.c_str());
-    if (Findes.empty() || V.Erstat) {
+    std::vector<std::string> exists = dir_search(I.data_name.c_str());
+    if (exists.empty() || V.replace) {
         // --erstat replaces the file under its own name, and says that name.
-        if (!Findes.empty()) I.DataNavn = Findes[0];
+        if (!exists.empty()) I.data_name = exists[0];
         return kStatusOk;
     }
-    if (I.Liste) {
-        Fejlbesked(Utf8(Findes[0]) + " findes allerede; --erstat erstatter den");
+    if (I.list) {
+        error_message(Utf8(exists[0]) + " findes allerede; --erstat erstatter den");
         return kStatusProblem;
     }
-    std::string Ledigt = LedigtNavn(I.DataNavn);
-    std::string Titel = Utf8(FoersteLinje(Findes[0]));
-    if (V.NytNavn && !Ledigt.empty()) {
-        Fejlbesked(Utf8(Findes[0]) + " findes allerede (»" + Titel + "«); den nye datafil hedder " +
-                   Utf8(Ledigt));
-        I.DataNavn = Ledigt;
+    std::string vacant = vacant_name(I.data_name);
+    std::string title = Utf8(first_line(exists[0]));
+    if (V.new_name && !vacant.empty()) {
+        error_message(Utf8(exists[0]) + " findes allerede (»" + title + "«); den nye datafil hedder " +
+                   Utf8(vacant));
+        I.data_name = vacant;
         return kStatusOk;
     }
-    Fejlbesked(Utf8(Findes[0]) + " findes allerede med titlen »" + Titel + "«" +
-               (Ledigt.empty() ? std::string()
-                               : "; et ledigt navn er " + Utf8(Ledigt) +
-                                     (V.Navn == nullptr ? " (--nyt-navn tager det)"
+    error_message(Utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
+               (vacant.empty() ? std::string()
+                               : "; et ledigt navn er " + Utf8(vacant) +
+                                     (V.Name == nullptr ? " (--nyt-navn tager det)"
                                                         : " (angiv det som NAVN.DTA)")) +
                ", og --erstat erstatter den gamle fil");
     return kStatusProblem;
 }
 
-int Skriv(Import& I) {
+int put_text(Import& I) {
     TextWriter* W = I.W;
     I.W = nullptr;
     if (text_commit(W) != 0) {
-        Fejlbesked(Utf8(I.DataNavn) + " kan ikke skrives i registermappen" + save_reason());
-        return kStatusFejl;
+        error_message(Utf8(I.data_name) + " kan ikke skrives i registermappen" + save_reason());
+        return kStatusError;
     }
-    if (I.Liste)
-        UdUtf8(Utf8(I.DataNavn) + " er skrevet: " + std::to_string(I.Poster) +
-               (I.Poster == 1 ? " linie\n" : " linier\n"));
+    if (I.list)
+        out_utf8(Utf8(I.data_name) + " er skrevet: " + std::to_string(I.entries) +
+               (I.entries == 1 ? " linie\n" : " linier\n"));
     else
-        UdUtf8(Utf8(I.DataNavn) + " er skrevet: titel og " + std::to_string(I.Poster) +
-               (I.Poster == 1 ? " registerlinie\n" : " registerlinier\n"));
-    return Slutstatus(kStatusOk);
+        out_utf8(Utf8(I.data_name) + " er skrevet: titel og " + std::to_string(I.entries) +
+               (I.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
+    return exit_status(kStatusOk);
 }
 
 } // namespace
 
-int KommandoImporter(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
-    Valg V;
-    if (int s = LaesValg(argc, argv, V); s != kStatusOk) return s;
-    const bool Stdin = std::strcmp(V.Fil, "-") == 0;
+int run_importer(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    Choice V;
+    if (int s = read_options(argc, argv, V); s != kStatusOk) return s;
+    const bool Stdin = std::strcmp(V.File, "-") == 0;
     Import I;
-    I.FilNavn = V.Fil;
-    I.ErstatTegn = V.ErstatTegn;
-    if (int s = Maal(V, I); s != kStatusOk) return s;
-    if (V.HarTitel && TitelFraTekst(I, V.Titel, "--titel", V.ErstatTegn) != 0)
+    I.FileName = V.File;
+    I.replace_char = V.replace_char;
+    if (int s = target(V, I); s != kStatusOk) return s;
+    if (V.has_title && title_from_text(I, V.title, "--titel", V.replace_char) != 0)
         return kStatusProblem;
-    if (!V.HarTitel && V.Form != TabelForm::Tekst && !I.Liste) {
-        if (Stdin) return Brugsfejl("CSV og TSV fra standardinddata kræver --titel", "importer");
-        std::string Titel = TitelAfFilnavn(V.Fil);
-        if (TitelFraTekst(I, Titel, I.FilNavn, V.ErstatTegn) != 0) return kStatusProblem;
-        FejlUtf8(I.FilNavn + ": titlen er taget af filnavnet: »" + Utf8(I.Titel) +
+    if (!V.has_title && V.Form != TableForm::Plain && !I.list) {
+        if (Stdin) return usage_error("CSV og TSV fra standardinddata kræver --titel", "importer");
+        std::string title = title_of_file_name(V.File);
+        if (title_from_text(I, title, I.FileName, V.replace_char) != 0) return kStatusProblem;
+        error_utf8(I.FileName + ": titlen er taget af filnavnet: »" + Utf8(I.title) +
                  "« (--titel giver en anden)\n");
     }
 
-    Kilde K;
-    K.Sti = Stdin ? nullptr : V.Fil;
-    Laesemaade M;
+    source K;
+    K.Path = Stdin ? nullptr : V.File;
+    ReadMode M;
     M.Form = V.Form;
-    M.Skille = V.Form == TabelForm::Tsv ? U'\t' : V.Skille;
-    M.Overskrift = V.Overskrift;
-    M.Set = V.Tegnsaet;
-    if (!V.HarTegnsaet) {
+    M.separator = V.Form == TableForm::Tsv ? U'\t' : V.separator;
+    M.header = V.header;
+    M.Set = V.charset;
+    if (!V.has_charset) {
         CharsetGuess G;
-        if (Laesning R = Gaet(K, G); R != Laesning::Ok) return KanIkkeLaeses(V.Fil, R);
+        if (ReadOutcome R = guess(K, G); R != ReadOutcome::Ok) return cannot_be_read(V.File, R);
         CharsetGuess::Verdict D = G.verdict();
         if (D == CharsetGuess::Verdict::Doubt) {
-            Fejlbesked(I.FilNavn +
+            error_message(I.FileName +
                        ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
                        "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
             return kStatusProblem;
@@ -740,37 +740,37 @@ int KommandoImporter(int argc, char** argv) {
                 : D == CharsetGuess::Verdict::Windows1252 ? Charset::Windows1252
                                                           : Charset::Utf8;
         if (M.Set != Charset::Utf8)
-            FejlUtf8(I.FilNavn + ": læst som " + charset_name(M.Set) + "\n");
+            error_utf8(I.FileName + ": læst som " + charset_name(M.Set) + "\n");
     }
 
-    I.W = V.Erstat ? text_create(I.DataNavn.c_str()) : text_create_new(I.DataNavn.c_str());
+    I.W = V.replace ? text_create(I.data_name.c_str()) : text_create_new(I.data_name.c_str());
     if (I.W == nullptr) {
-        Fejlbesked(Utf8(I.DataNavn) + " kan ikke skrives i registermappen" + save_reason());
-        return kStatusFejl;
+        error_message(Utf8(I.data_name) + " kan ikke skrives i registermappen" + save_reason());
+        return kStatusError;
     }
-    if (M.Form != TabelForm::Tekst && !I.Liste) SkrivTitel(I);
-    RecordReader L{I, M, Header{}, Stop{}};
-    RecordSplitter Deler(M.Form == TabelForm::Csv && !I.Liste);
-    RecordSink Paa = [&L](const Record& R) { return L.take(R); };
-    Laesning R = Laes(K, [&](std::string_view Blok) { return Deler.add(Blok, Paa); });
-    if (R != Laesning::Ok) {
+    if (M.Form != TableForm::Plain && !I.list) write_title(I);
+    RecordReader L{I, M, Header{}, InputStop{}};
+    RecordSplitter splitter(M.Form == TableForm::Csv && !I.list);
+    RecordSink on_line = [&L](const Record& R) { return L.take(R); };
+    ReadOutcome R = read_all(K, [&](std::string_view block) { return splitter.add(block, on_line); });
+    if (R != ReadOutcome::Ok) {
         text_discard(I.W);
-        return KanIkkeLaeses(V.Fil, R);
+        return cannot_be_read(V.File, R);
     }
-    if (!L.Stoppet) Deler.finish(Paa);
-    MeldAfviste(I);
-    if (L.Stoppet) {
-        Meld(I, L.S.Linje, L.S.Kolonne, L.S.Besked);
-        return Standset(I);
+    if (!L.stopped) splitter.finish(on_line);
+    report_rejected(I);
+    if (L.stopped) {
+        report(I, L.S.line, L.S.column, L.S.message);
+        return halted(I);
     }
-    if (!I.Afviste.empty()) return Standset(I);
-    if (M.Form == TabelForm::Tekst && !I.Liste && !I.HarTitel) {
-        Meld(I, 1, 1, "titlen er tom");
-        return Standset(I);
+    if (!I.rejected.empty()) return halted(I);
+    if (M.Form == TableForm::Plain && !I.list && !I.has_title) {
+        report(I, 1, 1, "titlen er tom");
+        return halted(I);
     }
-    if (M.Form != TabelForm::Tekst && I.Poster == 0) {
-        FejlUtf8(I.FilNavn + ": ingen registerlinier at importere\n");
-        return Standset(I);
+    if (M.Form != TableForm::Plain && I.entries == 0) {
+        error_utf8(I.FileName + ": ingen registerlinier at importere\n");
+        return halted(I);
     }
-    return Skriv(I);
+    return put_text(I);
 }

@@ -14,15 +14,15 @@
 #include <string_view>
 
 #include "data/cli.h"
-#include "data/filer.h"
-#include "data/kommandoer.h"
+#include "data/files.h"
+#include "data/commands.h"
 #include "data/soeg.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 
 namespace {
 
-const char* kHjaelp =
+const char* kHelp =
     "kveltaro-data - egne data til KVELTARO: kontrol, import og eksport af\n"
     "registrets filer, opdatering af skriftgrupper og søgning fra kommandolinien.\n"
     "\n"
@@ -49,69 +49,69 @@ const char* kHjaelp =
     "en fil, der ikke kan læses eller skrives, 3 (søg) hukommelsen slap op.\n"
     "Se også: man kveltaro-data\n";
 
-struct Underkommando {
-    const char* Navn;
-    int (*Koer)(int, char**);
+struct Subcommand {
+    const char* Name;
+    int (*run)(int, char**);
 };
 
-constexpr Underkommando kUnderkommandoer[] = {
-    {"tjek", KommandoTjek},       {"importer", KommandoImporter}, {"eksporter", KommandoEksporter},
-    {"opdater", KommandoOpdater}, {"søg", KommandoSoeg},          {"sog", KommandoSoeg},
+constexpr Subcommand kSubcommands[] = {
+    {"tjek", run_tjek},       {"importer", run_importer}, {"eksporter", run_eksporter},
+    {"opdater", run_opdater}, {"søg", run_soeg},          {"sog", run_soeg},
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     int i = 1;
-    const char* Mappe = nullptr;
+    const char* folder = nullptr;
     while (i < argc) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
-            return VisHjaelp(kHjaelp);
+            return print_help(kHelp);
         }
         if (a == "--version") {
-            UdUtf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");
-            return Slutstatus(kStatusOk);
+            out_utf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");
+            return exit_status(kStatusOk);
         }
         if (a == "-C") {
-            if (i + 1 >= argc) return Brugsfejl("-C mangler en mappe", "");
-            if (Mappe != nullptr) return Brugsfejl("-C må kun angives én gang", "");
-            Mappe = argv[i + 1];
+            if (i + 1 >= argc) return usage_error("-C mangler en mappe", "");
+            if (folder != nullptr) return usage_error("-C må kun angives én gang", "");
+            folder = argv[i + 1];
             i += 2;
             continue;
         }
         if (!a.empty() && a[0] == '-')
-            return Brugsfejl("ukendt tilvalg »" + shown(a) + "«", "");
+            return usage_error("ukendt tilvalg »" + shown(a) + "«", "");
         break;
     }
-    if (i >= argc) return Brugsfejl("der mangler en underkommando", "");
-    std::string_view Navn = argv[i];
-    for (const Underkommando& U : kUnderkommandoer) {
-        if (Navn != U.Navn) continue;
+    if (i >= argc) return usage_error("der mangler en underkommando", "");
+    std::string_view Name = argv[i];
+    for (const Subcommand& U : kSubcommands) {
+        if (Name != U.Name) continue;
         errno = 0;
-        if (Mappe != nullptr && VaelgMappe(Mappe) != 0) {
-            MappeFejlBesked(Mappe, errno);
-            return kStatusFejl;
+        if (folder != nullptr && choose_folder(folder) != 0) {
+            folder_error_message(folder, errno);
+            return kStatusError;
         }
-        if (BederOmHjaelp(argc - i, argv + i)) return U.Koer(argc - i, argv + i);
+        if (asks_for_help(argc - i, argv + i)) return U.run(argc - i, argv + i);
         // A save that a signal cuts short leaves no temporary file behind.
         install_cleanup_on_ending_signals();
         // One listing of the folder serves the whole run; a folder that can be
         // searched but not listed would look empty, and is an error.
         FolderListing Listing;
         if (!Listing.readable()) {
-            Fejlbesked("mappen kan ikke læses: " + shown(Mappe != nullptr ? Mappe : "."));
-            return kStatusFejl;
+            error_message("mappen kan ikke læses: " + shown(folder != nullptr ? folder : "."));
+            return kStatusError;
         }
         try {
-            return U.Koer(argc - i, argv + i);
+            return U.run(argc - i, argv + i);
         } catch (const std::bad_alloc&) {
             // A save under way is dropped; søg says so with its own status, as
             // when its list runs out.
             cleanup_temp_on_signal();
-            Fejlbesked("hukommelsen slap op");
-            return U.Koer == KommandoSoeg ? 3 : kStatusFejl;
+            error_message("hukommelsen slap op");
+            return U.run == run_soeg ? 3 : kStatusError;
         }
     }
-    return Brugsfejl("ukendt underkommando »" + shown(Navn) + "«", "");
+    return usage_error("ukendt underkommando »" + shown(Name) + "«", "");
 }

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "data/cli.h"
-#include "data/filer.h"
-#include "data/kommandoer.h"
-#include "data/navne.h"
-#include "data/opdatering.h"
-#include "data/tekstlinjer.h"
-#include "data/titel.h"
+#include "data/files.h"
+#include "data/commands.h"
+#include "data/names.h"
+#include "data/update.h"
+#include "data/text_lines.h"
+#include "data/titles.h"
 #include "formats/groupfile.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char* kHjaelp =
+const char* kHelp =
     "Brug: kveltaro-data [-C MAPPE] opdater [--vaelg-nye] GRUPPE\n"
     "\n"
     "Bringer skriftgruppen GRUPPE ajour med registermappen. GRUPPE er en\n"
@@ -45,150 +45,150 @@ const char* kHjaelp =
     "brug, ukendt gruppe eller en fil, der ikke kan læses eller skrives.\n";
 
 // The whole lines of a file of the index folder; false when it cannot be read.
-bool LaesAlleLinjer(const std::string& Navn, std::vector<std::string>& Linjer, long Max) {
-    LinjeDeler D;
-    auto Paa = [&](const TekstLinje& L) {
-        Linjer.emplace_back(L.Tekst);
-        return Max == 0 || static_cast<long>(Linjer.size()) < Max;
+bool read_all_lines(const std::string& Name, std::vector<std::string>& line_texts, long Max) {
+    LineSplitter D;
+    auto on_line = [&](const TextLine& L) {
+        line_texts.emplace_back(L.text);
+        return Max == 0 || static_cast<long>(line_texts.size()) < Max;
     };
-    Laesning R = LaesFilIMappen(Navn.c_str(), [&](std::string_view Blok) {
-        DelBlok(D, Blok, Paa);
-        return !D.Stoppet;
+    ReadOutcome R = read_file_in_folder(Name.c_str(), [&](std::string_view block) {
+        split_block(D, block, on_line);
+        return !D.stopped;
     });
-    DelSlut(D, Paa);
-    return R == Laesning::Ok;
+    split_end(D, on_line);
+    return R == ReadOutcome::Ok;
 }
 
-// The lines of a file's bytes, as LaesAlleLinjer takes them.
-void DelAlleLinjer(std::string_view Bytes, std::vector<std::string>& Linjer) {
-    LinjeDeler D;
-    auto Paa = [&](const TekstLinje& L) {
-        Linjer.emplace_back(L.Tekst);
+// The lines of a file's bytes, as read_all_lines takes them.
+void split_all_lines(std::string_view Bytes, std::vector<std::string>& line_texts) {
+    LineSplitter D;
+    auto on_line = [&](const TextLine& L) {
+        line_texts.emplace_back(L.text);
         return true;
     };
-    DelBlok(D, Bytes, Paa);
-    DelSlut(D, Paa);
+    split_block(D, Bytes, on_line);
+    split_end(D, on_line);
 }
 
 // Why a file that is there cannot be read, where a link is the cause.
-std::string LinkGrund(const std::string& Navn) {
-    return name_leads_out(Navn.c_str()) ? ": linket fører ud af registermappen" : "";
+std::string link_reason(const std::string& Name) {
+    return name_leads_out(Name.c_str()) ? ": linket fører ud af registermappen" : "";
 }
 
-std::string Citat(std::string_view Tekst) {
+std::string quote(std::string_view text) {
     std::string s = "»";
-    s += Utf8(Tekst);
+    s += Utf8(text);
     s += "«";
     return s;
 }
 
 } // namespace
 
-int KommandoOpdater(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
-    bool VaelgNye = false;
+int run_opdater(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    bool select_new = false;
     std::vector<const char*> Arg;
-    int s = LaesArgumenter(
+    int s = read_arguments(
         argc, argv, 1,
-        [&VaelgNye](std::string_view a, int&) {
-            if (a != "--vaelg-nye") return kUkendtTilvalg;
-            VaelgNye = true;
+        [&select_new](std::string_view a, int&) {
+            if (a != "--vaelg-nye") return kUnknownOption;
+            select_new = true;
             return kStatusOk;
         },
         Arg);
     if (s != kStatusOk) return s;
-    const char* Gruppe = Arg.empty() ? nullptr : Arg[0];
-    if (Gruppe == nullptr) return Brugsfejl("der mangler en GRUPPE", "opdater");
-    std::string PrfFilNavn;
-    if (FindGruppe(Gruppe, PrfFilNavn) != 0) return kStatusFejl;
+    const char* group = Arg.empty() ? nullptr : Arg[0];
+    if (group == nullptr) return usage_error("der mangler en GRUPPE", "opdater");
+    std::string group_file;
+    if (find_group_or_report(group, group_file) != 0) return kStatusError;
 
     // The lock holds off every other writer that takes it (another opdater, the
     // group editor's F3) from this read until the new file is in place.
-    FileLock Laas(PrfFilNavn.c_str());
-    std::string Foer;
-    std::vector<std::string> Linjer;
-    if (!read_whole_file(PrfFilNavn.c_str(), Foer)) {
-        Fejlbesked(shown_name(PrfFilNavn) + " kan ikke læses" + LinkGrund(PrfFilNavn));
-        return kStatusFejl;
+    FileLock group_lock(group_file.c_str());
+    std::string before;
+    std::vector<std::string> line_texts;
+    if (!read_whole_file(group_file.c_str(), before)) {
+        error_message(shown_name(group_file) + " kan ikke læses" + link_reason(group_file));
+        return kStatusError;
     }
-    DelAlleLinjer(Foer, Linjer);
-    if (Linjer.empty()) {
-        Fejlbesked(shown_name(PrfFilNavn) +
+    split_all_lines(before, line_texts);
+    if (line_texts.empty()) {
+        error_message(shown_name(group_file) +
                    " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
         return kStatusProblem;
     }
-    std::string Gr = shown_name(PrfFilNavn) + ": ";
-    std::vector<DataFilTitel> DataFiler;
-    for (const std::string& Navn : dir_search("*.DTA")) {
-        if (!name_fits_group_line(Navn)) {
-            UdUtf8(Gr + "springet over, navnet kan ikke stå i en gruppelinie: " + shown_name(Navn) +
+    std::string group_prefix = shown_name(group_file) + ": ";
+    std::vector<DataFileTitle> data_files;
+    for (const std::string& Name : dir_search("*.DTA")) {
+        if (!name_fits_group_line(Name)) {
+            out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " + shown_name(Name) +
                    "\n");
             continue;
         }
-        std::vector<std::string> Foerste;
-        if (!LaesAlleLinjer(Navn, Foerste, 1)) {
-            Fejlbesked(shown_name(Navn) + " kan ikke læses" + LinkGrund(Navn));
-            return kStatusFejl;
+        std::vector<std::string> first;
+        if (!read_all_lines(Name, first, 1)) {
+            error_message(shown_name(Name) + " kan ikke læses" + link_reason(Name));
+            return kStatusError;
         }
-        DataFiler.push_back({Navn, Foerste.empty() ? std::string() : Foerste[0]});
+        data_files.push_back({Name, first.empty() ? std::string() : first[0]});
     }
     // A line may name a file that the directory search does not list (a name
     // that is not of the 8.3 form) and that the search reads all the same: it stays.
-    std::unordered_set<std::string> Kendt;
-    for (const DataFilTitel& D : DataFiler)
-        Kendt.insert(name_key(D.Navn));
-    for (std::size_t i = 1; i < Linjer.size(); ++i) {
-        GruppeLinje G = DelGruppeLinje(Linjer[i]);
-        std::string Navn(G.Navn);
-        if (!G.HarSkille || Navn.empty() || !Kendt.insert(name_key(Navn)).second) continue;
-        std::vector<std::string> Foerste;
-        if (LaesAlleLinjer(Navn, Foerste, 1))
-            DataFiler.push_back({Navn, Foerste.empty() ? std::string() : Foerste[0]});
+    std::unordered_set<std::string> known;
+    for (const DataFileTitle& D : data_files)
+        known.insert(name_key(D.Name));
+    for (std::size_t i = 1; i < line_texts.size(); ++i) {
+        GroupLine G = split_group_line(line_texts[i]);
+        std::string Name(G.Name);
+        if (!G.has_separator || Name.empty() || !known.insert(name_key(Name)).second) continue;
+        std::vector<std::string> first;
+        if (read_all_lines(Name, first, 1))
+            data_files.push_back({Name, first.empty() ? std::string() : first[0]});
     }
 
-    Opdatering O = Opdater(Linjer, DataFiler, VaelgNye);
-    if (O.Aendringer.empty()) {
-        UdUtf8(Gr + "ingen ændringer\n");
-        return Slutstatus(kStatusOk);
+    Update O = update_group(line_texts, data_files, select_new);
+    if (O.changes.empty()) {
+        out_utf8(group_prefix + "ingen ændringer\n");
+        return exit_status(kStatusOk);
     }
-    TextWriter* W = text_create(PrfFilNavn.c_str());
+    TextWriter* W = text_create(group_file.c_str());
     if (W != nullptr)
-        for (const std::string& L : O.Linjer) {
+        for (const std::string& L : O.line_texts) {
             text_write(W, L.c_str());
             text_write(W, "\n");
         }
     // A writer that does not take the lock (a text editor) may have changed
     // the file meanwhile: then nothing is written.
-    CommitOutcome Udfald =
-        W == nullptr ? CommitOutcome::Failed : text_commit_unchanged(W, PrfFilNavn.c_str(), Foer);
-    if (Udfald == CommitOutcome::Changed) {
-        Fejlbesked(shown_name(PrfFilNavn) + ": gruppen er ændret undervejs; intet er skrevet");
-        return kStatusFejl;
+    CommitOutcome outcome =
+        W == nullptr ? CommitOutcome::Failed : text_commit_unchanged(W, group_file.c_str(), before);
+    if (outcome == CommitOutcome::Changed) {
+        error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
+        return kStatusError;
     }
-    if (Udfald != CommitOutcome::Committed) {
-        Fejlbesked(shown_name(PrfFilNavn) + " kan ikke skrives; gruppen er uændret" + save_reason());
-        return kStatusFejl;
+    if (outcome != CommitOutcome::Committed) {
+        error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" + save_reason());
+        return kStatusError;
     }
-    for (const Aendring& A : O.Aendringer) {
-        std::string s = Gr;
-        switch (A.Art) {
-        case AendringsArt::Tilfoejet:
-            s += std::string("tilføjet") + (VaelgNye ? " (valgt): " : " (fravalgt): ") +
-                 shown_name(A.Navn) + " " + Citat(A.NyTitel);
+    for (const Change& A : O.changes) {
+        std::string s = group_prefix;
+        switch (A.kind) {
+        case ChangeKind::Added:
+            s += std::string("tilføjet") + (select_new ? " (valgt): " : " (fravalgt): ") +
+                 shown_name(A.Name) + " " + quote(A.new_title);
             break;
-        case AendringsArt::Fjernet:
-            s += "fjernet, datafilen findes ikke: " + shown_name(A.Navn) + " " +
-                 Citat(A.GammelTitel);
+        case ChangeKind::Removed:
+            s += "fjernet, datafilen findes ikke: " + shown_name(A.Name) + " " +
+                 quote(A.old_title);
             break;
-        case AendringsArt::TitelRettet:
-            s += "titel rettet: " + shown_name(A.Navn) + " " + Citat(A.GammelTitel) + " -> " +
-                 Citat(A.NyTitel);
+        case ChangeKind::TitleCorrected:
+            s += "titel rettet: " + shown_name(A.Name) + " " + quote(A.old_title) + " -> " +
+                 quote(A.new_title);
             break;
         }
         if (A.cut)
             s += " (titlen er afkortet, så linien holder sig inden for " +
-                 std::to_string(kMaxLinje) + " tegn)";
-        UdUtf8(s + "\n");
+                 std::to_string(kMaxLine) + " tegn)";
+        out_utf8(s + "\n");
     }
-    return Slutstatus(kStatusOk);
+    return exit_status(kStatusOk);
 }

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr const char* kNavn = "søg";
+constexpr const char* kName = "søg";
 
-constexpr const char* kHjaelp =
+constexpr const char* kHelp =
     "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
     "                        [--cp865 | --csv | --csv-dansk | --tsv]\n"
     "\n"
@@ -48,87 +48,87 @@ constexpr const char* kHjaelp =
     "langt, som søgningen nåede).\n";
 
 // Memory ran out: the list is written as far as the run got.
-constexpr int kStatusHukommelse = 3;
+constexpr int kStatusMemory = 3;
 
-enum class Form { Tekst, Cp865, Csv, CsvDansk, Tsv };
+enum class Form { Plain, Cp865, Csv, CsvDanish, Tsv };
 
-struct Valg {
-    const char* Gruppe = nullptr; // -g, as given
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
-    Form Ud = Form::Tekst;
+struct Choice {
+    const char* group = nullptr; // -g, as given
+    char criteria[kCriteriaCount][kCriterionSize] = {};
+    Form out = Form::Plain;
 };
 
 // A criterion taken from UTF-8 into its field as the form would hold it; false
 // after the usage error's message when the form could not hold it.
-bool TagKriterie(int i, const char* Arg, char* Felt) {
-    std::string Besked;
-    if (take_criterion(i, Arg, Felt, Besked)) return true;
-    Brugsfejl(Besked, kNavn);
+bool take_criterion_or_report(int i, const char* Arg, char* Field) {
+    std::string message;
+    if (take_criterion(i, Arg, Field, message)) return true;
+    usage_error(message, kName);
     return false;
 }
 
 // The arguments after the subcommand's name: kStatusOk when taken, else
-// kStatusFejl after the message.
-int LaesArgumenter(int argc, char** argv, Valg& V) {
-    bool BaneForvGivet = false, FormGivet = false, KunOrd = false;
-    int AntOrd = 0;
+// kStatusError after the message.
+int read_arguments(int argc, char** argv, Choice& V) {
+    bool administration_given = false, form_given = false, only_keyword = false;
+    int keyword_count = 0;
     for (int a = 1; a < argc; ++a) {
         const std::string_view Arg = argv[a];
-        if (!KunOrd && Arg.size() > 1 && Arg[0] == '-') {
+        if (!only_keyword && Arg.size() > 1 && Arg[0] == '-') {
             if (Arg == "--") {
-                KunOrd = true;
+                only_keyword = true;
             } else if (Arg == "--cp865" || Arg == "--csv" || Arg == "--tsv" ||
                        Arg == "--csv-dansk") {
                 const Form F = Arg == "--cp865"       ? Form::Cp865
                                : Arg == "--csv"       ? Form::Csv
-                               : Arg == "--csv-dansk" ? Form::CsvDansk
+                               : Arg == "--csv-dansk" ? Form::CsvDanish
                                                       : Form::Tsv;
-                if (FormGivet && F != V.Ud)
-                    return Brugsfejl("--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen",
-                                     kNavn);
-                V.Ud = F;
-                FormGivet = true;
+                if (form_given && F != V.out)
+                    return usage_error("--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen",
+                                     kName);
+                V.out = F;
+                form_given = true;
             } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
                 const bool g = Arg[1] == 'g';
-                const std::string Navn(Arg.substr(0, 2));
-                const char* Vaerdi = Arg.size() > 2 ? argv[a] + 2
+                const std::string Name(Arg.substr(0, 2));
+                const char* value = Arg.size() > 2 ? argv[a] + 2
                                      : a + 1 < argc ? argv[++a]
                                                     : nullptr;
-                if (Vaerdi == nullptr)
-                    return Brugsfejl(Navn + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kNavn);
-                if (g ? V.Gruppe != nullptr : BaneForvGivet)
-                    return Brugsfejl(Navn + " er angivet to gange", kNavn);
+                if (value == nullptr)
+                    return usage_error(Name + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kName);
+                if (g ? V.group != nullptr : administration_given)
+                    return usage_error(Name + " er angivet to gange", kName);
                 if (g) {
-                    V.Gruppe = Vaerdi;
+                    V.group = value;
                 } else {
-                    if (!TagKriterie(0, Vaerdi, V.SogeOrd[0])) return kStatusFejl;
-                    BaneForvGivet = true;
+                    if (!take_criterion_or_report(0, value, V.criteria[0])) return kStatusError;
+                    administration_given = true;
                 }
             } else {
-                return Brugsfejl("ukendt tilvalg »" + shown(Arg) + "«", kNavn);
+                return usage_error("ukendt tilvalg »" + shown(Arg) + "«", kName);
             }
             continue;
         }
-        if (AntOrd == AntSogeOrd - 1)
-            return Brugsfejl("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kNavn);
-        ++AntOrd;
-        if (!TagKriterie(AntOrd, argv[a], V.SogeOrd[AntOrd])) return kStatusFejl;
+        if (keyword_count == kCriteriaCount - 1)
+            return usage_error("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kName);
+        ++keyword_count;
+        if (!take_criterion_or_report(keyword_count, argv[a], V.criteria[keyword_count])) return kStatusError;
     }
-    for (const auto& Felt : V.SogeOrd)
-        if (Felt[0] != 0) return kStatusOk;
-    return Brugsfejl("intet søgekriterium: angiv -b BANEFORV eller et ORD", kNavn);
+    for (const auto& Field : V.criteria)
+        if (Field[0] != 0) return kStatusOk;
+    return usage_error("intet søgekriterium: angiv -b BANEFORV eller et ORD", kName);
 }
 
 // Standard output, gathered into large writes: a line is appended to Buf, then
-// Linie() is called. While hold is set, nothing is written yet.
-struct Udskrift {
+// line() is called. While hold is set, nothing is written yet.
+struct Printout {
     std::string Buf;
     bool hold = false;
-    void Linie() {
-        if (!hold && Buf.size() >= 1 << 16) Toem();
+    void line() {
+        if (!hold && Buf.size() >= 1 << 16) drain();
     }
-    void Toem() {
-        UdUtf8(Buf);
+    void drain() {
+        out_utf8(Buf);
         Buf.clear();
     }
 };
@@ -139,24 +139,24 @@ struct Udskrift {
 // Where the publications come from a group file, the output is held back until
 // the run reads data files, so that a group that cannot be opened writes
 // nothing (its list is the criteria header and the notice).
-class Lytter : public SearchListener {
+class listener : public SearchListener {
   public:
-    Lytter(Udskrift& U, Form form, bool from_group)
-        : Ud(U), Raekkevis_(form == Form::Csv || form == Form::CsvDansk || form == Form::Tsv),
+    listener(Printout& U, Form form, bool from_group)
+        : out(U), row_wise_(form == Form::Csv || form == Form::CsvDanish || form == Form::Tsv),
           row_form(form == Form::Csv        ? RowForm::Csv
-                   : form == Form::CsvDansk ? RowForm::CsvDanish
+                   : form == Form::CsvDanish ? RowForm::CsvDanish
                                             : RowForm::Tsv),
           list_form(form == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
-        Ud.hold = from_group;
+        out.hold = from_group;
     }
-    bool wants_lines() const override { return !Raekkevis_; }
-    void on_line(const DataRec& Linie) override {
-        append_list_line(Ud.Buf, Linie, list_form);
-        Ud.Linie();
+    bool wants_lines() const override { return !row_wise_; }
+    void on_line(const DataRec& line) override {
+        append_list_line(out.Buf, line, list_form);
+        out.line();
     }
     // The workers make the hit lines' text as they find them, side by side.
     LineText line_text() const override {
-        if (Raekkevis_) return nullptr;
+        if (row_wise_) return nullptr;
         if (list_form == ListForm::Cp865)
             return [](std::string& out, const DataRec& l) {
                 append_list_line(out, l, ListForm::Cp865);
@@ -164,82 +164,82 @@ class Lytter : public SearchListener {
         return [](std::string& out, const DataRec& l) { append_list_line(out, l, ListForm::Text); };
     }
     void on_text(std::string_view text) override {
-        Ud.hold = false;
-        Ud.Buf += text;
-        Ud.Linie();
+        out.hold = false;
+        out.Buf += text;
+        out.line();
     }
-    bool wants_fields() const override { return Raekkevis_; }
-    void on_hit(std::string_view Skrift, const EntryFields& F) override {
-        Ud.hold = false;
-        Hoved();
-        append_hit_row(Ud.Buf, Skrift, F, row_form);
-        Ud.Linie();
+    bool wants_fields() const override { return row_wise_; }
+    void on_hit(std::string_view publication, const EntryFields& F) override {
+        out.hold = false;
+        head_of();
+        append_hit_row(out.Buf, publication, F, row_form);
+        out.line();
     }
     // Told with the rows only: the list itself tells it.
-    void on_unreadable(std::string_view DataFilNavn) override {
-        Ud.hold = false;
-        if (Raekkevis_) IkkeLaestBesked(shown_name(DataFilNavn), name_exists(std::string(DataFilNavn).c_str()));
+    void on_unreadable(std::string_view data_file_name) override {
+        out.hold = false;
+        if (row_wise_) not_read_message(shown_name(data_file_name), name_exists(std::string(data_file_name).c_str()));
     }
-    void on_progress(const SearchCounts&) override { Ud.hold = false; }
-    void on_idle() override { Ud.hold = false; }
-    void on_out_of_memory() override { HukommelseSlapOp = true; }
-    void Hoved() {
-        if (HovedSkrevet) return;
-        HovedSkrevet = true;
-        append_header_row(Ud.Buf, row_form);
-        Ud.Linie();
+    void on_progress(const SearchCounts&) override { out.hold = false; }
+    void on_idle() override { out.hold = false; }
+    void on_out_of_memory() override { out_of_memory = true; }
+    void head_of() {
+        if (head_written) return;
+        head_written = true;
+        append_header_row(out.Buf, row_form);
+        out.line();
     }
-    bool HukommelseSlapOp = false;
+    bool out_of_memory = false;
 
   private:
-    Udskrift& Ud;
-    const bool Raekkevis_;
+    Printout& out;
+    const bool row_wise_;
     const RowForm row_form;
     const ListForm list_form;
-    bool HovedSkrevet = false;
+    bool head_written = false;
 };
 
 } // namespace
 
-int KommandoSoeg(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
-    Valg V;
-    if (LaesArgumenter(argc, argv, V) != kStatusOk) return kStatusFejl;
+int run_soeg(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    Choice V;
+    if (read_arguments(argc, argv, V) != kStatusOk) return kStatusError;
 
-    SearchRequest Soegning;
-    Soegning.group_name = "(alle datafiler)";
-    Soegning.criteria = V.SogeOrd;
-    if (V.Gruppe != nullptr) {
-        std::string PrfFilNavn;
-        if (FindGruppe(V.Gruppe, PrfFilNavn) != 0) return kStatusFejl;
-        char Navn[kLineBuffer];
-        LaesGruppeNavn(PrfFilNavn.c_str(), Navn);
-        Soegning.group_name = Navn;
-        Soegning.source = PublicationSource{PublicationSource::Kind::Group, PrfFilNavn};
+    SearchRequest search_request;
+    search_request.group_name = "(alle datafiler)";
+    search_request.criteria = V.criteria;
+    if (V.group != nullptr) {
+        std::string group_file;
+        if (find_group_or_report(V.group, group_file) != 0) return kStatusError;
+        char Name[kLineBuffer];
+        read_group_name_into(group_file.c_str(), Name);
+        search_request.group_name = Name;
+        search_request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
     }
 
-    Udskrift Ud;
-    Lytter L(Ud, V.Ud, V.Gruppe != nullptr);
+    Printout out;
+    listener L(out, V.out, V.group != nullptr);
     DataRec* DataPtr = nullptr;
-    SearchCounts Tal;
-    const SearchOutcome Udfald = run_search(Soegning, L, DataPtr, Tal);
-    if (Udfald == SearchOutcome::OutOfMemory && DataPtr == nullptr) {
-        Fejlbesked("hukommelsen slap op, før listen over datafilerne var læst");
-        return kStatusHukommelse;
+    SearchCounts totals;
+    const SearchOutcome outcome = run_search(search_request, L, DataPtr, totals);
+    if (outcome == SearchOutcome::OutOfMemory && DataPtr == nullptr) {
+        error_message("hukommelsen slap op, før listen over datafilerne var læst");
+        return kStatusMemory;
     }
 
-    if (Udfald == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
-        SletData(DataPtr);
-        IkkeLaestBesked(shown_name(Soegning.source.group_file), name_exists(Soegning.source.group_file.c_str()));
-        return kStatusFejl;
+    if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
+        free_list(DataPtr);
+        not_read_message(shown_name(search_request.source.group_file), name_exists(search_request.source.group_file.c_str()));
+        return kStatusError;
     }
-    if (V.Ud == Form::Csv || V.Ud == Form::CsvDansk || V.Ud == Form::Tsv) L.Hoved();
-    SletData(DataPtr);
-    Ud.Toem();
-    if (Udfald == SearchOutcome::OutOfMemory || L.HukommelseSlapOp) {
-        Fejlbesked("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
+    if (V.out == Form::Csv || V.out == Form::CsvDanish || V.out == Form::Tsv) L.head_of();
+    free_list(DataPtr);
+    out.drain();
+    if (outcome == SearchOutcome::OutOfMemory || L.out_of_memory) {
+        error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
                    "langt, som søgningen nåede");
-        return kStatusHukommelse;
+        return kStatusMemory;
     }
-    return Slutstatus(Tal.hits > 0 ? kStatusOk : kStatusProblem);
+    return exit_status(totals.hits > 0 ? kStatusOk : kStatusProblem);
 }

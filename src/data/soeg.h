@@ -5,4 +5,4 @@
 // søg [-g GRUPPE] [-b BANEFORV] [ORD ...] [--cp865 | --csv | --tsv]; argv[0] is
 // the subcommand's name. Exit status: 0 at least one hit, 1 none, 2 a usage
 // error or a group file that cannot be opened, 3 memory ran out.
-int KommandoSoeg(int argc, char** argv);
+int run_soeg(int argc, char** argv);

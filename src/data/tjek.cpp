@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "data/cli.h"
-#include "data/filer.h"
-#include "data/kommandoer.h"
-#include "data/navne.h"
-#include "data/tekstlinjer.h"
-#include "data/titel.h"
+#include "data/files.h"
+#include "data/commands.h"
+#include "data/names.h"
+#include "data/text_lines.h"
+#include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/groupfile.h"
 #include "formats/limits.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* kHjaelp =
+const char* kHelp =
     "Brug: kveltaro-data [-C MAPPE] tjek\n"
     "\n"
     "Kontrollerer registermappen og melder hvert problem som FIL:LINIE: besked\n"
@@ -47,83 +47,83 @@ const char* kHjaelp =
     "Afslutningsstatus: 0 ingen problemer, 1 problemer fundet, 2 forkert brug\n"
     "eller en fil, der ikke kan læses.\n";
 
-const char* const kHjaelpeFiler[] = {"help1", "help2", "help3",    "help4",
+const char* const kHelpFiles[] = {"help1", "help2", "help3",    "help4",
                                      "help5", "help6", "baneforv", "sogeord"};
 
-struct Rapport {
-    long Problemer = 0;
-    std::set<std::string> Filer;
+struct Report {
+    long problems = 0;
+    std::set<std::string> files;
     int Status = kStatusOk;
 };
 
-// A problem of the file shown as Vist (a name for a message) at line Linje (0:
+// A problem of the file shown as displayed (a name for a message) at line line (0:
 // the whole file).
-void ProblemVist(Rapport& R, const std::string& Vist, long Linje, const std::string& Besked) {
-    ++R.Problemer;
-    R.Filer.insert(Vist);
-    std::string s = Vist;
-    if (Linje > 0) {
+void problem_shown(Report& R, const std::string& displayed, long line, const std::string& message) {
+    ++R.problems;
+    R.files.insert(displayed);
+    std::string s = displayed;
+    if (line > 0) {
         s += ':';
-        s += std::to_string(Linje);
+        s += std::to_string(line);
     }
     s += ": ";
-    s += Besked;
+    s += message;
     s += '\n';
-    UdUtf8(s);
+    out_utf8(s);
 }
 
-// A problem of the file Fil (code page 865 name).
-void Problem(Rapport& R, const std::string& Fil, long Linje, const std::string& Besked) {
-    ProblemVist(R, shown_name(Fil), Linje, Besked);
+// A problem of the file File (code page 865 name).
+void Problem(Report& R, const std::string& File, long line, const std::string& message) {
+    problem_shown(R, shown_name(File), line, message);
 }
 
-const char* const kUdAfMappen =
+const char* const kOutsideTheFolder =
     "filen er et link, der fører ud af registermappen (eller et absolut link), så programmet "
     "læser den ikke";
 
 // Line ends of LF alone are text mode's too: said once per file, no problem.
-const char* const kBarLF = "linier, der ender med LF alene (ikke CR LF), læses fint";
+const char* const kLfAloneNote = "linier, der ender med LF alene (ikke CR LF), læses fint";
 
-void Info(const std::string& Fil, const std::string& Besked) {
-    UdUtf8(shown_name(Fil) + ": info: " + Besked + "\n");
+void Info(const std::string& File, const std::string& message) {
+    out_utf8(shown_name(File) + ": info: " + message + "\n");
 }
 
-std::string Tal(std::size_t n, const char* Ental, const char* Flertal) {
-    return std::to_string(n) + " " + (n == 1 ? Ental : Flertal);
+std::string count_phrase(std::size_t n, const char* singular, const char* plural) {
+    return std::to_string(n) + " " + (n == 1 ? singular : plural);
 }
 
 // Reads the lines of a file in the index folder; false after a message when
 // it cannot be read.
-bool LaesLinjer(Rapport& R, const std::string& Navn, LinjeDeler& D, const LinjeFunktion& Paa) {
-    Laesning L = LaesFilIMappen(Navn.c_str(), [&](std::string_view Blok) {
-        DelBlok(D, Blok, Paa);
-        return !D.Stoppet;
+bool read_lines(Report& R, const std::string& Name, LineSplitter& D, const LineFunction& on_line) {
+    ReadOutcome L = read_file_in_folder(Name.c_str(), [&](std::string_view block) {
+        split_block(D, block, on_line);
+        return !D.stopped;
     });
-    if (L != Laesning::Ok) {
-        if (name_leads_out(Navn.c_str())) {
-            Problem(R, Navn, 0, kUdAfMappen);
+    if (L != ReadOutcome::Ok) {
+        if (name_leads_out(Name.c_str())) {
+            Problem(R, Name, 0, kOutsideTheFolder);
         } else {
-            Fejlbesked(shown_name(Navn) + " kan ikke læses");
-            R.Status = kStatusFejl;
+            error_message(shown_name(Name) + " kan ikke læses");
+            R.Status = kStatusError;
         }
         return false;
     }
-    DelSlut(D, Paa);
+    split_end(D, on_line);
     return true;
 }
 
 // "UTF-8" or "Latin-1" when a line's bytes look like that, else "".
-const char* FremmedKodning(std::string_view Tekst, bool Foerste) {
-    if (Foerste && Tekst.substr(0, 3) == "\xEF\xBB\xBF") return "UTF-8";
-    auto Bogstav = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
-    for (std::size_t i = 0; i < Tekst.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(Tekst[i]);
+const char* foreign_encoding(std::string_view text, bool first) {
+    if (first && text.substr(0, 3) == "\xEF\xBB\xBF") return "UTF-8";
+    auto letter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) continue;
-        char32_t Kode = 0;
-        if (cp865::decode_utf8(Tekst.data() + i, Tekst.size() - i, Kode) >= 2) return "UTF-8";
-        if ((c == 0xE6 || c == 0xF8 || c == 0xE5) && i > 0 && i + 1 < Tekst.size() &&
-            Bogstav(static_cast<unsigned char>(Tekst[i - 1])) &&
-            Bogstav(static_cast<unsigned char>(Tekst[i + 1])))
+        char32_t code = 0;
+        if (cp865::decode_utf8(text.data() + i, text.size() - i, code) >= 2) return "UTF-8";
+        if ((c == 0xE6 || c == 0xF8 || c == 0xE5) && i > 0 && i + 1 < text.size() &&
+            letter(static_cast<unsigned char>(text[i - 1])) &&
+            letter(static_cast<unsigned char>(text[i + 1])))
             return "Latin-1";
     }
     return "";
@@ -133,72 +133,72 @@ bool Blank(std::string_view t) {
     return t.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The first words of the lines of baneforv; Findes false when there is none.
-struct BaneForvListe {
-    bool Findes = false;
-    std::set<std::string, std::less<>> Ord;
+// The first words of the lines of baneforv; exists false when there is none.
+struct AdministrationList {
+    bool exists = false;
+    std::set<std::string, std::less<>> keyword;
 };
 
-BaneForvListe LaesBaneForv() {
-    BaneForvListe B;
+AdministrationList read_administrations() {
+    AdministrationList B;
     if (dir_search("baneforv").empty()) return B;
-    LinjeDeler D;
-    auto Paa = [&B](const TekstLinje& L) {
-        std::size_t a = L.Tekst.find_first_not_of(" \t");
+    LineSplitter D;
+    auto on_line = [&B](const TextLine& L) {
+        std::size_t a = L.text.find_first_not_of(" \t");
         if (a != std::string_view::npos) {
-            std::size_t e = L.Tekst.find_first_of(" \t", a);
-            B.Ord.emplace(L.Tekst.substr(a, e == std::string_view::npos ? e : e - a));
+            std::size_t e = L.text.find_first_of(" \t", a);
+            B.keyword.emplace(L.text.substr(a, e == std::string_view::npos ? e : e - a));
         }
         return true;
     };
-    Laesning L = LaesFilIMappen("baneforv", [&](std::string_view Blok) {
-        DelBlok(D, Blok, Paa);
+    ReadOutcome L = read_file_in_folder("baneforv", [&](std::string_view block) {
+        split_block(D, block, on_line);
         return true;
     });
-    DelSlut(D, Paa);
-    B.Findes = L == Laesning::Ok;
+    split_end(D, on_line);
+    B.exists = L == ReadOutcome::Ok;
     return B;
 }
 
-void TjekTitel(Rapport& R, const std::string& Navn, std::string_view Titel) {
-    if (Titel.empty()) {
-        Problem(R, Navn, 1, "titlen er tom");
+void check_title(Report& R, const std::string& Name, std::string_view title) {
+    if (title.empty()) {
+        Problem(R, Name, 1, "titlen er tom");
         return;
     }
-    if (Titel.find('\\') != std::string_view::npos)
-        Problem(R, Navn, 1,
+    if (title.find('\\') != std::string_view::npos)
+        Problem(R, Name, 1,
                 "titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles forkert, "
                 "og skriften findes ikke ved søgning");
-    std::size_t n = GruppeLinjeLaengde(Titel, Navn);
-    if (n > kMaxLinje)
-        Problem(R, Navn, 1,
+    std::size_t n = group_line_length(title, Name);
+    if (n > kMaxLine)
+        Problem(R, Name, 1,
                 "titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) bliver " +
-                    std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLinje) +
+                    std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLine) +
                     " læses som én linie");
 }
 
-void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const BaneForvListe& B) {
-    std::string_view t = L.Tekst;
-    const std::size_t Skiller = count_separators(t);
+void check_entry(Report& R, const std::string& Name, const TextLine& L, const AdministrationList& B) {
+    std::string_view t = L.text;
+    const std::size_t separator_count = count_separators(t);
     EntryFields E;
     const bool ErPost = split_entry(t, E);
     // A line longer than is held is told by its length alone.
-    const bool Holdt = L.Laengde == t.size();
-    if (!ErPost && Holdt)
-        Problem(R, Navn, L.Nr,
-                "registerlinien har " + Tal(Skiller, "omvendt skråstreg", "omvendte skråstreger") +
+    const bool kept = L.length == t.size();
+    if (!ErPost && kept)
+        Problem(R, Name, L.number,
+                "registerlinien har " + count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits");
-    if (L.Laengde > kMaxLinje)
-        Problem(R, Navn, L.Nr,
-                "linien er " + std::to_string(L.Laengde) + " tegn; søgningen læser kun linier på højst " +
-                    std::to_string(kMaxLinje) +
+    if (L.length > kMaxLine)
+        Problem(R, Name, L.number,
+                "linien er " + std::to_string(L.length) + " tegn; søgningen læser kun linier på højst " +
+                    std::to_string(kMaxLine) +
                     " tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
                     "som i en registerlinie for sig");
-    if (ErPost && B.Findes) {
-        const std::string_view BaneForv = E.administration;
-        if (!BaneForv.empty() && B.Ord.find(BaneForv) == B.Ord.end())
-            Problem(R, Navn, L.Nr,
-                    "baneforvaltningen »" + Utf8(BaneForv) +
+    if (ErPost && B.exists) {
+        const std::string_view administration = E.administration;
+        if (!administration.empty() && B.keyword.find(administration) == B.keyword.end())
+            Problem(R, Name, L.number,
+                    "baneforvaltningen »" + Utf8(administration) +
                         "« står ikke først på nogen linie i baneforv (en tastefejl? Ellers føj "
                         "den til listen: kveltaro-data eksporter baneforv > baneforv.txt, ret "
                         "filen, og kveltaro-data importer --erstat baneforv.txt baneforv)");
@@ -208,158 +208,158 @@ void TjekPost(Rapport& R, const std::string& Navn, const TekstLinje& L, const Ba
 // Control characters inside a line: every byte below 0x20 but the line end and
 // 0x14 and 0x15 (the code page's ¶ and §, which are text), with its column; a
 // NUL has a message of its own.
-void TjekStyretegn(Rapport& R, const std::string& Navn, const TekstLinje& L) {
-    constexpr int kHoejst = 10;
-    std::string Steder;
-    int Antal = 0;
-    for (std::size_t i = 0; i < L.Tekst.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(L.Tekst[i]);
+void check_control_chars(Report& R, const std::string& Name, const TextLine& L) {
+    constexpr int kAtMost = 10;
+    std::string places;
+    int count = 0;
+    for (std::size_t i = 0; i < L.text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(L.text[i]);
         if (c >= 0x20 || c == 0 || c == 0x14 || c == 0x15) continue;
-        if (Antal++ >= kHoejst) continue;
-        char Kode[8];
-        std::snprintf(Kode, sizeof Kode, "0x%02X", c);
-        if (!Steder.empty()) Steder += ", ";
-        Steder += std::string(Kode) + (c == '\t' ? " (tabulator)" : c == 0x1B ? " (escape)" : "") +
+        if (count++ >= kAtMost) continue;
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", c);
+        if (!places.empty()) places += ", ";
+        places += std::string(code) + (c == '\t' ? " (tabulator)" : c == 0x1B ? " (escape)" : "") +
                   " i kolonne " + std::to_string(i + 1);
     }
-    if (Antal == 0) return;
-    if (Antal > kHoejst) Steder += " og " + std::to_string(Antal - kHoejst) + " flere";
-    Problem(R, Navn, L.Nr,
+    if (count == 0) return;
+    if (count > kAtMost) places += " og " + std::to_string(count - kAtMost) + " flere";
+    Problem(R, Name, L.number,
             "linien indeholder styretegn, som skærmen viser som symboler, og som søgningen ikke "
             "tager for tekst: " +
-                Steder);
+                places);
 }
 
 // The hit line of an entry (its fields with a blank between them, as the
 // result shows it) longer than the screen and a saved result show: said as
 // information, for the rest is read and searched.
-constexpr std::size_t kResultatBredde = kListText;
+constexpr std::size_t kResultWidth = kListText;
 
-void TjekResultatLinje(const std::string& Navn, const TekstLinje& L) {
-    if (L.Laengde <= kResultatBredde || L.Laengde > kMaxLinje) return;
-    std::string_view t = L.Tekst;
+void check_result_line(const std::string& Name, const TextLine& L) {
+    if (L.length <= kResultWidth || L.length > kMaxLine) return;
+    std::string_view t = L.text;
     EntryFields E;
     if (!split_entry(t, E)) return;
-    const std::size_t AarStart = static_cast<std::size_t>(E.year.data() - t.data());
-    const char* Tabt = AarStart >= t.size()             ? "slutningen af teksten ses ikke"
-                       : AarStart >= kResultatBredde ? "året ses ikke"
+    const std::size_t year_start = static_cast<std::size_t>(E.year.data() - t.data());
+    const char* lost = year_start >= t.size()             ? "slutningen af teksten ses ikke"
+                       : year_start >= kResultWidth ? "året ses ikke"
                                                      : "året ses kun delvis";
-    Info(Navn + ":" + std::to_string(L.Nr),
-         "resultatlinien er " + std::to_string(L.Laengde) + " tegn; skærmen og F3 viser de "
-         "første " + std::to_string(kResultatBredde) + ", så " + Tabt +
+    Info(Name + ":" + std::to_string(L.number),
+         "resultatlinien er " + std::to_string(L.length) + " tegn; skærmen og F3 viser de "
+         "første " + std::to_string(kResultWidth) + ", så " + lost +
              "; kveltaro-data søg --csv giver hele linien");
 }
 
-// One data file; its title goes into Titler.
-void TjekDataFil(Rapport& R, const std::string& Navn, const BaneForvListe& B,
-                 std::map<std::string, std::string>& Titler) {
-    bool KodningMeldt = false, BarLF = false;
-    long Tomme = 0, FoersteTomme = 0;
-    auto Paa = [&](const TekstLinje& L) {
-        if (L.BarLF) BarLF = true;
-        if (L.Nr == 1) {
-            Titler[Navn] = std::string(L.Tekst);
-            TjekTitel(R, Navn, L.Tekst);
-        } else if (Blank(L.Tekst)) {
-            if (Tomme++ == 0) FoersteTomme = L.Nr;
+// One data file; its title goes into titles.
+void check_data_file(Report& R, const std::string& Name, const AdministrationList& B,
+                 std::map<std::string, std::string>& titles) {
+    bool encoding_reported = false, lf_alone = false;
+    long empty_ones = 0, first_empty = 0;
+    auto on_line = [&](const TextLine& L) {
+        if (L.lf_alone) lf_alone = true;
+        if (L.number == 1) {
+            titles[Name] = std::string(L.text);
+            check_title(R, Name, L.text);
+        } else if (Blank(L.text)) {
+            if (empty_ones++ == 0) first_empty = L.number;
             return true;
         } else {
-            TjekPost(R, Navn, L, B);
-            TjekResultatLinje(Navn, L);
+            check_entry(R, Name, L, B);
+            check_result_line(Name, L);
         }
-        TjekStyretegn(R, Navn, L);
-        if (L.Tekst.find('\0') != std::string_view::npos)
+        check_control_chars(R, Name, L);
+        if (L.text.find('\0') != std::string_view::npos)
             Problem(
-                R, Navn, L.Nr,
+                R, Name, L.number,
                 "linien indeholder en NUL-byte (0x00), og resten af linien efter den læses ikke");
-        const char* K = KodningMeldt ? "" : FremmedKodning(L.Tekst, L.Nr == 1);
+        const char* K = encoding_reported ? "" : foreign_encoding(L.text, L.number == 1);
         if (*K != 0) {
-            KodningMeldt = true;
-            Problem(R, Navn, L.Nr,
+            encoding_reported = true;
+            Problem(R, Name, L.number,
                     std::string("teksten ser ud til at være ") + K +
                         ", ikke kodetabel 865: æ, ø og å vises forkert og findes ikke ved "
                         "søgning " +
                         (K[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
                                      : "(lav filen om med kveltaro-data importer --tegnsaet "
                                        "latin1 --erstat " +
-                                           Utf8(Navn) + ")"));
+                                           Utf8(Name) + ")"));
         }
         return true;
     };
-    LinjeDeler D;
-    if (!LaesLinjer(R, Navn, D, Paa)) return;
-    if (D.Nr == 0) {
-        Titler[Navn] = "";
-        Problem(R, Navn, 0, "filen er tom og har ingen titel");
+    LineSplitter D;
+    if (!read_lines(R, Name, D, on_line)) return;
+    if (D.number == 0) {
+        titles[Name] = "";
+        Problem(R, Name, 0, "filen er tom og har ingen titel");
     }
-    if (D.Slut && D.EfterSlut > 0)
-        Problem(R, Navn, D.SlutLinje,
-                Tal(D.EfterSlut, "byte", "bytes") + " efter byten 0x1A (filslut) læses aldrig");
-    if (BarLF) Info(Navn, kBarLF);
-    if (Tomme > 0)
-        Info(Navn, Tal(static_cast<std::size_t>(Tomme), "tom linie", "tomme linier") +
-                       " (den første er linie " + std::to_string(FoersteTomme) +
+    if (D.eof_seen && D.after_eof > 0)
+        Problem(R, Name, D.eof_line,
+                count_phrase(D.after_eof, "byte", "bytes") + " efter byten 0x1A (filslut) læses aldrig");
+    if (lf_alone) Info(Name, kLfAloneNote);
+    if (empty_ones > 0)
+        Info(Name, count_phrase(static_cast<std::size_t>(empty_ones), "tom linie", "tomme linier") +
+                       " (den første er linie " + std::to_string(first_empty) +
                        ") læses fint og springes over ved søgning");
 }
 
 // The folder's data files by the key of their names.
-using DataEfterNavn = std::unordered_map<std::string, std::string>;
+using DataByName = std::unordered_map<std::string, std::string>;
 
-DataEfterNavn EfterNavn(const std::vector<std::string>& DataFiler) {
-    DataEfterNavn M;
-    for (const std::string& D : DataFiler)
+DataByName by_name(const std::vector<std::string>& data_files) {
+    DataByName M;
+    for (const std::string& D : data_files)
         M.emplace(name_key(D), D);
     return M;
 }
 
 // The folder's data file of that name in any letter case, "" when none.
-std::string FindData(const DataEfterNavn& DataFiler, std::string_view Navn) {
-    auto it = DataFiler.find(name_key(Navn));
-    return it == DataFiler.end() ? std::string() : it->second;
+std::string FindData(const DataByName& data_files, std::string_view Name) {
+    auto it = data_files.find(name_key(Name));
+    return it == data_files.end() ? std::string() : it->second;
 }
 
-void TjekGruppeFil(Rapport& R, const std::string& Navn, const DataEfterNavn& DataFiler,
-                   const std::map<std::string, std::string>& Titler,
-                   std::set<std::string>& Naevnt) {
-    bool BarLF = false;
-    auto Paa = [&](const TekstLinje& L) {
-        if (L.BarLF) BarLF = true;
-        if (L.Laengde > kMaxLinje)
-            Problem(R, Navn, L.Nr,
-                    "linien er " + std::to_string(L.Laengde) +
-                        " tegn; programmet læser kun linier på højst " + std::to_string(kMaxLinje) +
+void check_group_file(Report& R, const std::string& Name, const DataByName& data_files,
+                   const std::map<std::string, std::string>& titles,
+                   std::set<std::string>& named) {
+    bool lf_alone = false;
+    auto on_line = [&](const TextLine& L) {
+        if (L.lf_alone) lf_alone = true;
+        if (L.length > kMaxLine)
+            Problem(R, Name, L.number,
+                    "linien er " + std::to_string(L.length) +
+                        " tegn; programmet læser kun linier på højst " + std::to_string(kMaxLine) +
                         " tegn hele; de første 149 bliver én linie og resten en linie for sig");
-        if (L.Nr == 1) return true;
-        GruppeLinje G = DelGruppeLinje(L.Tekst);
-        if (!G.HarSkille) return true;
-        std::string Data = FindData(DataFiler, G.Navn);
+        if (L.number == 1) return true;
+        GroupLine G = split_group_line(L.text);
+        if (!G.has_separator) return true;
+        std::string Data = FindData(data_files, G.Name);
         if (Data.empty()) {
-            std::string Fil(G.Navn);
-            if (!Fil.empty() && LaesFilIMappen(Fil.c_str(), [](std::string_view) {
+            std::string File(G.Name);
+            if (!File.empty() && read_file_in_folder(File.c_str(), [](std::string_view) {
                     return false;
-                }) == Laesning::Ok)
-                Info(Navn, "linie " + std::to_string(L.Nr) + ": " + shown_name(G.Navn) +
+                }) == ReadOutcome::Ok)
+                Info(Name, "linie " + std::to_string(L.number) + ": " + shown_name(G.Name) +
                                " har ikke formen 8+3; linien søges, men gruppeoprettelsen "
                                "viser ikke filen");
-            else if (!L.Tekst.empty() && L.Tekst[0] == '*')
-                Problem(R, Navn, L.Nr, "den valgte datafil " + shown_name(G.Navn) + " findes ikke");
+            else if (!L.text.empty() && L.text[0] == '*')
+                Problem(R, Name, L.number, "den valgte datafil " + shown_name(G.Name) + " findes ikke");
             return true;
         }
-        Naevnt.insert(Data);
-        auto T = Titler.find(Data);
-        if (T != Titler.end() && !title_fits(G.Titel, T->second, G.Navn))
-            Problem(R, Navn, L.Nr,
-                    "titlen »" + Utf8(G.Titel) + "« er ikke titlen i " + shown_name(Data) +
+        named.insert(Data);
+        auto T = titles.find(Data);
+        if (T != titles.end() && !title_fits(G.title, T->second, G.Name))
+            Problem(R, Name, L.number,
+                    "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) +
                         ", »" + Utf8(T->second) + "« (kveltaro-data opdater retter den)");
         return true;
     };
-    LinjeDeler D;
-    if (LaesLinjer(R, Navn, D, Paa) && BarLF) Info(Navn, kBarLF);
+    LineSplitter D;
+    if (read_lines(R, Name, D, on_line) && lf_alone) Info(Name, kLfAloneNote);
 }
 
-void TjekNavne(Rapport& R) {
-    for (const std::string& N : AlleFilnavne()) {
-        if (!HarEndelse(N, ".DTA") && !HarEndelse(N, ".PRF")) continue;
+void check_names(Report& R) {
+    for (const std::string& N : all_file_names()) {
+        if (!has_extension(N, ".DTA") && !has_extension(N, ".PRF")) continue;
         if (N[0] == '.')
             Problem(R, N, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
         else if (!name_is_8_3(N))
@@ -370,58 +370,58 @@ void TjekNavne(Rapport& R) {
     }
 }
 
-std::string Opsummering(const Rapport& R) {
-    if (R.Problemer == 0) return "ingen problemer fundet\n";
-    return Tal(static_cast<std::size_t>(R.Problemer), "problem", "problemer") + " i " +
-           Tal(R.Filer.size(), "fil", "filer") + "\n";
+std::string summary(const Report& R) {
+    if (R.problems == 0) return "ingen problemer fundet\n";
+    return count_phrase(static_cast<std::size_t>(R.problems), "problem", "problemer") + " i " +
+           count_phrase(R.files.size(), "fil", "filer") + "\n";
 }
 
 } // namespace
 
-int KommandoTjek(int argc, char** argv) {
-    if (BederOmHjaelp(argc, argv)) return VisHjaelp(kHjaelp);
+int run_tjek(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) return print_help(kHelp);
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
-        return Brugsfejl("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
+        return usage_error("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
     if (argc > 1)
-        return Brugsfejl("overflødigt argument »" + shown(argv[1]) +
+        return usage_error("overflødigt argument »" + shown(argv[1]) +
                              "«; tjek tager ingen argumenter",
                          "tjek");
-    Rapport R;
-    BaneForvListe B = LaesBaneForv();
-    std::vector<std::string> DataFiler = dir_search("*.DTA");
-    std::vector<std::string> GruppeFiler = dir_search("*.PRF");
-    std::map<std::string, std::string> Titler;
-    for (const std::string& N : DataFiler) {
+    Report R;
+    AdministrationList B = read_administrations();
+    std::vector<std::string> data_files = dir_search("*.DTA");
+    std::vector<std::string> group_files = dir_search("*.PRF");
+    std::map<std::string, std::string> titles;
+    for (const std::string& N : data_files) {
         if (!name_fits_group_line(N))
             Problem(R, N, 0,
                     "navnet indeholder CR, LF eller 0x1A, som ikke kan stå i en gruppelinie, så "
                     "filen kommer aldrig med i en gruppe (omdøb den)");
-        TjekDataFil(R, N, B, Titler);
+        check_data_file(R, N, B, titles);
     }
     for (const SecondName& A : dir_second_names())
-        ProblemVist(R, shown(A.disk), 0,
+        problem_shown(R, shown(A.disk), 0,
                     "et andet navn for " + shown_name(A.name) +
                         " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
                         "der nævner " +
                         shown_name(A.name) +
                         ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
-    std::set<std::string> Naevnt;
-    const DataEfterNavn Efter = EfterNavn(DataFiler);
-    for (const std::string& N : GruppeFiler)
-        TjekGruppeFil(R, N, Efter, Titler, Naevnt);
-    if (!GruppeFiler.empty())
-        for (const std::string& N : DataFiler)
-            if (Naevnt.count(N) == 0 && name_fits_group_line(N))
+    std::set<std::string> named;
+    const DataByName after = by_name(data_files);
+    for (const std::string& N : group_files)
+        check_group_file(R, N, after, titles, named);
+    if (!group_files.empty())
+        for (const std::string& N : data_files)
+            if (named.count(N) == 0 && name_fits_group_line(N))
                 Problem(R, N, 0,
                         "ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                         "(kveltaro-data opdater GRUPPE føjer den til)");
-    TjekNavne(R);
-    for (const char* H : kHjaelpeFiler)
+    check_names(R);
+    for (const char* H : kHelpFiles)
         if (dir_search(H).empty())
             Problem(R, H, 0, "filen mangler");
         else if (name_leads_out(H))
-            Problem(R, H, 0, kUdAfMappen);
-    UdUtf8(Opsummering(R));
-    if (R.Status != kStatusOk) return Slutstatus(R.Status);
-    return Slutstatus(R.Problemer > 0 ? kStatusProblem : kStatusOk);
+            Problem(R, H, 0, kOutsideTheFolder);
+    out_utf8(summary(R));
+    if (R.Status != kStatusOk) return exit_status(R.Status);
+    return exit_status(R.problems > 0 ? kStatusProblem : kStatusOk);
 }

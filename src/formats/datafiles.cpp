@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kLinie = kLineBuffer;
-constexpr int kMaxTitel = kCreationTitle; // a title that leaves room for its backslash
+constexpr int kLine = kLineBuffer;
+constexpr int kMaxTitle = kCreationTitle; // a title that leaves room for its backslash
 
 // Strict "less" of two title texts in unsigned byte order (strcmp compares the
 // bytes as unsigned char).
@@ -39,12 +39,12 @@ DataRec* merge(DataRec* left, DataRec* right) {
 // that the text and its backslash stay within 149 characters.
 void read_title(const char* file, char* line) {
     TextFile* f = text_open(file);
-    text_getline(line, kLinie, f);
+    text_getline(line, kLine, f);
     text_close(f);
     std::size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] == NyLinie) --n;
-    if (n > static_cast<std::size_t>(kMaxTitel)) n = kMaxTitel;
-    line[n] = SkilleTegn;
+    if (n > 0 && line[n - 1] == kNewline) --n;
+    if (n > static_cast<std::size_t>(kMaxTitle)) n = kMaxTitle;
+    line[n] = kSeparator;
     line[n + 1] = 0;
 }
 
@@ -56,29 +56,29 @@ ListingOutcome read_data_files(DataRec*& StartPtr, NodeBudget& budget) {
     for (const std::string& name : dir_search("*.DTA")) {
         // A name that would split or end its group line never goes into a group.
         if (!name_fits_group_line(name)) continue;
-        DataRec* p = NyDataRec(budget);
+        DataRec* p = new_data_rec(budget);
         if (p == nullptr) {
-            SletData(StartPtr);
+            free_list(StartPtr);
             StartPtr = nullptr;
             return ListingOutcome::OutOfMemory;
         }
         (last == nullptr ? StartPtr : last->Next) = p;
         last = p;
         read_title(name.c_str(), p->Data);
-        std::snprintf(p->FilNavn, sizeof p->FilNavn, "%s", name.c_str());
+        std::snprintf(p->FileName, sizeof p->FileName, "%s", name.c_str());
     }
     return ListingOutcome::Listed;
 }
 
-ListingOutcome AlleDataFiler(DataRec*& StartPtr, NodeBudget& budget) {
+ListingOutcome all_data_files(DataRec*& StartPtr, NodeBudget& budget) {
     FolderListing listing; // one listing of the folder for every data file
     if (read_data_files(StartPtr, budget) != ListingOutcome::Listed)
         return ListingOutcome::OutOfMemory;
-    sort(StartPtr);
+    sort_chain(StartPtr);
     return ListingOutcome::Listed;
 }
 
-void sort(DataRec*& StartPtr) {
+void sort_chain(DataRec*& StartPtr) {
     if (StartPtr == nullptr || StartPtr->Next == nullptr) return;
     // Halve the chain: middle ends the first half.
     DataRec* middle = StartPtr;
@@ -87,7 +87,7 @@ void sort(DataRec*& StartPtr) {
         middle = middle->Next;
     DataRec* second = middle->Next;
     middle->Next = nullptr;
-    sort(StartPtr);
-    sort(second);
+    sort_chain(StartPtr);
+    sort_chain(second);
     StartPtr = merge(StartPtr, second);
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int kLinie = kLineBuffer;
+constexpr int kLine = kLineBuffer;
 
 // Drops a trailing newline.
-void FjernNyLinie(char* Tekst) {
-    if (char* nl = std::strchr(Tekst, NyLinie)) *nl = 0;
+void remove_newline(char* text) {
+    if (char* nl = std::strchr(text, kNewline)) *nl = 0;
 }
 
 } // namespace
@@ -26,14 +26,14 @@ bool name_fits_group_line(std::string_view name) {
     return name.find_first_of(std::string_view("\r\n\x1A\0", 4)) == std::string_view::npos;
 }
 
-void LaesGruppeNavn(const char* FilNavn, char* Ind) {
-    Ind[0] = 0;
-    TextFile* f = text_open(FilNavn);
+void read_group_name_into(const char* FileName, char* into) {
+    into[0] = 0;
+    TextFile* f = text_open(FileName);
     if (f == nullptr) return;
-    text_getline(Ind, kLinie, f);
+    text_getline(into, kLine, f);
     text_close(f);
-    FjernNyLinie(Ind);
-    if (char* skille = std::strchr(Ind, SkilleTegn)) *skille = 0;
+    remove_newline(into);
+    if (char* separator = std::strchr(into, kSeparator)) *separator = 0;
 }
 
 CurrentGroup CurrentGroup::of(std::string_view file, std::string_view name) {
@@ -47,35 +47,35 @@ std::string read_group_name(const char* file) {
     std::string line;
     TextFile* f = text_open(file);
     if (f == nullptr) return line;
-    char piece[kLinie];
+    char piece[kLine];
     int length = 0;
-    while (text_gets(piece, kLinie, f, &length)) {
+    while (text_gets(piece, kLine, f, &length)) {
         line.append(piece, static_cast<std::size_t>(length));
-        if (!line.empty() && line.back() == NyLinie) {
+        if (!line.empty() && line.back() == kNewline) {
             line.pop_back();
             break;
         }
     }
     text_close(f);
-    return line.substr(0, line.find(SkilleTegn));
+    return line.substr(0, line.find(kSeparator));
 }
 
-int LaesValgteSkrifter(
-    const char* PrfFilNavn,
-    const std::function<bool(char* Linie, const char* DataFilNavn)>& paa_skrift) {
-    TextFile* f = text_open(PrfFilNavn);
+int read_selected_publications(
+    const char* group_file,
+    const std::function<bool(char* line, const char* data_file_name)>& on_publication) {
+    TextFile* f = text_open(group_file);
     if (f == nullptr) return 1;
-    char Linie[kLinie];
-    while (text_gets(Linie, kLinie, f)) {
-        if (Linie[0] != '*') continue;
-        FjernNyLinie(Linie);
-        char* skille = std::strchr(Linie, SkilleTegn);
-        if (skille == nullptr) continue;
-        *skille = 0;
+    char line[kLine];
+    while (text_gets(line, kLine, f)) {
+        if (line[0] != '*') continue;
+        remove_newline(line);
+        char* separator = std::strchr(line, kSeparator);
+        if (separator == nullptr) continue;
+        *separator = 0;
         // The name is kept apart, so that the callee may change the line freely.
-        char DataFilNavn[kLinie];
-        std::strcpy(DataFilNavn, skille + 1);
-        if (!paa_skrift(Linie, DataFilNavn)) break;
+        char data_file_name[kLine];
+        std::strcpy(data_file_name, separator + 1);
+        if (!on_publication(line, data_file_name)) break;
     }
     text_close(f);
     return 0;

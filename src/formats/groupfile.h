@@ -14,7 +14,7 @@
 bool name_fits_group_line(std::string_view name);
 
 // The current group: its file's name and its name (line 1 of the file up to its
-// first backslash, as LaesGruppeNavn reads it); an empty file name while none
+// first backslash, as read_group_name_into reads it); an empty file name while none
 // is chosen.
 struct CurrentGroup {
     char file[kFileNameBuffer] = {};
@@ -26,17 +26,18 @@ struct CurrentGroup {
 
 // Line 1 of a group file up to its first backslash, read with the delimited line
 // read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.
-void LaesGruppeNavn(const char* FilNavn, char* Ind);
+void read_group_name_into(const char* FileName, char* into);
 
 // Line 1 of a group file, whole however long, up to its first backslash, as
 // text mode reads it; "" when the file cannot be opened.
 std::string read_group_name(const char* file);
 
 // Reads the group file in pieces of at most 149 bytes and, for every piece that
-// begins with "*" and holds a backslash, calls paa_skrift with the piece (newline
+// begins with "*" and holds a backslash, calls on_publication with the piece (newline
 // removed, ended at its first backslash: selection mark and title, in a 150-byte
 // buffer the callee may change) and the data file's name (the text after that
-// backslash). paa_skrift returns false to stop the reading.
+// backslash). on_publication returns false to stop the reading.
 // 0 when the group file was read, 1 when it cannot be opened.
-int LaesValgteSkrifter(const char* PrfFilNavn,
-                       const std::function<bool(char* Linie, const char* DataFilNavn)>& paa_skrift);
+int read_selected_publications(
+    const char* group_file,
+    const std::function<bool(char* line, const char* data_file_name)>& on_publication);

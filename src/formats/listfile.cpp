@@ -6,22 +6,23 @@
 #include "formats/limits.h"
 #include "platform/platform.h"
 
-LoadOutcome load_list_files(DataRec*& DataPtr, FilListe IndFiler, void (*out_of_memory)()) {
-    DataRec* AktuelRecPtr = nullptr;
+LoadOutcome load_list_files(DataRec*& DataPtr, FileList in_files, void (*out_of_memory)()) {
+    DataRec* current_rec_ptr = nullptr;
     LoadOutcome result = LoadOutcome::Loaded;
-    if (IndFiler == nullptr) return result;
-    for (FilListe navn = IndFiler; *navn != nullptr; ++navn) {
-        TextFile* f = text_open(*navn);
+    if (in_files == nullptr) return result;
+    for (FileList name_text = in_files; *name_text != nullptr; ++name_text) {
+        TextFile* f = text_open(*name_text);
         if (f == nullptr) break;
         char buf[kLineBuffer];
         while (text_gets(buf, kLineBuffer, f)) {
-            if (char* nl = std::strchr(buf, NyLinie)) *nl = 0;
-            const char* fil = " ";
-            if (char* skille = std::strchr(buf, SkilleTegn)) {
-                *skille = 0;
-                fil = skille + 1;
+            if (char* nl = std::strchr(buf, kNewline)) *nl = 0;
+            const char* fname = " ";
+            if (char* separator = std::strchr(buf, kSeparator)) {
+                *separator = 0;
+                fname = separator + 1;
             }
-            if (append_line(buf, fil, DataPtr, AktuelRecPtr) == AppendOutcome::Appended) continue;
+            if (append_line(buf, fname, DataPtr, current_rec_ptr) == AppendOutcome::Appended)
+                continue;
             result = LoadOutcome::OutOfMemory;
             if (out_of_memory != nullptr) out_of_memory();
         }
@@ -35,7 +36,7 @@ SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter) {
     for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
         text_write(w, p->Data);
         text_write(w, Delimiter);
-        text_write(w, p->FilNavn);
+        text_write(w, p->FileName);
         text_write(w, "\n");
     }
     return text_commit(w) == 0 ? SaveOutcome::Saved : SaveOutcome::Failed;

@@ -18,75 +18,75 @@
 
 namespace {
 
-constexpr int kLinie = kLineBuffer; // the name typed for the new group
-constexpr int kFoersteNr = 1;
-constexpr int kSidsteNr = 99;
+constexpr int kLine = kLineBuffer; // the name typed for the new group
+constexpr int kFirstNo = 1;
+constexpr int kLastNo = 99;
 
 // The lowest free name 1.PRF-99.PRF; false when every one is taken. A name is
 // taken by any entry that holds it in any letter case, whatever its kind (a
 // folder, a FIFO, a link that leads nowhere), since a new file could never be
 // put in its place.
-bool FrietNavn(char* NyFilNavn) {
-    for (int i = kFoersteNr; i <= kSidsteNr; ++i) {
-        std::snprintf(NyFilNavn, kFileNameBuffer, "%d.PRF", i);
-        if (!name_exists(NyFilNavn)) return true;
+bool freed_name(char* new_file_name) {
+    for (int i = kFirstNo; i <= kLastNo; ++i) {
+        std::snprintf(new_file_name, kFileNameBuffer, "%d.PRF", i);
+        if (!name_exists(new_file_name)) return true;
     }
     return false;
 }
 
-void KanIkkeOprettes(const char* NyFilNavn) {
-    std::string Linie = std::string(DK("  Skriftgruppen kan ikke oprettes: ")) + NyFilNavn;
-    VisMeddelelse(Linie.c_str());
+void cannot_create(const char* new_file_name) {
+    std::string line = std::string(DK("  Skriftgruppen kan ikke oprettes: ")) + new_file_name;
+    show_notice(line.c_str());
 }
 
 } // namespace
 
-int OpretPrf(char* PrefNavn, char* NyFilNavn) {
+int create_group_file(char* new_group_name, char* new_file_name) {
     window(5, 10, 75, 10);
     textcolor(15);
     textbackground(0);
     clrscr();
     gotoxy(1, 1);
     cprint(DK("Indtast navn på ny Skriftgruppe ==> "));
-    keyboard_line(PrefNavn, kLinie);
-    if (char* nl = std::strchr(PrefNavn, NyLinie)) *nl = 0;
+    keyboard_line(new_group_name, kLine);
+    if (char* nl = std::strchr(new_group_name, kNewline)) *nl = 0;
 
     clrscr();
     gotoxy(1, 1);
     cprint(DK("Søger efter .DTA-filer..."));
-    if (!FrietNavn(NyFilNavn)) {
-        VisMeddelelse(DK("  Ingen ledige gruppenavne (1.PRF-99.PRF)!"));
+    if (!freed_name(new_file_name)) {
+        show_notice(DK("  Ingen ledige gruppenavne (1.PRF-99.PRF)!"));
         return 1;
     }
-    TextWriter* Fil = text_create_new(NyFilNavn);
-    if (Fil == nullptr) {
-        KanIkkeOprettes(NyFilNavn);
+    TextWriter* File = text_create_new(new_file_name);
+    if (File == nullptr) {
+        cannot_create(new_file_name);
         return 1;
     }
-    text_write(Fil, PrefNavn);
-    text_write(Fil, "\\\n");
+    text_write(File, new_group_name);
+    text_write(File, "\\\n");
 
     DataRec* StartPtr = nullptr;
     if (read_data_files(StartPtr) != ListingOutcome::Listed) {
-        text_discard(Fil);
-        MemoryMgl();
+        text_discard(File);
+        out_of_memory_notice();
         return 1;
     }
     cprint("sorterer...");
-    sort(StartPtr);
+    sort_chain(StartPtr);
 
-    const char* Stjerne = "* ";
+    const char* star = "* ";
     while (StartPtr != nullptr) {
-        DataRec* SletPtr = StartPtr;
-        text_write(Fil, Stjerne);
-        text_write(Fil, SletPtr->Data);
-        text_write(Fil, SletPtr->FilNavn);
-        text_write(Fil, "\n");
+        DataRec* free_ptr = StartPtr;
+        text_write(File, star);
+        text_write(File, free_ptr->Data);
+        text_write(File, free_ptr->FileName);
+        text_write(File, "\n");
         StartPtr = StartPtr->Next;
-        FriDataRec(SletPtr);
+        free_data_rec(free_ptr);
     }
-    if (text_commit(Fil) != 0) {
-        KanIkkeOprettes(NyFilNavn);
+    if (text_commit(File) != 0) {
+        cannot_create(new_file_name);
         return 1;
     }
     return 0;

@@ -16,7 +16,7 @@
 namespace {
 
 // Turns the first byte into "*" or a blank; an empty text becomes "*".
-void VaelgFravaelg(char* Data) {
+void toggle_selection(char* Data) {
     if (Data[0] == 0) {
         Data[0] = '*';
         Data[1] = 0;
@@ -27,12 +27,12 @@ void VaelgFravaelg(char* Data) {
 
 } // namespace
 
-void DisplayPrefFil(const char* FilNavn) {
-    const char* LinieD1 = DK("AJOURFØRING AF SKRIFTGRUPPE");
-    const char* LinieD24 =
+void display_group_editor(const char* FileName) {
+    const char* line_d1 = DK("AJOURFØRING AF SKRIFTGRUPPE");
+    const char* line_d24 =
         DK("Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del F1=Hjælp F3=Gem+Afslut Esc=Afslut");
-    static const char* const HelpFiler[] = {"help3", ""};
-    const char* const FilNavne[] = {FilNavn, ""};
+    static const char* const HelpFiles[] = {"help3", ""};
+    const char* const file_names[] = {FileName, ""};
 
     DataRec* DataPtr = nullptr;
     // Saving a list that lacks lines would drop publications from the group, and
@@ -40,52 +40,52 @@ void DisplayPrefFil(const char* FilNavn) {
     // alone. A group file that is not there at all is written empty. The bytes
     // read are kept, so that F3 sees whether another writer changed the file
     // meanwhile; the lock keeps opdater from writing between the two reads.
-    std::string Indhold;
-    bool Laest = false, Hel = false;
+    std::string content;
+    bool lines_read_now = false, whole = false;
     {
-        FileLock Laas(FilNavn);
-        Laest = read_whole_file(FilNavn, Indhold);
-        Hel = IndlasData(DataPtr, FilNavne) == 0;
+        FileLock group_lock(FileName);
+        lines_read_now = read_whole_file(FileName, content);
+        whole = load_lists_with_notice(DataPtr, file_names) == 0;
     }
 
-    DataRec* CsrLinPtr = nullptr;
-    int LinNr = 1;
-    VisListe(LinieD1, LinieD24, DataPtr, CsrLinPtr, LinNr);
+    DataRec* cursor_ptr = nullptr;
+    int window_row = 1;
+    show_list(line_d1, line_d24, DataPtr, cursor_ptr, window_row);
 
     for (;;) {
-        int Tast = laes();
-        if (FlytMarkoer(Tast, CsrLinPtr, LinNr)) continue;
-        switch (Tast) {
+        int key_code = next_key();
+        if (move_cursor(key_code, cursor_ptr, window_row)) continue;
+        switch (key_code) {
         case key::Space:
-            if (CsrLinPtr == nullptr) break;
-            VaelgFravaelg(CsrLinPtr->Data);
-            gotoxy(1, LinNr);
-            cprint(CsrLinPtr->Data);
-            gotoxy(1, LinNr);
+            if (cursor_ptr == nullptr) break;
+            toggle_selection(cursor_ptr->Data);
+            gotoxy(1, window_row);
+            cprint(cursor_ptr->Data);
+            gotoxy(1, window_row);
             break;
         case key::F3: {
             // The check and the save under the lock that opdater takes too.
-            FileLock Laas(FilNavn);
-            std::string Nu;
-            bool Findes = read_whole_file(FilNavn, Nu);
-            if (!Laest && name_exists(FilNavn) && !Findes)
-                VisMeddelelse(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
-            else if (!Hel)
-                VisMeddelelse(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));
-            else if (Findes != Laest || Nu != Indhold)
-                VisMeddelelse(
+            FileLock group_lock(FileName);
+            std::string now;
+            bool exists = read_whole_file(FileName, now);
+            if (!lines_read_now && name_exists(FileName) && !exists)
+                show_notice(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
+            else if (!whole)
+                show_notice(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));
+            else if (exists != lines_read_now || now != content)
+                show_notice(
                     DK("  Skriftgruppen er ændret af et andet program - filen er ikke gemt!"));
             else
-                SaveData(DataPtr, FilNavn, "\\");
-            SletData(DataPtr);
+                SaveData(DataPtr, FileName, "\\");
+            free_list(DataPtr);
             return;
         }
-        case key::Esc: SletData(DataPtr); return;
+        case key::Esc: free_list(DataPtr); return;
         case key::F1:
-            DisplayHelp(HelpFiler);
-            VisListe(LinieD1, LinieD24, DataPtr, CsrLinPtr, LinNr);
+            display_help(HelpFiles);
+            show_list(line_d1, line_d24, DataPtr, cursor_ptr, window_row);
             break;
-        case key::Del: DelLine(CsrLinPtr, LinNr); break;
+        case key::Del: DelLine(cursor_ptr, window_row); break;
         default: break;
         }
     }

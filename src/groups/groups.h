@@ -6,12 +6,13 @@
 #include "formats/groupfile.h"
 #include "lines/lines.h"
 
-// The group overview. Gruppe becomes the chosen group when the user leaves by
+// The group overview. group becomes the chosen group when the user leaves by
 // choosing.
-void DisplaySkrifter(CurrentGroup& Gruppe);
+void display_group_overview(CurrentGroup& group);
 // Group creation: asks for a name and writes a new group file of every data file
-// of the folder. PrefNavn (kLineBuffer bytes) receives the name, NyFilNavn (kFileNameBuffer bytes)
-// the file's name. 0 when the file was written, 1 when not (the user has been told).
-int OpretPrf(char* PrefNavn, char* NyFilNavn);
+// of the folder. new_group_name (kLineBuffer bytes) receives the name, new_file_name
+// (kFileNameBuffer bytes) the file's name. 0 when the file was written, 1 when not (the user has
+// been told).
+int create_group_file(char* new_group_name, char* new_file_name);
 // The group editor for one group file.
-void DisplayPrefFil(const char* FilNavn);
+void display_group_editor(const char* FileName);

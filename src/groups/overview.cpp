@@ -16,85 +16,85 @@
 
 namespace {
 
-constexpr int kLinie = kLineBuffer;
+constexpr int kLine = kLineBuffer;
 
 // A new group made with the create screen, appended to the list when made.
-void NyGruppe(DataRec*& DataPtr, DataRec*& AktuelPtr) {
-    char PrefNavn[kLinie];
-    char NyFilNavn[kFileNameBuffer];
-    if (OpretPrf(PrefNavn, NyFilNavn) == 0) AddTilListe(PrefNavn, NyFilNavn, DataPtr, AktuelPtr);
+void new_group(DataRec*& DataPtr, DataRec*& current_ptr) {
+    char new_group_name[kLine];
+    char new_file_name[kFileNameBuffer];
+    if (create_group_file(new_group_name, new_file_name) == 0) add_to_list(new_group_name, new_file_name, DataPtr, current_ptr);
 }
 
 // The group list: one node per group file, its name as text. On an empty folder
 // a new group is made first.
-DataRec* LaesGrupper() {
+DataRec* read_groups() {
     DataRec* DataPtr = nullptr;
-    DataRec* AktuelPtr = nullptr;
+    DataRec* current_ptr = nullptr;
     FolderListing Listing; // one listing of the folder for the overview
-    std::vector<std::string> Filer = dir_search("*.PRF");
-    if (Filer.empty()) {
-        NyGruppe(DataPtr, AktuelPtr);
+    std::vector<std::string> files = dir_search("*.PRF");
+    if (files.empty()) {
+        new_group(DataPtr, current_ptr);
         return DataPtr;
     }
-    char Ind[kLinie];
-    for (const std::string& Navn : Filer) {
-        LaesGruppeNavn(Navn.c_str(), Ind);
-        AddTilListe(Ind, Navn.c_str(), DataPtr, AktuelPtr);
+    char into[kLine];
+    for (const std::string& Name : files) {
+        read_group_name_into(Name.c_str(), into);
+        add_to_list(into, Name.c_str(), DataPtr, current_ptr);
     }
     return DataPtr;
 }
 
 } // namespace
 
-void DisplaySkrifter(CurrentGroup& Gruppe) {
-    const char* LinieC1 = DK("SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe ");
-    const char* LinieC24 =
+void display_group_overview(CurrentGroup& group) {
+    const char* line_c1 = DK("SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe ");
+    const char* line_c24 =
         DK("N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
-    static const char* const HelpFiler[] = {"help2", ""};
+    static const char* const HelpFiles[] = {"help2", ""};
 
-    DataRec* DataPtr = LaesGrupper();
-    DataRec* AktuelPtr = nullptr;
-    int LinNr = 1;
+    DataRec* DataPtr = read_groups();
+    DataRec* current_ptr = nullptr;
+    int window_row = 1;
     // The whole screen from the list's first line, the cursor on it.
-    auto VisFraStart = [&] { VisListe(LinieC1, LinieC24, DataPtr, AktuelPtr, LinNr); };
-    VisFraStart();
+    auto show_from_start = [&] { show_list(line_c1, line_c24, DataPtr, current_ptr, window_row); };
+    show_from_start();
 
     for (;;) {
-        switch (laes()) {
+        switch (next_key()) {
         case key::Enter:
         case key::Esc:
         case key::F3:
             // With no group at all there is nothing to choose; the current group stays.
-            if (AktuelPtr != nullptr) {
-                std::strcpy(Gruppe.name, AktuelPtr->Data);
-                std::strcpy(Gruppe.file, AktuelPtr->FilNavn);
+            if (current_ptr != nullptr) {
+                std::strcpy(group.name, current_ptr->Data);
+                std::strcpy(group.file, current_ptr->FileName);
             }
-            SletData(DataPtr);
+            free_list(DataPtr);
             return;
         case 'E':
         case 'e': {
-            if (AktuelPtr == nullptr) break;
-            DisplayPrefFil(AktuelPtr->FilNavn);
-            DanVindue(LinieC1, LinieC24);
-            OpfriskOmMarkoer(AktuelPtr, LinNr); // the window as it stood
+            if (current_ptr == nullptr) break;
+            display_group_editor(current_ptr->FileName);
+            draw_frame(line_c1, line_c24);
+            refresh_around_cursor(current_ptr, window_row); // the window as it stood
             break;
         }
         case 'N':
         case 'n':
-            NyGruppe(DataPtr, AktuelPtr);
-            VisFraStart();
+            new_group(DataPtr, current_ptr);
+            show_from_start();
             break;
         case key::F1:
-            DisplayHelp(HelpFiler);
-            VisFraStart();
+            display_help(HelpFiles);
+            show_from_start();
             break;
-        case key::Up: PilOp(AktuelPtr, LinNr); break;
-        case key::Down: PilNed(AktuelPtr, LinNr); break;
+        case key::Up: arrow_up(current_ptr, window_row); break;
+        case key::Down: arrow_down(current_ptr, window_row); break;
         case key::Del:
-            if (AktuelPtr == nullptr) break;
-            file_remove(AktuelPtr->FilNavn);
-            if (DelLine(AktuelPtr, LinNr) != 0) {
-                SletData(DataPtr);
+            if (current_ptr == nullptr) break;
+            file_remove(current_ptr->FileName);
+            if (DelLine(current_ptr, window_row) != 0) {
+                free_list(DataPtr);
                 return;
             }
             break;

@@ -9,37 +9,37 @@
 #include "screen/keys.h"
 #include "ui/notices.h"
 
-const char* const HelpBaneForv[] = {"baneforv", ""};
-const char* const HelpSogeOrd[] = {"sogeord", ""};
+const char* const HelpAdministrations[] = {"baneforv", ""};
+const char* const HelpKeywords[] = {"sogeord", ""};
 
-void DisplayHelp(FilListe IndFiler) {
-    const char* LinieB1 = DK("HJÆLP TIL KVELTARO");
-    const char* LinieB24 = DK("PilOp PilNed PgUp PgDn F3=Afslut F4=Udskriv F7=BaneForv "
+void display_help(FileList in_files) {
+    const char* line_b1 = DK("HJÆLP TIL KVELTARO");
+    const char* line_b24 = DK("PilOp PilNed PgUp PgDn F3=Afslut F4=Udskriv F7=BaneForv "
                               "F8=Søgeord Esc=Afslut");
     DataRec* DataPtr = nullptr;
-    DataRec* CsrLinPtr = nullptr;
-    int LinNr = 1;
+    DataRec* cursor_ptr = nullptr;
+    int window_row = 1;
     // A lookup list on top: a viewer of its own, then this one from its first line.
-    auto Opslag = [&](FilListe Filer) {
-        DisplayHelp(Filer);
-        VisListe(LinieB1, LinieB24, DataPtr, CsrLinPtr, LinNr);
+    auto lookup = [&](FileList files) {
+        display_help(files);
+        show_list(line_b1, line_b24, DataPtr, cursor_ptr, window_row);
     };
 
     // The frame comes after the loading, so that it covers an out-of-memory notice.
-    IndlasData(DataPtr, IndFiler);
-    VisListe(LinieB1, LinieB24, DataPtr, CsrLinPtr, LinNr);
+    load_lists_with_notice(DataPtr, in_files);
+    show_list(line_b1, line_b24, DataPtr, cursor_ptr, window_row);
     for (;;) {
-        int Tast = laes();
-        if (FlytMarkoer(Tast, CsrLinPtr, LinNr)) continue;
-        switch (Tast) {
+        int key_code = next_key();
+        if (move_cursor(key_code, cursor_ptr, window_row)) continue;
+        switch (key_code) {
         case key::F4:
             SaveData(DataPtr, "LPT1", " ");
-            SletData(DataPtr);
+            free_list(DataPtr);
             return;
-        case key::F7: Opslag(HelpBaneForv); break;
-        case key::F8: Opslag(HelpSogeOrd); break;
+        case key::F7: lookup(HelpAdministrations); break;
+        case key::F8: lookup(HelpKeywords); break;
         case key::Esc:
-        case key::F3: SletData(DataPtr); return;
+        case key::F3: free_list(DataPtr); return;
         default: break;
         }
     }

@@ -5,8 +5,8 @@
 #include "lines/lines.h"
 
 // "baneforv", "": the railway administrations.
-extern const char* const HelpBaneForv[];
+extern const char* const HelpAdministrations[];
 // "sogeord", "": the keywords.
-extern const char* const HelpSogeOrd[];
+extern const char* const HelpKeywords[];
 
-void DisplayHelp(FilListe IndFiler);
+void display_help(FileList in_files);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kMaxData = 80;
-constexpr int kMaxFilNavn = 12;
+constexpr int kMaxFileName = 12;
 
 // Copies at most max characters of src and ends the text.
 void copy_cut(char* dst, const char* src, int max) {
@@ -23,43 +23,43 @@ void copy_cut(char* dst, const char* src, int max) {
 
 } // namespace
 
-AppendOutcome append_line(char* Data, const char* FilNavn, DataRec*& DataPtr,
-                          DataRec*& AktuelRecPtr) {
+AppendOutcome append_line(char* Data, const char* FileName, DataRec*& DataPtr,
+                          DataRec*& current_rec_ptr) {
     if (std::strlen(Data) > static_cast<std::size_t>(kMaxData)) Data[kMaxData] = 0;
-    DataRec* ny = nullptr;
+    DataRec* node = nullptr;
     if (DataPtr == nullptr) {
-        ny = NyDataRec();
-        if (ny == nullptr) return AppendOutcome::OutOfMemory;
-        DataPtr = ny;
-        ny->Prev = nullptr;
+        node = new_data_rec();
+        if (node == nullptr) return AppendOutcome::OutOfMemory;
+        DataPtr = node;
+        node->Prev = nullptr;
     } else {
-        assert(AktuelRecPtr != nullptr); // a list's holder keeps a node of it
-        while (AktuelRecPtr->Next != nullptr)
-            AktuelRecPtr = AktuelRecPtr->Next;
-        ny = NyDataRec();
-        if (ny == nullptr) return AppendOutcome::OutOfMemory;
-        AktuelRecPtr->Next = ny;
-        ny->Prev = AktuelRecPtr;
+        assert(current_rec_ptr != nullptr); // a list's holder keeps a node of it
+        while (current_rec_ptr->Next != nullptr)
+            current_rec_ptr = current_rec_ptr->Next;
+        node = new_data_rec();
+        if (node == nullptr) return AppendOutcome::OutOfMemory;
+        current_rec_ptr->Next = node;
+        node->Prev = current_rec_ptr;
     }
-    AktuelRecPtr = ny;
-    ny->Next = nullptr;
-    copy_cut(ny->Data, Data, kMaxData);
-    copy_cut(ny->FilNavn, FilNavn, kMaxFilNavn);
+    current_rec_ptr = node;
+    node->Next = nullptr;
+    copy_cut(node->Data, Data, kMaxData);
+    copy_cut(node->FileName, FileName, kMaxFileName);
     return AppendOutcome::Appended;
 }
 
-void FyldDataRec(DataRec* p, const char* Data, std::size_t Laengde) {
-    if (Laengde > static_cast<std::size_t>(kMaxData)) Laengde = kMaxData;
-    std::memcpy(p->Data, Data, Laengde);
-    p->Data[Laengde] = 0;
-    p->FilNavn[0] = ' ';
-    p->FilNavn[1] = 0;
+void fill_data_rec(DataRec* p, const char* Data, std::size_t length) {
+    if (length > static_cast<std::size_t>(kMaxData)) length = kMaxData;
+    std::memcpy(p->Data, Data, length);
+    p->Data[length] = 0;
+    p->FileName[0] = ' ';
+    p->FileName[1] = 0;
 }
 
-void SletData(DataRec* DataPtr) {
+void free_list(DataRec* DataPtr) {
     while (DataPtr != nullptr) {
         DataRec* p = DataPtr;
         DataPtr = DataPtr->Next;
-        FriDataRec(p);
+        free_data_rec(p);
     }
 }

@@ -452,11 +452,11 @@ NodeBudget& default_node_budget() {
     return *budget;
 }
 
-DataRec* NyDataRec() {
-    return NyDataRec(default_node_budget());
+DataRec* new_data_rec() {
+    return new_data_rec(default_node_budget());
 }
 
-DataRec* NyDataRec(NodeBudget& budget) {
+DataRec* new_data_rec(NodeBudget& budget) {
     Books& k = budget.books();
     if (k.fail_alloc_at > 0 && --k.fail_alloc_at == 0) return nullptr;
     if (k.nodes_in_use.load(std::memory_order_relaxed) >= k.budget()) return nullptr;
@@ -465,7 +465,7 @@ DataRec* NyDataRec(NodeBudget& budget) {
     return p;
 }
 
-void FriDataRec(DataRec* p) {
+void free_data_rec(DataRec* p) {
     if (p == nullptr) return;
     if (auto watch = g_watch_given.load(std::memory_order_relaxed)) watch(p);
     Books& k = *block_of(p)->owner;
@@ -486,20 +486,20 @@ DataRec* ArenaDataRec(NodeArena& a) {
             k.arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
             return nullptr;
         }
-        NodeBlock* ny = block_get(k, false);
-        if (ny == nullptr) {
+        NodeBlock* node = block_get(k, false);
+        if (node == nullptr) {
             k.arena_reserve.fetch_sub(kSlots, std::memory_order_relaxed);
             return nullptr;
         }
-        ny->next = b;
-        a.blocks = b = ny;
+        node->next = b;
+        a.blocks = b = node;
     }
     ++b->live;
     ++a.taken;
     return fresh_slot(b);
 }
 
-void ArenaSlut(NodeArena& a) {
+void arena_close(NodeArena& a) {
     NodeBudget* budget = a.budget != nullptr ? a.budget : &default_node_budget();
     Books& k = budget->books();
     for (auto* b = static_cast<NodeBlock*>(a.blocks); b != nullptr;) {
@@ -521,21 +521,21 @@ void ArenaSlut(NodeArena& a) {
     a.budget = budget;
 }
 
-bool DataRecPlads(std::size_t n) {
-    return DataRecPlads(default_node_budget(), n);
+bool data_recs_available(std::size_t n) {
+    return data_recs_available(default_node_budget(), n);
 }
 
-bool DataRecPlads(NodeBudget& budget, std::size_t n) {
+bool data_recs_available(NodeBudget& budget, std::size_t n) {
     Books& k = budget.books();
     if (k.fail_alloc_at > 0 && static_cast<std::size_t>(k.fail_alloc_at) <= n) return false;
     return k.nodes_in_use.load(std::memory_order_relaxed) + n <= k.budget();
 }
 
-void AdopterDataRec(DataRec* p, std::size_t n) {
-    AdopterDataRec(default_node_budget(), p, n);
+void adopt_data_recs(DataRec* p, std::size_t n) {
+    adopt_data_recs(default_node_budget(), p, n);
 }
 
-void AdopterDataRec(NodeBudget& budget, DataRec* p, std::size_t n) {
+void adopt_data_recs(NodeBudget& budget, DataRec* p, std::size_t n) {
     Books& k = budget.books();
     if (k.fail_alloc_at > 0) k.fail_alloc_at -= static_cast<long>(n);
     if (g_watch_taken.load(std::memory_order_relaxed) == nullptr) {
@@ -547,7 +547,7 @@ void AdopterDataRec(NodeBudget& budget, DataRec* p, std::size_t n) {
         count_taken(k, p);
 }
 
-void FriUtaltDataRec(DataRec* p) {
+void free_uncounted_data_recs(DataRec* p) {
     while (p != nullptr) {
         DataRec* next = p->Next;
         node_give(p);

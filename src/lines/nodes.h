@@ -34,10 +34,10 @@ NodeBudget& default_node_budget();
 
 // A zeroed node, counted against the budget (the process's where none is
 // given); nullptr when it is used up.
-DataRec* NyDataRec();
-DataRec* NyDataRec(NodeBudget& budget);
+DataRec* new_data_rec();
+DataRec* new_data_rec(NodeBudget& budget);
 // Gives a node back to the budget it was counted against (nullptr: nothing).
-void FriDataRec(DataRec* p);
+void free_data_rec(DataRec* p);
 
 // Nodes taken on a thread other than the main one, from blocks of its own: not
 // counted against the budget until the main thread adopts them in list order,
@@ -53,17 +53,17 @@ struct NodeArena {
 DataRec* ArenaDataRec(NodeArena& a);
 // The budget's thread, once no thread takes from the arena any more: its blocks
 // become the budget's; its nodes stay valid, still uncounted.
-void ArenaSlut(NodeArena& a);
-// The budget's thread: whether the next n NyDataRec calls would all succeed.
-bool DataRecPlads(std::size_t n);
-bool DataRecPlads(NodeBudget& budget, std::size_t n);
+void arena_close(NodeArena& a);
+// The budget's thread: whether the next n new_data_rec calls would all succeed.
+bool data_recs_available(std::size_t n);
+bool data_recs_available(NodeBudget& budget, std::size_t n);
 // The budget's thread: counts n nodes of a closed arena, the chain from p along
-// Next, as n NyDataRec calls would have counted them.
-void AdopterDataRec(DataRec* p, std::size_t n);
-void AdopterDataRec(NodeBudget& budget, DataRec* p, std::size_t n);
+// Next, as n new_data_rec calls would have counted them.
+void adopt_data_recs(DataRec* p, std::size_t n);
+void adopt_data_recs(NodeBudget& budget, DataRec* p, std::size_t n);
 // The budget's thread: gives back the uncounted nodes of a closed arena, the
 // chain from p along Next.
-void FriUtaltDataRec(DataRec* p);
+void free_uncounted_data_recs(DataRec* p);
 
 namespace seam {
 // Makes the n-th node allocation of the process's budget from now fail (0 = never).

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     }
     set_backend(terminal_backend());
     console_reset();
-    Hovedmenu();
+    main_menu();
     terminal_finish();
     return 0;
 }

@@ -9,17 +9,17 @@
 #include "codepage/cp865.h"
 #include "screen/keys.h"
 
-void Hovedmenu() {
+void main_menu() {
     // The current group lives in memory only, for the whole run.
-    CurrentGroup Gruppe;
+    CurrentGroup group;
 
-    static const char* const HelpFiler[] = {"help1", "help2", "help3", "help4",
+    static const char* const HelpFiles[] = {"help1", "help2", "help3", "help4",
                                             "help5", "help6", ""};
-    const char* LinieA1 = "KVELTARO";
-    const char* LinieA24 = DK("F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
+    const char* line_a1 = "KVELTARO";
+    const char* line_a24 = DK("F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
 
     for (;;) {
-        DanVindue(LinieA1, LinieA24);
+        draw_frame(line_a1, line_a24);
         gotoxy(15, 7);
         cprint(DK("Vælg funktion:"));
         gotoxy(15, 10);
@@ -30,7 +30,7 @@ void Hovedmenu() {
         cprint(DK("H = Hjælp         (Samlet beskrivelse af systemet)"));
         gotoxy(30, 7);
 
-        switch (laes()) {
+        switch (next_key()) {
         case key::Esc:
         case key::F3:
             // Rows 1-24 blank white on black; row 25 keeps the key bar.
@@ -39,16 +39,16 @@ void Hovedmenu() {
             textbackground(0);
             clrscr();
             return;
-        case '1': DisplaySkrifter(Gruppe); break;
+        case '1': display_group_overview(group); break;
         case '2':
-            if (!Gruppe.chosen()) DisplaySkrifter(Gruppe);
-            DisplaySoegning(Gruppe);
+            if (!group.chosen()) display_group_overview(group);
+            display_search(group);
             break;
         case 'H':
         case 'h':
-        case key::F1: DisplayHelp(HelpFiler); break;
-        case key::F7: DisplayHelp(HelpBaneForv); break;
-        case key::F8: DisplayHelp(HelpSogeOrd); break;
+        case key::F1: display_help(HelpFiles); break;
+        case key::F7: display_help(HelpAdministrations); break;
+        case key::F8: display_help(HelpKeywords); break;
         default: break;
         }
     }

@@ -3,4 +3,4 @@
 // after the exit picture has been drawn into the console.
 #pragma once
 
-void Hovedmenu();
+void main_menu();

@@ -882,12 +882,12 @@ TextWriter* open_temp(int own, const std::string& target, mode_t mode, const str
         register_signal_cleanup();
         // The file and its slot for the signal cleanup come into being together: a
         // terminating signal waits until the slot names the file.
-        sigset_t foer;
-        block_ending_signals(&foer);
+        sigset_t before;
+        block_ending_signals(&before);
         int fd = openat(own, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         err = errno;
         int slot = fd >= 0 ? temp_slot_take(own, temp) : -1;
-        restore_signal_mask(&foer);
+        restore_signal_mask(&before);
         if (fd < 0) {
             if (err == EEXIST) continue;
             break;

@@ -200,7 +200,7 @@ void cprint_num(long long n) {
     cprint(buf);
 }
 
-void DanVindue(const char* Linie1, const char* Linie24) {
+void draw_frame(const char* line1, const char* line24) {
     clrscr();
     _setcursortype(2);
     window(1, 1, 80, 2);
@@ -208,16 +208,16 @@ void DanVindue(const char* Linie1, const char* Linie24) {
     textbackground(0);
     clrscr();
     gotoxy(1, 1);
-    cprint(Linie1);
+    cprint(line1);
     window(1, 24, 80, 25);
     textcolor(15);
     textbackground(0);
     clrscr();
-    if (std::strlen(Linie24) > 78)
+    if (std::strlen(line24) > 78)
         gotoxy(1, 1);
     else
         gotoxy(1, 2);
-    cprint(Linie24);
+    cprint(line24);
     window(1, 3, 80, 23);
     textcolor(0);
     textbackground(15);
@@ -225,7 +225,7 @@ void DanVindue(const char* Linie1, const char* Linie24) {
     gotoxy(1, 1);
 }
 
-int laes() {
+int next_key() {
     int c = getch() & 0xFF;
     if (c != 0) return c;
     int s = getch() & 0xFF;
@@ -239,7 +239,7 @@ void keyboard_line(char* buf, int n) {
     const int max_chars = n - 1;
     int len = 0;
     for (;;) {
-        int k = laes();
+        int k = next_key();
         if (k == key::Enter) break;
         if (k == key::Backspace) {
             if (len > 0) {

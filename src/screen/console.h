@@ -1,6 +1,6 @@
 // The console: the DOS-style text operations every screen uses (window, gotoxy,
 // clrscr, colours, insline/delline, putch, getch, printing at the cursor), the
-// frame DanVindue, key reading laes and keyboard line input, all working on the
+// frame draw_frame, key reading next_key and keyboard line input, all working on the
 // model of screen/model.h. Coordinates are 1-based.
 #pragma once
 
@@ -26,9 +26,9 @@ void cprint(const char* text);
 void cprint_num(long long n);
 
 // The three-window frame: title bar, work area (left current), key bar.
-void DanVindue(const char* Linie1, const char* Linie24);
+void draw_frame(const char* line1, const char* line24);
 // One key press as one key code.
-int laes();
+int next_key();
 
 // Keyboard line input: reads a typed line from the keyboard, echoing at the cursor,
 // Backspace removing the last character, and stores it as fgets would with the

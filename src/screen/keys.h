@@ -1,4 +1,4 @@
-// Key codes as laes() returns them: a character's code page 865 code (1-255), or
+// Key codes as next_key() returns them: a character's code page 865 code (1-255), or
 // 1000 plus the PC keyboard's scan code for an extended key. Screens switch on
 // these names, never on bare numbers.
 #pragma once

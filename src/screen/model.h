@@ -43,7 +43,7 @@ void console_reset();
 // The source of keys and the place the model is shown.
 struct Backend {
     virtual ~Backend() = default;
-    // Waits for one key: its code as laes() would return it (1-255, or 1000 + scan).
+    // Waits for one key: its code as next_key() would return it (1-255, or 1000 + scan).
     virtual int read_key() = 0;
     // Brings the model to the screen (called before every wait for a key).
     virtual void present() = 0;

@@ -9,89 +9,89 @@
 
 namespace {
 
-constexpr int FeltKolonne = 21; // every label is 20 characters long
+constexpr int field_column = 21; // every label is 20 characters long
 
-int FeltRaekke(int OrdNr) {
-    return 5 + 2 * OrdNr;
+int field_row(int keyword_no) {
+    return 5 + 2 * keyword_no;
 }
 
 } // namespace
 
-void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
-                      const char* SogeOrd3, const char* PrfFilData) {
-    const char* LinieD1 = DK("SØGEKRITERIER - Indtast søgekriterier");
-    const char* LinieD24 =
+void display_criteria(const char* criterion0, const char* criterion1, const char* criterion2,
+                      const char* criterion3, const char* group_name) {
+    const char* line_d1 = DK("SØGEKRITERIER - Indtast søgekriterier");
+    const char* line_d24 =
         DK("F1=hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut Enter=Søg PilOp PilNed ");
-    const char* Ledetekst[AntSogeOrd] = {
+    const char* prompt[kCriteriaCount] = {
         DK("Baneforvaltning ==> "),
         DK("Søgeord 1       ==> "),
         DK("Søgeord 2       ==> "),
         DK("Søgeord 3       ==> "),
     };
-    const char* Felt[AntSogeOrd] = {SogeOrd0, SogeOrd1, SogeOrd2, SogeOrd3};
+    const char* Field[kCriteriaCount] = {criterion0, criterion1, criterion2, criterion3};
 
-    DanVindue(LinieD1, LinieD24);
+    draw_frame(line_d1, line_d24);
     cprint(DK("Søgning i skriftgruppe '"));
-    cprint(PrfFilData);
+    cprint(group_name);
     cprint("'");
-    for (int i = 0; i < AntSogeOrd; ++i) {
-        gotoxy(1, FeltRaekke(i));
-        cprint(Ledetekst[i]);
-        cprint(Felt[i]);
+    for (int i = 0; i < kCriteriaCount; ++i) {
+        gotoxy(1, field_row(i));
+        cprint(prompt[i]);
+        cprint(Field[i]);
     }
-    gotoxy(FeltKolonne, FeltRaekke(0));
+    gotoxy(field_column, field_row(0));
 }
 
-void DisplaySoegning(const CurrentGroup& Gruppe) {
-    const char* PrfFilNavn = Gruppe.file;
-    const char* PrfFilData = Gruppe.name;
-    static const char* const HelpFiler[] = {"help4", ""};
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
-    int OrdNr = 0;
-    TekstFelt Felt{SogeOrd[0], SogeOrdLaengde - 1, FeltKolonne, FeltRaekke(0)};
+void display_search(const CurrentGroup& group) {
+    const char* group_file = group.file;
+    const char* group_name = group.name;
+    static const char* const HelpFiles[] = {"help4", ""};
+    char criteria[kCriteriaCount][kCriterionSize] = {};
+    int keyword_no = 0;
+    TextField Field{criteria[0], kCriterionSize - 1, field_column, field_row(0)};
 
-    auto TilFelt = [&](int Nr) {
-        OrdNr = Nr;
-        Felt.Tekst = SogeOrd[OrdNr];
-        Felt.Raekke = FeltRaekke(OrdNr);
-        Felt.PosNr = 0;
-        gotoxy(FeltKolonne, Felt.Raekke);
+    auto to_field = [&](int number) {
+        keyword_no = number;
+        Field.text = criteria[keyword_no];
+        Field.row = field_row(keyword_no);
+        Field.pos_no = 0;
+        gotoxy(field_column, Field.row);
     };
-    auto Hjaelp = [&](FilListe Filer) {
-        DisplayHelp(Filer);
-        DisplaySoegeKrit(SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3], PrfFilData);
-        TilFelt(0);
+    auto help = [&](FileList files) {
+        display_help(files);
+        display_criteria(criteria[0], criteria[1], criteria[2], criteria[3], group_name);
+        to_field(0);
     };
 
-    DisplaySoegeKrit(SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3], PrfFilData);
+    display_criteria(criteria[0], criteria[1], criteria[2], criteria[3], group_name);
     for (;;) {
-        int x = laes();
-        if (RedigerFelt(Felt, x, GodkendtSogeTegn)) continue;
+        int x = next_key();
+        if (edit_field(Field, x, accepted_criterion_char)) continue;
         switch (x) {
         case key::Down:
         case key::Tab:
-            if (OrdNr < AntSogeOrd - 1) TilFelt(OrdNr + 1);
+            if (keyword_no < kCriteriaCount - 1) to_field(keyword_no + 1);
             break;
         case key::Up:
         case key::ShiftTab:
-            if (OrdNr > 0) TilFelt(OrdNr - 1);
+            if (keyword_no > 0) to_field(keyword_no - 1);
             break;
         case key::Enter:
-            if (OrdNr < AntSogeOrd - 1) {
-                TilFelt(OrdNr + 1);
-            } else if (!SogeOrd[0][0] && !SogeOrd[1][0] && !SogeOrd[2][0] && !SogeOrd[3][0]) {
-                TilFelt(0);
+            if (keyword_no < kCriteriaCount - 1) {
+                to_field(keyword_no + 1);
+            } else if (!criteria[0][0] && !criteria[1][0] && !criteria[2][0] && !criteria[3][0]) {
+                to_field(0);
             } else {
                 DataRec* DataPtr = nullptr;
-                SoegeTal Tal;
-                SoegeKoersel(PrfFilNavn, PrfFilData, SogeOrd, DataPtr, Tal);
-                DisplaySogeResult(DataPtr);
+                RunCounts totals;
+                run_screen_search(group_file, group_name, criteria, DataPtr, totals);
+                display_search_result(DataPtr);
                 return;
             }
             break;
-        case key::F1: Hjaelp(HelpFiler); break;
-        case key::F7: Hjaelp(HelpBaneForv); break;
-        case key::F8: Hjaelp(HelpSogeOrd); break;
+        case key::F1: help(HelpFiles); break;
+        case key::F7: help(HelpAdministrations); break;
+        case key::F8: help(HelpKeywords); break;
         case key::Esc:
         case key::F3: return;
         default: break;

@@ -16,22 +16,22 @@
 namespace {
 
 // The room the prompt's row leaves behind "Gem som ==> ".
-constexpr int UdFilMax = 38;
+constexpr int kSaveNameMax = 38;
 
 // Digits, letters, the colon and the backslash: a name can hold a drive and
 // folders, but no point.
-bool GodkendtNavneTegn(int x) {
+bool accepted_name_char(int x) {
     return (x >= '0' && x <= '9') || (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || x == ':' ||
-           x == SkilleTegn;
+           x == kSeparator;
 }
 
-bool ErBogstav(char c) {
+bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 } // namespace
 
-void HentUdFilNavn(char* UdFil) {
+void ask_save_name(char* save_name) {
     window(10, 10, 60, 10);
     gotoxy(1, 1);
     textcolor(15);
@@ -39,77 +39,77 @@ void HentUdFilNavn(char* UdFil) {
     clrscr();
     gotoxy(1, 1);
     cprint("Gem som ==> ");
-    TekstFelt Felt{UdFil, UdFilMax, 13, 1};
+    TextField Field{save_name, kSaveNameMax, 13, 1};
     for (;;) {
-        int x = laes();
-        if (RedigerFelt(Felt, x, GodkendtNavneTegn)) continue;
+        int x = next_key();
+        if (edit_field(Field, x, accepted_name_char)) continue;
         if (x == key::Enter) return;
         if (x == key::Esc) {
-            UdFil[0] = 0;
+            save_name[0] = 0;
             return;
         }
     }
 }
 
-void UdFilTilSti(const char* UdFil, char* Sti) {
-    const char* p = UdFil;
-    if (ErBogstav(p[0]) && p[1] == ':') p += 2;
-    while (*p == SkilleTegn)
+void save_name_to_path(const char* save_name, char* Path) {
+    const char* p = save_name;
+    if (is_letter(p[0]) && p[1] == ':') p += 2;
+    while (*p == kSeparator)
         ++p;
-    char* s = Sti;
-    for (; *p && s < Sti + kSaveNameBuffer - 1; ++p)
-        *s++ = *p == SkilleTegn ? '/' : *p;
+    char* s = Path;
+    for (; *p && s < Path + kSaveNameBuffer - 1; ++p)
+        *s++ = *p == kSeparator ? '/' : *p;
     *s = 0;
 }
 
-int GemSogeResult(DataRec* DataPtr, const char* Sti) {
-    const char* Skraa = std::strrchr(Sti, '/');
+int save_search_result(DataRec* DataPtr, const char* Path) {
+    const char* slash = std::strrchr(Path, '/');
     // The list files open names in the index folder only: a name in a folder is
     // saved through that folder's handle.
-    if (!Skraa || Skraa[1] == 0) return SaveData(DataPtr, Sti, " ");
-    std::string MappeSti(Sti, static_cast<std::size_t>(Skraa - Sti));
-    int Mappe = open_folder(MappeSti.c_str());
-    if (Mappe < 0) return SaveData(DataPtr, Sti, " "); // refused, with the message and the name
-    int r = SaveDataI(Mappe, DataPtr, Skraa + 1, " ");
-    close_folder(Mappe);
+    if (!slash || slash[1] == 0) return SaveData(DataPtr, Path, " ");
+    std::string folder_path(Path, static_cast<std::size_t>(slash - Path));
+    int folder = open_folder(folder_path.c_str());
+    if (folder < 0) return SaveData(DataPtr, Path, " "); // refused, with the message and the name
+    int r = SaveDataI(folder, DataPtr, slash + 1, " ");
+    close_folder(folder);
     return r;
 }
 
-void DisplaySogeResult(DataRec* DataPtr) {
-    static const char* const HelpFiler[] = {"help5", ""};
-    const char* LinieF1 = DK("SØGE-RESULTAT");
-    const char* LinieF24 = DK("PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
+void display_search_result(DataRec* DataPtr) {
+    static const char* const HelpFiles[] = {"help5", ""};
+    const char* line_f1 = DK("SØGE-RESULTAT");
+    const char* line_f24 = DK("PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
                               "F7=BaneForv F8=Søgeord Esc=Afslut");
-    DataRec* CsrLinPtr = nullptr;
-    int LinNr = 1;
-    auto Hjaelp = [&](FilListe Filer) {
-        DisplayHelp(Filer);
-        VisListe(LinieF1, LinieF24, DataPtr, CsrLinPtr, LinNr);
+    DataRec* cursor_ptr = nullptr;
+    int window_row = 1;
+    auto help = [&](FileList files) {
+        display_help(files);
+        show_list(line_f1, line_f24, DataPtr, cursor_ptr, window_row);
     };
 
-    VisListe(LinieF1, LinieF24, DataPtr, CsrLinPtr, LinNr);
+    show_list(line_f1, line_f24, DataPtr, cursor_ptr, window_row);
     for (;;) {
-        int Tast = laes();
-        if (FlytMarkoer(Tast, CsrLinPtr, LinNr)) continue;
-        switch (Tast) {
-        case key::Del: DelLine(CsrLinPtr, LinNr); break;
-        case key::F1: Hjaelp(HelpFiler); break;
-        case key::F7: Hjaelp(HelpBaneForv); break;
-        case key::F8: Hjaelp(HelpSogeOrd); break;
+        int key_code = next_key();
+        if (move_cursor(key_code, cursor_ptr, window_row)) continue;
+        switch (key_code) {
+        case key::Del: DelLine(cursor_ptr, window_row); break;
+        case key::F1: help(HelpFiles); break;
+        case key::F7: help(HelpAdministrations); break;
+        case key::F8: help(HelpKeywords); break;
         case key::F3: {
-            char UdFil[kSaveNameBuffer] = {};
-            HentUdFilNavn(UdFil);
-            char Sti[kSaveNameBuffer];
-            UdFilTilSti(UdFil, Sti);
-            if (Sti[0]) GemSogeResult(DataPtr, Sti);
-            SletData(DataPtr);
+            char save_name[kSaveNameBuffer] = {};
+            ask_save_name(save_name);
+            char Path[kSaveNameBuffer];
+            save_name_to_path(save_name, Path);
+            if (Path[0]) save_search_result(DataPtr, Path);
+            free_list(DataPtr);
             return;
         }
         case key::F4:
             SaveData(DataPtr, "LPT1", " ");
-            SletData(DataPtr);
+            free_list(DataPtr);
             return;
-        case key::Esc: SletData(DataPtr); return;
+        case key::Esc: free_list(DataPtr); return;
         default: break;
         }
     }

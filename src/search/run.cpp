@@ -10,12 +10,12 @@
 #include "search/search.h"
 #include "ui/notices.h"
 
-void VisFremdrift(const SoegeTal& Tal) {
+void show_progress(const RunCounts& totals) {
     gotoxy(1, 2);
     cprint(DK("  Læst "));
-    cprint_num(Tal.AntLinierLast);
+    cprint_num(totals.lines_read);
     cprint(" Linier - ");
-    cprint_num(Tal.AntHits);
+    cprint_num(totals.hit_count);
     cprint(" hits");
     console_tick();
 }
@@ -26,44 +26,44 @@ class ProgressWindow : public SearchListener {
   public:
     bool wants_lines() const override { return false; }
     void on_progress(const SearchCounts& counts) override {
-        now_ = SoegeTal{counts.lines_read, counts.hits};
+        now_ = RunCounts{counts.lines_read, counts.hits};
     }
     void on_idle() override {
         if (console_due()) draw();
     }
     void on_out_of_memory() override {
         draw();
-        MemoryMgl();
+        out_of_memory_notice();
     }
     // The progress line as the run counts it now, unless it shows that already.
     void draw() {
-        if (now_.AntLinierLast == shown_.AntLinierLast && now_.AntHits == shown_.AntHits) return;
+        if (now_.lines_read == shown_.lines_read && now_.hit_count == shown_.hit_count) return;
         shown_ = now_;
-        VisFremdrift(shown_);
+        show_progress(shown_);
     }
 
   private:
-    SoegeTal now_{-1, -1};
-    SoegeTal shown_{-1, -1};
+    RunCounts now_{-1, -1};
+    RunCounts shown_{-1, -1};
 };
 
 } // namespace
 
-int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
-                 DataRec*& DataPtr, SoegeTal& Tal) {
+int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
+                      DataRec*& DataPtr, RunCounts& totals) {
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);
     clrscr();
 
     SearchRequest request;
-    request.source = PublicationSource{PublicationSource::Kind::Group, PrfFilNavn};
-    request.group_name = PrfFilData;
-    request.criteria = SogeOrd;
+    request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
+    request.group_name = group_name;
+    request.criteria = criteria;
     ProgressWindow window;
     SearchCounts counts;
     const SearchOutcome outcome = run_search(request, window, DataPtr, counts);
     window.draw();
-    Tal = SoegeTal{counts.lines_read, counts.hits};
+    totals = RunCounts{counts.lines_read, counts.hits};
     return outcome == SearchOutcome::OutOfMemory ? 1 : 0;
 }

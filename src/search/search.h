@@ -8,19 +8,19 @@
 
 // The criteria form for the current group, then, on Enter on the last field, the
 // search run and the result viewer.
-void DisplaySoegning(const CurrentGroup& Gruppe);
+void display_search(const CurrentGroup& group);
 // Draws the whole form with the fields' contents; the cursor is left at the start
 // of the first field.
-void DisplaySoegeKrit(const char* SogeOrd0, const char* SogeOrd1, const char* SogeOrd2,
-                      const char* SogeOrd3, const char* PrfFilData);
+void display_criteria(const char* criterion0, const char* criterion1, const char* criterion2,
+                      const char* criterion3, const char* group_name);
 
 // The counts of one search run: lines read from data files, and hits.
-struct SoegeTal {
-    long long AntLinierLast = 0;
-    long long AntHits = 0;
+struct RunCounts {
+    long long lines_read = 0;
+    long long hit_count = 0;
 };
 
-// The search run on the screen (run_search over the group file PrfFilNavn, with
+// The search run on the screen (run_search over the group file group_file, with
 // the progress window and the out-of-memory notice): opens the progress window,
 // appends the criteria header, reads the selected data files and appends a
 // publication header and the hit lines of every publication with hits, then
@@ -28,26 +28,26 @@ struct SoegeTal {
 // read everything and appended the totals (a group file that cannot be opened
 // is named in the list), 1 when it stopped at a hit line for lack of memory (no
 // totals). No file is left open either way.
-int SoegeKoersel(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
-                 DataRec*& DataPtr, SoegeTal& Tal);
+int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
+                 DataRec*& DataPtr, RunCounts& totals);
 
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".
-void VisFremdrift(const SoegeTal& Tal);
+void show_progress(const RunCounts& totals);
 
 // The result viewer; it owns the list from the call on and frees it.
-void DisplaySogeResult(DataRec* DataPtr);
+void display_search_result(DataRec* DataPtr);
 // The save prompt's buffers: the name typed (at most 38 characters) and its path.
 inline constexpr int kSaveNameBuffer = kLineBuffer;
 
-// The save-as prompt: UdFil (kSaveNameBuffer bytes, empty on entry) receives the
+// The save-as prompt: save_name (kSaveNameBuffer bytes, empty on entry) receives the
 // typed name, at most 38 characters, or stays empty after Esc.
-void HentUdFilNavn(char* UdFil);
-// The name typed in the save-as prompt as a path in the index folder (Sti holds
+void ask_save_name(char* save_name);
+// The name typed in the save-as prompt as a path in the index folder (Path holds
 // kSaveNameBuffer bytes): a leading drive letter with its colon and any leading backslashes
 // are dropped, every further backslash separates folders. Empty when nothing is
 // left.
-void UdFilTilSti(const char* UdFil, char* Sti);
-// Saves the list under a path from UdFilTilSti, the file's folder taken from the
+void save_name_to_path(const char* save_name, char* Path);
+// Saves the list under a path from save_name_to_path, the file's folder taken from the
 // index folder; failures are reported as SaveData reports them. 0 when saved.
-int GemSogeResult(DataRec* DataPtr, const char* Sti);
+int save_search_result(DataRec* DataPtr, const char* Path);

@@ -1,6 +1,6 @@
 // The list window: the work area's 21 rows showing a line list from a top node,
-// with the cursor node shown on row LinNr. The operations change only the nodes'
-// cursor and LinNr they are handed, and what is on the screen; they never read
+// with the cursor node shown on row window_row. The operations change only the nodes'
+// cursor and window_row they are handed, and what is on the screen; they never read
 // the screen back. A line move prints at most one line; page moves and removals
 // repaint the window from the cursor's own position.
 #include "ui/listwindow.h"
@@ -14,124 +14,124 @@
 
 namespace {
 
-constexpr int kVinduesLinier = 21; // rows of the work area
-constexpr int kSideSpring = 20;    // nodes per page step: one line overlaps
-constexpr int kLinieBredde = 80;   // characters a row holds
+constexpr int kWindowLines = 21; // rows of the work area
+constexpr int kPageStep = 20;    // nodes per page step: one line overlaps
+constexpr int kLineWidth = 80;   // characters a row holds
 
 // Prints a node's text at the cursor, at most one row of it, so that a longer
-// text (a chain not built by AddTilListe) can never run into the key bar.
-void VisLinie(const DataRec* p) {
-    char Linie[kLinieBredde + 1];
-    std::size_t n = strnlen(p->Data, kLinieBredde);
-    std::memcpy(Linie, p->Data, n);
-    Linie[n] = 0;
-    cprint(Linie);
+// text (a chain not built by add_to_list) can never run into the key bar.
+void show_line(const DataRec* p) {
+    char line[kLineWidth + 1];
+    std::size_t n = strnlen(p->Data, kLineWidth);
+    std::memcpy(line, p->Data, n);
+    line[n] = 0;
+    cprint(line);
 }
 
 // The node's neighbours point back at it: the window walks the list both ways.
-[[maybe_unused]] bool Forbundet(const DataRec* p) {
+[[maybe_unused]] bool connected(const DataRec* p) {
     return (p->Prev == nullptr || p->Prev->Next == p) && (p->Next == nullptr || p->Next->Prev == p);
 }
 
 } // namespace
 
-void OpfriskVindue(DataRec* VinDataPtr, int LinNr) {
+void refresh_window(DataRec* window_data_ptr, int window_row) {
     clrscr();
-    DataRec* p = VinDataPtr;
-    for (int Row = 1; Row <= kVinduesLinier && p != nullptr; ++Row, p = p->Next) {
+    DataRec* p = window_data_ptr;
+    for (int Row = 1; Row <= kWindowLines && p != nullptr; ++Row, p = p->Next) {
         gotoxy(1, Row);
-        VisLinie(p);
+        show_line(p);
     }
-    gotoxy(1, LinNr);
+    gotoxy(1, window_row);
 }
 
-void OpfriskOmMarkoer(DataRec* CsrLinPtr, int LinNr) {
-    DataRec* TopPtr = CsrLinPtr;
-    for (int i = 1; i < LinNr && TopPtr->Prev != nullptr; ++i)
+void refresh_around_cursor(DataRec* cursor_ptr, int window_row) {
+    DataRec* TopPtr = cursor_ptr;
+    for (int i = 1; i < window_row && TopPtr->Prev != nullptr; ++i)
         TopPtr = TopPtr->Prev;
-    OpfriskVindue(TopPtr, LinNr);
+    refresh_window(TopPtr, window_row);
 }
 
-void PilNed(DataRec*& CsrLinPtr, int& LinNr) {
-    if (CsrLinPtr == nullptr || CsrLinPtr->Next == nullptr) return;
-    CsrLinPtr = CsrLinPtr->Next;
-    assert(Forbundet(CsrLinPtr));
-    if (LinNr < kVinduesLinier) {
-        ++LinNr;
+void arrow_down(DataRec*& cursor_ptr, int& window_row) {
+    if (cursor_ptr == nullptr || cursor_ptr->Next == nullptr) return;
+    cursor_ptr = cursor_ptr->Next;
+    assert(connected(cursor_ptr));
+    if (window_row < kWindowLines) {
+        ++window_row;
     } else {
         gotoxy(1, 1);
         delline();
-        gotoxy(1, kVinduesLinier);
-        VisLinie(CsrLinPtr);
+        gotoxy(1, kWindowLines);
+        show_line(cursor_ptr);
     }
-    gotoxy(1, LinNr);
+    gotoxy(1, window_row);
 }
 
-void PilOp(DataRec*& CsrLinPtr, int& LinNr) {
-    if (CsrLinPtr == nullptr || CsrLinPtr->Prev == nullptr) return;
-    CsrLinPtr = CsrLinPtr->Prev;
-    assert(Forbundet(CsrLinPtr));
-    if (LinNr > 1) {
-        --LinNr;
+void arrow_up(DataRec*& cursor_ptr, int& window_row) {
+    if (cursor_ptr == nullptr || cursor_ptr->Prev == nullptr) return;
+    cursor_ptr = cursor_ptr->Prev;
+    assert(connected(cursor_ptr));
+    if (window_row > 1) {
+        --window_row;
     } else {
         gotoxy(1, 1);
         insline();
-        VisLinie(CsrLinPtr);
+        show_line(cursor_ptr);
     }
-    gotoxy(1, LinNr);
+    gotoxy(1, window_row);
 }
 
-void PgDn(DataRec*& CsrLinPtr, int& LinNr) {
-    if (CsrLinPtr == nullptr) return;
-    if (LinNr == 1)
-        for (int i = 0; i < kSideSpring && CsrLinPtr->Next != nullptr; ++i)
-            CsrLinPtr = CsrLinPtr->Next;
-    LinNr = 1;
-    OpfriskVindue(CsrLinPtr, 1);
+void PgDn(DataRec*& cursor_ptr, int& window_row) {
+    if (cursor_ptr == nullptr) return;
+    if (window_row == 1)
+        for (int i = 0; i < kPageStep && cursor_ptr->Next != nullptr; ++i)
+            cursor_ptr = cursor_ptr->Next;
+    window_row = 1;
+    refresh_window(cursor_ptr, 1);
 }
 
-void PgUp(DataRec*& CsrLinPtr, int& LinNr) {
-    if (CsrLinPtr == nullptr) return;
-    for (int i = 0; i < kSideSpring && CsrLinPtr->Prev != nullptr; ++i)
-        CsrLinPtr = CsrLinPtr->Prev;
-    OpfriskVindue(CsrLinPtr, 1);
-    LinNr = 1;
+void PgUp(DataRec*& cursor_ptr, int& window_row) {
+    if (cursor_ptr == nullptr) return;
+    for (int i = 0; i < kPageStep && cursor_ptr->Prev != nullptr; ++i)
+        cursor_ptr = cursor_ptr->Prev;
+    refresh_window(cursor_ptr, 1);
+    window_row = 1;
 }
 
-int DelLine(DataRec*& CsrLinPtr, int& LinNr) {
+int DelLine(DataRec*& cursor_ptr, int& window_row) {
     // The list's first node is never removed: the holder's head stays valid.
-    if (CsrLinPtr == nullptr || CsrLinPtr->Prev == nullptr) return 1;
-    DataRec* Slettet = CsrLinPtr;
-    assert(Forbundet(Slettet));
-    DataRec* Forrige = Slettet->Prev;
-    DataRec* Naeste = Slettet->Next;
-    Forrige->Next = Naeste;
-    if (Naeste != nullptr) {
-        Naeste->Prev = Forrige;
-        CsrLinPtr = Naeste;
+    if (cursor_ptr == nullptr || cursor_ptr->Prev == nullptr) return 1;
+    DataRec* deleted = cursor_ptr;
+    assert(connected(deleted));
+    DataRec* previous = deleted->Prev;
+    DataRec* next = deleted->Next;
+    previous->Next = next;
+    if (next != nullptr) {
+        next->Prev = previous;
+        cursor_ptr = next;
     } else {
-        CsrLinPtr = Forrige;
-        if (--LinNr < 1) LinNr = 1;
+        cursor_ptr = previous;
+        if (--window_row < 1) window_row = 1;
     }
-    FriDataRec(Slettet);
-    OpfriskOmMarkoer(CsrLinPtr, LinNr);
+    free_data_rec(deleted);
+    refresh_around_cursor(cursor_ptr, window_row);
     return 0;
 }
 
-void VisListe(const char* Linie1, const char* Linie24, DataRec* DataPtr, DataRec*& CsrLinPtr,
-              int& LinNr) {
-    DanVindue(Linie1, Linie24);
-    OpfriskVindue(DataPtr, 1);
-    CsrLinPtr = DataPtr;
-    LinNr = 1;
+void show_list(const char* line1, const char* line24, DataRec* DataPtr, DataRec*& cursor_ptr,
+               int& window_row) {
+    draw_frame(line1, line24);
+    refresh_window(DataPtr, 1);
+    cursor_ptr = DataPtr;
+    window_row = 1;
 }
 
-bool FlytMarkoer(int Tast, DataRec*& CsrLinPtr, int& LinNr) {
-    switch (Tast) {
-    case key::Up: PilOp(CsrLinPtr, LinNr); return true;
-    case key::Down: PilNed(CsrLinPtr, LinNr); return true;
-    case key::PgUp: PgUp(CsrLinPtr, LinNr); return true;
-    case key::PgDn: PgDn(CsrLinPtr, LinNr); return true;
+bool move_cursor(int key_code, DataRec*& cursor_ptr, int& window_row) {
+    switch (key_code) {
+    case key::Up: arrow_up(cursor_ptr, window_row); return true;
+    case key::Down: arrow_down(cursor_ptr, window_row); return true;
+    case key::PgUp: PgUp(cursor_ptr, window_row); return true;
+    case key::PgDn: PgDn(cursor_ptr, window_row); return true;
     default: return false;
     }
 }

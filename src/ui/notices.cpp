@@ -21,62 +21,62 @@ bool only_blanks(const char* s) {
 
 // The save's failure message at the cursor, then typed lines until one holds
 // more than blanks: the file could not be opened, or not saved, and why.
-void SaveFejl(const char* UdFil, SaveOutcome outcome) {
+void save_failed(const char* save_name, SaveOutcome outcome) {
     const std::string reason = cp865::from_utf8(save_failure_reason(last_save_failure()));
     // A code page literal holds no control characters: the newline stands apart.
     cprint(outcome == SaveOutcome::NotOpened ? DK("Filen kan ikke åbnes")
                                              : DK("Filen kan ikke gemmes"));
     if (!reason.empty()) cprint((": " + reason).c_str());
     cprint("\n  Tryk en tast+Enter  ");
-    cprint(UdFil);
-    char svar[kAnswer];
+    cprint(save_name);
+    char answer[kAnswer];
     do {
-        keyboard_line(svar, kAnswer);
-    } while (only_blanks(svar));
+        keyboard_line(answer, kAnswer);
+    } while (only_blanks(answer));
 }
 
-int told(SaveOutcome outcome, const char* UdFil) {
+int told(SaveOutcome outcome, const char* save_name) {
     if (outcome == SaveOutcome::Saved) return 0;
-    SaveFejl(UdFil, outcome);
+    save_failed(save_name, outcome);
     return 1;
 }
 
 } // namespace
 
-int AddTilListe(char* Data, const char* FilNavn, DataRec*& DataPtr, DataRec*& AktuelRecPtr) {
-    if (append_line(Data, FilNavn, DataPtr, AktuelRecPtr) == AppendOutcome::Appended) return 0;
-    MemoryMgl();
+int add_to_list(char* Data, const char* FileName, DataRec*& DataPtr, DataRec*& current_rec_ptr) {
+    if (append_line(Data, FileName, DataPtr, current_rec_ptr) == AppendOutcome::Appended) return 0;
+    out_of_memory_notice();
     return 1;
 }
 
-int IndlasData(DataRec*& DataPtr, FilListe IndFiler) {
-    return load_list_files(DataPtr, IndFiler, MemoryMgl) == LoadOutcome::Loaded ? 0 : 1;
+int load_lists_with_notice(DataRec*& DataPtr, FileList in_files) {
+    return load_list_files(DataPtr, in_files, out_of_memory_notice) == LoadOutcome::Loaded ? 0 : 1;
 }
 
-int SaveData(DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
-    return told(write_list(text_create(UdFil), DataPtr, Delimiter), UdFil);
+int SaveData(DataRec* DataPtr, const char* save_name, const char* Delimiter) {
+    return told(write_list(text_create(save_name), DataPtr, Delimiter), save_name);
 }
 
-int SaveDataI(int Mappe, DataRec* DataPtr, const char* UdFil, const char* Delimiter) {
-    return told(write_list(text_create_in(Mappe, UdFil), DataPtr, Delimiter), UdFil);
+int SaveDataI(int folder, DataRec* DataPtr, const char* save_name, const char* Delimiter) {
+    return told(write_list(text_create_in(folder, save_name), DataPtr, Delimiter), save_name);
 }
 
-void VisMeddelelse(const char* Linie2) {
+void show_notice(const char* line2) {
     window(5, 10, 75, 13);
     gotoxy(1, 1);
     textcolor(15);
     textbackground(0);
     clrscr();
     gotoxy(1, 2);
-    cprint(Linie2);
+    cprint(line2);
     gotoxy(1, 3);
     cprint(DK("  Tryk på en tast for at fortsætte"));
     int c = getch();
     // Of an extended key only its leading zero is read; it shows as a blank.
-    char tegn[2] = {c == 0 ? ' ' : static_cast<char>(c), 0};
-    cprint(tegn);
+    char character[2] = {c == 0 ? ' ' : static_cast<char>(c), 0};
+    cprint(character);
 }
 
-void MemoryMgl() {
-    VisMeddelelse(DK("  Søgning afbrudt - Ikke mere memory til søgeresultatet!"));
+void out_of_memory_notice() {
+    show_notice(DK("  Søgning afbrudt - Ikke mere memory til søgeresultatet!"));
 }

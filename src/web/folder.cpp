@@ -15,7 +15,7 @@ std::vector<GroupChoice> list_groups() {
     std::vector<GroupChoice> groups;
     for (const std::string& file : dir_search("*.PRF")) {
         char name[kLineBuffer];
-        LaesGruppeNavn(file.c_str(), name);
+        read_group_name_into(file.c_str(), name);
         groups.push_back({file, name});
     }
     return groups;
@@ -44,7 +44,7 @@ std::vector<std::string> suggestions(const std::vector<std::string>& lines,
     std::vector<std::string> words;
     for (const std::string& line : lines) {
         std::size_t end = 0;
-        while (end < line.size() && GodkendtSogeTegn(static_cast<unsigned char>(line[end])))
+        while (end < line.size() && accepted_criterion_char(static_cast<unsigned char>(line[end])))
             ++end;
         if (end == 0 || end > 49) continue;
         const bool alone = end == line.size();

@@ -165,7 +165,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
         request.source.kind = PublicationSource::Kind::Group;
         if (!find_group(query.group, request.source.group_file, message))
             return form_reply(404, form, query, message);
-        LaesGruppeNavn(request.source.group_file.c_str(), group_name);
+        read_group_name_into(request.source.group_file.c_str(), group_name);
     }
     request.group_name = group_name;
     request.criteria = criteria;
@@ -192,7 +192,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
 
     Reply r;
     if (outcome == SearchOutcome::GroupUnreadable) {
-        SletData(list);
+        free_list(list);
         return form_reply(500, form, query,
                           cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
     }
@@ -211,14 +211,14 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
             for (const DataRec* p = list; p != nullptr; p = p->Next)
                 append_list_line(r.body, *p, ListForm::Text);
         }
-        SletData(list);
+        free_list(list);
         r.headers.emplace_back(
             "Content-Disposition",
             "attachment; filename=\"" +
                 download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
         return r;
     }
-    SletData(list);
+    free_list(list);
 
     std::string& out = r.body;
     begin_page(out, "Søgeresultat");

@@ -59,7 +59,7 @@ TEST(Query, ACriterionAsTheFormWouldHoldIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        char field[SogeOrdLaengde] = {};
+        char field[kCriterionSize] = {};
         std::string message;
         ASSERT_EQ(take_criterion(c.index, c.given, field, message), c.taken);
         EXPECT_EQ(c.taken ? std::string(field) : message, c.field_or_message);

@@ -17,54 +17,54 @@ using testsupport::ScanOutcome;
 
 namespace {
 
-ScanOutcome Scan(bool kortlaeg, const std::vector<std::string>& navne, const char* const k[4],
+ScanOutcome Scan(bool mapped, const std::vector<std::string>& names, const char* const k[4],
                  int stop) {
-    ScanKoersel K;
-    K.Bytes.map = kortlaeg;
+    ScanRun K;
+    K.Bytes.map = mapped;
     ScanStart(K, k);
     RecordingHooks H;
     H.stop_at = stop;
     ScanOutcome o;
-    for (const std::string& n : navne) {
-        o.result = ScanDataFil(K, n.c_str(), o.lines, o.hits, H);
-        if (o.result == ScanStoppet) break;
+    for (const std::string& n : names) {
+        o.result = scan_data_file(K, n.c_str(), o.lines, o.hits, H);
+        if (o.result == kScanStopped) break;
     }
     o.hit_lines = H.hits;
-    o.shown_lines = H.vist_linier;
-    o.shown_hits = H.vist_hits;
+    o.shown_lines = H.printed_line_count;
+    o.shown_hits = H.printed_hit_count;
     return o;
 }
 
-ScanOutcome Reference(const std::vector<std::string>& navne, const char* const k[4], int stop) {
+ScanOutcome Reference(const std::vector<std::string>& names, const char* const k[4], int stop) {
     RecordingHooks H;
     H.stop_at = stop;
     ScanOutcome o;
-    for (const std::string& n : navne) {
+    for (const std::string& n : names) {
         o.result = testsupport::reference_scan(n.c_str(), k, o.lines, o.hits, H);
-        if (o.result == ScanStoppet) break;
+        if (o.result == kScanStopped) break;
     }
     o.hit_lines = H.hits;
-    o.shown_lines = H.vist_linier;
-    o.shown_hits = H.vist_hits;
+    o.shown_lines = H.printed_line_count;
+    o.shown_hits = H.printed_hit_count;
     return o;
 }
 
 // Index lines, most of them short and clean, with now and then a stray CR, a
 // zero, a 0x1A (rarely: it ends the file), a line far longer than a piece, and a
 // line without its newline at the very end.
-std::string Korpus(unsigned seed, std::size_t bytes) {
+std::string corpus(unsigned seed, std::size_t bytes) {
     std::mt19937 rng(seed);
-    static const char* const Baner[] = {"DSB", "SJ", "DSB/SJ", "NSB", "D\rSB"};
-    static const std::string Ord[] = {"remise", "drejeskive", "lokomotiv",
-                                      std::string("re\0mise", 7), "f\x91rge"};
+    static const char* const railways[] = {"DSB", "SJ", "DSB/SJ", "NSB", "D\rSB"};
+    static const std::string keyword[] = {"remise", "drejeskive", "lokomotiv",
+                                          std::string("re\0mise", 7), "f\x91rge"};
     std::string s = "Skrift\r\n";
     while (s.size() < bytes) {
         const unsigned r = rng() % 1000;
         s += std::to_string(rng() % 400);
         s += '\\';
-        s += Baner[rng() % 5];
+        s += railways[rng() % 5];
         s += '\\';
-        s += Ord[rng() % 5];
+        s += keyword[rng() % 5];
         if (r < 8) s += std::string(100 + rng() % 400, 'x');
         if (r == 9) s += "\x1a";
         s += '\\';
@@ -78,24 +78,24 @@ TEST(ScannerPaths, MappedAndReadFilesGiveTheLineByLineReading) {
     testsupport::TempDir dir;
     ASSERT_TRUE(dir.ok());
     // Sizes around the block of 256 KiB and past it, and a small file.
-    const std::vector<std::size_t> Stoerrelser = {300, 256 * 1024 - 40, 256 * 1024 + 7, 700000};
-    std::vector<std::string> navne;
-    for (std::size_t i = 0; i < Stoerrelser.size(); ++i) {
-        navne.push_back(std::string(1, static_cast<char>('A' + i)) + ".DTA");
-        ASSERT_TRUE(testsupport::write_bytes(navne.back(),
-                                             Korpus(static_cast<unsigned>(i + 1), Stoerrelser[i])));
+    const std::vector<std::size_t> sizes = {300, 256 * 1024 - 40, 256 * 1024 + 7, 700000};
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        names.push_back(std::string(1, static_cast<char>('A' + i)) + ".DTA");
+        ASSERT_TRUE(
+            testsupport::write_bytes(names.back(), corpus(static_cast<unsigned>(i + 1), sizes[i])));
     }
-    const char* const Kriterier[][4] = {{"DSB", "", "", ""},
-                                        {"", "remise", "", ""},
-                                        {"DSB", "drejeskive", "", ""},
-                                        {"", "", "", ""}};
-    for (const auto& k : Kriterier)
+    const char* const criterion_ptrs[][4] = {{"DSB", "", "", ""},
+                                             {"", "remise", "", ""},
+                                             {"DSB", "drejeskive", "", ""},
+                                             {"", "", "", ""}};
+    for (const auto& k : criterion_ptrs)
         for (int stop : {0, 1, 500}) {
-            const ScanOutcome ref = Reference(navne, k, stop);
-            EXPECT_EQ(Scan(true, navne, k, stop), ref)
+            const ScanOutcome ref = Reference(names, k, stop);
+            EXPECT_EQ(Scan(true, names, k, stop), ref)
                 << "mapped, '" << k[0] << "' '" << k[1] << "', stop " << stop << "\n"
                 << testsupport::describe(ref);
-            EXPECT_EQ(Scan(false, navne, k, stop), ref)
+            EXPECT_EQ(Scan(false, names, k, stop), ref)
                 << "read, '" << k[0] << "' '" << k[1] << "', stop " << stop << "\n"
                 << testsupport::describe(ref);
         }

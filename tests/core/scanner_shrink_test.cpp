@@ -12,16 +12,16 @@
 namespace {
 
 // Truncates the file at the first hit, so that the rest of the mapping is gone.
-struct KortAfHooks : ScanHooks {
-    const char* navn;
+struct ShortHooks : ScanHooks {
+    const char* name_text;
     long long hits = 0;
     bool Hit(char*, std::size_t) override {
         if (hits++ == 0) {
-            EXPECT_EQ(truncate(navn, 0), 0);
+            EXPECT_EQ(truncate(name_text, 0), 0);
         }
         return true;
     }
-    void Fremdrift(long long, long long) override {}
+    void report_progress(long long, long long) override {}
 };
 
 TEST(ScannerShrink, AFileShortenedDuringTheSearchEndsThereAndTheRunGoesOn) {
@@ -35,15 +35,15 @@ TEST(ScannerShrink, AFileShortenedDuringTheSearchEndsThereAndTheRunGoesOn) {
     ASSERT_TRUE(testsupport::write_bytes("B.DTA", "Skrift\r\n4\\DSB\\remise\\1903\r\n"));
 
     const char* const k[4] = {"DSB", "", "", ""};
-    ScanKoersel K;
+    ScanRun K;
     ScanStart(K, k);
-    KortAfHooks H;
-    H.navn = "A.DTA";
+    ShortHooks H;
+    H.name_text = "A.DTA";
     long long lines = 0, hits = 0;
-    EXPECT_EQ(ScanDataFil(K, "A.DTA", lines, hits, H), ScanLaest);
+    EXPECT_EQ(scan_data_file(K, "A.DTA", lines, hits, H), kScanRead);
     EXPECT_EQ(hits, 1);       // the hit at the end of the file was cut away with it
     EXPECT_LT(lines, 100000); // far from the file's 270,000 lines: it ended at the cut
-    EXPECT_EQ(ScanDataFil(K, "B.DTA", lines, hits, H), ScanLaest);
+    EXPECT_EQ(scan_data_file(K, "B.DTA", lines, hits, H), kScanRead);
     EXPECT_EQ(hits, 2);
 }
 

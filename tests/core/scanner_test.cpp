@@ -25,10 +25,10 @@ using testsupport::write_bytes;
 
 namespace {
 
-using Kriterier = std::vector<std::string>;
+using criterion_ptrs = std::vector<std::string>;
 
 // The criteria every file below is searched with.
-const std::vector<Kriterier> kKriterier = {
+const std::vector<criterion_ptrs> kCriteria = {
     {"DSB", "", "", ""},
     {"", "remise", "", ""},
     {"DSB", "drejeskive", "", ""},
@@ -45,15 +45,15 @@ const std::vector<Kriterier> kKriterier = {
 
 // Both scans over the same files, for every criteria set and for a stop at the
 // first, second and fifth hit line.
-void ExpectSame(const std::vector<std::string>& navne, const std::string& hvad) {
-    for (const Kriterier& k : kKriterier)
+void ExpectSame(const std::vector<std::string>& names, const std::string& what) {
+    for (const criterion_ptrs& k : kCriteria)
         for (int stop : {0, 1, 2, 5}) {
-            ScanOutcome ref = scan_files(false, navne, k, stop);
-            ScanOutcome hurtig = scan_files(true, navne, k, stop);
-            EXPECT_EQ(hurtig, ref)
-                << hvad << ", criteria '" << k[0] << "' '" << k[1] << "' '" << k[2] << "' '" << k[3]
+            ScanOutcome ref = scan_files(false, names, k, stop);
+            ScanOutcome fast = scan_files(true, names, k, stop);
+            EXPECT_EQ(fast, ref)
+                << what << ", criteria '" << k[0] << "' '" << k[1] << "' '" << k[2] << "' '" << k[3]
                 << "', stop " << stop << "\nreference: " << describe(ref)
-                << "fast: " << describe(hurtig);
+                << "fast: " << describe(fast);
         }
 }
 
@@ -62,20 +62,20 @@ template <std::size_t N> std::string B(const char (&s)[N]) {
     return std::string(s, N - 1);
 }
 
-std::string Gentag(char c, std::size_t n) {
+std::string repeat(char c, std::size_t n) {
     return std::string(n, c);
 }
 
 struct Fixture {
-    const char* hvad;
+    const char* what;
     std::string bytes;
 };
 
 // An entry of exactly n bytes before its line end.
-std::string Linie(std::size_t n, const std::string& slut = "\r\n") {
+std::string line(std::size_t n, const std::string& end_of = "\r\n") {
     std::string s = "1\\DSB\\remise drejeskive\\";
-    s += Gentag('9', n > s.size() ? n - s.size() : 0);
-    return s.substr(0, n) + slut;
+    s += repeat('9', n > s.size() ? n - s.size() : 0);
+    return s.substr(0, n) + end_of;
 }
 
 const std::vector<Fixture>& Fixtures() {
@@ -101,15 +101,15 @@ const std::vector<Fixture>& Fixtures() {
         {"five backslashes", "T\r\n1\\DSB\\remise\\19\\20\\x\r\n\\\\\\\r\n\\DSB\\\\\r\n"},
         {"fewer than three", "T\r\n1\\DSB\\remise\r\n1\\DSB\r\nremise\r\n\r\n\n\\\\\n"},
         {"empty fields", "T\n\\\\\\\n\\DSB\\remise\\\n1\\\\remise\\\n"},
-        {"line of 148", "T\r\n" + Linie(148) + Linie(148, "\n")},
-        {"line of 149", "T\r\n" + Linie(149) + Linie(149, "\n") + "2\\DSB\\remise\\2\r\n"},
-        {"line of 150", "T\r\n" + Linie(150) + Linie(150, "\n")},
-        {"line of 300", "T\r\n" + Linie(300) + Linie(300, "\n") + Linie(298, "")},
+        {"line of 148", "T\r\n" + line(148) + line(148, "\n")},
+        {"line of 149", "T\r\n" + line(149) + line(149, "\n") + "2\\DSB\\remise\\2\r\n"},
+        {"line of 150", "T\r\n" + line(150) + line(150, "\n")},
+        {"line of 300", "T\r\n" + line(300) + line(300, "\n") + line(298, "")},
         {"second piece is an entry",
-         "T\r\n1\\" + Gentag('x', 147) + "7\\DSB\\remise drejeskive\\1\r\n"},
+         "T\r\n1\\" + repeat('x', 147) + "7\\DSB\\remise drejeskive\\1\r\n"},
         {"CR at the piece boundary",
-         "T\r\n" + Linie(148, "") + "\r" + "\\DSB\\remise\\3\r\n" + Linie(149, "") + "\r\n"},
-        {"CR in a line of 149 raw bytes", "T\r\n" + Linie(147, "") + "\r" + "x\r\n"},
+         "T\r\n" + line(148, "") + "\r" + "\\DSB\\remise\\3\r\n" + line(149, "") + "\r\n"},
+        {"CR in a line of 149 raw bytes", "T\r\n" + line(147, "") + "\r" + "x\r\n"},
         {"keyword in Side and Aar only", "T\r\nremise\\DSB\\x\\remise\r\nDSB\\x\\DSB\\DSB\r\n"},
         {"title lines look like entries", "1\\DSB\\remise\\1\r\n2\\DSB\\remise\\2\r\n"},
         {"Danish letters", "F\x91rger\r\n1\\DSB\\f\x91rge \x86"
@@ -126,29 +126,29 @@ TEST_F(ScannerTest, HandMadeFilesGiveWhatTheLineByLineReadingGives) {
     ASSERT_TRUE(dir.ok());
     for (const Fixture& f : Fixtures()) {
         ASSERT_TRUE(write_bytes("A.DTA", f.bytes));
-        ExpectSame({"A.DTA"}, f.hvad);
+        ExpectSame({"A.DTA"}, f.what);
     }
 }
 
 TEST_F(ScannerTest, AllFixturesAsOneRunCarryCountsAndProgressAcrossFiles) {
     ASSERT_TRUE(dir.ok());
-    std::vector<std::string> navne;
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < Fixtures().size(); ++i) {
-        navne.push_back(std::string("F").append(std::to_string(i)).append(".DTA"));
+        names.push_back(std::string("F").append(std::to_string(i)).append(".DTA"));
         // Every file made long enough that the progress line moves inside it.
         std::string b;
         for (int r = 0; r < 37; ++r)
             b += Fixtures()[i].bytes + (r % 2 ? "\n" : "\r\n");
-        ASSERT_TRUE(write_bytes(navne.back(), b));
+        ASSERT_TRUE(write_bytes(names.back(), b));
     }
-    ExpectSame(navne, "all fixtures in one run");
+    ExpectSame(names, "all fixtures in one run");
 }
 
 TEST_F(ScannerTest, KnownAnswersForTheAwkwardBytes) {
     ASSERT_TRUE(dir.ok());
     struct Case {
         std::string bytes;
-        Kriterier k;
+        criterion_ptrs k;
         long long lines, hits;
         std::vector<std::string> hit_lines;
     };
@@ -174,11 +174,11 @@ TEST_F(ScannerTest, KnownAnswersForTheAwkwardBytes) {
          1,
          {"1 DSB a 1"}},
         // 149 bytes and then the newline as a piece of its own.
-        {"T\n" + Linie(149, "\n"),
+        {"T\n" + line(149, "\n"),
          {"DSB", "", "", ""},
          3,
          1,
-         {Linie(149, "").replace(1, 1, " ").replace(5, 1, " ").replace(23, 1, " ")}},
+         {line(149, "").replace(1, 1, " ").replace(5, 1, " ").replace(23, 1, " ")}},
         {"T\n1\\DSB\\a\\2\\3", {"", "a", "", ""}, 2, 1, {"1 DSB a 2\\3"}},
         {"", {"DSB", "", "", ""}, 0, 0, {}},
     };
@@ -187,10 +187,10 @@ TEST_F(ScannerTest, KnownAnswersForTheAwkwardBytes) {
         ScanOutcome o = scan_files(true, {"A.DTA"}, c.k);
         EXPECT_EQ(o.lines, c.lines) << describe(o);
         EXPECT_EQ(o.hits, c.hits) << describe(o);
-        std::vector<std::string> linier;
+        std::vector<std::string> line_count;
         for (const auto& h : o.hit_lines)
-            linier.push_back(h.Linie);
-        EXPECT_EQ(linier, c.hit_lines) << describe(o);
+            line_count.push_back(h.line);
+        EXPECT_EQ(line_count, c.hit_lines) << describe(o);
     }
 }
 
@@ -203,13 +203,13 @@ TEST_F(ScannerTest, BlockBoundariesAndVeryLongLines) {
     std::mt19937 rng(7);
     while (b.size() < 700 * 1024) {
         std::size_t n = 1 + rng() % 170;
-        std::string l = Linie(n, "");
+        std::string l = line(n, "");
         if (rng() % 11 == 0) l.insert(rng() % (l.size() + 1), "\r");
         b += l + (rng() % 3 ? "\r\n" : "\n");
     }
-    b += Gentag('r', 200 * 1024) + "\\DSB\\remise\\x\r\n";
+    b += repeat('r', 200 * 1024) + "\\DSB\\remise\\x\r\n";
     b += "1\\DSB\\remise\\2\r\n";
-    b += "1\\DSB\\" + Gentag('e', 300 * 1024);
+    b += "1\\DSB\\" + repeat('e', 300 * 1024);
     ASSERT_TRUE(write_bytes("A.DTA", b));
     ExpectSame({"A.DTA"}, "block boundaries");
     ASSERT_TRUE(write_bytes("B.DTA", b + "\r\n" + b.substr(0, 300000) + "\x1a" + b));
@@ -220,19 +220,19 @@ TEST_F(ScannerTest, BlockBoundariesAndVeryLongLines) {
 // bytes and 0x1A, with lines of every length around the piece limit.
 TEST_F(ScannerTest, RandomAwkwardFiles) {
     ASSERT_TRUE(dir.ok());
-    const std::string alfabet = B("DSBrema\\\\\\\\  \r\n\n\n");
+    const std::string alphabet = B("DSBrema\\\\\\\\  \r\n\n\n");
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
         std::string b;
-        std::size_t laengde = rng() % 6000;
-        while (b.size() < laengde) {
-            unsigned valg = rng() % 100;
-            if (valg < 3)
+        std::size_t length = rng() % 6000;
+        while (b.size() < length) {
+            unsigned choice = rng() % 100;
+            if (choice < 3)
                 b += static_cast<char>(rng() % 2 ? 0 : 0x1A);
-            else if (valg < 8)
-                b += Gentag('e', 140 + rng() % 20);
+            else if (choice < 8)
+                b += repeat('e', 140 + rng() % 20);
             else
-                b += alfabet[rng() % alfabet.size()];
+                b += alphabet[rng() % alphabet.size()];
         }
         ASSERT_TRUE(write_bytes("R.DTA", b));
         ExpectSame({"R.DTA"}, "random file, seed " + std::to_string(seed));
@@ -244,24 +244,24 @@ TEST_F(ScannerTest, FilesThatCannotBeOpenedReadNothing) {
     ASSERT_TRUE(write_bytes("ABC.DTA", "T\r\n1\\DSB\\remise\\1\r\n"));
     ASSERT_EQ(mkdir("MAPPE.DTA", 0755), 0);
     struct Case {
-        const char* navn;
+        const char* name_text;
         int result;
         long long lines;
     };
     const Case cases[] = {
-        {"ABC.DTA", ScanLaest, 2},
-        {"abc.dta", ScanLaest, 2},
-        {"AbC.dTa", ScanLaest, 2},
-        {"", ScanKanIkkeAabnes, 0},
-        {"MANGLER.DTA", ScanKanIkkeAabnes, 0},
-        {"MAPPE.DTA", ScanKanIkkeAabnes, 0},
-        {"./ABC.DTA", ScanKanIkkeAabnes, 0},
+        {"ABC.DTA", kScanRead, 2},
+        {"abc.dta", kScanRead, 2},
+        {"AbC.dTa", kScanRead, 2},
+        {"", kScanCannotOpen, 0},
+        {"MANGLER.DTA", kScanCannotOpen, 0},
+        {"MAPPE.DTA", kScanCannotOpen, 0},
+        {"./ABC.DTA", kScanCannotOpen, 0},
     };
     for (const Case& c : cases) {
-        ScanOutcome o = scan_files(true, {c.navn}, {"DSB", "", "", ""});
-        EXPECT_EQ(o.result, c.result) << c.navn;
-        EXPECT_EQ(o.lines, c.lines) << c.navn;
-        EXPECT_EQ(o, scan_files(false, {c.navn}, {"DSB", "", "", ""})) << c.navn;
+        ScanOutcome o = scan_files(true, {c.name_text}, {"DSB", "", "", ""});
+        EXPECT_EQ(o.result, c.result) << c.name_text;
+        EXPECT_EQ(o.lines, c.lines) << c.name_text;
+        EXPECT_EQ(o, scan_files(false, {c.name_text}, {"DSB", "", "", ""})) << c.name_text;
     }
 }
 
@@ -277,9 +277,9 @@ TEST_F(ScannerTest, ProgressLineAtEveryHitAndAtTheEnd) {
     ASSERT_TRUE(write_bytes("B.DTA", b.substr(0, 4321)));
     for (int stop : {0, 1, 40, 41, 200}) {
         ScanOutcome ref = scan_files(false, {"A.DTA", "B.DTA", "A.DTA"}, {"DSB", "", "", ""}, stop);
-        ScanOutcome hurtig =
+        ScanOutcome fast =
             scan_files(true, {"A.DTA", "B.DTA", "A.DTA"}, {"DSB", "", "", ""}, stop);
-        EXPECT_EQ(hurtig, ref) << "stop " << stop << "\n" << describe(ref) << describe(hurtig);
+        EXPECT_EQ(fast, ref) << "stop " << stop << "\n" << describe(ref) << describe(fast);
     }
 }
 
@@ -294,48 +294,48 @@ TEST_F(ScannerTest, GeneratedAwkwardCorpus) {
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     // "criteria DSB alone: 'DSB' lines=32167 hits=17748": the criteria and the counts.
-    struct Plantet {
-        Kriterier k;
+    struct Planted {
+        criterion_ptrs k;
         long long lines, hits;
     };
-    std::vector<Plantet> plantet;
+    std::vector<Planted> planted;
     char buf[512];
     while (std::fgets(buf, sizeof buf, p) != nullptr) {
-        const std::string linie = buf;
-        if (linie.rfind("criteria ", 0) != 0) continue;
-        Plantet pl{{}, -1, -1};
-        std::size_t q = linie.find('\'');
+        const std::string line_text = buf;
+        if (line_text.rfind("criteria ", 0) != 0) continue;
+        Planted pl{{}, -1, -1};
+        std::size_t q = line_text.find('\'');
         while (q != std::string::npos) {
-            const std::size_t e = linie.find('\'', q + 1);
+            const std::size_t e = line_text.find('\'', q + 1);
             if (e == std::string::npos) break;
-            pl.k.push_back(cp865::from_utf8(std::string_view(linie).substr(q + 1, e - q - 1)));
-            q = linie.find('\'', e + 1);
+            pl.k.push_back(cp865::from_utf8(std::string_view(line_text).substr(q + 1, e - q - 1)));
+            q = line_text.find('\'', e + 1);
         }
         pl.k.resize(4);
-        std::sscanf(linie.c_str() + linie.find("lines="), "lines=%lld hits=%lld", &pl.lines,
+        std::sscanf(line_text.c_str() + line_text.find("lines="), "lines=%lld hits=%lld", &pl.lines,
                     &pl.hits);
-        plantet.push_back(pl);
+        planted.push_back(pl);
     }
     ASSERT_EQ(pclose(p), 0);
-    ASSERT_EQ(plantet.size(), 6u);
-    EXPECT_EQ(plantet.back().hits, 0) << "the keyword with no hits";
-    std::vector<std::string> navne;
+    ASSERT_EQ(planted.size(), 6u);
+    EXPECT_EQ(planted.back().hits, 0) << "the keyword with no hits";
+    std::vector<std::string> names;
     for (const std::string& n : testsupport::list_dir("corpus"))
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".DTA") navne.push_back(n);
-    ASSERT_EQ(navne.size(), 8u);
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".DTA") names.push_back(n);
+    ASSERT_EQ(names.size(), 8u);
     // The names hold no folder, as the program opens them: scan from inside it.
     ASSERT_EQ(chdir("corpus"), 0);
-    plantet.push_back({{"", "", "", ""}, -1, -1});
-    for (const Plantet& pl : plantet) {
-        const Kriterier& k = pl.k;
+    planted.push_back({{"", "", "", ""}, -1, -1});
+    for (const Planted& pl : planted) {
+        const criterion_ptrs& k = pl.k;
         for (int stop : {0, 3}) {
-            ScanOutcome ref = scan_files(false, navne, k, stop);
-            ScanOutcome hurtig = scan_files(true, navne, k, stop);
-            EXPECT_EQ(hurtig, ref) << k[0] << " " << k[1] << " stop " << stop << "\n"
-                                   << describe(ref) << describe(hurtig);
+            ScanOutcome ref = scan_files(false, names, k, stop);
+            ScanOutcome fast = scan_files(true, names, k, stop);
+            EXPECT_EQ(fast, ref) << k[0] << " " << k[1] << " stop " << stop << "\n"
+                                   << describe(ref) << describe(fast);
             if (stop != 0 || pl.lines < 0) continue;
-            EXPECT_EQ(hurtig.lines, pl.lines) << k[0] << " " << k[1];
-            EXPECT_EQ(hurtig.hits, pl.hits) << k[0] << " " << k[1];
+            EXPECT_EQ(fast.lines, pl.lines) << k[0] << " " << k[1];
+            EXPECT_EQ(fast.hits, pl.hits) << k[0] << " " << k[1];
         }
     }
     ASSERT_EQ(chdir(".."), 0);
@@ -344,35 +344,35 @@ TEST_F(ScannerTest, GeneratedAwkwardCorpus) {
 // The kernel: its vector version stops where the byte-by-byte one does.
 TEST(ScanKernel, VectorAndByteVersionsAgree) {
     std::mt19937 rng(11);
-    const std::string alfabet = B("abDSB\\ \r\n\n\0\x1a"
+    const std::string alphabet = B("abDSB\\ \r\n\n\0\x1a"
                                   "e");
-    const std::vector<std::string> naale = {
+    const std::vector<std::string> needles = {
         "", "D", "DSB", "remise", "\\", "ee", "abDSBabDSBabDSBabDSBabDSBabDSBabDSBx"};
-    for (int runde = 0; runde < 3000; ++runde) {
+    for (int round = 0; round < 3000; ++round) {
         std::string b;
         std::size_t n = rng() % 400;
         while (b.size() < n) {
             unsigned v = rng() % 100;
             if (v < 2)
-                b += Gentag('e', 145 + rng() % 10);
+                b += repeat('e', 145 + rng() % 10);
             else if (v < 60)
                 b += static_cast<char>("abDSBe remis"[rng() % 12]);
             else
-                b += alfabet[rng() % alfabet.size()];
+                b += alphabet[rng() % alphabet.size()];
         }
         b += '\n';
-        ScanNaal naal;
-        naal.Tekst = naale[rng() % naale.size()];
-        if (!naal.Tekst.empty()) {
-            naal.Pos1 = rng() % naal.Tekst.size();
-            naal.Pos2 = naal.Pos1 + rng() % (naal.Tekst.size() - naal.Pos1);
+        ScanNeedle needle_of;
+        needle_of.text = needles[rng() % needles.size()];
+        if (!needle_of.text.empty()) {
+            needle_of.Pos1 = rng() % needle_of.text.size();
+            needle_of.Pos2 = needle_of.Pos1 + rng() % (needle_of.text.size() - needle_of.Pos1);
         }
-        for (const ScanNaal* p :
-             {static_cast<const ScanNaal*>(nullptr), static_cast<const ScanNaal*>(&naal)}) {
-            scankernel::Stop a = scankernel::Scan(b.data(), b.size(), p);
-            scankernel::Stop e = scankernel::ScanPortabel(b.data(), b.size(), p);
-            ASSERT_EQ(a.LinieStart, e.LinieStart) << "round " << runde;
-            ASSERT_EQ(a.LfFoer, e.LfFoer) << "round " << runde;
+        for (const ScanNeedle* p :
+             {static_cast<const ScanNeedle*>(nullptr), static_cast<const ScanNeedle*>(&needle_of)}) {
+            scankernel::LineStop a = scankernel::Scan(b.data(), b.size(), p);
+            scankernel::LineStop e = scankernel::scan_portable(b.data(), b.size(), p);
+            ASSERT_EQ(a.line_start, e.line_start) << "round " << round;
+            ASSERT_EQ(a.lf_before, e.lf_before) << "round " << round;
         }
     }
 }
@@ -380,28 +380,28 @@ TEST(ScanKernel, VectorAndByteVersionsAgree) {
 TEST(ScanKernel, StopsAtTheLineThatNeedsCare) {
     struct Case {
         std::string bytes;
-        const char* naal;
+        const char* needle_of;
         std::size_t start, lf;
     };
-    const std::string lang = Gentag('x', 149);
+    const std::string lang = repeat('x', 149);
     const std::vector<Case> cases = {
         {"ab\ncd\n", nullptr, 6, 2},
         {"ab\r\ncd\n", nullptr, 7, 2},
         {"ab\ncd\rx\nef\n", nullptr, 3, 1},
         {B("ab\nc\0d\n"), nullptr, 3, 1},
         {"ab\nc\x1a\n", nullptr, 3, 1},
-        {"ab\n" + Gentag('x', 148) + "\n", nullptr, 152, 2},
+        {"ab\n" + repeat('x', 148) + "\n", nullptr, 152, 2},
         {"ab\n" + lang + "\nx\n", nullptr, 3, 1},
         {"ab\ncd\nxDSBy\nq\n", "DSB", 6, 2},
         {"ab\ncd\nxDSy\nq\n", "DSB", 13, 4},
     };
     for (const Case& c : cases) {
-        ScanNaal naal;
-        if (c.naal) naal.Tekst = c.naal;
-        scankernel::Stop s =
-            scankernel::Scan(c.bytes.data(), c.bytes.size(), c.naal ? &naal : nullptr);
-        EXPECT_EQ(s.LinieStart, c.start) << c.bytes;
-        EXPECT_EQ(s.LfFoer, c.lf) << c.bytes;
+        ScanNeedle needle_of;
+        if (c.needle_of) needle_of.text = c.needle_of;
+        scankernel::LineStop s =
+            scankernel::Scan(c.bytes.data(), c.bytes.size(), c.needle_of ? &needle_of : nullptr);
+        EXPECT_EQ(s.line_start, c.start) << c.bytes;
+        EXPECT_EQ(s.lf_before, c.lf) << c.bytes;
     }
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-// A data file of n entries: every third about DSB, every fifth a remise.
+// A data file of n entries: every third about DSB, every fifth a shed.
 std::string data_file(int seed, int n) {
     std::string s = "Skrift " + std::to_string(seed) + "\r\n";
     for (int i = 0; i < n; ++i) {
@@ -45,7 +45,7 @@ std::string text_of(const DataRec* p) {
     return s;
 }
 
-using Criteria = char[AntSogeOrd][SogeOrdLaengde];
+using Criteria = char[kCriteriaCount][kCriterionSize];
 
 RunResult run_core(const Criteria& criteria, NodeBudget& budget, std::size_t workers,
                    SearchListener& listener, const std::atomic<bool>* stop = nullptr) {
@@ -61,7 +61,7 @@ RunResult run_core(const Criteria& criteria, NodeBudget& budget, std::size_t wor
     r.outcome = run_search(request, listener, list, r.counts);
     r.list = text_of(list);
     r.nodes_left = budget.nodes_in_use();
-    SletData(list);
+    free_list(list);
     return r;
 }
 
@@ -72,15 +72,15 @@ RunResult reference(const Criteria& criteria, std::size_t nodes) {
     console_reset();
     seam::set_node_budget(nodes);
     DataRec* list = nullptr;
-    SoegeTal counts;
+    RunCounts counts;
     const int stopped = testsupport::reference_run("1.PRF", "Gruppe", criteria, list, counts);
     seam::set_node_budget(0);
     set_backend(nullptr);
     RunResult r;
     r.outcome = stopped ? SearchOutcome::OutOfMemory : SearchOutcome::Complete;
     r.list = text_of(list);
-    r.counts = SearchCounts{counts.AntLinierLast, counts.AntHits};
-    SletData(list);
+    r.counts = SearchCounts{counts.lines_read, counts.hit_count};
+    free_list(list);
     return r;
 }
 
@@ -104,20 +104,20 @@ struct SearchTest : ::testing::Test {
 // is the one the one-thread reading gives with that budget alone.
 TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
     const Criteria dsb = {"DSB", "", "", ""};
-    const Criteria remise = {"", "remise", "", ""};
+    const Criteria shed = {"", "remise", "", ""};
     const struct {
-        std::size_t dsb_nodes, remise_nodes, workers;
+        std::size_t dsb_nodes, shed_nodes, workers;
     } cases[] = {{0, 700, 1}, {0, 700, 3}, {500, 0, 2}, {2000, 9, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE("budgets " + std::to_string(c.dsb_nodes) + " and " +
-                     std::to_string(c.remise_nodes) + ", workers " + std::to_string(c.workers));
+                     std::to_string(c.shed_nodes) + ", workers " + std::to_string(c.workers));
         const RunResult want_dsb = reference(dsb, c.dsb_nodes);
-        const RunResult want_remise = reference(remise, c.remise_nodes);
-        ASSERT_NE(want_dsb.list, want_remise.list);
+        const RunResult want_shed = reference(shed, c.shed_nodes);
+        ASSERT_NE(want_dsb.list, want_shed.list);
 
-        NodeBudget budget_dsb(c.dsb_nodes), budget_remise(c.remise_nodes);
-        SearchListener quiet_dsb, quiet_remise;
-        RunResult got_dsb, got_remise;
+        NodeBudget budget_dsb(c.dsb_nodes), budget_shed(c.shed_nodes);
+        SearchListener quiet_dsb, quiet_shed;
+        RunResult got_dsb, got_shed;
         std::atomic<int> ready{0};
         auto together = [&ready] {
             ++ready;
@@ -130,12 +130,11 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
         });
         std::thread b([&] {
             together();
-            got_remise = run_core(remise, budget_remise, c.workers, quiet_remise);
+            got_shed = run_core(shed, budget_shed, c.workers, quiet_shed);
         });
         a.join();
         b.join();
-        for (const auto& [got, want] :
-             {std::pair{&got_dsb, &want_dsb}, {&got_remise, &want_remise}}) {
+        for (const auto& [got, want] : {std::pair{&got_dsb, &want_dsb}, {&got_shed, &want_shed}}) {
             EXPECT_EQ(got->list, want->list);
             EXPECT_EQ(got->outcome, want->outcome);
             if (want->outcome == SearchOutcome::Complete) {
@@ -147,7 +146,7 @@ TEST_F(SearchTest, TwoRunsAtOnceOnTwoThreadsEachGiveTheirOneThreadRun) {
                                            std::count(got->list.begin(), got->list.end(), '\n')));
         }
         EXPECT_EQ(budget_dsb.nodes_in_use(), 0u);
-        EXPECT_EQ(budget_remise.nodes_in_use(), 0u);
+        EXPECT_EQ(budget_shed.nodes_in_use(), 0u);
         EXPECT_EQ(default_node_budget().nodes_in_use(), 0u);
     }
 }
@@ -214,7 +213,7 @@ TEST_F(SearchTest, EveryDataFileOfTheFolderWithItsWholeTitle) {
     SearchCounts counts;
     ASSERT_EQ(run_search(request, hits, list, counts), SearchOutcome::Complete);
     const std::string text = text_of(list);
-    SletData(list);
+    free_list(list);
     // F0.DTA ... F5.DTA ("Skrift 0" ...) sort before LANG.DTA's "TTT...".
     ASSERT_EQ(hits.publications.size(), 7u);
     EXPECT_EQ(hits.publications.back(), "* " + title.substr(0, 148));

@@ -29,15 +29,15 @@ namespace {
 
 // Index lines with now and then a stray CR, a zero, a line longer than a piece,
 // a bare LF; a 0x1A only where asked for.
-std::string Korpus(unsigned seed, std::size_t linier, bool ctrl_z) {
+std::string corpus(unsigned seed, std::size_t line_count, bool ctrl_z) {
     std::mt19937 rng(seed);
-    static const char* const Baner[] = {"DSB", "SJ", "DSB/SJ", "NSB", "D\rSB"};
-    static const std::string Ord[] = {"remise", "drejeskive", "lokomotiv",
+    static const char* const railways[] = {"DSB", "SJ", "DSB/SJ", "NSB", "D\rSB"};
+    static const std::string keyword[] = {"remise", "drejeskive", "lokomotiv",
                                       std::string("re\0mise", 7), "f\x91rge"};
     std::string s = "Skrift " + std::to_string(seed) + "\r\n";
-    for (std::size_t i = 0; i < linier; ++i) {
+    for (std::size_t i = 0; i < line_count; ++i) {
         const unsigned r = rng() % 1000;
-        s += std::to_string(rng() % 400) + '\\' + Baner[rng() % 5] + '\\' + Ord[rng() % 5];
+        s += std::to_string(rng() % 400) + '\\' + railways[rng() % 5] + '\\' + keyword[rng() % 5];
         if (r < 8) s += std::string(100 + rng() % 400, 'x');
         if (r < 3 && ctrl_z) s += "\x1a";
         s += '\\' + std::to_string(1850 + rng() % 150);
@@ -46,54 +46,54 @@ std::string Korpus(unsigned seed, std::size_t linier, bool ctrl_z) {
     return s;
 }
 
-struct Udfald {
-    int Stop = 0;
-    std::string Liste; // the list's lines, each closed by a newline
-    long long Linier = 0, Hits = 0;
-    std::string Skaerm;
-    int Meddelelser = 0; // keys read: one for every notice
-    bool operator==(const Udfald&) const = default;
+struct RunOutcome {
+    int outcome = 0;
+    std::string list; // the list's lines, each closed by a newline
+    long long lines = 0, Hits = 0;
+    std::string screen;
+    int notices = 0; // keys read: one for every notice
+    bool operator==(const RunOutcome&) const = default;
 };
 
-std::string Beskriv(const Udfald& u) {
-    return "stop " + std::to_string(u.Stop) + ", lines " + std::to_string(u.Linier) + ", hits " +
-           std::to_string(u.Hits) + ", notices " + std::to_string(u.Meddelelser) + "\n" + u.Skaerm;
+std::string describe(const RunOutcome& u) {
+    return "stop " + std::to_string(u.outcome) + ", lines " + std::to_string(u.lines) + ", hits " +
+           std::to_string(u.Hits) + ", notices " + std::to_string(u.notices) + "\n" + u.screen;
 }
 
-struct Hukommelse {
+struct Memory {
     std::size_t Budget = 0; // nodes; 0 = the machine's
-    long FejlVed = 0;       // the n-th allocation fails; 0 = none
+    long error_at = 0;       // the n-th allocation fails; 0 = none
 };
 
 // One run: threads 0 = the reference run.
-Udfald Koer(int Traade, const char* const k[4], Hukommelse H) {
+RunOutcome run(int threads, const char* const k[4], Memory H) {
     TestBackend tb;
     set_backend(&tb);
     console_reset();
-    if (Traade > 0) setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
-    for (int i = 0; i < AntSogeOrd; ++i)
-        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", k[i]);
+    if (threads > 0) setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
+    char criteria[kCriteriaCount][kCriterionSize] = {};
+    for (int i = 0; i < kCriteriaCount; ++i)
+        std::snprintf(criteria[i], kCriterionSize, "%s", k[i]);
     seam::set_node_budget(H.Budget);
-    seam::fail_alloc_at(H.FejlVed);
+    seam::fail_alloc_at(H.error_at);
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    Udfald u;
-    u.Stop = Traade > 0 ? SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal)
-                        : testsupport::reference_run("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
+    RunCounts totals;
+    RunOutcome u;
+    u.outcome = threads > 0 ? run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals)
+                        : testsupport::reference_run("1.PRF", "Gruppe", criteria, DataPtr, totals);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
     for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        EXPECT_STREQ(p->FilNavn, " ");
+        EXPECT_STREQ(p->FileName, " ");
         EXPECT_EQ(p->Next == nullptr || p->Next->Prev == p, true);
-        u.Liste += std::string(p->Data) + "\n";
+        u.list += std::string(p->Data) + "\n";
     }
-    SletData(DataPtr);
-    u.Linier = Tal.AntLinierLast;
-    u.Hits = Tal.AntHits;
-    u.Skaerm = screen_dump();
-    u.Meddelelser = tb.reads;
+    free_list(DataPtr);
+    u.lines = totals.lines_read;
+    u.Hits = totals.hit_count;
+    u.screen = screen_dump();
+    u.notices = tb.reads;
     set_backend(nullptr);
     return u;
 }
@@ -106,18 +106,18 @@ struct WorkersTest : ::testing::Test {
         // inside files and between them; an empty file, a missing one, one that
         // a 0x1A ends early, one past the reader's block of 256 KiB, a
         // publication not selected.
-        const std::size_t Linier[] = {40, 0, 130, 7, 99, 1, 2500, 61, 100, 300, 12000, 5, 250};
+        const std::size_t lines[] = {40, 0, 130, 7, 99, 1, 2500, 61, 100, 300, 12000, 5, 250};
         std::string prf = "Gruppe\\\r\n";
-        for (std::size_t i = 0; i < std::size(Linier); ++i) {
-            std::string navn = std::to_string(i);
-            navn.insert(0, 1, 'F');
-            navn += ".DTA";
+        for (std::size_t i = 0; i < std::size(lines); ++i) {
+            std::string name_text = std::to_string(i);
+            name_text.insert(0, 1, 'F');
+            name_text += ".DTA";
             ASSERT_TRUE(testsupport::write_bytes(
-                navn, Korpus(static_cast<unsigned>(i + 1), Linier[i], i == 9)));
+                name_text, corpus(static_cast<unsigned>(i + 1), lines[i], i == 9)));
             prf += i == 3 ? "  Titel " : "* Titel "; // one not selected
             prf += std::to_string(i);
             prf += '\\';
-            prf += navn;
+            prf += name_text;
             prf += "\r\n";
             if (i == 5) prf += "* Mangler\\MANGLER.DTA\r\n";
         }
@@ -125,38 +125,38 @@ struct WorkersTest : ::testing::Test {
     }
 };
 
-const char* const kKriterier[][4] = {{"DSB", "", "", ""},
+const char* const kCriteria[][4] = {{"DSB", "", "", ""},
                                      {"", "remise", "", ""},
                                      {"DSB", "drejeskive", "", ""},
                                      {"XYZ", "", "", ""},
                                      {"", "", "", ""}};
 
 TEST_F(WorkersTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
-    for (const auto& k : kKriterier) {
-        const Udfald ref = Koer(0, k, {});
+    for (const auto& k : kCriteria) {
+        const RunOutcome ref = run(0, k, {});
         for (int t : {1, 2, 8})
-            EXPECT_EQ(Koer(t, k, {}), ref)
-                << t << " workers, '" << k[0] << "' '" << k[1] << "'\nreference: " << Beskriv(ref)
-                << "\nworkers: " << Beskriv(Koer(t, k, {}));
+            EXPECT_EQ(run(t, k, {}), ref)
+                << t << " workers, '" << k[0] << "' '" << k[1] << "'\nreference: " << describe(ref)
+                << "\nworkers: " << describe(run(t, k, {}));
     }
 }
 
 // The budget and the failing allocation at the header, at the first
 // publication's header and hit lines, inside a long file and near the end.
 TEST_F(WorkersTest, MemoryRunningOutStopsWhereTheOneThreadRunStops) {
-    std::vector<Hukommelse> Tilfaelde;
+    std::vector<Memory> Cases;
     for (std::size_t b : {1, 5, 6, 7, 8, 9, 20, 57, 300, 1000, 2500, 6000})
-        Tilfaelde.push_back({b, 0});
+        Cases.push_back({b, 0});
     for (long n : {1L, 5L, 6L, 7L, 8L, 9L, 30L, 200L, 1001L, 2600L, 5000L})
-        Tilfaelde.push_back({0, n});
-    for (const auto& k : kKriterier)
-        for (const Hukommelse& h : Tilfaelde) {
-            const Udfald ref = Koer(0, k, h);
+        Cases.push_back({0, n});
+    for (const auto& k : kCriteria)
+        for (const Memory& h : Cases) {
+            const RunOutcome ref = run(0, k, h);
             for (int t : {1, 2, 8}) {
-                const Udfald u = Koer(t, k, h);
+                const RunOutcome u = run(t, k, h);
                 EXPECT_EQ(u, ref) << t << " workers, '" << k[0] << "' '" << k[1] << "', budget "
-                                  << h.Budget << ", failing allocation " << h.FejlVed
-                                  << "\nreference: " << Beskriv(ref) << "\nworkers: " << Beskriv(u);
+                                  << h.Budget << ", failing allocation " << h.error_at
+                                  << "\nreference: " << describe(ref) << "\nworkers: " << describe(u);
             }
         }
 }
@@ -180,7 +180,7 @@ struct ManyFilesTest : ::testing::Test {
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (i % 1999 != 5) {
                 ASSERT_TRUE(testsupport::write_bytes(
-                    on_disk, i % 613 == 1 ? std::string() : Korpus(i + 1, i % 5, i % 89 == 0)));
+                    on_disk, i % 613 == 1 ? std::string() : corpus(i + 1, i % 5, i % 89 == 0)));
             }
             prf += "* Titel ";
             prf += std::to_string(i);
@@ -195,50 +195,50 @@ struct ManyFilesTest : ::testing::Test {
 TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
     const struct {
         const char* const* k;
-        Hukommelse h;
-    } cases[] = {{kKriterier[0], {}},
-                     {kKriterier[0], {3000, 0}},
-                     {kKriterier[2], {0, 9000}},
-                     {kKriterier[3], {7, 0}}};
+        Memory h;
+    } cases[] = {{kCriteria[0], {}},
+                     {kCriteria[0], {3000, 0}},
+                     {kCriteria[2], {0, 9000}},
+                     {kCriteria[3], {7, 0}}};
     for (const auto& c : cases) {
-        const Udfald ref = Koer(0, c.k, c.h);
+        const RunOutcome ref = run(0, c.k, c.h);
         for (int t : {1, 2, 8}) {
-            const Udfald u = Koer(t, c.k, c.h);
+            const RunOutcome u = run(t, c.k, c.h);
             EXPECT_EQ(u, ref) << t << " workers, '" << c.k[0] << "' '" << c.k[1] << "', budget "
-                              << c.h.Budget << ", failing allocation " << c.h.FejlVed
-                              << "\nreference: " << Beskriv(ref) << "\nworkers: " << Beskriv(u);
+                              << c.h.Budget << ", failing allocation " << c.h.error_at
+                              << "\nreference: " << describe(ref) << "\nworkers: " << describe(u);
         }
     }
 }
 
 // What a caller's listener hears: every hit's publication and whole fields, and
 // every data file that cannot be opened, in list order.
-struct Lytter : SearchListener {
-    std::string Hoert;
+struct TestListener : SearchListener {
+    std::string heard;
     bool wants_lines() const override { return false; }
     bool wants_fields() const override { return true; }
-    void on_hit(std::string_view Skrift, const EntryFields& F) override {
-        for (std::string_view v : {Skrift, F.page, F.administration, F.text, F.year})
-            (Hoert += v) += '|';
-        Hoert += '\n';
+    void on_hit(std::string_view publication, const EntryFields& F) override {
+        for (std::string_view v : {publication, F.page, F.administration, F.text, F.year})
+            (heard += v) += '|';
+        heard += '\n';
     }
-    void on_unreadable(std::string_view DataFilNavn) override { (Hoert += DataFilNavn) += '\n'; }
+    void on_unreadable(std::string_view data_file_name) override { (heard += data_file_name) += '\n'; }
 };
 
 // The core's run, which draws nothing (no backend is set), on that many
 // workers, with that memory, told to the listener; the list in list.
-SearchOutcome RunCore(int threads, const char* const k[4], Hukommelse h, SearchListener& listener,
+SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
                       DataRec*& list) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
-    char criteria[AntSogeOrd][SogeOrdLaengde] = {};
-    for (int i = 0; i < AntSogeOrd; ++i)
-        std::snprintf(criteria[i], SogeOrdLaengde, "%s", k[i]);
+    char criteria[kCriteriaCount][kCriterionSize] = {};
+    for (int i = 0; i < kCriteriaCount; ++i)
+        std::snprintf(criteria[i], kCriterionSize, "%s", k[i]);
     SearchRequest request;
     request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
     request.group_name = "Gruppe";
     request.criteria = criteria;
     seam::set_node_budget(h.Budget);
-    seam::fail_alloc_at(h.FejlVed);
+    seam::fail_alloc_at(h.error_at);
     SearchCounts counts;
     const SearchOutcome outcome = run_search(request, listener, list, counts);
     seam::fail_alloc_at(0);
@@ -247,20 +247,20 @@ SearchOutcome RunCore(int threads, const char* const k[4], Hukommelse h, SearchL
     return outcome;
 }
 
-std::string Hoert(int Traade, const char* const k[4], Hukommelse H) {
-    Lytter L;
+std::string heard(int threads, const char* const k[4], Memory H) {
+    TestListener L;
     DataRec* DataPtr = nullptr;
-    const int Stop = RunCore(Traade, k, H, L, DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
-    SletData(DataPtr);
-    return std::to_string(Stop) + "\n" + L.Hoert;
+    const int outcome = RunCore(threads, k, H, L, DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
+    free_list(DataPtr);
+    return std::to_string(outcome) + "\n" + L.heard;
 }
 
 TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
-    for (const auto& k : kKriterier)
-        for (const Hukommelse& h : {Hukommelse{}, Hukommelse{300, 0}, Hukommelse{0, 2600}}) {
-            const std::string En = Hoert(1, k, h);
+    for (const auto& k : kCriteria)
+        for (const Memory& h : {Memory{}, Memory{300, 0}, Memory{0, 2600}}) {
+            const std::string one = heard(1, k, h);
             for (int t : {2, 8})
-                EXPECT_EQ(Hoert(t, k, h), En)
+                EXPECT_EQ(heard(t, k, h), one)
                     << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget;
         }
 }
@@ -279,7 +279,7 @@ struct TextListener : SearchListener {
     void on_text(std::string_view text) override { heard += text; }
 };
 
-std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Hukommelse h) {
+std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Memory h) {
     TextListener listener;
     listener.made_by_workers = made_by_workers;
     DataRec* list = nullptr;
@@ -287,38 +287,38 @@ std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4
     std::string whole; // the list itself, which the text must follow
     for (const DataRec* p = list; p != nullptr; p = p->Next)
         TextListener::text_of(whole, *p);
-    SletData(list);
+    free_list(list);
     EXPECT_EQ(listener.heard, whole) << threads << " workers";
     return std::to_string(static_cast<int>(outcome)) + "\n" + listener.heard;
 }
 
 TEST_F(WorkersTest, TheWorkersMakeTheLinesTextAsTheMainThreadWould) {
-    for (const auto& k : kKriterier)
-        for (const Hukommelse& h : {Hukommelse{}, Hukommelse{300, 0}, Hukommelse{0, 2600}}) {
+    for (const auto& k : kCriteria)
+        for (const Memory& h : {Memory{}, Memory{300, 0}, Memory{0, 2600}}) {
             const std::string one = HeardAsText(1, false, k, h);
             for (int t : {1, 2, 8})
                 EXPECT_EQ(HeardAsText(t, true, k, h), one)
                     << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
-                    << ", failing allocation " << h.FejlVed;
+                    << ", failing allocation " << h.error_at;
         }
 }
 
 // KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.
-TEST(Arbejdere, ThreadsFromTheEnvironment) {
+TEST(Workers, ThreadsFromTheEnvironment) {
     unsetenv("KVELTARO_THREADS");
-    const std::size_t Standard = AntalArbejdere();
+    const std::size_t Standard = worker_count();
     EXPECT_GE(Standard, 1u);
     EXPECT_LE(Standard, 64u);
     const struct {
-        const char* Vaerdi;
-        std::size_t Antal;
-    } Tabel[] = {{"1", 1},         {"2", 2},         {"64", 64},
+        const char* value;
+        std::size_t count;
+    } table[] = {{"1", 1},         {"2", 2},         {"64", 64},
                  {"8", 8},         {"0", Standard},  {"65", Standard},
                  {"-2", Standard}, {"", Standard},   {"3x", Standard},
                  {" 3", Standard}, {"+3", Standard}, {"99999999999999999999", Standard}};
-    for (const auto& r : Tabel) {
-        setenv("KVELTARO_THREADS", r.Vaerdi, 1);
-        EXPECT_EQ(AntalArbejdere(), r.Antal) << "'" << r.Vaerdi << "'";
+    for (const auto& r : table) {
+        setenv("KVELTARO_THREADS", r.value, 1);
+        EXPECT_EQ(worker_count(), r.count) << "'" << r.value << "'";
     }
     unsetenv("KVELTARO_THREADS");
 }
@@ -326,7 +326,7 @@ TEST(Arbejdere, ThreadsFromTheEnvironment) {
 // Under a limit on the address space (ulimit -v) or the data segment, the
 // workers' stacks and heaps would take room that the one-thread run gives to
 // result nodes: one thread, whatever KVELTARO_THREADS asks for.
-TEST(Arbejdere, OneWhereTheAddressSpaceIsLimited) {
+TEST(Workers, OneWhereTheAddressSpaceIsLimited) {
     for (int res : {RLIMIT_AS, RLIMIT_DATA}) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -338,7 +338,7 @@ TEST(Arbejdere, OneWhereTheAddressSpaceIsLimited) {
             if (rl.rlim_max != RLIM_INFINITY && rl.rlim_cur > rl.rlim_max)
                 rl.rlim_cur = rl.rlim_max;
             if (setrlimit(res, &rl) != 0) _exit(2);
-            _exit(AntalArbejdere() == 1 ? 0 : 1);
+            _exit(worker_count() == 1 ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -349,7 +349,7 @@ TEST(Arbejdere, OneWhereTheAddressSpaceIsLimited) {
     if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur == RLIM_INFINITY &&
         getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur == RLIM_INFINITY) {
         setenv("KVELTARO_THREADS", "8", 1);
-        EXPECT_EQ(AntalArbejdere(), 8u) << "without a limit";
+        EXPECT_EQ(worker_count(), 8u) << "without a limit";
         unsetenv("KVELTARO_THREADS");
     }
 }

@@ -129,15 +129,15 @@ TEST(EksporterCommand, AFileThatCannotBeRead) {
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(mkdir("mappe", 0755), 0);
     // A file that is not there, and a name that is there but is no file.
-    const std::pair<const char*, const char*> Tilfaelde[] = {
+    const std::pair<const char*, const char*> Cases[] = {
         {"mangler.dta", "kveltaro-data: mangler.dta findes ikke\n"},
         {"mappe", "kveltaro-data: mappe kan ikke læses\n"},
     };
-    for (const auto& [Fil, Fejl] : Tilfaelde) {
-        CommandResult r = run_data({"eksporter", Fil});
-        EXPECT_EQ(r.status, 2) << Fil;
-        EXPECT_EQ(r.err, Fejl);
-        EXPECT_EQ(r.out, "") << Fil;
+    for (const auto& [File, error_text] : Cases) {
+        CommandResult r = run_data({"eksporter", File});
+        EXPECT_EQ(r.status, 2) << File;
+        EXPECT_EQ(r.err, error_text);
+        EXPECT_EQ(r.out, "") << File;
     }
 }
 
@@ -158,12 +158,12 @@ TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
     for (const char* form : {"--csv", "--csv-dansk", "--tsv"}) {
         const bool tsv = std::string(form) == "--tsv";
         ASSERT_TRUE(write_files("idx", {{"A.DTA", title + "\r\n" + entries + (tsv ? "" : empty)}}));
-        CommandResult ud = run_data({"eksporter", "idx/A.DTA", form});
-        ASSERT_EQ(ud.status, 0) << ud.err;
-        ASSERT_TRUE(write_bytes("tabel.txt", ud.out));
-        CommandResult ind = run_data({"-C", "idx", "importer", tsv ? "--tsv" : "--csv",
+        CommandResult output = run_data({"eksporter", "idx/A.DTA", form});
+        ASSERT_EQ(output.status, 0) << output.err;
+        ASSERT_TRUE(write_bytes("tabel.txt", output.out));
+        CommandResult imported = run_data({"-C", "idx", "importer", tsv ? "--tsv" : "--csv",
                                       "tabel.txt", "B.DTA", "--titel", "Færger på Storebælt"});
-        ASSERT_EQ(ind.status, 0) << form << ": " << ind.err;
+        ASSERT_EQ(imported.status, 0) << form << ": " << imported.err;
         EXPECT_EQ(read_bytes("idx/B.DTA"), read_bytes("idx/A.DTA")) << form;
         std::remove("idx/B.DTA");
     }

@@ -815,10 +815,10 @@ TEST(ImporterCommand, ErstatNeverWritesOutsideTheFolder) {
     ASSERT_EQ(symlink("../ude/MAAL", "idx/LINK.DTA"), 0);
     ASSERT_EQ(symlink("../ude/NY", "idx/DANGLE.DTA"), 0);
     ASSERT_EQ(symlink(t.file("ude/MAAL").c_str(), "idx/ABS.DTA"), 0);
-    for (const char* navn : {"LINK.DTA", "DANGLE.DTA", "ABS.DTA"}) {
-        CommandResult r = run_data({"-C", "idx", "importer", "--erstat", "ny.txt", navn});
-        EXPECT_EQ(r.status, 2) << navn;
-        EXPECT_EQ(r.err, std::string("kveltaro-data: ") + navn +
+    for (const char* name_text : {"LINK.DTA", "DANGLE.DTA", "ABS.DTA"}) {
+        CommandResult r = run_data({"-C", "idx", "importer", "--erstat", "ny.txt", name_text});
+        EXPECT_EQ(r.status, 2) << name_text;
+        EXPECT_EQ(r.err, std::string("kveltaro-data: ") + name_text +
                              " kan ikke skrives i registermappen: uden for registermappen\n");
     }
     EXPECT_EQ(folder_files("ude"), (std::map<std::string, std::string>{{"MAAL", "Mål\r\n"}}));

@@ -82,16 +82,16 @@ TEST(CommandLine, Utf8WhateverTheLocale) {
     const char* old = std::getenv("LC_ALL");
     std::string saved = old != nullptr ? old : "";
     setenv("LC_ALL", "C", 1);
-    CommandResult ud = run_data({"eksporter", "a.dta"});
+    CommandResult output = run_data({"eksporter", "a.dta"});
     CommandResult hj = run_data({"--help"});
-    CommandResult fejl = run_data({"-C", "æ", "tjek"});
+    CommandResult failure = run_data({"-C", "æ", "tjek"});
     if (old != nullptr)
         setenv("LC_ALL", saved.c_str(), 1);
     else
         unsetenv("LC_ALL");
-    EXPECT_EQ(ud.out, "Færger\n");
+    EXPECT_EQ(output.out, "Færger\n");
     EXPECT_NE(hj.out.find("Afslutningsstatus: 0 i orden"), std::string::npos);
-    EXPECT_EQ(fejl.err, "kveltaro-data: »æ« findes ikke\n");
+    EXPECT_EQ(failure.err, "kveltaro-data: »æ« findes ikke\n");
 }
 
 } // namespace
@@ -141,14 +141,14 @@ TEST(CommandLine, AFolderThatCannotBeWritten) {
     auto check = [] {
         auto before = folder_files("idx");
         CommandResult imp = run_data({"-C", "idx", "importer", "ny.txt"});
-        CommandResult opd = run_data({"-C", "idx", "opdater", "Alle"});
+        CommandResult update = run_data({"-C", "idx", "opdater", "Alle"});
         return imp.status == 2 &&
                imp.err == "kveltaro-data: NY.DTA kan ikke skrives i registermappen: adgang "
                           "nægtet\n" &&
-               opd.status == 2 &&
-               opd.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret: adgang "
+               update.status == 2 &&
+               update.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret: adgang "
                           "nægtet\n" &&
-               opd.out == "" && folder_files("idx") == before;
+               update.out == "" && folder_files("idx") == before;
     };
     int r = 0;
     if (geteuid() != 0) {

@@ -25,17 +25,17 @@ struct OpdaterCase {
     std::string after; // its bytes then
 };
 
-const std::string kLang(150, 'L');
+const std::string kLong(150, 'L');
 
 std::vector<OpdaterCase> cases() {
-    const Files tre = {{"A.DTA", "Amager\r\n"}, {"B.DTA", "Bornholm\r\n"}, {"C.DTA", "Als\r\n"}};
+    const Files three = {{"A.DTA", "Amager\r\n"}, {"B.DTA", "Bornholm\r\n"}, {"C.DTA", "Als\r\n"}};
     auto plus = [](Files f, Files more) {
         f.insert(f.end(), more.begin(), more.end());
         return f;
     };
     return {
         {"nothing to do: the file is left as it was, LF and all",
-         plus(tre, {{"1.PRF", "Alle\\\n* Amager\\A.DTA\n  Bornholm\\b.dta\n* Als\\C.DTA"}}),
+         plus(three, {{"1.PRF", "Alle\\\n* Amager\\A.DTA\n  Bornholm\\b.dta\n* Als\\C.DTA"}}),
          {"1.PRF"},
          "1.PRF: ingen ændringer\n",
          "",
@@ -43,7 +43,7 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\n* Amager\\A.DTA\n  Bornholm\\b.dta\n* Als\\C.DTA"},
         {"new files after the kept lines, unselected, in creation's order",
-         plus(tre, {{"1.PRF", "Alle\\\r\n* Bornholm\\B.DTA\r\n"}}),
+         plus(three, {{"1.PRF", "Alle\\\r\n* Bornholm\\B.DTA\r\n"}}),
          {"1.PRF"},
          "1.PRF: tilføjet (fravalgt): C.DTA »Als«\n"
          "1.PRF: tilføjet (fravalgt): A.DTA »Amager«\n",
@@ -52,7 +52,7 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n* Bornholm\\B.DTA\r\n  Als\\C.DTA\r\n  Amager\\A.DTA\r\n"},
         {"--vaelg-nye selects them",
-         plus(tre, {{"1.PRF", "Alle\\\r\n* Bornholm\\B.DTA\r\n"}}),
+         plus(three, {{"1.PRF", "Alle\\\r\n* Bornholm\\B.DTA\r\n"}}),
          {"--vaelg-nye", "1.PRF"},
          "1.PRF: tilføjet (valgt): C.DTA »Als«\n1.PRF: tilføjet (valgt): A.DTA »Amager«\n",
          "",
@@ -60,7 +60,7 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n* Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n* Amager\\A.DTA\r\n"},
         {"a removed file's line goes; line 1 and lines without a backslash stay; 0x1A ends it",
-         plus(tre, {{"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\nen note\r\n* Borte\\BORTE.DTA\r\n  "
+         plus(three, {{"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\nen note\r\n* Borte\\BORTE.DTA\r\n  "
                               "Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n\x1A* Skrald\\X.DTA\r\n"}}),
          {"1.PRF"},
          "1.PRF: fjernet, datafilen findes ikke: BORTE.DTA »Borte«\n",
@@ -70,28 +70,28 @@ std::vector<OpdaterCase> cases() {
          "Alle\\\r\n* Amager\\A.DTA\r\nen note\r\n  Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n"},
         {"a wrong title is replaced, mark and name kept; a cut one stays",
          {{"A.DTA", "Amager Banen\r\n"},
-          {"L.DTA", kLang + "\r\n"},
-          {"M.DTA", kLang + "\r\n"},
-          {"1.PRF", "Alle\\\r\n  Amager\\a.DTA\r\n* " + kLang.substr(0, 78) + "\\L.DTA\r\n* " +
-                        kLang.substr(0, 148) + "\\M.DTA\r\n"}},
+          {"L.DTA", kLong + "\r\n"},
+          {"M.DTA", kLong + "\r\n"},
+          {"1.PRF", "Alle\\\r\n  Amager\\a.DTA\r\n* " + kLong.substr(0, 78) + "\\L.DTA\r\n* " +
+                        kLong.substr(0, 148) + "\\M.DTA\r\n"}},
          {"1.PRF"},
          "1.PRF: titel rettet: a.DTA »Amager« -> »Amager Banen«\n",
          "",
          0,
          "1.PRF",
-         "Alle\\\r\n  Amager Banen\\a.DTA\r\n* " + kLang.substr(0, 78) + "\\L.DTA\r\n* " +
-             kLang.substr(0, 148) + "\\M.DTA\r\n"},
+         "Alle\\\r\n  Amager Banen\\a.DTA\r\n* " + kLong.substr(0, 78) + "\\L.DTA\r\n* " +
+             kLong.substr(0, 148) + "\\M.DTA\r\n"},
         {"a new file's title is cut so that its whole line stays within 148 characters, "
          "and at a backslash",
-         {{"L.DTA", kLang + "\r\n"}, {"S.DTA", "Tog\\bane\r\n"}, {"1.PRF", "Alle\\\r\n"}},
+         {{"L.DTA", kLong + "\r\n"}, {"S.DTA", "Tog\\bane\r\n"}, {"1.PRF", "Alle\\\r\n"}},
          {"1.PRF"},
-         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLang.substr(0, 140) +
+         "1.PRF: tilføjet (fravalgt): L.DTA »" + kLong.substr(0, 140) +
              "« (titlen er afkortet, så linien holder sig inden for 148 tegn)\n"
              "1.PRF: tilføjet (fravalgt): S.DTA »Tog«\n",
          "",
          0,
          "1.PRF",
-         "Alle\\\r\n  " + kLang.substr(0, 140) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
+         "Alle\\\r\n  " + kLong.substr(0, 140) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
         {"names that cannot stand in a group line are never written, and are named",
          {{"A\nB.DTA", "Ab\r\n"}, {"C\x1A" "D.DTA", "Cd\r\n"}, {"E.DTA", "E\r\n"},
           {"1.PRF", "Alle\\\r\n"}},
@@ -121,7 +121,7 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n  \x92" "ble\\\x92" "BLE.DTA\r\n"},
         {"the group by its name, whole, and its file in any letter case",
-         plus(tre, {{"1.PRF", "Alle skrifter\\\r\n"}, {"2.prf", "Alle\\\r\n"}}),
+         plus(three, {{"1.PRF", "Alle skrifter\\\r\n"}, {"2.prf", "Alle\\\r\n"}}),
          {"Alle skrifter"},
          "1.PRF: tilføjet (fravalgt): C.DTA »Als«\n"
          "1.PRF: tilføjet (fravalgt): A.DTA »Amager«\n"
@@ -131,7 +131,7 @@ std::vector<OpdaterCase> cases() {
          "2.prf",
          "Alle\\\r\n"},
         {"a group file in another letter case",
-         plus(tre, {{"2.prf", "Alle\\\r\n"}}),
+         plus(three, {{"2.prf", "Alle\\\r\n"}}),
          {"2.PRF"},
          "2.prf: tilføjet (fravalgt): C.DTA »Als«\n"
          "2.prf: tilføjet (fravalgt): A.DTA »Amager«\n"
@@ -276,16 +276,16 @@ TEST(OpdaterCommand, WaitsForTheLockAndLosesNoLine) {
     std::thread run([&] { r = run_data({"-C", "idx", "opdater", "1.PRF"}); });
     // The other writer changes the file in place while it holds the lock.
     usleep(300 * 1000);
-    const std::string skrevet = "Alle\\\r\n* Amager\\A.DTA\r\n* Bornholm\\B.DTA\r\n";
+    const std::string written = "Alle\\\r\n* Amager\\A.DTA\r\n* Bornholm\\B.DTA\r\n";
     ASSERT_EQ(ftruncate(held, 0), 0);
-    ASSERT_EQ(pwrite(held, skrevet.data(), skrevet.size(), 0),
-              static_cast<ssize_t>(skrevet.size()));
+    ASSERT_EQ(pwrite(held, written.data(), written.size(), 0),
+              static_cast<ssize_t>(written.size()));
     flock(held, LOCK_UN);
     close(held);
     run.join();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1.PRF: ingen ændringer\n");
-    EXPECT_EQ(read_bytes("idx/1.PRF"), skrevet);
+    EXPECT_EQ(read_bytes("idx/1.PRF"), written);
 }
 
 } // namespace

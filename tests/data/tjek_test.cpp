@@ -283,13 +283,13 @@ TEST(TjekCommand, ALinkLeadingOutIsNamedAndNotRead) {
     ASSERT_EQ(symlink("../hemmelig", "idx/SKYGGE.DTA"), 0);
     ASSERT_EQ(symlink(t.file("hemmelig").c_str(), "idx/help1"), 0);
     CommandResult r = run_data({"-C", "idx", "tjek"});
-    const std::string ud =
+    const std::string output =
         "filen er et link, der fører ud af registermappen (eller et absolut link), så programmet "
         "læser den ikke\n";
-    EXPECT_EQ(r.out, "SKYGGE.DTA: " + ud +
+    EXPECT_EQ(r.out, "SKYGGE.DTA: " + output +
                          "SKYGGE.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                          "(kveltaro-data opdater GRUPPE føjer den til)\n"
-                         "help1: " + ud + "3 problemer i 2 filer\n");
+                         "help1: " + output + "3 problemer i 2 filer\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find("Hemmelig"), std::string::npos);
 }
@@ -298,16 +298,16 @@ TEST(TjekCommand, ArgumentsAreAUsageError) {
     TempDir t;
     ASSERT_TRUE(t.ok());
     // An unknown option is named as in every other subcommand.
-    const std::pair<const char*, const char*> Tilfaelde[] = {
+    const std::pair<const char*, const char*> Cases[] = {
         {"ekstra", "kveltaro-data: overflødigt argument »ekstra«; tjek tager ingen argumenter "
                    "(se: kveltaro-data tjek --help)\n"},
         {"--foo", "kveltaro-data: ukendt tilvalg »--foo« (se: kveltaro-data tjek --help)\n"},
     };
-    for (const auto& [Arg, Fejl] : Tilfaelde) {
+    for (const auto& [Arg, error_text] : Cases) {
         CommandResult r = run_data({"tjek", Arg});
         EXPECT_EQ(r.status, 2) << Arg;
         EXPECT_EQ(r.out, "") << Arg;
-        EXPECT_EQ(r.err, Fejl);
+        EXPECT_EQ(r.err, error_text);
     }
 }
 

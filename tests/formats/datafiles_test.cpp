@@ -19,11 +19,11 @@ TEST_F(DataFilesTest, NamesThatCannotStandInAGroupLineAreNotListed) {
     for (const char* name : {"OK.DTA", "A\nB.DTA", "C\rD.DTA", "E\x1a.DTA"})
         ASSERT_TRUE(testsupport::write_bytes(name, "Titel\r\n1\\DSB\\Tog\\1950\r\n")) << name;
     DataRec* list = nullptr;
-    ASSERT_EQ(AlleDataFiler(list), ListingOutcome::Listed);
+    ASSERT_EQ(all_data_files(list), ListingOutcome::Listed);
     std::vector<std::string> names;
     for (const DataRec* p = list; p != nullptr; p = p->Next)
-        names.push_back(p->FilNavn);
-    SletData(list);
+        names.push_back(p->FileName);
+    free_list(list);
     EXPECT_EQ(names, std::vector<std::string>{"OK.DTA"});
 }
 

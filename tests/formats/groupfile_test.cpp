@@ -20,14 +20,14 @@ namespace {
 using testsupport::cp;
 struct GroupFileTest : testsupport::ScreenTest {};
 
-struct NavnCase {
+struct NameCase {
     const char* what;
     std::string bytes;
     std::string name; // UTF-8
 };
 
-TEST_F(GroupFileTest, LaesGruppeNavnTakesLineOneUpToItsFirstBackslash) {
-    const std::vector<NavnCase> cases = {
+TEST_F(GroupFileTest, ReadGroupNameTakesLineOneUpToItsFirstBackslash) {
+    const std::vector<NameCase> cases = {
         {"name line and publications", "Alle\\\r\n* Tog\\TOG.DTA\r\n", "Alle"},
         {"bare LF", "Alle\\\n", "Alle"},
         {"Danish letters", "Skibe og f\x91rger\\\r\n", "Skibe og færger"},
@@ -50,46 +50,46 @@ TEST_F(GroupFileTest, LaesGruppeNavnTakesLineOneUpToItsFirstBackslash) {
         {"148 characters and the backslash", std::string(148, 'y') + "\\\r\n",
          std::string(148, 'y')},
     };
-    for (const NavnCase& c : cases) {
+    for (const NameCase& c : cases) {
         ASSERT_TRUE(testsupport::write_bytes("1.PRF", c.bytes));
-        char Ind[150];
-        std::memset(Ind, '#', sizeof Ind);
-        LaesGruppeNavn("1.PRF", Ind);
-        EXPECT_EQ(std::string(Ind), cp(c.name)) << c.what;
+        char into[150];
+        std::memset(into, '#', sizeof into);
+        read_group_name_into("1.PRF", into);
+        EXPECT_EQ(std::string(into), cp(c.name)) << c.what;
     }
 }
 
-TEST_F(GroupFileTest, LaesGruppeNavnOfAFileThatCannotBeOpenedIsEmpty) {
+TEST_F(GroupFileTest, ReadGroupNameOfAFileThatCannotBeOpenedIsEmpty) {
     ASSERT_EQ(mkdir("2.PRF", 0755), 0);
     for (const char* name : {"1.PRF", "2.PRF", ""}) {
-        char Ind[150] = "old";
-        LaesGruppeNavn(name, Ind);
-        EXPECT_STREQ(Ind, "") << name;
+        char into[150] = "old";
+        read_group_name_into(name, into);
+        EXPECT_STREQ(into, "") << name;
     }
 }
 
-using Skrifter = std::vector<std::pair<std::string, std::string>>;
+using Publications = std::vector<std::pair<std::string, std::string>>;
 
 // Every call of the reader, as (line, data file name).
-Skrifter Laes(const char* navn, int* result = nullptr, std::size_t stop_after = 0) {
-    Skrifter got;
-    int r = LaesValgteSkrifter(navn, [&](char* Linie, const char* DataFilNavn) {
-        got.emplace_back(Linie, DataFilNavn);
+Publications read_all(const char* name_text, int* result = nullptr, std::size_t stop_after = 0) {
+    Publications got;
+    int r = read_selected_publications(name_text, [&](char* line, const char* data_file_name) {
+        got.emplace_back(line, data_file_name);
         return stop_after == 0 || got.size() < stop_after;
     });
     if (result != nullptr) *result = r;
     return got;
 }
 
-struct ValgteCase {
+struct SelectedCase {
     const char* what;
     std::string bytes;
-    Skrifter expected;
+    Publications expected;
 };
 
-TEST_F(GroupFileTest, LaesValgteSkrifterPassesEverySelectedLineWithABackslash) {
+TEST_F(GroupFileTest, ReadSelectedPublicationsPassesEverySelectedLineWithABackslash) {
     const std::string lang = "* " + std::string(150, 'T') + "\\LANG.DTA\r\n";
-    const std::vector<ValgteCase> cases = {
+    const std::vector<SelectedCase> cases = {
         {"selected and deselected lines",
          "Alle\\\r\n* Tog\\TOG.DTA\r\n  Damp\\DAMP.DTA\r\n* F\x91rger\\FAERGE.DTA\r\n",
          {{"* Tog", "TOG.DTA"}, {"* F\x91rger", "FAERGE.DTA"}}},
@@ -114,33 +114,33 @@ TEST_F(GroupFileTest, LaesValgteSkrifterPassesEverySelectedLineWithABackslash) {
          {{"* Del", "DEL.DTA"}}},
         {"an empty file", "", {}},
     };
-    for (const ValgteCase& c : cases) {
+    for (const SelectedCase& c : cases) {
         ASSERT_TRUE(testsupport::write_bytes("G.PRF", c.bytes));
         int r = -1;
-        EXPECT_EQ(Laes("G.PRF", &r), c.expected) << c.what;
+        EXPECT_EQ(read_all("G.PRF", &r), c.expected) << c.what;
         EXPECT_EQ(r, 0) << c.what;
     }
 }
 
-TEST_F(GroupFileTest, LaesValgteSkrifterStopsWhenToldAndFailsOnAMissingFile) {
+TEST_F(GroupFileTest, ReadSelectedPublicationsStopsWhenToldAndFailsOnAMissingFile) {
     ASSERT_TRUE(testsupport::write_bytes("G.PRF", "* A\\A.DTA\r\n* B\\B.DTA\r\n* C\\C.DTA\r\n"));
     int r = -1;
-    EXPECT_EQ(Laes("G.PRF", &r, 2), (Skrifter{{"* A", "A.DTA"}, {"* B", "B.DTA"}}));
+    EXPECT_EQ(read_all("G.PRF", &r, 2), (Publications{{"* A", "A.DTA"}, {"* B", "B.DTA"}}));
     EXPECT_EQ(r, 0);
-    EXPECT_TRUE(Laes("MANGLER.PRF", &r).empty());
+    EXPECT_TRUE(read_all("MANGLER.PRF", &r).empty());
     EXPECT_EQ(r, 1);
 }
 
-TEST_F(GroupFileTest, LaesValgteSkrifterKeepsTheNameWhenTheCalleeChangesTheLine) {
+TEST_F(GroupFileTest, ReadSelectedPublicationsKeepsTheNameWhenTheCalleeChangesTheLine) {
     ASSERT_TRUE(testsupport::write_bytes("G.PRF", "* Tog\\TOG.DTA\r\n"));
-    std::string navn;
-    LaesValgteSkrifter("G.PRF", [&](char* Linie, const char* DataFilNavn) {
-        std::memset(Linie, 'z', 149);
-        Linie[149] = 0;
-        navn = DataFilNavn;
+    std::string name_text;
+    read_selected_publications("G.PRF", [&](char* line, const char* data_file_name) {
+        std::memset(line, 'z', 149);
+        line[149] = 0;
+        name_text = data_file_name;
         return true;
     });
-    EXPECT_EQ(navn, "TOG.DTA");
+    EXPECT_EQ(name_text, "TOG.DTA");
 }
 
 // A group file cannot lead anywhere but into the current folder: the name it
@@ -151,12 +151,12 @@ TEST_F(GroupFileTest, ANameFromAGroupFileOpensOnlyInTheCurrentFolder) {
     ASSERT_TRUE(
         testsupport::write_bytes("sub/G.PRF", "* Ud\\../sub/X.DTA\r\n* Ind\\sub/X.DTA\r\n"));
     ASSERT_EQ(chdir("sub"), 0);
-    Skrifter got = Laes("G.PRF");
+    Publications got = read_all("G.PRF");
     ASSERT_EQ(chdir(".."), 0);
     ASSERT_EQ(got.size(), 2u);
-    for (const auto& [linie, navn] : got) {
-        TextFile* f = text_open(navn.c_str());
-        EXPECT_EQ(f, nullptr) << navn;
+    for (const auto& [line_text, name_text] : got) {
+        TextFile* f = text_open(name_text.c_str());
+        EXPECT_EQ(f, nullptr) << name_text;
         text_close(f);
     }
 }

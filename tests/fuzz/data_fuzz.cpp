@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/opdatering.h"
-#include "data/tabel.h"
-#include "data/tekstlinjer.h"
+#include "data/update.h"
+#include "data/table.h"
+#include "data/text_lines.h"
 #include "fuzz/fuzz_support.h"
 #include "codepage/cp865.h"
 
@@ -21,34 +21,34 @@ void fail(const char* what) {
     fuzzsupport::fail("data_fuzz", what);
 }
 
-std::string utf8(const Felt& f) {
+std::string utf8(const Field& f) {
     std::string s;
-    for (const Tegn& t : f)
-        cp865::append_utf8(s, t.Kode);
+    for (const InputChar& t : f)
+        cp865::append_utf8(s, t.code);
     return s;
 }
 
-std::vector<std::vector<std::string>> rows(std::string_view in, TabelForm form) {
+std::vector<std::vector<std::string>> rows(std::string_view in, TableForm form) {
     std::vector<std::vector<std::string>> out;
-    TegnLaeser L = NyLaeser(in);
-    std::vector<Felt> R;
-    Tegn start;
-    Stop S;
+    CharReader L = new_reader(in);
+    std::vector<Field> R;
+    InputChar start;
+    InputStop S;
     long last_line = 0;
     int r;
-    while ((r = LaesRaekke(L, form, R, start, S)) == 1) {
-        if (start.Linje <= last_line) fail("a row that does not begin on a later line");
-        last_line = start.Linje;
+    while ((r = read_row(L, form, R, start, S)) == 1) {
+        if (start.line <= last_line) fail("a row that does not begin on a later line");
+        last_line = start.line;
         std::vector<std::string> fields;
-        for (const Felt& f : R) {
-            for (const Tegn& t : f)
-                if (t.Linje < start.Linje || t.Kolonne < 1 || t.Kode == '\n' || t.Kode == '\r')
+        for (const Field& f : R) {
+            for (const InputChar& t : f)
+                if (t.line < start.line || t.column < 1 || t.code == '\n' || t.code == '\r')
                     fail("a character out of place");
             fields.push_back(utf8(f));
         }
         out.push_back(fields);
     }
-    if (r < 0 && (S.Besked.empty() || S.Linje < 1 || S.Kolonne < 1)) fail("a stop without place");
+    if (r < 0 && (S.message.empty() || S.line < 1 || S.column < 1)) fail("a stop without place");
     return out;
 }
 
@@ -73,14 +73,14 @@ std::vector<std::string> records(std::string_view in, std::size_t block, bool qu
 
 std::vector<std::string> lines(std::string_view in, std::size_t block) {
     std::vector<std::string> out;
-    LinjeDeler D;
-    auto paa = [&out](const TekstLinje& L) {
-        out.emplace_back(L.Tekst);
+    LineSplitter D;
+    auto on_each = [&out](const TextLine& L) {
+        out.emplace_back(L.text);
         return true;
     };
     for (std::size_t i = 0; i < in.size(); i += block)
-        DelBlok(D, in.substr(i, block), paa);
-    DelSlut(D, paa);
+        split_block(D, in.substr(i, block), on_each);
+    split_end(D, on_each);
     return out;
 }
 
@@ -88,12 +88,12 @@ std::vector<std::string> lines(std::string_view in, std::size_t block) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);
-    rows(in, TabelForm::Tekst);
-    rows(in, TabelForm::Tsv);
-    for (const auto& row : rows(in, TabelForm::Csv)) {
+    rows(in, TableForm::Plain);
+    rows(in, TableForm::Tsv);
+    for (const auto& row : rows(in, TableForm::Csv)) {
         // After a first row, so that a leading U+FEFF is no byte order mark.
-        std::string again = "x\n" + TabelRaekke(row, TabelForm::Csv);
-        auto back = rows(again, TabelForm::Csv);
+        std::string again = "x\n" + table_row(row, TableForm::Csv);
+        auto back = rows(again, TableForm::Csv);
         if (back.size() != 2 || back[1] != row) fail("a CSV row that does not come back");
     }
 
@@ -106,13 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A group file without lines has no name line and is never merged.
     if (whole.empty()) return 0;
-    std::vector<DataFilTitel> files = {
+    std::vector<DataFileTitle> files = {
         {"A.DTA", "Amager"}, {"b.dta", std::string(200, 'b')}, {"C.DTA", whole[0]}};
     for (bool select : {false, true}) {
-        Opdatering once = Opdater(whole, files, select);
-        if (once.Linjer.empty() || once.Linjer[0] != whole[0]) fail("line 1 not kept");
-        Opdatering twice = Opdater(once.Linjer, files, select);
-        if (!twice.Aendringer.empty() || twice.Linjer != once.Linjer)
+        Update once = update_group(whole, files, select);
+        if (once.line_texts.empty() || once.line_texts[0] != whole[0]) fail("line 1 not kept");
+        Update twice = update_group(once.line_texts, files, select);
+        if (!twice.changes.empty() || twice.line_texts != once.line_texts)
             fail("a second merge changes something");
     }
     return 0;

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Linier = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::pair<std::string, std::string>>;
 
 TestBackend g_keys; // no keys: a notice or message that waits ends the run
 void fail(const char* what) {
@@ -30,41 +30,41 @@ void fail(const char* what) {
 }
 
 // The group name read from a file, checked against the reader's promises.
-std::string Navn(const char* fil) {
-    char Ind[150];
-    LaesGruppeNavn(fil, Ind);
-    std::size_t n = strnlen(Ind, sizeof Ind);
-    if (n >= sizeof Ind) fail("a group name without its end");
-    if (std::memchr(Ind, '\n', n) || std::memchr(Ind, '\\', n))
+std::string Name(const char* fname) {
+    char into[150];
+    read_group_name_into(fname, into);
+    std::size_t n = strnlen(into, sizeof into);
+    if (n >= sizeof into) fail("a group name without its end");
+    if (std::memchr(into, '\n', n) || std::memchr(into, '\\', n))
         fail("a newline or backslash in a name");
-    return Ind;
+    return into;
 }
 
 // The selected lines the search would take, each checked.
-Linier Valgte(const char* fil) {
-    Linier out;
-    int r = LaesValgteSkrifter(fil, [&](char* Linie, const char* DataFilNavn) {
-        std::size_t n = strnlen(Linie, 150);
-        if (n >= 150 || Linie[0] != '*') fail("a selected line that does not begin with *");
-        if (std::memchr(Linie, '\n', n) || std::memchr(Linie, '\\', n))
+Lines selected(const char* fname) {
+    Lines out;
+    int r = read_selected_publications(fname, [&](char* line, const char* data_file_name) {
+        std::size_t n = strnlen(line, 150);
+        if (n >= 150 || line[0] != '*') fail("a selected line that does not begin with *");
+        if (std::memchr(line, '\n', n) || std::memchr(line, '\\', n))
             fail("a newline or backslash in a line");
-        if (std::strlen(DataFilNavn) >= 150 || std::strchr(DataFilNavn, '\n'))
+        if (std::strlen(data_file_name) >= 150 || std::strchr(data_file_name, '\n'))
             fail("a bad data file name");
-        out.emplace_back(Linie, DataFilNavn);
+        out.emplace_back(line, data_file_name);
         return true;
     });
     if (r != 0) fail("the group file could not be read");
     return out;
 }
 
-Linier Noder(const DataRec* head) {
-    Linier out;
+Lines nodes(const DataRec* head) {
+    Lines out;
     const DataRec* prev = nullptr;
     for (const DataRec* p = head; p != nullptr; prev = p, p = p->Next) {
         if (p->Prev != prev) fail("a node's Prev is not the node before it");
-        if (std::strlen(p->Data) > 80 || std::strlen(p->FilNavn) > 12)
+        if (std::strlen(p->Data) > 80 || std::strlen(p->FileName) > 12)
             fail("a node over its limits");
-        out.emplace_back(p->Data, p->FilNavn);
+        out.emplace_back(p->Data, p->FileName);
     }
     return out;
 }
@@ -72,34 +72,34 @@ Linier Noder(const DataRec* head) {
 void run_one(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::write_file("IND.PRF", std::string(reinterpret_cast<const char*>(data), size));
 
-    std::string navn = Navn("IND.PRF");
-    Linier valgte = Valgte("IND.PRF");
-    const char* filer[] = {"IND.PRF", ""};
+    std::string name_text = Name("IND.PRF");
+    Lines selected_ones = selected("IND.PRF");
+    const char* files[] = {"IND.PRF", ""};
     DataRec* DataPtr = nullptr;
-    if (IndlasData(DataPtr, filer) != 0) fail("loading ran out of memory");
-    Linier noder = Noder(DataPtr);
+    if (load_lists_with_notice(DataPtr, files) != 0) fail("loading ran out of memory");
+    Lines node_count = nodes(DataPtr);
 
     // The name line is the first node; the reader's lines come in node order.
-    if (!noder.empty() && noder[0].first != navn.substr(0, 80))
+    if (!node_count.empty() && node_count[0].first != name_text.substr(0, 80))
         fail("the name is not the first node");
-    if (noder.empty() && !navn.empty()) fail("a name without a line");
+    if (node_count.empty() && !name_text.empty()) fail("a name without a line");
     std::size_t i = 0;
-    for (const auto& [linie, fil] : valgte) {
-        std::pair<std::string, std::string> kort(linie.substr(0, 80), fil.substr(0, 12));
-        while (i < noder.size() && noder[i] != kort)
+    for (const auto& [line_text, fname] : selected_ones) {
+        std::pair<std::string, std::string> short_text(line_text.substr(0, 80), fname.substr(0, 12));
+        while (i < node_count.size() && node_count[i] != short_text)
             ++i;
-        if (i == noder.size()) fail("a selected line that the editor did not load");
+        if (i == node_count.size()) fail("a selected line that the editor did not load");
         ++i;
     }
 
     if (SaveData(DataPtr, "UD.PRF", "\\") != 0) fail("saving failed");
-    SletData(DataPtr);
-    Linier stjerner;
-    for (const auto& n : noder)
-        if (!n.first.empty() && n.first[0] == '*') stjerner.push_back(n);
-    if (Valgte("UD.PRF") != stjerner)
+    free_list(DataPtr);
+    Lines stars;
+    for (const auto& n : node_count)
+        if (!n.first.empty() && n.first[0] == '*') stars.push_back(n);
+    if (selected("UD.PRF") != stars)
         fail("after a save the search does not take the starred lines");
-    if (Navn("UD.PRF") != (noder.empty() ? std::string() : noder[0].first))
+    if (Name("UD.PRF") != (node_count.empty() ? std::string() : node_count[0].first))
         fail("the saved name changed");
 }
 

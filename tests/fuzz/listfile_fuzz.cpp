@@ -29,8 +29,8 @@ std::vector<std::pair<std::string, std::string>> checked_lines(const DataRec* he
     for (const DataRec* p = head; p != nullptr; p = p->Next) {
         if (p->Prev != prev) fail("a node's Prev is not the node before it");
         if (std::strlen(p->Data) > 80) fail("Data longer than 80");
-        if (std::strlen(p->FilNavn) > 12) fail("FilNavn longer than 12");
-        out.emplace_back(p->Data, p->FilNavn);
+        if (std::strlen(p->FileName) > 12) fail("FilNavn longer than 12");
+        out.emplace_back(p->Data, p->FileName);
         prev = p;
     }
     return out;
@@ -51,16 +51,16 @@ void run_one(const std::uint8_t* data, std::size_t size) {
 
     const char* in[] = {"in.lst", ""}; // found without regard to case
     DataRec* DataPtr = nullptr;
-    if (IndlasData(DataPtr, in) != 0) fail("loading ran out of memory");
+    if (load_lists_with_notice(DataPtr, in) != 0) fail("loading ran out of memory");
     auto first = checked_lines(DataPtr);
 
     if (SaveData(DataPtr, "OUT.LST", "\\") != 0) fail("saving failed");
-    SletData(DataPtr);
+    free_list(DataPtr);
     DataPtr = nullptr;
     const char* out[] = {"OUT.LST", ""};
-    if (IndlasData(DataPtr, out) != 0) fail("reloading ran out of memory");
+    if (load_lists_with_notice(DataPtr, out) != 0) fail("reloading ran out of memory");
     auto again = checked_lines(DataPtr);
-    SletData(DataPtr);
+    free_list(DataPtr);
     if (again != first) fail("a saved list does not load as it was");
 }
 

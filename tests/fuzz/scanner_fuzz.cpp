@@ -18,31 +18,31 @@
 
 namespace {
 
-void KoerEn(const std::uint8_t* data, std::size_t size) {
+void run_one(const std::uint8_t* data, std::size_t size) {
     std::size_t i = 0;
     auto byte = [&]() -> unsigned { return i < size ? data[i++] : 0u; };
-    const unsigned styr = byte();
-    std::vector<std::string> kriterier(4);
-    for (std::string& k : kriterier) {
+    const unsigned control = byte();
+    std::vector<std::string> criteria(4);
+    for (std::string& k : criteria) {
         unsigned n = byte() % 8;
         for (; n > 0 && i < size; --n) {
             char c = static_cast<char>(data[i++]);
             if (c != 0) k += c; // a criterion is a text: a zero would end it
         }
     }
-    const unsigned del = byte();
+    const unsigned part = byte();
     std::string bytes(reinterpret_cast<const char*>(data) + i, size - i);
-    const std::size_t snit = bytes.empty() ? 0 : (del * bytes.size()) / 256;
-    fuzzsupport::write_file("A.DTA", bytes.substr(0, snit));
-    fuzzsupport::write_file("B.DTA", bytes.substr(snit));
+    const std::size_t cut = bytes.empty() ? 0 : (part * bytes.size()) / 256;
+    fuzzsupport::write_file("A.DTA", bytes.substr(0, cut));
+    fuzzsupport::write_file("B.DTA", bytes.substr(cut));
 
-    const int stop = static_cast<int>(styr & 7);
-    const std::vector<std::string> navne = {"A.DTA", "B.DTA"};
-    testsupport::ScanOutcome ref = testsupport::scan_files(false, navne, kriterier, stop);
-    testsupport::ScanOutcome hurtig = testsupport::scan_files(true, navne, kriterier, stop);
-    if (!(ref == hurtig)) {
+    const int stop = static_cast<int>(control & 7);
+    const std::vector<std::string> names = {"A.DTA", "B.DTA"};
+    testsupport::ScanOutcome ref = testsupport::scan_files(false, names, criteria, stop);
+    testsupport::ScanOutcome fast = testsupport::scan_files(true, names, criteria, stop);
+    if (!(ref == fast)) {
         std::fprintf(stderr, "reference: %s\nfast: %s\n", testsupport::describe(ref).c_str(),
-                     testsupport::describe(hurtig).c_str());
+                     testsupport::describe(fast).c_str());
         std::abort();
     }
 }
@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzsupport::in_work_folder("scanner_fuzz", [&] { KoerEn(data, size); });
+    fuzzsupport::in_work_folder("scanner_fuzz", [&] { run_one(data, size); });
     return 0;
 }

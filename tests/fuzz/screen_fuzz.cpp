@@ -35,9 +35,9 @@
 
 namespace {
 
-FUZZ_CHECK void Kraev(bool ok, const char* hvad) {
+FUZZ_CHECK void require(bool ok, const char* what) {
     if (ok) return;
-    std::fprintf(stderr, "screen invariant broken: %s\n", hvad);
+    std::fprintf(stderr, "screen invariant broken: %s\n", what);
     for (int y = 0; y < kRows; ++y) {
         std::fprintf(stderr, "%2d|", y + 1);
         for (int x = 0; x < kCols; ++x) {
@@ -53,78 +53,78 @@ FUZZ_CHECK void Kraev(bool ok, const char* hvad) {
 // The line list tells of every node it hands out and takes back. A dense array
 // to go through them and an open-addressed table from a node to its place in
 // the array.
-// Beyond kMaxNoder nodes (lookup lists stacked thousands deep) the nodes are no
+// Beyond kMaxNodes nodes (lookup lists stacked thousands deep) the nodes are no
 // longer followed and the input's node checks are left out. The tables are
 // small, since the leak check reads them through at every input.
-constexpr int kMaxNoder = 1 << 15;
+constexpr int kMaxNodes = 1 << 15;
 constexpr int kBits = 16;
-constexpr std::size_t kPladser = std::size_t{1} << kBits; // twice kMaxNoder
-void* g_noder[kMaxNoder];
-int g_antal = 0;
-bool g_ufuld = false; // some nodes were not followed
-struct Plads {
+constexpr std::size_t kSlots = std::size_t{1} << kBits; // twice kMaxNodes
+void* g_nodes[kMaxNodes];
+int g_count = 0;
+bool g_incomplete = false; // some nodes were not followed
+struct Room {
     const void* node;
-    int indeks;
+    int position;
 };
-Plads g_tabel[kPladser];
+Room g_table[kSlots];
 
 FUZZ_CHECK std::size_t Hash(const void* p) {
     return static_cast<std::size_t>(
                (reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - kBits)) &
-           (kPladser - 1);
+           (kSlots - 1);
 }
 
 // The slot that holds p, or the empty slot where it would go.
 FUZZ_CHECK std::size_t Find(const void* p) {
     std::size_t i = Hash(p);
-    while (g_tabel[i].node != nullptr && g_tabel[i].node != p)
-        i = (i + 1) & (kPladser - 1);
+    while (g_table[i].node != nullptr && g_table[i].node != p)
+        i = (i + 1) & (kSlots - 1);
     return i;
 }
 
-FUZZ_CHECK void Noter(DataRec* p) {
-    if (g_antal == kMaxNoder) {
-        g_ufuld = true;
+FUZZ_CHECK void notes(DataRec* p) {
+    if (g_count == kMaxNodes) {
+        g_incomplete = true;
         return;
     }
-    g_tabel[Find(p)] = {p, g_antal};
-    g_noder[g_antal++] = p;
+    g_table[Find(p)] = {p, g_count};
+    g_nodes[g_count++] = p;
 }
 
-FUZZ_CHECK void Glem(DataRec* p) {
+FUZZ_CHECK void forget(DataRec* p) {
     std::size_t i = Find(p);
-    if (g_tabel[i].node == nullptr) return;
+    if (g_table[i].node == nullptr) return;
     // The last node of the array takes the freed one's place.
-    const int indeks = g_tabel[i].indeks;
-    void* sidste = g_noder[--g_antal];
-    g_noder[indeks] = sidste;
-    g_tabel[Find(sidste)].indeks = indeks;
+    const int position = g_table[i].position;
+    void* last_one = g_nodes[--g_count];
+    g_nodes[position] = last_one;
+    g_table[Find(last_one)].position = position;
     // Removal from the table, moving back the entries that probed past the slot.
-    g_tabel[i] = {nullptr, 0};
-    for (std::size_t j = (i + 1) & (kPladser - 1); g_tabel[j].node != nullptr;
-         j = (j + 1) & (kPladser - 1)) {
-        Plads e = g_tabel[j];
-        g_tabel[j] = {nullptr, 0};
-        g_tabel[Find(e.node)] = e;
+    g_table[i] = {nullptr, 0};
+    for (std::size_t j = (i + 1) & (kSlots - 1); g_table[j].node != nullptr;
+         j = (j + 1) & (kSlots - 1)) {
+        Room e = g_table[j];
+        g_table[j] = {nullptr, 0};
+        g_table[Find(e.node)] = e;
     }
 }
 
-FUZZ_CHECK bool Lever(const DataRec* p) {
-    return g_tabel[Find(p)].node != nullptr;
+FUZZ_CHECK bool deliver(const DataRec* p) {
+    return g_table[Find(p)].node != nullptr;
 }
 
 FUZZ_CHECK DataRec* Node(int i) {
-    return static_cast<DataRec*>(g_noder[i]);
+    return static_cast<DataRec*>(g_nodes[i]);
 }
 
 // --- the screen ---------------------------------------------------------------
-FUZZ_CHECK bool ListeSkaerm() {
-    static const std::string Titler[] = {DK("SKRIFTGRUPPE-OVERSIGT"),
+FUZZ_CHECK bool list_screen() {
+    static const std::string titles[] = {DK("SKRIFTGRUPPE-OVERSIGT"),
                                          DK("AJOURFØRING AF SKRIFTGRUPPE"),
                                          DK("HJÆLP TIL KVELTARO"), DK("SØGE-RESULTAT")};
     const Console& c = console();
     if (c.win_left != 1 || c.win_top != 3 || c.win_right != 80 || c.win_bottom != 23) return false;
-    for (const std::string& t : Titler) {
+    for (const std::string& t : titles) {
         std::size_t x = 0;
         while (x < t.size() && c.cells[0][x].ch == static_cast<unsigned char>(t[x]))
             ++x;
@@ -133,15 +133,15 @@ FUZZ_CHECK bool ListeSkaerm() {
     return false;
 }
 
-// Does the window show the chain around Csr, Csr on row LinNr?
-FUZZ_CHECK bool ViserKaeden(DataRec* Csr, int LinNr) {
+// Does the window show the chain around Csr, Csr on row window_row?
+FUZZ_CHECK bool shows_chain(DataRec* Csr, int window_row) {
     // Most nodes differ already in the first character.
-    const unsigned char Foerste =
+    const unsigned char first =
         Csr->Data[0] != 0 ? static_cast<unsigned char>(Csr->Data[0]) : ' ';
-    if (console().cells[LinNr + 1][0].ch != Foerste) return false;
-    if (!fuzzsupport::row_shows(LinNr, Csr->Data)) return false;
+    if (console().cells[window_row + 1][0].ch != first) return false;
+    if (!fuzzsupport::row_shows(window_row, Csr->Data)) return false;
     DataRec* Top = Csr;
-    for (int i = 1; i < LinNr; ++i) {
+    for (int i = 1; i < window_row; ++i) {
         if (Top->Prev == nullptr) return false;
         Top = Top->Prev;
     }
@@ -153,32 +153,32 @@ FUZZ_CHECK bool ViserKaeden(DataRec* Csr, int LinNr) {
     return true;
 }
 
-FUZZ_CHECK void Tjek() {
+FUZZ_CHECK void check() {
     const Console& c = console();
-    Kraev(1 <= c.win_left && c.win_left <= c.win_right && c.win_right <= kCols, "window columns");
-    Kraev(1 <= c.win_top && c.win_top <= c.win_bottom && c.win_bottom <= kRows, "window rows");
-    Kraev(1 <= c.cur_x && c.cur_x <= kCols + 1 && 1 <= c.cur_y && c.cur_y <= kRows + 1,
+    require(1 <= c.win_left && c.win_left <= c.win_right && c.win_right <= kCols, "window columns");
+    require(1 <= c.win_top && c.win_top <= c.win_bottom && c.win_bottom <= kRows, "window rows");
+    require(1 <= c.cur_x && c.cur_x <= kCols + 1 && 1 <= c.cur_y && c.cur_y <= kRows + 1,
           "cursor on the screen");
-    if (g_ufuld) return;
-    for (int i = 0; i < g_antal; ++i) {
+    if (g_incomplete) return;
+    for (int i = 0; i < g_count; ++i) {
         DataRec* p = Node(i);
-        if (p->Next != nullptr) Kraev(Lever(p->Next) && p->Next->Prev == p, "Next link");
-        if (p->Prev != nullptr) Kraev(Lever(p->Prev) && p->Prev->Next == p, "Prev link");
+        if (p->Next != nullptr) require(deliver(p->Next) && p->Next->Prev == p, "Next link");
+        if (p->Prev != nullptr) require(deliver(p->Prev) && p->Prev->Next == p, "Prev link");
     }
-    if (!ListeSkaerm()) return;
-    Kraev(c.cur_x == 1 && c.cur_y >= 3 && c.cur_y <= 23, "cursor row in 1..21");
-    const int LinNr = c.cur_y - 2;
-    for (int i = 0; i < g_antal; ++i)
-        if (ViserKaeden(Node(i), LinNr)) return;
+    if (!list_screen()) return;
+    require(c.cur_x == 1 && c.cur_y >= 3 && c.cur_y <= 23, "cursor row in 1..21");
+    const int window_row = c.cur_y - 2;
+    for (int i = 0; i < g_count; ++i)
+        if (shows_chain(Node(i), window_row)) return;
     // An empty list: nothing shown, the cursor on the first row.
-    bool Tom = LinNr == 1;
-    for (int r = 1; r <= 21 && Tom; ++r)
-        Tom = fuzzsupport::row_shows(r, "");
-    Kraev(Tom, "cursor node within a list the window shows");
+    bool empty_window = window_row == 1;
+    for (int r = 1; r <= 21 && empty_window; ++r)
+        empty_window = fuzzsupport::row_shows(r, "");
+    require(empty_window, "cursor node within a list the window shows");
 }
 
 // --- keys ---------------------------------------------------------------------
-constexpr int kTaster[] = {'1',        '2',
+constexpr int kKeys[] = {'1',        '2',
                            'H',        'h',
                            'N',        'n',
                            'E',        'e',
@@ -198,91 +198,91 @@ constexpr int kTaster[] = {'1',        '2',
                            '*',        0x91 /* æ */,
                            '.',        '/',
                            ' ',        '0'};
-constexpr int kAntalTaster = sizeof kTaster / sizeof kTaster[0];
-constexpr size_t kMaxTaster = 4096; // keys taken from one input
+constexpr int kCountKeys = sizeof kKeys / sizeof kKeys[0];
+constexpr size_t kMaxKeys = 4096; // keys taken from one input
 // The way out once the input is used up: a typed line ends with x and Enter,
 // every screen leaves on Esc.
-constexpr int kUdvej[] = {'x', key::Enter, key::Esc, key::Esc};
+constexpr int kWayOut[] = {'x', key::Enter, key::Esc, key::Esc};
 
 struct FuzzBackend : Backend {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t at = 0;
-    int udvej = 0;
+    int way_out = 0;
 
     int read_key() override {
-        Tjek();
+        check();
         if (at < size) {
             uint8_t b = data[at++];
             // Most bytes are keys the screens know; the rest type characters.
-            if (b < 200) return kTaster[b % kAntalTaster];
+            if (b < 200) return kKeys[b % kCountKeys];
             return 0x20 + (b - 200) * 4;
         }
-        Kraev(udvej < 400 + 8 * static_cast<int>(size), "the program does not end");
-        return kUdvej[udvej++ % 4];
+        require(way_out < 400 + 8 * static_cast<int>(size), "the program does not end");
+        return kWayOut[way_out++ % 4];
     }
     void present() override {}
 };
 
 // --- the folder ---------------------------------------------------------------
-std::string Linier(const char* tekst, int n) {
+std::string lines(const char* text_of, int n) {
     std::string s;
     for (int i = 1; i <= n; ++i)
-        s += std::string(tekst) + std::to_string(i) + "\r\n";
+        s += std::string(text_of) + std::to_string(i) + "\r\n";
     return s;
 }
 
 // The folder's files afresh; its bin/ (the stand-in lp) stays.
-void SkrivMappe() {
+void write_folder() {
     fuzzsupport::clear_folder(fuzzsupport::work_folder().work, "bin");
     fuzzsupport::write_file(
         "1.PRF", DK("Damp og færger\\") + std::string("\r\n* Damplokomotiver\\DAMP.DTA\r\n") +
                      DK("  Færger\\FAERGE.DTA") + "\r\n* Mangler\\MANGLER.DTA\r\n");
-    fuzzsupport::write_file("2.PRF", "Mange\\\r\n" + Linier("* Linie\\DAMP.DTA  ", 30));
+    fuzzsupport::write_file("2.PRF", "Mange\\\r\n" + lines("* Linie\\DAMP.DTA  ", 30));
     fuzzsupport::write_file("DAMP.DTA", "Damplokomotiver\r\n12\\DSB\\damp lokomotiv\\1950\r\n"
                                         "7\\SJ\\damp\\1960\r\n\x1a"
                                         "9\\DSB\\efter slut\\1970\r\n");
     fuzzsupport::write_file("FAERGE.DTA", DK("Færger") + std::string("\n3\\DSB\\") +
                                               DK("færge damp") + "\\1955\n\\\\\\\n" +
                                               std::string(200, 'y') + "\\DSB\\damp\\\n");
-    fuzzsupport::write_file("help1", DK("Hjælp et") + std::string("\r\n") + Linier("linie ", 25));
+    fuzzsupport::write_file("help1", DK("Hjælp et") + std::string("\r\n") + lines("linie ", 25));
     fuzzsupport::write_file("help2", "Grupper\r\n\x01\x02\x07\x08\x09\x0b\x0c\x1b[1m\x7f\xff\r\n");
     fuzzsupport::write_file("help3", "Editor\r\n");
     fuzzsupport::write_file("baneforv", "DSB\r\nSJ\r\nNSB\r\n");
-    fuzzsupport::write_file("sogeord", Linier("ord", 5));
+    fuzzsupport::write_file("sogeord", lines("ord", 5));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::make_work_folder("screen_fuzz");
-    const std::string mappe = fuzzsupport::work_folder().path;
+    const std::string folder = fuzzsupport::work_folder().path;
     // Printing goes to a stand-in lp that swallows the text.
     fuzzsupport::in_work_folder("screen_fuzz", [] {
         mkdir("bin", 0700);
         fuzzsupport::write_file("bin/lp", "#!/bin/sh\ncat >/dev/null\n");
         chmod("bin/lp", 0700);
     });
-    std::string path = mappe + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    std::string path = folder + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
-    seam::watch_nodes(Noter, Glem);
+    seam::watch_nodes(notes, forget);
     return 0;
 }
 
 namespace {
 
-void KoerEn(const uint8_t* data, size_t size) {
-    SkrivMappe();
-    if (g_antal == 0) g_ufuld = false;
+void run_one(const uint8_t* data, size_t size) {
+    write_folder();
+    if (g_count == 0) g_incomplete = false;
     FuzzBackend fb;
     fb.data = data;
     // Long inputs (the seeds are whole data files) add time, not paths.
-    fb.size = size < kMaxTaster ? size : kMaxTaster;
+    fb.size = size < kMaxKeys ? size : kMaxKeys;
     console_reset();
     set_backend(&fb);
-    Hovedmenu();
+    main_menu();
     set_backend(nullptr);
-    Kraev(g_ufuld || g_antal == 0, "list nodes left after the program ended");
+    require(g_incomplete || g_count == 0, "list nodes left after the program ended");
 
     // Every group file parses.
     DIR* d = opendir(".");
@@ -297,16 +297,16 @@ void KoerEn(const uint8_t* data, size_t size) {
             s.append(buf, k);
         std::fclose(f);
         size_t start = 0;
-        bool foerste = true;
+        bool first_one = true;
         while (start < s.size()) {
-            size_t slut = s.find("\r\n", start);
-            Kraev(slut != std::string::npos, "group file line without CR LF");
-            std::string linie = s.substr(start, slut - start);
-            Kraev(linie.find('\\') != std::string::npos,
-                  foerste ? "name line without its backslash"
+            size_t end_of = s.find("\r\n", start);
+            require(end_of != std::string::npos, "group file line without CR LF");
+            std::string line_text = s.substr(start, end_of - start);
+            require(line_text.find('\\') != std::string::npos,
+                  first_one ? "name line without its backslash"
                           : "publication line without backslash");
-            foerste = false;
-            start = slut + 2;
+            first_one = false;
+            start = end_of + 2;
         }
     }
     closedir(d);
@@ -315,6 +315,6 @@ void KoerEn(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzsupport::in_work_folder("screen_fuzz", [&] { KoerEn(data, size); });
+    fuzzsupport::in_work_folder("screen_fuzz", [&] { run_one(data, size); });
     return 0;
 }

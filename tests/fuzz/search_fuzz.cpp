@@ -31,7 +31,7 @@ namespace {
 
 // The pieces the run reads: CR dropped, 0x1A ends the file, a piece ends after a
 // newline or after 149 bytes.
-long long Stykker(const std::string& bytes) {
+long long pieces(const std::string& bytes) {
     long long n = 0;
     int cur = 0;
     for (unsigned char b : bytes) {
@@ -50,32 +50,32 @@ void Check(bool ok) {
 }
 
 // The memory stop the control byte asks for.
-void Hukommelse(unsigned char styr) {
-    seam::fail_alloc_at((styr & 0x80) ? (styr & 0x3F) + 1 : 0);
-    seam::set_node_budget((styr & 0xC0) == 0x40 ? (styr & 0x3F) + 1 : 0);
+void out_of_memory_run(unsigned char control) {
+    seam::fail_alloc_at((control & 0x80) ? (control & 0x3F) + 1 : 0);
+    seam::set_node_budget((control & 0xC0) == 0x40 ? (control & 0x3F) + 1 : 0);
 }
 
 // A run over the three files with that many workers (0: the reference run):
 // everything it shows and gives, as one text.
-std::string Koer(int Traade, SogeKriterier SogeOrd, unsigned char styr) {
+std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     TestBackend tb;
     console_reset();
     set_backend(&tb);
-    if (Traade > 0) setenv("KVELTARO_THREADS", std::to_string(Traade).c_str(), 1);
-    Hukommelse(styr);
+    if (threads > 0) setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
+    out_of_memory_run(control);
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    const int Stop = Traade > 0
-                         ? SoegeKoersel("3.PRF", "Gruppe", SogeOrd, DataPtr, Tal)
-                         : testsupport::reference_run("3.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
-    Hukommelse(0);
+    RunCounts totals;
+    const int outcome =
+        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, DataPtr, totals)
+                    : testsupport::reference_run("3.PRF", "Gruppe", criteria, DataPtr, totals);
+    out_of_memory_run(0);
     unsetenv("KVELTARO_THREADS");
-    std::string u = std::to_string(Stop) + " " + std::to_string(Tal.AntLinierLast) + " " +
-                    std::to_string(Tal.AntHits) + " " + std::to_string(tb.reads) + "\n";
+    std::string u = std::to_string(outcome) + " " + std::to_string(totals.lines_read) + " " +
+                    std::to_string(totals.hit_count) + " " + std::to_string(tb.reads) + "\n";
     for (const DataRec* p = DataPtr; p; p = p->Next)
         (u += p->Data) += '\n';
     u += screen_dump();
-    SletData(DataPtr);
+    free_list(DataPtr);
     set_backend(nullptr);
     return u;
 }
@@ -93,51 +93,51 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     std::string in(reinterpret_cast<const char*>(data), size);
-    unsigned char styr = static_cast<unsigned char>(in[0]);
+    unsigned char control = static_cast<unsigned char>(in[0]);
     std::size_t pos = 1;
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
-    for (int i = 0; i < AntSogeOrd; ++i) {
+    char criteria[kCriteriaCount][kCriterionSize] = {};
+    for (int i = 0; i < kCriteriaCount; ++i) {
         std::size_t nl = in.find('\n', pos);
-        std::string felt = in.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", felt.c_str());
+        std::string field = in.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        std::snprintf(criteria[i], kCriterionSize, "%s", field.c_str());
         pos = nl == std::string::npos ? in.size() : nl + 1;
     }
-    std::string DataFil = in.substr(pos);
-    fuzzsupport::write_file("A.DTA", DataFil);
+    std::string data_file = in.substr(pos);
+    fuzzsupport::write_file("A.DTA", data_file);
 
     TestBackend tb;
     console_reset();
     set_backend(&tb);
-    Hukommelse(styr);
+    out_of_memory_run(control);
 
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    int Stop = SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
-    Hukommelse(0);
+    RunCounts totals;
+    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    out_of_memory_run(0);
 
-    long long Noder = 0;
+    long long nodes = 0;
     const DataRec* prev = nullptr;
     for (const DataRec* p = DataPtr; p; prev = p, p = p->Next) {
         Check(p->Prev == prev);
         Check(std::strlen(p->Data) <= 80);
-        Check(std::strcmp(p->FilNavn, " ") == 0);
-        ++Noder;
+        Check(std::strcmp(p->FileName, " ") == 0);
+        ++nodes;
     }
-    Check(Tal.AntHits <= Tal.AntLinierLast);
-    if (Stop == 0) Check(Tal.AntLinierLast == Stykker(DataFil));
-    if (!(styr & 0xC0)) {
+    Check(totals.hit_count <= totals.lines_read);
+    if (outcome == 0) Check(totals.lines_read == pieces(data_file));
+    if (!(control & 0xC0)) {
         // Nothing failed: the header, the publication's two lines when it has
         // hits, one line per hit and the totals.
-        Check(Stop == 0);
-        Check(Noder == 5 + (Tal.AntHits > 0 ? 2 : 0) + Tal.AntHits + 4);
+        Check(outcome == 0);
+        Check(nodes == 5 + (totals.hit_count > 0 ? 2 : 0) + totals.hit_count + 4);
     }
-    SletData(DataPtr);
+    free_list(DataPtr);
     set_backend(nullptr);
 
-    fuzzsupport::write_file("B.DTA", DataFil.substr(0, DataFil.size() / 2));
-    fuzzsupport::write_file("C.DTA", DataFil.substr(DataFil.size() / 2));
-    const std::string Ref = Koer(0, SogeOrd, styr);
+    fuzzsupport::write_file("B.DTA", data_file.substr(0, data_file.size() / 2));
+    fuzzsupport::write_file("C.DTA", data_file.substr(data_file.size() / 2));
+    const std::string Ref = run(0, criteria, control);
     for (int t : {1, 2, 8})
-        Check(Koer(t, SogeOrd, styr) == Ref);
+        Check(run(t, criteria, control) == Ref);
     return 0;
 }

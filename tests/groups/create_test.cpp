@@ -23,19 +23,19 @@ namespace {
 using testsupport::cp;
 using testsupport::file_exists;
 using testsupport::list_dir;
-using testsupport::Meddelelse;
-using testsupport::Raekke;
+using testsupport::notice_row;
 using testsupport::read_bytes;
+using testsupport::row_text;
 using Strings = std::vector<std::string>;
 
 struct CreateTest : testsupport::ScreenTest {
-    char PrefNavn[150] = {};
-    char NyFilNavn[13] = {};
+    char new_group_name[150] = {};
+    char new_file_name[13] = {};
 
     // Creation with the typed keys; its result.
-    int Opret(const std::string& keys) {
+    int create(const std::string& keys) {
         tb.script(keys);
-        int r = OpretPrf(PrefNavn, NyFilNavn);
+        int r = create_group_file(new_group_name, new_file_name);
         EXPECT_TRUE(tb.done()) << screen_dump();
         return r;
     }
@@ -43,30 +43,30 @@ struct CreateTest : testsupport::ScreenTest {
 
 // ------------------------------------------------------------------ sort
 
-// A chain of title texts (each a title and its backslash); FilNavn numbers the
+// A chain of title texts (each a title and its backslash); FileName numbers the
 // nodes in chain order, so that the order of equal titles can be seen.
-DataRec* Kaede(const Strings& titler) {
+DataRec* chain(const Strings& titles) {
     DataRec* StartPtr = nullptr;
-    DataRec** Hale = &StartPtr;
-    for (std::size_t i = 0; i < titler.size(); ++i) {
-        DataRec* p = NyDataRec();
-        std::snprintf(p->Data, sizeof p->Data, "%s\\", titler[i].c_str());
-        std::snprintf(p->FilNavn, sizeof p->FilNavn, "%u", static_cast<unsigned>(i % 1000));
+    DataRec** tail = &StartPtr;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        DataRec* p = new_data_rec();
+        std::snprintf(p->Data, sizeof p->Data, "%s\\", titles[i].c_str());
+        std::snprintf(p->FileName, sizeof p->FileName, "%u", static_cast<unsigned>(i % 1000));
         p->Next = nullptr;
         p->Prev = nullptr;
-        *Hale = p;
-        Hale = &p->Next;
+        *tail = p;
+        tail = &p->Next;
     }
     return StartPtr;
 }
 
-// The chain as (Data, FilNavn) pairs; frees it.
-std::vector<std::pair<std::string, std::string>> Tag(DataRec* p) {
+// The chain as (Data, FileName) pairs; frees it.
+std::vector<std::pair<std::string, std::string>> pairs_of(DataRec* p) {
     std::vector<std::pair<std::string, std::string>> out;
     while (p != nullptr) {
-        out.emplace_back(p->Data, p->FilNavn);
+        out.emplace_back(p->Data, p->FileName);
         DataRec* n = p->Next;
-        FriDataRec(p);
+        free_data_rec(p);
         p = n;
     }
     return out;
@@ -75,13 +75,13 @@ std::vector<std::pair<std::string, std::string>> Tag(DataRec* p) {
 // The order the exchange sort gives: passes of neighbour exchanges, a pair
 // exchanged only when the first text is greater in unsigned byte order.
 std::vector<std::pair<std::string, std::string>>
-Ombyt(std::vector<std::pair<std::string, std::string>> v) {
-    for (bool ombyttet = true; ombyttet;) {
-        ombyttet = false;
+swap_nodes(std::vector<std::pair<std::string, std::string>> v) {
+    for (bool swapped = true; swapped;) {
+        swapped = false;
         for (std::size_t i = 0; i + 1 < v.size(); ++i)
             if (std::strcmp(v[i].first.c_str(), v[i + 1].first.c_str()) > 0) {
                 std::swap(v[i], v[i + 1]);
-                ombyttet = true;
+                swapped = true;
             }
     }
     return v;
@@ -110,10 +110,10 @@ TEST_F(CreateTest, SortOrdersTitleTextsByUnsignedBytes) {
         Strings in;
         for (const std::string& t : c.in)
             in.push_back(cp(t));
-        DataRec* StartPtr = Kaede(in);
-        sort(StartPtr);
+        DataRec* StartPtr = chain(in);
+        sort_chain(StartPtr);
         Strings got;
-        for (const auto& [data, nr] : Tag(StartPtr))
+        for (const auto& [data, number] : pairs_of(StartPtr))
             got.push_back(data);
         Strings want;
         for (const std::string& t : c.out)
@@ -124,50 +124,50 @@ TEST_F(CreateTest, SortOrdersTitleTextsByUnsignedBytes) {
 
 TEST_F(CreateTest, SortGivesTheExchangeSortsOrderOnManyChains) {
     // Few bytes, short titles: many equal titles and titles that begin others.
-    const char alfabet[] = {'T', 'o', 'g', ' ', '2', '\x86', '\x91', 'e'};
-    unsigned long long tal = 12345;
-    auto naeste = [&] {
-        tal = tal * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<unsigned>(tal >> 33);
+    const char alphabet[] = {'T', 'o', 'g', ' ', '2', '\x86', '\x91', 'e'};
+    unsigned long long totals_now = 12345;
+    auto next = [&] {
+        totals_now = totals_now * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(totals_now >> 33);
     };
-    for (int runde = 0; runde < 300; ++runde) {
-        Strings titler(naeste() % 40);
-        for (std::string& t : titler)
-            for (unsigned n = naeste() % 5; n > 0; --n)
-                t += alfabet[naeste() % sizeof alfabet];
-        DataRec* StartPtr = Kaede(titler);
-        auto foer = Tag(Kaede(titler));
-        sort(StartPtr);
-        ASSERT_EQ(Tag(StartPtr), Ombyt(foer)) << "round " << runde;
+    for (int round = 0; round < 300; ++round) {
+        Strings titles(next() % 40);
+        for (std::string& t : titles)
+            for (unsigned n = next() % 5; n > 0; --n)
+                t += alphabet[next() % sizeof alphabet];
+        DataRec* StartPtr = chain(titles);
+        auto before = pairs_of(chain(titles));
+        sort_chain(StartPtr);
+        ASSERT_EQ(pairs_of(StartPtr), swap_nodes(before)) << "round " << round;
     }
 }
 
 // ------------------------------------------------------------- the file
 
 TEST_F(CreateTest, WritesEveryDataFileSortedAndSelectedWithCrLf) {
-    Fil("TOGET.DTA", "Toget\r\n12\\DSB\\Damplok\\1950\r\n");
-    Fil("TOG.DTA", "Tog\r\n");
-    Fil("TOG2.DTA", "Tog 2\n");
-    Fil("NONL.DTA", "Uden linieskift");
-    Fil("TOM.DTA", "");
-    Fil("TOMLIN.DTA", "\r\nEfter den tomme linie\r\n");
-    Fil("LOWER.DTA", "lille\r\n");
-    Fil("AA.DTA", "åbent\r\n");
-    Fil("AAU.DTA", "Århus\r\n");
-    Fil("AE.DTA", "æble\r\n");
-    Fil("OE.DTA", "øl\r\n");
-    Fil("CR.DTA", "Med\r CR\r\n");
+    File("TOGET.DTA", "Toget\r\n12\\DSB\\Damplok\\1950\r\n");
+    File("TOG.DTA", "Tog\r\n");
+    File("TOG2.DTA", "Tog 2\n");
+    File("NONL.DTA", "Uden linieskift");
+    File("TOM.DTA", "");
+    File("TOMLIN.DTA", "\r\nEfter den tomme linie\r\n");
+    File("LOWER.DTA", "lille\r\n");
+    File("AA.DTA", "åbent\r\n");
+    File("AAU.DTA", "Århus\r\n");
+    File("AE.DTA", "æble\r\n");
+    File("OE.DTA", "øl\r\n");
+    File("CR.DTA", "Med\r CR\r\n");
     // Equal titles keep the directory search's order, which puts E2 before E10.
-    Fil("E10.DTA", "Ens\r\n");
-    Fil("E2.DTA", "Ens\r\n");
+    File("E10.DTA", "Ens\r\n");
+    File("E2.DTA", "Ens\r\n");
     // Neither a hidden file nor a directory is a data file.
-    Fil(".SKJULT.DTA", "Skjult\r\n");
+    File(".SKJULT.DTA", "Skjult\r\n");
     ASSERT_EQ(mkdir("MAPPE.DTA", 0755), 0);
 
-    EXPECT_EQ(Opret("Min gruppe<Enter>"), 0);
-    EXPECT_STREQ(NyFilNavn, "1.PRF");
-    EXPECT_STREQ(PrefNavn, "Min gruppe");
-    EXPECT_EQ(Indhold("1.PRF"), "Min gruppe\\\r\n"
+    EXPECT_EQ(create("Min gruppe<Enter>"), 0);
+    EXPECT_STREQ(new_file_name, "1.PRF");
+    EXPECT_STREQ(new_group_name, "Min gruppe");
+    EXPECT_EQ(content("1.PRF"), "Min gruppe\\\r\n"
                                 "* Ens\\E2.DTA\r\n"
                                 "* Ens\\E10.DTA\r\n"
                                 "* Med CR\\CR.DTA\r\n"
@@ -189,20 +189,20 @@ TEST_F(CreateTest, DanishFileNamesAreCodePageNamesInTheGroupFile) {
     ASSERT_TRUE(testsupport::write_bytes("ÆBLE.DTA", cp("Æbler\r\n1\\DSB\\Drejeskive\\1901\r\n")));
     ASSERT_TRUE(
         testsupport::write_bytes("ÆØÅÆØÅÆØ.DTA", cp("Øer\r\n2\\DSB\\Drejeskive på Ærø\\1902\r\n")));
-    ASSERT_EQ(Opret("Navne<Enter>"), 0);
+    ASSERT_EQ(create("Navne<Enter>"), 0);
     // Code page bytes in the group file: Æ is 0x92 there.
     EXPECT_EQ(testsupport::read_bytes("1.PRF"),
               cp("Navne\\\r\n* Æbler\\ÆBLE.DTA\r\n* Øer\\ÆØÅÆØÅÆØ.DTA\r\n"));
     EXPECT_EQ(cp("ÆBLE.DTA")[0], '\x92');
 
     // The search opens both by those names.
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {"DSB", "Drejeskive", "", ""};
+    char criteria[kCriteriaCount][kCriterionSize] = {"DSB", "Drejeskive", "", ""};
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    EXPECT_EQ(SoegeKoersel("1.PRF", PrefNavn, SogeOrd, DataPtr, Tal), 0);
-    SletData(DataPtr);
-    EXPECT_EQ(Tal.AntLinierLast, 4);
-    EXPECT_EQ(Tal.AntHits, 2);
+    RunCounts totals;
+    EXPECT_EQ(run_screen_search("1.PRF", new_group_name, criteria, DataPtr, totals), 0);
+    free_list(DataPtr);
+    EXPECT_EQ(totals.lines_read, 4);
+    EXPECT_EQ(totals.hit_count, 2);
 }
 
 TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {
@@ -224,10 +224,10 @@ TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {
     };
     for (const Case& c : cases) {
         testsupport::remove_tree("1.PRF");
-        ASSERT_EQ(Opret(c.keys), 0) << c.keys;
-        EXPECT_EQ(std::string(PrefNavn), cp(c.name)) << c.keys;
+        ASSERT_EQ(create(c.keys), 0) << c.keys;
+        EXPECT_EQ(std::string(new_group_name), cp(c.name)) << c.keys;
         // No data file: line 1 alone.
-        EXPECT_EQ(Indhold("1.PRF"), c.name + "\\\r\n") << c.keys;
+        EXPECT_EQ(content("1.PRF"), c.name + "\\\r\n") << c.keys;
     }
 }
 
@@ -247,12 +247,12 @@ TEST_F(CreateTest, TakesTheLowestFreeNumber) {
         for (const std::string& f : list_dir())
             testsupport::remove_tree(f);
         for (const std::string& f : c.present)
-            Fil(f, "Anden\\\r\n");
-        ASSERT_EQ(Opret("Ny<Enter>"), 0);
-        EXPECT_STREQ(NyFilNavn, c.taken);
-        EXPECT_EQ(Indhold(c.taken), "Ny\\\r\n");
+            File(f, "Anden\\\r\n");
+        ASSERT_EQ(create("Ny<Enter>"), 0);
+        EXPECT_STREQ(new_file_name, c.taken);
+        EXPECT_EQ(content(c.taken), "Ny\\\r\n");
         for (const std::string& f : c.present)
-            EXPECT_EQ(Indhold(f), "Anden\\\r\n") << f;
+            EXPECT_EQ(content(f), "Anden\\\r\n") << f;
     }
 }
 
@@ -269,17 +269,17 @@ TEST_F(CreateTest, ALongTitleIsCutSoThatItsBackslashFits) {
     for (const Case& c : cases) {
         testsupport::remove_tree("1.PRF");
         // An index entry follows the title line when that line has its line end.
-        const bool ende = c.first_line.back() == '\n';
-        Fil("LANG.DTA", c.first_line + (ende ? "1\\DSB\\Tog\\1960\r\n" : ""));
-        ASSERT_EQ(Opret("G<Enter>"), 0);
-        EXPECT_EQ(Indhold("1.PRF"),
+        const bool end_pos = c.first_line.back() == '\n';
+        File("LANG.DTA", c.first_line + (end_pos ? "1\\DSB\\Tog\\1960\r\n" : ""));
+        ASSERT_EQ(create("G<Enter>"), 0);
+        EXPECT_EQ(content("1.PRF"),
                   "G\\\r\n* " + c.first_line.substr(0, c.kept) + "\\LANG.DTA\r\n");
     }
 }
 
 TEST_F(CreateTest, ThePromptBoxShowsTheQuestionAndThenTheWork) {
-    Fil("A.DTA", "Alfa\r\n");
-    ASSERT_EQ(Opret("<Snap:question>Ny<Enter>"), 0);
+    File("A.DTA", "Alfa\r\n");
+    ASSERT_EQ(create("<Snap:question>Ny<Enter>"), 0);
     EXPECT_EQ(tb.snap("question").row_utf8(10), "    Indtast navn på ny Skriftgruppe ==>");
     EXPECT_EQ(screen_row_utf8(10), "    Søger efter .DTA-filer...sorterer...") << screen_dump();
     const Cell& c = console().cells[9][4];
@@ -292,10 +292,10 @@ TEST_F(CreateTest, ThePromptBoxShowsTheQuestionAndThenTheWork) {
 // ----------------------------------------------------------- failures
 
 // What a failed creation must leave: the folder as it was, and the notice.
-void TjekUdeladt(const Strings& foer, const std::string& linie2) {
-    EXPECT_EQ(list_dir(), foer);
-    EXPECT_EQ(Meddelelse(2), linie2) << screen_dump();
-    EXPECT_EQ(Meddelelse(3).rfind("  Tryk på en tast for at fortsætte", 0), 0u) << screen_dump();
+void check_omitted(const Strings& before, const std::string& line_2) {
+    EXPECT_EQ(list_dir(), before);
+    EXPECT_EQ(notice_row(2), line_2) << screen_dump();
+    EXPECT_EQ(notice_row(3).rfind("  Tryk på en tast for at fortsætte", 0), 0u) << screen_dump();
 }
 
 // A name held by an entry that is no group file, in any letter case, is taken
@@ -325,15 +325,15 @@ TEST_F(CreateTest, ANameHeldByAFolderALinkOrAFifoIsTaken) {
         for (const std::string& f : list_dir())
             testsupport::remove_tree(f);
         ASSERT_EQ(c.make(), 0);
-        Fil("A.DTA", "Alfa\r\n");
-        const Strings foer = list_dir();
-        ASSERT_EQ(Opret("Ny<Enter>"), 0);
-        EXPECT_STREQ(NyFilNavn, c.taken);
-        EXPECT_EQ(Indhold(c.taken), "Ny\\\r\n* Alfa\\A.DTA\r\n");
-        Strings efter = foer;
-        efter.push_back(c.taken);
-        std::sort(efter.begin(), efter.end());
-        EXPECT_EQ(list_dir(), efter);
+        File("A.DTA", "Alfa\r\n");
+        const Strings before = list_dir();
+        ASSERT_EQ(create("Ny<Enter>"), 0);
+        EXPECT_STREQ(new_file_name, c.taken);
+        EXPECT_EQ(content(c.taken), "Ny\\\r\n* Alfa\\A.DTA\r\n");
+        Strings after = before;
+        after.push_back(c.taken);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(list_dir(), after);
         // The entry is as it was: a folder empty, a link leading where it did.
         struct stat st;
         if (lstat("1.PRF", &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -345,29 +345,29 @@ TEST_F(CreateTest, ANameHeldByAFolderALinkOrAFifoIsTaken) {
 
 TEST_F(CreateTest, ANodeThatCannotBeAllocatedStopsCreationWithOneNotice) {
     for (const char* f : {"A.DTA", "B.DTA", "C.DTA"})
-        Fil(f, "Titel\r\n");
-    Strings foer = list_dir();
+        File(f, "Titel\r\n");
+    Strings before = list_dir();
     seam::fail_alloc_at(2);
     // One key for the one notice; a second notice would read past the script.
-    EXPECT_EQ(Opret("Ny<Enter>x"), 1);
-    TjekUdeladt(foer, "  Søgning afbrudt - Ikke mere memory til søgeresultatet!");
+    EXPECT_EQ(create("Ny<Enter>x"), 1);
+    check_omitted(before, "  Søgning afbrudt - Ikke mere memory til søgeresultatet!");
     // Every node of the part already built is freed: the budget is whole again.
     seam::set_node_budget(1);
-    DataRec* p = NyDataRec();
+    DataRec* p = new_data_rec();
     EXPECT_NE(p, nullptr);
-    FriDataRec(p);
+    free_data_rec(p);
     seam::set_node_budget(0);
 }
 
 TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
-    Fil("A.DTA", "Alfa\r\n");
-    Fil("B.DTA", "Beta\r\n");
+    File("A.DTA", "Alfa\r\n");
+    File("B.DTA", "Beta\r\n");
     ASSERT_EQ(chmod("B.DTA", 0), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     // The unreadable data file is entered with an empty title.
     int rc = testsupport::run_as_nobody([this] {
         tb.script("Ny<Enter>");
-        if (OpretPrf(PrefNavn, NyFilNavn) != 0) return 10;
+        if (create_group_file(new_group_name, new_file_name) != 0) return 10;
         return testsupport::read_bytes("1.PRF") == "Ny\\\r\n* Alfa\\A.DTA\r\n* \\B.DTA\r\n" ? 0
                                                                                             : 11;
     });
@@ -378,8 +378,8 @@ TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     rc = testsupport::run_as_nobody([this] {
         tb.script("Ny<Enter>x");
-        if (OpretPrf(PrefNavn, NyFilNavn) != 1) return 10;
-        return Meddelelse(2) == "  Skriftgruppen kan ikke oprettes: 1.PRF" ? 0 : 11;
+        if (create_group_file(new_group_name, new_file_name) != 1) return 10;
+        return notice_row(2) == "  Skriftgruppen kan ikke oprettes: 1.PRF" ? 0 : 11;
     });
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     EXPECT_EQ(rc, 0);
@@ -387,24 +387,24 @@ TEST_F(CreateTest, AReadOnlyFolderAndAnUnreadableDataFile) {
 }
 
 TEST_F(CreateTest, NamesLongerThanEightAndThreeAreNeverListed) {
-    Fil("ABCDEFGH.DTA", "Otte\r\n");
-    Fil("ABCDEFGHI.DTA", "Ni\r\n");
-    Fil("ABCDEFGH.PRF", "Otte\\\r\n");
-    Fil("ABCDEFGHI.PRF", "Ni\\\r\n");
-    char PrefNavn[150];
-    char NyFilNavn[13];
+    File("ABCDEFGH.DTA", "Otte\r\n");
+    File("ABCDEFGHI.DTA", "Ni\r\n");
+    File("ABCDEFGH.PRF", "Otte\\\r\n");
+    File("ABCDEFGHI.PRF", "Ni\\\r\n");
+    char new_group_name[150];
+    char new_file_name[13];
     tb.script("Ny<Enter>");
-    ASSERT_EQ(OpretPrf(PrefNavn, NyFilNavn), 0);
+    ASSERT_EQ(create_group_file(new_group_name, new_file_name), 0);
     EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Otte\\ABCDEFGH.DTA\r\n");
 
-    CurrentGroup Gruppe;
-    char* PrfFilNavn = Gruppe.file;
+    CurrentGroup group;
+    char* group_file = group.file;
     tb.script("<Down><Down><Enter>");
-    DisplaySkrifter(Gruppe);
-    EXPECT_EQ(Raekke(1), "Ny");
-    EXPECT_EQ(Raekke(2), "Otte");
-    EXPECT_EQ(Raekke(3), "");
-    EXPECT_STREQ(PrfFilNavn, "ABCDEFGH.PRF");
+    display_group_overview(group);
+    EXPECT_EQ(row_text(1), "Ny");
+    EXPECT_EQ(row_text(2), "Otte");
+    EXPECT_EQ(row_text(3), "");
+    EXPECT_STREQ(group_file, "ABCDEFGH.PRF");
 }
 
 } // namespace

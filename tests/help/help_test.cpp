@@ -26,19 +26,19 @@ using testsupport::file_exists;
 using testsupport::read_bytes;
 using testsupport::write_bytes;
 
-const char* const kAlleHjaelp[] = {"help1", "help2", "help3", "help4", "help5", "help6", ""};
+const char* const kAllHelp[] = {"help1", "help2", "help3", "help4", "help5", "help6", ""};
 const char* const kKeyBar =
     "PilOp PilNed PgUp PgDn F3=Afslut F4=Udskriv F7=BaneForv F8=Søgeord Esc=Afslut";
 
 // Lines "<prefix> 1" to "<prefix> n", each ending in CR LF.
-std::string Linier(const std::string& prefix, int n) {
+std::string lines(const std::string& prefix, int n) {
     std::string s;
     for (int i = 1; i <= n; ++i)
         s += prefix + " " + std::to_string(i) + "\r\n";
     return s;
 }
 
-using testsupport::Raekke;
+using testsupport::row_text;
 
 struct HelpTest : ::testing::Test {
     testsupport::TempDir dir;
@@ -55,8 +55,8 @@ struct HelpTest : ::testing::Test {
     void TearDown() override { set_backend(nullptr); }
 
     // The frame and the list shown from Top on rows 1 to 21, the cursor on row
-    // LinNr: on the screen, or on a snapshot.
-    static void TjekSkaerm(const std::vector<std::string>& Vist, int LinNr,
+    // window_row: on the screen, or on a snapshot.
+    static void check_screen(const std::vector<std::string>& displayed, int window_row,
                            const Console& c = console()) {
         EXPECT_EQ(screen_row_utf8(c, 1), "HJÆLP TIL KVELTARO") << screen_dump(c);
         EXPECT_EQ(screen_row_utf8(c, 2), "");
@@ -64,16 +64,16 @@ struct HelpTest : ::testing::Test {
         EXPECT_EQ(screen_row_utf8(c, 25), kKeyBar);
         for (int r = 1; r <= 21; ++r) {
             std::size_t i = static_cast<std::size_t>(r - 1);
-            EXPECT_EQ(Raekke(c, r), i < Vist.size() ? Vist[i] : "") << "row " << r << "\n"
+            EXPECT_EQ(row_text(c, r), i < displayed.size() ? displayed[i] : "") << "row " << r << "\n"
                                                                     << screen_dump(c);
         }
         EXPECT_EQ(c.cur_x, 1);
-        EXPECT_EQ(c.cur_y, LinNr + 2);
+        EXPECT_EQ(c.cur_y, window_row + 2);
     }
 };
 
 // Lines of a numbered list from first to last.
-std::vector<std::string> Fra(const std::string& prefix, int first, int last) {
+std::vector<std::string> from(const std::string& prefix, int first, int last) {
     std::vector<std::string> v;
     for (int i = first; i <= last; ++i)
         v.push_back(prefix + " " + std::to_string(i));
@@ -85,18 +85,18 @@ TEST_F(HelpTest, ShowsTheFilesAsOneListUpToTheFirstMissing) {
     ASSERT_TRUE(write_bytes("help2", "Grupper\n")); // bare LF reads the same
     // help3 is missing: help4 is never shown.
     ASSERT_TRUE(write_bytes("help4", "Kriterier\r\n"));
-    tb.on_read = [&](int) { TjekSkaerm({"Om systemet", "Anden linie", "Grupper"}, 1); };
-    DisplayHelp(kAlleHjaelp);
+    tb.on_read = [&](int) { check_screen({"Om systemet", "Anden linie", "Grupper"}, 1); };
+    display_help(kAllHelp);
     EXPECT_EQ(tb.reads, 1);
     EXPECT_EQ(console().cursor_shape, 2);
 }
 
 TEST_F(HelpTest, ScrollsLineByLineAndPageByPage) {
-    ASSERT_TRUE(write_bytes("help1", Linier("Linie", 45)));
-    struct Trin {
-        int Top, Sidste, LinNr; // after the key before this read
+    ASSERT_TRUE(write_bytes("help1", lines("Linie", 45)));
+    struct Step {
+        int Top, last_item, window_row; // after the key before this read
     };
-    const Trin kTrin[] = {
+    const Step kStep[] = {
         {1, 21, 1},  // entry
         {1, 21, 2},  // Down
         {1, 21, 3},  // Down
@@ -108,27 +108,27 @@ TEST_F(HelpTest, ScrollsLineByLineAndPageByPage) {
         {22, 42, 1}, // x: ignored
         {22, 42, 1}, // F1: the viewer has no help of its own
     };
-    std::string Foer;
+    std::string before;
     tb.on_read = [&](int n) {
         ASSERT_LT(n, 10);
         SCOPED_TRACE("read " + std::to_string(n));
-        const Trin& t = kTrin[n];
-        TjekSkaerm(Fra("Linie", t.Top, t.Sidste), t.LinNr);
-        std::string Nu(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
+        const Step& t = kStep[n];
+        check_screen(from("Linie", t.Top, t.last_item), t.window_row);
+        std::string now(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
         if (n >= 8) {
-            EXPECT_EQ(Nu, Foer) << "an ignored key redrew the screen";
+            EXPECT_EQ(now, before) << "an ignored key redrew the screen";
         }
-        Foer = Nu;
+        before = now;
     };
     tb.script("<Down><Down><PgDn><PgDn><PgDn><PgUp><Up>x<F1>");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     EXPECT_EQ(tb.reads, 10); // the last read gave the Esc that ends the script
 }
 
 // Alt with a key is one key that the viewer does not know: it neither leaves nor
 // redraws (Alt+X once came as Esc and x, Alt+1 as Esc and 1).
 TEST_F(HelpTest, AltKeysAreIgnored) {
-    ASSERT_TRUE(write_bytes("help1", Linier("Linie", 45)));
+    ASSERT_TRUE(write_bytes("help1", lines("Linie", 45)));
     tb.script("<Down><AltX><Alt1><AltH><Alt->");
     int alt_keys = 4;
     for (int c = key::AltFirst; c <= key::AltLast; ++c)
@@ -138,16 +138,16 @@ TEST_F(HelpTest, AltKeysAreIgnored) {
                 ++alt_keys;
                 break;
             }
-    std::string Foer;
+    std::string before;
     tb.on_read = [&](int n) {
-        TjekSkaerm(Fra("Linie", 1, 21), n == 0 ? 1 : 2);
-        std::string Nu(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
+        check_screen(from("Linie", 1, 21), n == 0 ? 1 : 2);
+        std::string now(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
         if (n >= 2) {
-            EXPECT_EQ(Nu, Foer) << "an Alt key redrew the screen";
+            EXPECT_EQ(now, before) << "an Alt key redrew the screen";
         }
-        Foer = Nu;
+        before = now;
     };
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     EXPECT_EQ(alt_keys, 4 + 38);
     EXPECT_EQ(tb.reads, 2 + alt_keys); // the last read gave the Esc that ends the script
 }
@@ -155,35 +155,35 @@ TEST_F(HelpTest, AltKeysAreIgnored) {
 TEST_F(HelpTest, ALineShowsUpToItsBackslashOnly) {
     ASSERT_TRUE(write_bytes("help1", "Titel\\NAVN.DTA\r\n\\\r\nS\x9B"
                                      "g\r\n"));
-    tb.on_read = [&](int) { TjekSkaerm({"Titel", "", "Søg"}, 1); };
-    DisplayHelp(kAlleHjaelp);
+    tb.on_read = [&](int) { check_screen({"Titel", "", "Søg"}, 1); };
+    display_help(kAllHelp);
 }
 
 TEST_F(HelpTest, F4PrintsEveryLineAndLeaves) {
     // 30 lines, more than the window holds; a backslash line prints its second
     // column behind the blank, a plain line ends in two blanks.
-    std::string Fil = Linier("Linie", 28) + "Titel\\NAVN.DTA\r\n" + "S\x9B" + "g\r\n";
-    ASSERT_TRUE(write_bytes("help1", Fil));
+    std::string File = lines("Linie", 28) + "Titel\\NAVN.DTA\r\n" + "S\x9B" + "g\r\n";
+    ASSERT_TRUE(write_bytes("help1", File));
     tb.script("<PgDn><F4>");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     EXPECT_EQ(tb.reads, 2) << "F4 ends the viewer";
-    std::string Forventet;
+    std::string expected;
     for (int i = 1; i <= 28; ++i)
-        Forventet += "Linie " + std::to_string(i) + "  \n";
-    Forventet += "Titel NAVN.DTA\n";
-    Forventet += "Søg  \n";
-    EXPECT_EQ(read_bytes("printed"), Forventet);
+        expected += "Linie " + std::to_string(i) + "  \n";
+    expected += "Titel NAVN.DTA\n";
+    expected += "Søg  \n";
+    EXPECT_EQ(read_bytes("printed"), expected);
     EXPECT_FALSE(file_exists("LPT1"));
 }
 
 TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
-    ASSERT_TRUE(write_bytes("sogeord", Linier("Emne", 30)));
-    ASSERT_TRUE(write_bytes("baneforv", Linier("Bane", 3)));
-    struct Trin {
+    ASSERT_TRUE(write_bytes("sogeord", lines("Emne", 30)));
+    ASSERT_TRUE(write_bytes("baneforv", lines("Bane", 3)));
+    struct Step {
         const char* Prefix;
-        int Top, Sidste, LinNr;
+        int Top, last_item, window_row;
     };
-    const Trin kTrin[] = {
+    const Step kStep[] = {
         {"Emne", 1, 21, 1},  // the keywords
         {"Emne", 21, 30, 1}, // PgDn
         {"Emne", 21, 30, 2}, // Down
@@ -194,11 +194,11 @@ TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
     tb.on_read = [&](int n) {
         ASSERT_LT(n, 6);
         SCOPED_TRACE("read " + std::to_string(n));
-        const Trin& t = kTrin[n];
-        TjekSkaerm(Fra(t.Prefix, t.Top, t.Sidste), t.LinNr);
+        const Step& t = kStep[n];
+        check_screen(from(t.Prefix, t.Top, t.last_item), t.window_row);
     };
     tb.script("<PgDn><Down><F7><Down><Esc>");
-    DisplayHelp(HelpSogeOrd);
+    display_help(HelpKeywords);
     EXPECT_EQ(tb.reads, 6);
 }
 
@@ -206,45 +206,45 @@ TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
 // each shows its list from the top as it opens and again when the one above it
 // is left, down to the main help.
 TEST_F(HelpTest, ViewersStackToAnyDepth) {
-    ASSERT_TRUE(write_bytes("sogeord", Linier("Emne", 2)));
-    ASSERT_TRUE(write_bytes("baneforv", Linier("Bane", 2)));
+    ASSERT_TRUE(write_bytes("sogeord", lines("Emne", 2)));
+    ASSERT_TRUE(write_bytes("baneforv", lines("Bane", 2)));
     ASSERT_TRUE(write_bytes("help1", "Forside\r\n"));
-    constexpr int kNiveauer = 1000;
+    constexpr int kLevels = 1000;
     // Level k is the keywords (F8) when k is odd, the administrations (F7) when even.
-    auto Liste = [](int k) {
+    auto list = [](int k) {
         if (k == 0) return std::vector<std::string>{"Forside"};
-        return k % 2 ? Fra("Emne", 1, 2) : Fra("Bane", 1, 2);
+        return k % 2 ? from("Emne", 1, 2) : from("Bane", 1, 2);
     };
     std::string s;
-    for (int k = 1; k <= kNiveauer; ++k)
+    for (int k = 1; k <= kLevels; ++k)
         s += std::string(k % 2 ? "<F8>" : "<F7>") + "<Snap:open " + std::to_string(k) + ">";
     s += "<Down><Snap:moved>";
-    for (int k = kNiveauer - 1; k >= 0; --k)
+    for (int k = kLevels - 1; k >= 0; --k)
         s += "<Esc><Snap:back to " + std::to_string(k) + ">";
     tb.script(s + "<Esc>");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     ASSERT_TRUE(tb.done()) << screen_dump();
-    for (int k = 1; k <= kNiveauer; ++k) {
+    for (int k = 1; k <= kLevels; ++k) {
         SCOPED_TRACE("level " + std::to_string(k));
-        TjekSkaerm(Liste(k), 1, tb.snap("open " + std::to_string(k)).screen);
-        TjekSkaerm(Liste(k - 1), 1, tb.snap("back to " + std::to_string(k - 1)).screen);
+        check_screen(list(k), 1, tb.snap("open " + std::to_string(k)).screen);
+        check_screen(list(k - 1), 1, tb.snap("back to " + std::to_string(k - 1)).screen);
         if (HasFailure()) break;
     }
-    TjekSkaerm(Liste(kNiveauer), 2, tb.snap("moved").screen);
+    check_screen(list(kLevels), 2, tb.snap("moved").screen);
 }
 
 TEST_F(HelpTest, MissingFilesGiveAnEmptyViewerThatStillWorks) {
-    std::string Foer;
+    std::string before;
     tb.on_read = [&](int n) {
-        TjekSkaerm({}, 1);
-        std::string Nu(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
+        check_screen({}, 1);
+        std::string now(reinterpret_cast<const char*>(console().cells), sizeof console().cells);
         if (n > 0) {
-            EXPECT_EQ(Nu, Foer);
+            EXPECT_EQ(now, before);
         }
-        Foer = Nu;
+        before = now;
     };
     tb.script("<Down><Up><PgDn><PgUp><F4>");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     EXPECT_EQ(tb.reads, 5);
     EXPECT_TRUE(file_exists("printed"));
     EXPECT_EQ(read_bytes("printed"), "");
@@ -253,7 +253,7 @@ TEST_F(HelpTest, MissingFilesGiveAnEmptyViewerThatStillWorks) {
 TEST_F(HelpTest, F3LeavesLikeEsc) {
     ASSERT_TRUE(write_bytes("help1", "Linie\r\n"));
     tb.script("<F3>");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     EXPECT_EQ(tb.reads, 1);
     EXPECT_TRUE(tb.done());
 }
@@ -268,13 +268,13 @@ TEST_F(HelpTest, APrinterThatCannotBeStartedShowsTheMessageAndWaits) {
     };
     // Enter alone does not end the wait; a typed character does.
     tb.script("<F4><Enter>x<Enter>");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     EXPECT_EQ(tb.reads, 4);
     EXPECT_TRUE(tb.done());
 }
 
 TEST_F(HelpTest, OutOfMemoryWhileLoadingShowsTheLinesThatFit) {
-    ASSERT_TRUE(write_bytes("help1", Linier("Linie", 5)));
+    ASSERT_TRUE(write_bytes("help1", lines("Linie", 5)));
     seam::fail_alloc_at(3);
     tb.on_read = [&](int n) {
         if (n == 0) {
@@ -282,11 +282,11 @@ TEST_F(HelpTest, OutOfMemoryWhileLoadingShowsTheLinesThatFit) {
                       "      Søgning afbrudt - Ikke mere memory til søgeresultatet!")
                 << screen_dump();
         } else if (n == 1) {
-            TjekSkaerm({"Linie 1", "Linie 2", "Linie 4", "Linie 5"}, 1);
+            check_screen({"Linie 1", "Linie 2", "Linie 4", "Linie 5"}, 1);
         }
     };
     tb.script("x");
-    DisplayHelp(kAlleHjaelp);
+    display_help(kAllHelp);
     seam::fail_alloc_at(0);
     EXPECT_EQ(tb.reads, 2);
 }
@@ -296,37 +296,37 @@ TEST_F(HelpTest, OutOfMemoryWhileLoadingShowsTheLinesThatFit) {
 // backslash or another control byte.
 TEST(HelpTexts, SampleFilesAreTheirSourcesInCodePage865) {
     for (int n = 1; n <= 6; ++n) {
-        const std::string Navn = "help" + std::to_string(n);
-        SCOPED_TRACE(Navn);
-        const std::string Kilde =
-            read_bytes(std::string(KVELTARO_SOURCE_DIR) + "/tools/helptext/" + Navn + ".txt");
-        const std::string Fil = read_bytes(std::string(KVELTARO_SOURCE_DIR) + "/sample/" + Navn);
-        ASSERT_FALSE(Kilde.empty());
+        const std::string Name = "help" + std::to_string(n);
+        SCOPED_TRACE(Name);
+        const std::string source =
+            read_bytes(std::string(KVELTARO_SOURCE_DIR) + "/tools/helptext/" + Name + ".txt");
+        const std::string File = read_bytes(std::string(KVELTARO_SOURCE_DIR) + "/sample/" + Name);
+        ASSERT_FALSE(source.empty());
         // Line by line: the table turns control bytes into the code page's symbols.
-        std::string Forventet;
-        for (std::size_t Pos = 0; Pos < Kilde.size();) {
-            std::size_t Nl = Kilde.find('\n', Pos);
-            if (Nl == std::string::npos) Nl = Kilde.size();
-            Forventet += cp865::from_utf8(Kilde.substr(Pos, Nl - Pos)) + "\r\n";
+        std::string expected;
+        for (std::size_t Pos = 0; Pos < source.size();) {
+            std::size_t Nl = source.find('\n', Pos);
+            if (Nl == std::string::npos) Nl = source.size();
+            expected += cp865::from_utf8(source.substr(Pos, Nl - Pos)) + "\r\n";
             Pos = Nl + 1;
         }
-        EXPECT_EQ(Fil, Forventet) << "run tools/helptext/make_help.sh";
-        EXPECT_EQ(std::count(Fil.begin(), Fil.end(), '?'),
-                  std::count(Kilde.begin(), Kilde.end(), '?'))
+        EXPECT_EQ(File, expected) << "run tools/helptext/make_help.sh";
+        EXPECT_EQ(std::count(File.begin(), File.end(), '?'),
+                  std::count(source.begin(), source.end(), '?'))
             << "a character outside the code page";
-        ASSERT_TRUE(Fil.size() >= 2 && Fil.substr(Fil.size() - 2) == "\r\n");
+        ASSERT_TRUE(File.size() >= 2 && File.substr(File.size() - 2) == "\r\n");
         std::size_t Start = 0;
-        int LinieNr = 1;
-        while (Start < Fil.size()) {
-            std::size_t Slut = Fil.find("\r\n", Start);
-            ASSERT_NE(Slut, std::string::npos) << "line " << LinieNr << " lacks CR LF";
-            const std::string Linie = Fil.substr(Start, Slut - Start);
-            EXPECT_LE(Linie.size(), 80u) << "line " << LinieNr;
-            for (unsigned char c : Linie)
+        int line_no = 1;
+        while (Start < File.size()) {
+            std::size_t eof_seen = File.find("\r\n", Start);
+            ASSERT_NE(eof_seen, std::string::npos) << "line " << line_no << " lacks CR LF";
+            const std::string line = File.substr(Start, eof_seen - Start);
+            EXPECT_LE(line.size(), 80u) << "line " << line_no;
+            for (unsigned char c : line)
                 EXPECT_TRUE(c >= 0x20 && c != 0x7F && c != '\\')
-                    << "line " << LinieNr << " holds byte " << int(c);
-            Start = Slut + 2;
-            ++LinieNr;
+                    << "line " << line_no << " holds byte " << int(c);
+            Start = eof_seen + 2;
+            ++line_no;
         }
     }
 }

@@ -26,7 +26,7 @@ using testsupport::write_bytes;
 
 namespace {
 
-using Node = std::pair<std::string, std::string>; // Data, FilNavn
+using Node = std::pair<std::string, std::string>; // Data, FileName
 using Nodes = std::vector<Node>;
 using Strings = std::vector<std::string>;
 
@@ -36,7 +36,7 @@ Nodes nodes_of(const DataRec* head) {
     const DataRec* prev = nullptr;
     for (const DataRec* p = head; p != nullptr; p = p->Next) {
         EXPECT_EQ(p->Prev, prev) << "node " << out.size();
-        out.emplace_back(p->Data, p->FilNavn);
+        out.emplace_back(p->Data, p->FileName);
         prev = p;
     }
     return out;
@@ -53,19 +53,19 @@ struct LinesTest : ::testing::Test {
         testsupport::reset_seams();
     }
     void TearDown() override {
-        SletData(DataPtr);
+        free_list(DataPtr);
         testsupport::reset_seams();
         set_backend(nullptr);
     }
     // Appends a line that may be cut, as the callers do.
-    int add(std::string data, const char* fil, DataRec*& tail) {
+    int add(std::string data, const char* fname, DataRec*& tail) {
         std::vector<char> buf(data.begin(), data.end());
         buf.push_back(0);
-        return AddTilListe(buf.data(), fil, DataPtr, tail);
+        return add_to_list(buf.data(), fname, DataPtr, tail);
     }
     Nodes load(const char* name) {
         const char* files[] = {name, ""};
-        EXPECT_EQ(IndlasData(DataPtr, files), 0);
+        EXPECT_EQ(load_lists_with_notice(DataPtr, files), 0);
         return nodes_of(DataPtr);
     }
 };
@@ -95,8 +95,8 @@ TEST_F(LinesTest, AppendingWithTheTailAtTheFirstNodeGoesToTheEnd) {
 
 TEST_F(LinesTest, FieldsAreCutInPlace) {
     struct Case {
-        std::string data, fil;
-        std::string want_data, want_fil;
+        std::string data, fname;
+        std::string want_data, want_file;
     } cases[] = {
         {std::string(81, 'a'), "F", std::string(80, 'a'), "F"},
         {std::string(80, 'b'), "F", std::string(80, 'b'), "F"},
@@ -110,11 +110,11 @@ TEST_F(LinesTest, FieldsAreCutInPlace) {
         std::strcpy(buf, c.data.c_str());
         DataRec* tail = nullptr;
         DataRec* head = nullptr;
-        ASSERT_EQ(AddTilListe(buf, c.fil.c_str(), head, tail), 0);
+        ASSERT_EQ(add_to_list(buf, c.fname.c_str(), head, tail), 0);
         EXPECT_EQ(buf, c.want_data) << "the caller's string is cut too";
         EXPECT_EQ(head->Data, c.want_data);
-        EXPECT_EQ(head->FilNavn, c.want_fil);
-        SletData(head);
+        EXPECT_EQ(head->FileName, c.want_file);
+        free_list(head);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(LinesTest, ListFileLinesAndTheirNodes) {
     for (const Case& c : cases) {
         ASSERT_TRUE(write_bytes("list", c.bytes));
         EXPECT_EQ(load("list"), c.want) << c.what;
-        SletData(DataPtr);
+        free_list(DataPtr);
         DataPtr = nullptr;
     }
 }
@@ -174,13 +174,13 @@ TEST_F(LinesTest, FileListsJoinAndStopAtTheFirstMissing) {
             ASSERT_TRUE(write_bytes(n, n == "help1" ? "1a\r\n1b" : "2a\r\n"));
         const char* files[] = {"help1", "help2", ""};
         DataPtr = nullptr;
-        EXPECT_EQ(IndlasData(DataPtr, files), 0);
+        EXPECT_EQ(load_lists_with_notice(DataPtr, files), 0);
         EXPECT_EQ(nodes_of(DataPtr), c.want) << c.what;
-        SletData(DataPtr);
+        free_list(DataPtr);
         DataPtr = nullptr;
     }
     const char* none[] = {""};
-    EXPECT_EQ(IndlasData(DataPtr, none), 0);
+    EXPECT_EQ(load_lists_with_notice(DataPtr, none), 0);
     EXPECT_EQ(DataPtr, nullptr);
 }
 
@@ -212,7 +212,7 @@ TEST_F(LinesTest, AListFileComesBackAsItWas) {
     EXPECT_EQ(read_bytes("G.PRF"), file);
     // A line without a backslash gains one and a space; LF becomes CR LF.
     ASSERT_TRUE(write_bytes("plain", "tekst\n"));
-    SletData(DataPtr);
+    free_list(DataPtr);
     DataPtr = nullptr;
     load("plain");
     EXPECT_EQ(SaveData(DataPtr, "plain", "\\"), 0);
@@ -308,7 +308,7 @@ TEST_F(LinesTest, LoadingGoesOnAfterAFailedAppend) {
     seam::fail_alloc_at(2);
     tb.script("x");
     const char* files[] = {"list", ""};
-    EXPECT_EQ(IndlasData(DataPtr, files), 1);
+    EXPECT_EQ(load_lists_with_notice(DataPtr, files), 1);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"3", " "}}));
     expect_notice("x");
 }
@@ -323,7 +323,7 @@ TEST_F(LinesTest, TheBudgetLimitsTheNodes) {
     EXPECT_EQ(add("4", " ", tail), 1); // while memory stays short, each try tells
     EXPECT_TRUE(tb.done());
     // Freed nodes give their room back.
-    SletData(DataPtr);
+    free_list(DataPtr);
     DataPtr = nullptr;
     EXPECT_EQ(add("5", " ", tail), 0);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"5", " "}}));
@@ -345,7 +345,7 @@ TEST_F(LinesTest, TheBudgetFitsAnAddressSpaceLimit) {
         DataRec* tail = nullptr;
         char line[] = "line";
         long n = 0;
-        while (AddTilListe(line, " ", DataPtr, tail) == 0)
+        while (add_to_list(line, " ", DataPtr, tail) == 0)
             ++n;
         if (n < 100000) return 11; // the list did grow
         if (!tb.done()) return 12; // the notice took its key

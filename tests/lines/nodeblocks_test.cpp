@@ -14,7 +14,7 @@
 
 namespace {
 
-bool Nul(const DataRec* p) {
+bool zero(const DataRec* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return std::all_of(b, b + sizeof(DataRec), [](unsigned char c) { return c == 0; });
 }
@@ -23,43 +23,43 @@ bool Nul(const DataRec* p) {
 // taken, then all freed: each node is zero when taken and no two are the same.
 TEST(NodeBlocks, ManyNodesFreedInAnyOrderAndTakenAgain) {
     std::mt19937 rng(7);
-    std::vector<DataRec*> levende;
-    for (int runde = 0; runde < 3; ++runde) {
+    std::vector<DataRec*> live;
+    for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 40000; ++i) {
-            DataRec* p = NyDataRec();
+            DataRec* p = new_data_rec();
             ASSERT_NE(p, nullptr);
-            ASSERT_TRUE(Nul(p));
+            ASSERT_TRUE(zero(p));
             std::memset(p->Data, 'x', sizeof p->Data); // dirty it for the next taker
-            levende.push_back(p);
+            live.push_back(p);
         }
-        std::set<DataRec*> forskellige(levende.begin(), levende.end());
-        ASSERT_EQ(forskellige.size(), levende.size());
-        std::shuffle(levende.begin(), levende.end(), rng);
-        const std::size_t fri = levende.size() * 3 / 4;
-        for (std::size_t i = 0; i < fri; ++i)
-            FriDataRec(levende[i]);
-        levende.erase(levende.begin(), levende.begin() + static_cast<long>(fri));
+        std::set<DataRec*> different(live.begin(), live.end());
+        ASSERT_EQ(different.size(), live.size());
+        std::shuffle(live.begin(), live.end(), rng);
+        const std::size_t free_count = live.size() * 3 / 4;
+        for (std::size_t i = 0; i < free_count; ++i)
+            free_data_rec(live[i]);
+        live.erase(live.begin(), live.begin() + static_cast<long>(free_count));
     }
-    for (DataRec* p : levende)
-        FriDataRec(p);
+    for (DataRec* p : live)
+        free_data_rec(p);
 }
 
 // A single node taken and freed over and over, the list's only one or beside
 // others, as a line deleted and another added.
 TEST(NodeBlocks, OneNodeAtATime) {
-    for (int andre : {0, 1, 20000}) {
+    for (int others : {0, 1, 20000}) {
         std::vector<DataRec*> v;
-        for (int i = 0; i < andre; ++i)
-            v.push_back(NyDataRec());
+        for (int i = 0; i < others; ++i)
+            v.push_back(new_data_rec());
         for (int i = 0; i < 1000; ++i) {
-            DataRec* p = NyDataRec();
+            DataRec* p = new_data_rec();
             ASSERT_NE(p, nullptr);
-            ASSERT_TRUE(Nul(p));
+            ASSERT_TRUE(zero(p));
             p->Data[0] = 'y';
-            FriDataRec(p);
+            free_data_rec(p);
         }
         for (DataRec* p : v)
-            FriDataRec(p);
+            free_data_rec(p);
     }
 }
 
@@ -68,17 +68,17 @@ TEST(NodeBlocks, OneNodeAtATime) {
 TEST(NodeBlocks, TheBudgetCountsNodes) {
     seam::set_node_budget(25000);
     std::vector<DataRec*> v;
-    while (DataRec* p = NyDataRec())
+    while (DataRec* p = new_data_rec())
         v.push_back(p);
     EXPECT_EQ(v.size(), 25000u);
-    FriDataRec(v.back());
+    free_data_rec(v.back());
     v.pop_back();
-    DataRec* p = NyDataRec();
+    DataRec* p = new_data_rec();
     EXPECT_NE(p, nullptr);
-    EXPECT_EQ(NyDataRec(), nullptr);
+    EXPECT_EQ(new_data_rec(), nullptr);
     v.push_back(p);
     for (DataRec* q : v)
-        FriDataRec(q);
+        free_data_rec(q);
     seam::set_node_budget(0);
 }
 

@@ -23,14 +23,14 @@
 
 namespace {
 
-std::set<DataRec*> g_levende;
-int g_fejl = 0; // a node handed out twice, or freed without being handed out
+std::set<DataRec*> g_live;
+int g_failure = 0; // a node handed out twice, or freed without being handed out
 
-void Udleveret(DataRec* p) {
-    if (!g_levende.insert(p).second) ++g_fejl;
+void handed_out(DataRec* p) {
+    if (!g_live.insert(p).second) ++g_failure;
 }
-void Frigivet(DataRec* p) {
-    if (g_levende.erase(p) != 1) ++g_fejl;
+void freed(DataRec* p) {
+    if (g_live.erase(p) != 1) ++g_failure;
 }
 
 struct Nodes : testsupport::ScreenTest {
@@ -38,23 +38,23 @@ struct Nodes : testsupport::ScreenTest {
 
     void SetUp() override {
         ScreenTest::SetUp();
-        Fil("1.PRF", "Damp\\\r\n* Tog\\TOG.DTA\r\n  Færger\\FAERGE.DTA\r\n");
-        Fil("2.PRF", "Tom\\\r\n");
-        Fil("TOG.DTA", "Tog\r\n12\\DSB\\damp\\1950\r\n13\\SJ\\damp\\1951\r\n");
-        Fil("FAERGE.DTA", "Færger\r\n3\\DSB\\færge\\1955\r\n");
-        std::string Hjaelp;
+        File("1.PRF", "Damp\\\r\n* Tog\\TOG.DTA\r\n  Færger\\FAERGE.DTA\r\n");
+        File("2.PRF", "Tom\\\r\n");
+        File("TOG.DTA", "Tog\r\n12\\DSB\\damp\\1950\r\n13\\SJ\\damp\\1951\r\n");
+        File("FAERGE.DTA", "Færger\r\n3\\DSB\\færge\\1955\r\n");
+        std::string help;
         for (int i = 1; i <= 30; ++i)
-            Hjaelp += "linie " + std::to_string(i) + "\r\n";
-        Fil("help1", Hjaelp);
-        Fil("help2", "Grupper\r\n");
-        Fil("help3", "Editor\r\n");
-        Fil("help5", "Resultat\r\n");
-        Fil("baneforv", "DSB\r\nSJ\r\n");
-        Fil("sogeord", "damp\r\nfærge\r\n");
+            help += "linie " + std::to_string(i) + "\r\n";
+        File("help1", help);
+        File("help2", "Grupper\r\n");
+        File("help3", "Editor\r\n");
+        File("help5", "Resultat\r\n");
+        File("baneforv", "DSB\r\nSJ\r\n");
+        File("sogeord", "damp\r\nfærge\r\n");
         ASSERT_TRUE(lp.ok());
-        g_levende.clear();
-        g_fejl = 0;
-        seam::watch_nodes(Udleveret, Frigivet);
+        g_live.clear();
+        g_failure = 0;
+        seam::watch_nodes(handed_out, freed);
     }
     void TearDown() override {
         seam::watch_nodes(nullptr, nullptr);
@@ -62,14 +62,14 @@ struct Nodes : testsupport::ScreenTest {
     }
 };
 
-struct Vej {
-    const char* hvad;
-    std::string taster;
-    long fejl_ved = 0; // the node allocation that fails (0: none)
+struct Way {
+    const char* what;
+    std::string keys;
+    long error_at = 0; // the node allocation that fails (0: none)
 };
 
 TEST_F(Nodes, EveryWayThroughTheProgramFreesEveryList) {
-    const Vej veje[] = {
+    const Way ways[] = {
         {"menu: end at once", "<Esc>"},
         {"overview: choose", "1<Down><Enter><F3>"},
         {"overview: help, edit, leave", "1<F1><Esc>E<Esc>e<Down><Space><F3><Esc><F3>"},
@@ -90,18 +90,18 @@ TEST_F(Nodes, EveryWayThroughTheProgramFreesEveryList) {
         {"overview: new group, then Del", "1NNy<Enter><Down><Down><Del><Up><Del><Enter><Esc>"},
         {"overview: Del on the first line leaves", "1<Del><Esc>"},
     };
-    for (const Vej& v : veje) {
-        SCOPED_TRACE(v.hvad);
+    for (const Way& v : ways) {
+        SCOPED_TRACE(v.what);
         console_reset();
-        tb.script(v.taster);
-        seam::fail_alloc_at(v.fejl_ved);
-        Hovedmenu();
+        tb.script(v.keys);
+        seam::fail_alloc_at(v.error_at);
+        main_menu();
         seam::fail_alloc_at(0);
         EXPECT_TRUE(tb.done()) << screen_dump();
-        EXPECT_EQ(g_levende.size(), 0u) << screen_dump();
-        EXPECT_EQ(g_fejl, 0);
-        g_levende.clear();
-        g_fejl = 0;
+        EXPECT_EQ(g_live.size(), 0u) << screen_dump();
+        EXPECT_EQ(g_failure, 0);
+        g_live.clear();
+        g_failure = 0;
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(MenuTest, DrawsTheMenuCellForCellAndRedrawsAfterAnyOtherKey) {
     };
     // Alt+1, Alt+2 and Alt+H are not 1, 2 and H, and no Alt key ends the menu.
     tb.script("x<Enter><Up><F2><Alt1><Alt2><AltH><Alth><AltQ><Alt=>");
-    Hovedmenu();
+    main_menu();
     EXPECT_EQ(checked, 11); // ten ignored keys, then the Esc that ends the run
 }
 
@@ -76,7 +76,7 @@ TEST_F(MenuTest, EscAndF3EndWithTheExitPicture) {
         console_reset();
         tb.keys.clear();
         tb.script(k);
-        Hovedmenu();
+        main_menu();
         EXPECT_TRUE(tb.done());
         expect_exit_screen();
     }
@@ -103,7 +103,7 @@ TEST_F(MenuTest, HelpKeysOpenTheHelpViewerAndTheLookupLists) {
         console_reset();
         tb.keys.clear();
         tb.script(std::string(c.key) + "<Snap:help><Esc><Esc>");
-        Hovedmenu();
+        main_menu();
         EXPECT_TRUE(tb.done());
         const Snapshot& help = tb.snap("help");
         EXPECT_EQ(help.row_utf8(1), "HJÆLP TIL KVELTARO") << c.key;
@@ -121,7 +121,7 @@ TEST_F(MenuTest, ChoiceTwoChoosesAGroupFirstOnlyWhileNoneIsCurrent) {
     tb.script("2<Enter><Esc>2<Esc>1<Esc><Esc>");
     std::vector<std::string> titles;
     tb.on_read = [&](int) { titles.push_back(screen_row_utf8(1)); };
-    Hovedmenu();
+    main_menu();
     const std::string overview = "SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe";
     const std::string form = "SØGEKRITERIER - Indtast søgekriterier";
     const std::vector<std::string> expect = {"KVELTARO", overview,   form,     "KVELTARO",

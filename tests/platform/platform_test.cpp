@@ -268,17 +268,17 @@ TEST_F(PlatformTest, DirectorySearchOrderIsNatural) {
 // Names on disk as bytes: UTF-8 (the literals of this file), code page 865 bytes
 // copied from a DOS disk (no UTF-8), names that break the 8.3 rule, and one the
 // code page cannot hold. The program's names are cp() of the UTF-8 text.
-const std::string kAeble = "ÆBLE.DTA";
-const std::string kOtte = "ÆØÅÆØÅÆØ.DTA"; // 8 characters, 16 bytes
-const std::string kNi = "ÆØÅÆØÅÆØÆ.DTA";
-const std::string kDos = cp("øL.DTA"); // as it stood on a DOS disk
-const std::string kDosNi = std::string(9, '\x92') + ".DTA";
+const std::string kApple = "ÆBLE.DTA";
+const std::string kEight = "ÆØÅÆØÅÆØ.DTA"; // 8 characters, 16 bytes
+const std::string kNine = "ÆØÅÆØÅÆØÆ.DTA";
+const std::string kDosName = cp("øL.DTA"); // as it stood on a DOS disk
+const std::string kDosNine = std::string(9, '\x92') + ".DTA";
 const std::string kEuro = "€.DTA";
 
 struct DanishNamesTest : PlatformTest {
     void SetUp() override {
         PlatformTest::SetUp();
-        for (const std::string& n : {kAeble, kOtte, kNi, kDos, kDosNi, kEuro})
+        for (const std::string& n : {kApple, kEight, kNine, kDosName, kDosNine, kEuro})
             ASSERT_TRUE(write_bytes(n, n + "\n")) << n;
     }
 };
@@ -306,14 +306,14 @@ TEST_F(DanishNamesTest, NamesOpenByTheirCodePageText) {
         std::string name;
         const std::string* disk; // the file that opens, nullptr: none
     } cases[] = {
-        {cp("ÆBLE.DTA"), &kAeble},
-        {cp("æble.dta"), &kAeble},
-        {cp("ÆØÅÆØÅÆØ.DTA"), &kOtte},
-        {cp("æøåæøåæø.dta"), &kOtte},
-        {cp("øL.DTA"), &kDos},
-        {cp("ØL.DTA"), &kDos},
-        {cp("ÆØÅÆØÅÆØÆ.DTA"), &kNi}, // the exact name, though the search leaves it out
-        {kAeble, nullptr},           // the bytes on disk are no name of the program
+        {cp("ÆBLE.DTA"), &kApple},
+        {cp("æble.dta"), &kApple},
+        {cp("ÆØÅÆØÅÆØ.DTA"), &kEight},
+        {cp("æøåæøåæø.dta"), &kEight},
+        {cp("øL.DTA"), &kDosName},
+        {cp("ØL.DTA"), &kDosName},
+        {cp("ÆØÅÆØÅÆØÆ.DTA"), &kNine}, // the exact name, though the search leaves it out
+        {kApple, nullptr},           // the bytes on disk are no name of the program
         {"?.DTA", nullptr},
     };
     for (const Case& c : cases) {
@@ -340,13 +340,13 @@ TEST_F(DanishNamesTest, NamesAreMadeInUtf8AndRemovedByTheirBytes) {
 
     // A save replaces the name from the DOS disk by its bytes.
     ASSERT_EQ(save_text(cp("ØL.DTA").c_str(), "replaced\n"), 0);
-    EXPECT_EQ(read_bytes(kDos), "replaced\r\n");
+    EXPECT_EQ(read_bytes(kDosName), "replaced\r\n");
     EXPECT_FALSE(file_exists("ØL.DTA"));
 
     for (const char* name : {"æble.dta", "øl.dta", "ÆØÅÆØÅÆØ.DTA"})
         EXPECT_EQ(file_remove(cp(name).c_str()), 0) << name;
     EXPECT_EQ(file_remove(kEuro.c_str()), 1); // no name of the program
-    Strings want = {"ÅB.PRF", "ÆSEL", kNi, kDosNi, kEuro};
+    Strings want = {"ÅB.PRF", "ÆSEL", kNine, kDosNine, kEuro};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(list_dir(), want);
 }

@@ -12,29 +12,29 @@
 
 namespace {
 
-void* Maske(void* ud) {
-    pthread_sigmask(SIG_BLOCK, nullptr, static_cast<sigset_t*>(ud));
+void* mask(void* output) {
+    pthread_sigmask(SIG_BLOCK, nullptr, static_cast<sigset_t*>(output));
     return nullptr;
 }
 
-bool Fejlsignal(int sig) {
+bool fault_signal(int sig) {
     return sig == SIGBUS || sig == SIGSEGV || sig == SIGFPE || sig == SIGILL;
 }
 
 TEST(Threads, AStartedThreadHearsOnlyItsOwnFaults) {
-    sigset_t foer, efter, traad;
-    sigemptyset(&traad);
-    pthread_sigmask(SIG_BLOCK, nullptr, &foer);
+    sigset_t before, after, thread;
+    sigemptyset(&thread);
+    pthread_sigmask(SIG_BLOCK, nullptr, &before);
     pthread_t t;
-    ASSERT_EQ(thread_start(t, Maske, &traad), 0);
+    ASSERT_EQ(thread_start(t, mask, &thread), 0);
     pthread_join(t, nullptr);
-    pthread_sigmask(SIG_BLOCK, nullptr, &efter);
+    pthread_sigmask(SIG_BLOCK, nullptr, &after);
     for (int sig = 1; sig <= SIGRTMAX; ++sig) {
         if (sig == SIGKILL || sig == SIGSTOP) continue; // never blocked
         // glibc keeps two real-time signals of its own that a mask never shows.
         if (sig > SIGSYS && sig < SIGRTMIN) continue;
-        EXPECT_EQ(sigismember(&traad, sig), Fejlsignal(sig) ? 0 : 1) << "signal " << sig;
-        EXPECT_EQ(sigismember(&efter, sig), sigismember(&foer, sig)) << "signal " << sig;
+        EXPECT_EQ(sigismember(&thread, sig), fault_signal(sig) ? 0 : 1) << "signal " << sig;
+        EXPECT_EQ(sigismember(&after, sig), sigismember(&before, sig)) << "signal " << sig;
     }
 }
 
@@ -49,10 +49,10 @@ TEST(Threads, ProcessorsAreThoseTheProcessMayUse) {
         int cpu = 0;
         while (!CPU_ISSET(cpu, &s))
             ++cpu;
-        cpu_set_t en;
-        CPU_ZERO(&en);
-        CPU_SET(cpu, &en);
-        _exit(sched_setaffinity(0, sizeof en, &en) == 0 && usable_cpus() == 1 ? 0 : 1);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        _exit(sched_setaffinity(0, sizeof one, &one) == 0 && usable_cpus() == 1 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -77,7 +77,7 @@ TEST_F(ConsoleTest, FramePutsKeyBarByLength) {
         console_reset();
         std::string bar(c.len, 'k');
         bar.back() = 'E';
-        DanVindue("TITEL", bar.c_str());
+        draw_frame("TITEL", bar.c_str());
         std::string expect = bar.substr(0, std::min<std::size_t>(80, c.len));
         EXPECT_EQ(screen_row(c.first_row).substr(0, expect.size()), expect) << c.len;
         if (c.len > 80) {
@@ -90,7 +90,7 @@ TEST_F(ConsoleTest, FramePutsKeyBarByLength) {
 }
 
 TEST_F(ConsoleTest, FrameWindowsAndColours) {
-    DanVindue("TITEL", "F3=Afslut");
+    draw_frame("TITEL", "F3=Afslut");
     EXPECT_EQ(screen_row(1).substr(0, 6), "TITEL ");
     EXPECT_EQ(screen_row(2), std::string(80, ' '));
     expect_colours(1, 15, 0);
@@ -142,7 +142,7 @@ TEST_F(ConsoleTest, ImpossibleWindowAndPositionsAreIgnored) {
 }
 
 TEST_F(ConsoleTest, InslineAtTopPushesBottomRowOutOfTheWindowOnly) {
-    DanVindue("T", "KEYBAR");
+    draw_frame("T", "KEYBAR");
     for (int r = 1; r <= 21; ++r) {
         gotoxy(1, r);
         cprint(("line " + std::to_string(r)).c_str());
@@ -238,12 +238,12 @@ TEST_F(ConsoleTest, NumbersPrintInDecimal) {
     EXPECT_EQ(screen_row_utf8(1), "0 40000 -3");
 }
 
-TEST_F(ConsoleTest, GetchAndLaesGiveTheKeyTable) {
-    // getch gives a special key as 0 and then its scan code; laes as 1000 + scan.
+TEST_F(ConsoleTest, GetchAndNextKeyGiveTheKeyTable) {
+    // getch gives a special key as 0 and then its scan code; next_key as 1000 + scan.
     struct Case {
         const char* key;
         std::vector<int> getch;
-        int laes;
+        int next_key;
     };
     const Case cases[] = {
         {"æ", {145}, 145},
@@ -263,7 +263,7 @@ TEST_F(ConsoleTest, GetchAndLaesGiveTheKeyTable) {
         for (int g : c.getch)
             EXPECT_EQ(getch(), g) << c.key;
         tb.script(c.key);
-        EXPECT_EQ(laes(), c.laes) << c.key;
+        EXPECT_EQ(next_key(), c.next_key) << c.key;
     }
     EXPECT_TRUE(tb.done());
 }
@@ -271,14 +271,14 @@ TEST_F(ConsoleTest, GetchAndLaesGiveTheKeyTable) {
 TEST_F(ConsoleTest, ASnapshotKeepsTheScreenAtItsPointInTheScript) {
     tb.script("a<Snap:one>b<Snap:two>");
     cprint("1");
-    EXPECT_EQ(laes(), 'a');
+    EXPECT_EQ(next_key(), 'a');
     cprint("2");
-    EXPECT_EQ(laes(), 'b');
+    EXPECT_EQ(next_key(), 'b');
     cprint("3");
     std::string seen;
     tb.on_snap = [&](const std::string& name) { seen += name + ";"; };
     EXPECT_FALSE(tb.done()); // the last point waits for a read
-    EXPECT_EQ(laes(), key::Esc);
+    EXPECT_EQ(next_key(), key::Esc);
     EXPECT_TRUE(tb.done());
     EXPECT_EQ(tb.snap("one").row_utf8(1), "12");
     EXPECT_EQ(tb.snap("one").cur_x(), 3);
@@ -308,7 +308,7 @@ TEST_F(ConsoleTest, KeyboardLineEchoesEditsAndStoresTheNewline) {
     keyboard_line(buf, 150);
     EXPECT_STREQ(buf, "Abc\x91\n");
     EXPECT_EQ(screen_row_utf8(10), "    Abcæ");
-    EXPECT_EQ(laes(), 'm'); // Enter was consumed with the line, nothing more
+    EXPECT_EQ(next_key(), 'm'); // Enter was consumed with the line, nothing more
 }
 
 TEST_F(ConsoleTest, KeyboardLineTakesAtMostNMinusOneCharacters) {
@@ -333,7 +333,7 @@ TEST_F(ConsoleTest, KeyboardLineTakesAtMostNMinusOneCharacters) {
         keyboard_line(buf.data(), c.n);
         EXPECT_EQ(std::string(buf.data()), c.stored) << c.typed << " typed, n = " << c.n;
         EXPECT_EQ(buf[static_cast<std::size_t>(c.n)], '#') << "written past the limit";
-        EXPECT_EQ(laes(), 'z'); // the line ended at Enter
+        EXPECT_EQ(next_key(), 'z'); // the line ended at Enter
     }
 }
 

@@ -20,43 +20,43 @@
 
 namespace {
 
-constexpr int kFiler = 3;
-constexpr int kHitsPerFil = 60000;
+constexpr int kFiles = 3;
+constexpr int kHitsPerFile = 60000;
 
 // The address space the process holds now, in bytes.
 unsigned long long VmSize() {
     unsigned long long kb = 0;
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char linie[256];
-        while (std::fgets(linie, sizeof linie, f))
-            if (std::sscanf(linie, "VmSize: %llu kB", &kb) == 1) break;
+        char line_text[256];
+        while (std::fgets(line_text, sizeof line_text, f))
+            if (std::sscanf(line_text, "VmSize: %llu kB", &kb) == 1) break;
         std::fclose(f);
     }
     return kb * 1024;
 }
 
-// In the child: the search under a limit of Ekstra bytes above what the
+// In the child: the search under a limit of extra bytes above what the
 // process holds. Exit status 0 with the whole result, 3 with the notice shown,
 // 1 for anything else.
-[[noreturn]] void Soeg(unsigned long long Ekstra, const char* Traade) {
-    setenv("KVELTARO_THREADS", Traade, 1);
+[[noreturn]] void search(unsigned long long extra, const char* threads) {
+    setenv("KVELTARO_THREADS", threads, 1);
     TestBackend tb;
     set_backend(&tb);
     console_reset();
     struct rlimit rl;
-    rl.rlim_cur = rl.rlim_max = VmSize() + Ekstra;
+    rl.rlim_cur = rl.rlim_max = VmSize() + extra;
     if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(1);
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {"DSB"};
+    char criteria[kCriteriaCount][kCriterionSize] = {"DSB"};
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
-    const int Stop = SoegeKoersel("1.PRF", "Gruppe", SogeOrd, DataPtr, Tal);
-    long long Noder = 0;
+    RunCounts totals;
+    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    long long nodes = 0;
     for (const DataRec* p = DataPtr; p; p = p->Next)
-        ++Noder;
-    SletData(DataPtr);
-    const bool Hel = Stop == 0 && Tal.AntHits == kFiler * kHitsPerFil &&
-                     Noder == 5 + kFiler * (2 + kHitsPerFil) + 4;
-    _exit(Hel ? 0 : (tb.reads > 0 ? 3 : 1));
+        ++nodes;
+    free_list(DataPtr);
+    const bool whole = outcome == 0 && totals.hit_count == kFiles * kHitsPerFile &&
+                       nodes == 5 + kFiles * (2 + kHitsPerFile) + 4;
+    _exit(whole ? 0 : (tb.reads > 0 ? 3 : 1));
 }
 
 TEST(AddressLimit, ANoticeOrTheResultNeverAnAbort) {
@@ -67,33 +67,33 @@ TEST(AddressLimit, ANoticeOrTheResultNeverAnAbort) {
     ASSERT_TRUE(dir.ok());
     std::string prf = "Gruppe\\\r\n";
     std::string data = "Skrift\r\n";
-    for (int i = 0; i < kHitsPerFil; ++i)
+    for (int i = 0; i < kHitsPerFile; ++i)
         data += "1\\DSB\\Remise\\1920\r\n";
-    for (int f = 0; f < kFiler; ++f) {
-        const std::string navn = std::string(1, static_cast<char>('A' + f)) + ".DTA";
-        ASSERT_TRUE(testsupport::write_bytes(navn, data));
-        prf += "* Skrift\\" + navn + "\r\n";
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string name_text = std::string(1, static_cast<char>('A' + f)) + ".DTA";
+        ASSERT_TRUE(testsupport::write_bytes(name_text, data));
+        prf += "* Skrift\\" + name_text + "\r\n";
     }
     ASSERT_TRUE(testsupport::write_bytes("1.PRF", prf));
 
-    int Resultater = 0, Meddelelser = 0;
-    for (const char* Traade : {"1", "8"})
+    int results = 0, notices = 0;
+    for (const char* threads : {"1", "8"})
         for (unsigned long long mb : {0, 1, 2, 3, 4, 6, 8, 12, 16, 20, 24, 32, 48, 64, 128, 256}) {
             pid_t pid = fork();
             ASSERT_GE(pid, 0);
-            if (pid == 0) Soeg(mb << 20, Traade);
+            if (pid == 0) search(mb << 20, threads);
             int status = 0;
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
             ASSERT_TRUE(WIFEXITED(status))
-                << Traade << " threads, " << mb << " MB: ended by signal " << WTERMSIG(status);
+                << threads << " threads, " << mb << " MB: ended by signal " << WTERMSIG(status);
             const int s = WEXITSTATUS(status);
-            EXPECT_TRUE(s == 0 || s == 3) << Traade << " threads, " << mb << " MB: status " << s;
-            Resultater += s == 0;
-            Meddelelser += s == 3;
+            EXPECT_TRUE(s == 0 || s == 3) << threads << " threads, " << mb << " MB: status " << s;
+            results += s == 0;
+            notices += s == 3;
         }
     // The table reaches both ends: limits the list cannot fit in, and room enough.
-    EXPECT_GT(Resultater, 0);
-    EXPECT_GT(Meddelelser, 0);
+    EXPECT_GT(results, 0);
+    EXPECT_GT(notices, 0);
 }
 
 } // namespace

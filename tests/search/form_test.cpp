@@ -24,10 +24,10 @@ struct FormTest : ::testing::Test {
 };
 
 // A field's text as the screen shows it, from column 21 of its row.
-std::string Felt(int OrdNr) {
-    std::string felt = screen_row(7 + 2 * OrdNr).substr(20);
-    felt.erase(felt.find_last_not_of(' ') + 1);
-    return cp865::to_utf8(std::string_view(felt));
+std::string Field(int keyword_no) {
+    std::string field = screen_row(7 + 2 * keyword_no).substr(20);
+    field.erase(field.find_last_not_of(' ') + 1);
+    return cp865::to_utf8(std::string_view(field));
 }
 
 TEST_F(FormTest, DrawsTheForm) {
@@ -52,25 +52,25 @@ TEST_F(FormTest, DrawsTheForm) {
         EXPECT_EQ(c.cells[6][20].bg, 7);
         EXPECT_EQ(c.cells[6][20].fg, 0);
     };
-    DisplaySoegning(CurrentGroup::of("1.PRF", searchtest::cp("Damplokomotiver")));
+    display_search(CurrentGroup::of("1.PRF", searchtest::cp("Damplokomotiver")));
     EXPECT_EQ(checked, 1) << screen_dump();
 }
 
 TEST_F(FormTest, NoGroupShowsEmptyQuotes) {
     tb.script("<Esc>");
-    DisplaySoegning(CurrentGroup{});
+    display_search(CurrentGroup{});
     EXPECT_EQ(screen_row_utf8(3), "Søgning i skriftgruppe ''");
 }
 
-struct Redigering {
+struct Editing {
     const char* keys;
-    const char* felt[4]; // the fields' texts on the screen afterwards
-    int x, y;            // the cursor on the screen
+    const char* field[4]; // the fields' texts on the screen afterwards
+    int x, y;             // the cursor on the screen
 };
 
 const std::string k49(49, 'a');
 
-const Redigering kRedigering[] = {
+const Editing kEditing[] = {
     {"abcd<Left><Left>x", {"abxd", "", "", ""}, 24, 7},
     {"abcd<Left><Left><Left><Del>", {"acd", "", "", ""}, 22, 7},
     {"abcd<Del>", {"abcd", "", "", ""}, 25, 7},
@@ -97,14 +97,14 @@ const Redigering kRedigering[] = {
 };
 
 TEST_F(FormTest, EditingKeys) {
-    for (const Redigering& r : kRedigering) {
+    for (const Editing& r : kEditing) {
         SCOPED_TRACE(r.keys);
         console_reset();
         tb.script(r.keys);
         tb.script("<Esc>");
-        DisplaySoegning(CurrentGroup{});
+        display_search(CurrentGroup{});
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(Felt(i), r.felt[i]) << i << "\n" << screen_dump();
+            EXPECT_EQ(Field(i), r.field[i]) << i << "\n" << screen_dump();
         EXPECT_EQ(console().cur_x, r.x);
         EXPECT_EQ(console().cur_y, r.y);
         EXPECT_TRUE(tb.done());
@@ -113,19 +113,19 @@ TEST_F(FormTest, EditingKeys) {
 
 TEST_F(FormTest, FortyNineCharactersFillAField) {
     tb.script(k49 + "bc<Esc>");
-    DisplaySoegning(CurrentGroup{});
-    EXPECT_EQ(Felt(0), k49);
+    display_search(CurrentGroup{});
+    EXPECT_EQ(Field(0), k49);
     EXPECT_EQ(console().cur_x, 70);
     tb.script(k49 + "<Left>b<Right><Right>c<Esc>");
     console_reset();
-    DisplaySoegning(CurrentGroup{});
-    EXPECT_EQ(Felt(0), k49.substr(0, 48) + "b");
+    display_search(CurrentGroup{});
+    EXPECT_EQ(Field(0), k49.substr(0, 48) + "b");
     EXPECT_EQ(console().cur_x, 70);
 }
 
 TEST_F(FormTest, DelLeavesABlankCellAndMovesTheRestLeft) {
     tb.script("abcd<Left><Left><Left><Del><Esc>");
-    DisplaySoegning(CurrentGroup{});
+    display_search(CurrentGroup{});
     EXPECT_EQ(screen_row(7).substr(20, 5), "acd  ");
     EXPECT_EQ(console().cells[6][23].bg, 7); // where the d stood
 }
@@ -133,32 +133,32 @@ TEST_F(FormTest, DelLeavesABlankCellAndMovesTheRestLeft) {
 // After a help viewer the form is drawn again with its fields and input goes on
 // at the start of the first field.
 TEST_F(FormTest, HelpKeysRedrawAndResumeInTheFirstField) {
-    for (const char* hjaelp : {"<F1>", "<F7>", "<F8>"}) {
-        SCOPED_TRACE(hjaelp);
+    for (const char* help : {"<F1>", "<F7>", "<F8>"}) {
+        SCOPED_TRACE(help);
         console_reset();
-        std::string titel;
+        std::string title;
         tb.on_read = [&](int) {
-            if (titel.empty() && screen_row_utf8(1) != "SØGEKRITERIER - Indtast søgekriterier")
-                titel = screen_row_utf8(1);
+            if (title.empty() && screen_row_utf8(1) != "SØGEKRITERIER - Indtast søgekriterier")
+                title = screen_row_utf8(1);
         };
-        tb.script(std::string("ab<Down>cd<Down>ef") + hjaelp + "<Esc>X<Esc>");
-        DisplaySoegning(CurrentGroup{});
+        tb.script(std::string("ab<Down>cd<Down>ef") + help + "<Esc>X<Esc>");
+        display_search(CurrentGroup{});
         tb.on_read = nullptr;
-        EXPECT_EQ(titel, "HJÆLP TIL KVELTARO");
+        EXPECT_EQ(title, "HJÆLP TIL KVELTARO");
         EXPECT_EQ(screen_row_utf8(1), "SØGEKRITERIER - Indtast søgekriterier");
-        EXPECT_EQ(Felt(0), "Xb");
-        EXPECT_EQ(Felt(1), "cd");
-        EXPECT_EQ(Felt(2), "ef");
+        EXPECT_EQ(Field(0), "Xb");
+        EXPECT_EQ(Field(1), "cd");
+        EXPECT_EQ(Field(2), "ef");
         EXPECT_EQ(console().cur_x, 22);
         EXPECT_EQ(console().cur_y, 7);
     }
 }
 
 TEST_F(FormTest, EscAndF3LeaveWithoutASearch) {
-    for (const char* ud : {"<Esc>", "<F3>"}) {
+    for (const char* output : {"<Esc>", "<F3>"}) {
         console_reset();
-        tb.script(std::string("DSB") + ud);
-        DisplaySoegning(CurrentGroup{});
+        tb.script(std::string("DSB") + output);
+        display_search(CurrentGroup{});
         EXPECT_TRUE(tb.done());
         EXPECT_EQ(screen_row_utf8(1), "SØGEKRITERIER - Indtast søgekriterier");
     }
@@ -175,7 +175,7 @@ TEST_F(FormTest, EnterOnTheLastFieldSearches) {
                      "|" + screen_row_utf8(11);
     };
     tb.script("<Enter><Enter><Enter>Remise<Enter><Esc>");
-    DisplaySoegning(CurrentGroup{});
+    display_search(CurrentGroup{});
     EXPECT_TRUE(tb.done());
     EXPECT_EQ(viewer, "Søgning i skriftgruppe ''|- Søgeord:   Remise|  Skriftgruppen kan ikke "
                       "åbnes:|0 linier læst");

@@ -24,27 +24,27 @@
 namespace {
 
 using testsupport::list_dir;
-using testsupport::Raekke;
+using testsupport::row_text;
 using testsupport::read_bytes;
 using Strings = std::vector<std::string>;
 
 struct OddFiles : testsupport::ScreenTest {
     // The result list of a search with no criteria over the group file, as
     // UTF-8 lines; the list is freed.
-    Strings Soeg(const char* PrfFilNavn) {
-        const char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
+    Strings search(const char* group_file) {
+        const char criteria[kCriteriaCount][kCriterionSize] = {};
         DataRec* DataPtr = nullptr;
-        SoegeTal Tal;
-        EXPECT_EQ(SoegeKoersel(PrfFilNavn, "G", SogeOrd, DataPtr, Tal), 0);
-        Strings ud;
+        RunCounts totals;
+        EXPECT_EQ(run_screen_search(group_file, "G", criteria, DataPtr, totals), 0);
+        Strings output;
         for (DataRec* p = DataPtr; p != nullptr; p = p->Next)
-            ud.push_back(cp865::to_utf8(std::string_view(p->Data)));
-        SletData(DataPtr);
-        return ud;
+            output.push_back(cp865::to_utf8(std::string_view(p->Data)));
+        free_list(DataPtr);
+        return output;
     }
-    static bool Har(const Strings& l, const std::string& linie) {
+    static bool has(const Strings& l, const std::string& line_text) {
         for (const std::string& s : l)
-            if (s == linie) return true;
+            if (s == line_text) return true;
         return false;
     }
 };
@@ -52,11 +52,11 @@ struct OddFiles : testsupport::ScreenTest {
 TEST_F(OddFiles, ASaveOntoAFolderIsRefusedAndTheFolderLeftAlone) {
     ASSERT_EQ(mkdir("UD", 0755), 0);
     DataRec* DataPtr = nullptr;
-    DataRec* Hale = nullptr;
-    char Linie[] = "en linie";
-    ASSERT_EQ(AddTilListe(Linie, " ", DataPtr, Hale), 0);
+    DataRec* tail = nullptr;
+    char line[] = "en linie";
+    ASSERT_EQ(add_to_list(line, " ", DataPtr, tail), 0);
     tb.script("<F3>UD<Enter>x<Enter>");
-    DisplaySogeResult(DataPtr);
+    display_search_result(DataPtr);
     EXPECT_TRUE(tb.done()) << screen_dump();
     EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
     EXPECT_EQ(list_dir(), Strings{"UD"});
@@ -64,20 +64,20 @@ TEST_F(OddFiles, ASaveOntoAFolderIsRefusedAndTheFolderLeftAlone) {
 }
 
 TEST_F(OddFiles, DataFilesThatAreFoldersOrUnreadableAreNamedAndTheRestSearched) {
-    Fil("G.PRF", "G\\\r\n* Mappe\\MAPPE.DTA\r\n* Lukket\\LUKKET.DTA\r\n* Tog\\TOG.DTA\r\n");
+    File("G.PRF", "G\\\r\n* Mappe\\MAPPE.DTA\r\n* Lukket\\LUKKET.DTA\r\n* Tog\\TOG.DTA\r\n");
     ASSERT_EQ(mkdir("MAPPE.DTA", 0755), 0);
-    Fil("LUKKET.DTA", "Lukket\r\n1\\DSB\\hemmelig\\1950\r\n");
-    Fil("TOG.DTA", "Tog\r\n12\\DSB\\damp\\1950\r\n");
+    File("LUKKET.DTA", "Lukket\r\n1\\DSB\\hemmelig\\1950\r\n");
+    File("TOG.DTA", "Tog\r\n12\\DSB\\damp\\1950\r\n");
     ASSERT_EQ(chmod("LUKKET.DTA", 0), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     for (const char* n : {"G.PRF", "TOG.DTA"})
         ASSERT_EQ(chmod(n, 0644), 0);
     // Only another user is kept out of a file without permissions.
     int rc = testsupport::run_as_nobody([this] {
-        Strings l = Soeg("G.PRF");
-        if (!Har(l, "  Datafilen kan ikke åbnes: MAPPE.DTA")) return 10;
-        if (!Har(l, "  Datafilen kan ikke åbnes: LUKKET.DTA")) return 11;
-        if (!Har(l, "12 DSB damp 1950") || Har(l, "1 DSB hemmelig 1950")) return 12;
+        Strings l = search("G.PRF");
+        if (!has(l, "  Datafilen kan ikke åbnes: MAPPE.DTA")) return 10;
+        if (!has(l, "  Datafilen kan ikke åbnes: LUKKET.DTA")) return 11;
+        if (!has(l, "12 DSB damp 1950") || has(l, "1 DSB hemmelig 1950")) return 12;
         return 0;
     });
     if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot change user here";
@@ -88,20 +88,20 @@ TEST_F(OddFiles, FoldersInPlaceOfGroupAndHelpFiles) {
     ASSERT_EQ(mkdir("G.PRF", 0755), 0);
     ASSERT_EQ(mkdir("help2", 0755), 0);
     ASSERT_EQ(mkdir("MAPPE.DTA", 0755), 0);
-    Fil("TOG.DTA", "Tog\r\n");
+    File("TOG.DTA", "Tog\r\n");
     // The search says the group cannot be opened.
-    EXPECT_TRUE(Har(Soeg("G.PRF"), "  Skriftgruppen kan ikke åbnes: G.PRF"));
+    EXPECT_TRUE(has(search("G.PRF"), "  Skriftgruppen kan ikke åbnes: G.PRF"));
     // The editor shows nothing and writes nothing.
     tb.script("<Space><F3>x");
-    DisplayPrefFil("G.PRF");
+    display_group_editor("G.PRF");
     EXPECT_NE(screen_dump().find("ikke gemt"), std::string::npos) << screen_dump();
     // The overview lists no folder: it creates the first group, of the one data file.
-    CurrentGroup Gruppe;
-    char* PrfFilNavn = Gruppe.file;
+    CurrentGroup group;
+    char* group_file = group.file;
     tb.script("Ny<Enter><F1><Esc><Enter>");
-    DisplaySkrifter(Gruppe);
+    display_group_overview(group);
     EXPECT_TRUE(tb.done()) << screen_dump();
-    EXPECT_STREQ(PrfFilNavn, "1.PRF");
+    EXPECT_STREQ(group_file, "1.PRF");
     EXPECT_EQ(read_bytes("1.PRF"), "Ny\\\r\n* Tog\\TOG.DTA\r\n");
     EXPECT_EQ(list_dir("G.PRF"), Strings{});
     EXPECT_EQ(list_dir("help2"), Strings{});

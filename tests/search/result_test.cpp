@@ -26,15 +26,15 @@ using testsupport::write_bytes;
 
 namespace {
 
-const std::vector<std::string> kLinier = {"Søgning i skriftgruppe 'G'", " ", "12 DSB Remise 1921",
+const std::vector<std::string> kLines = {"Søgning i skriftgruppe 'G'", " ", "12 DSB Remise 1921",
                                           "13 DSB Drejeskive 1930"};
 
-DataRec* Liste(const std::vector<std::string>& linier = kLinier) {
+DataRec* list(const std::vector<std::string>& line_count = kLines) {
     DataRec* DataPtr = nullptr;
-    DataRec* AktuelPtr = nullptr;
-    for (const std::string& l : linier) {
+    DataRec* current_ptr = nullptr;
+    for (const std::string& l : line_count) {
         std::string Data = cp(l);
-        AddTilListe(Data.data(), " ", DataPtr, AktuelPtr);
+        add_to_list(Data.data(), " ", DataPtr, current_ptr);
     }
     return DataPtr;
 }
@@ -48,40 +48,40 @@ struct ResultTest : ::testing::Test {
         set_backend(&tb);
     }
     void TearDown() override { set_backend(nullptr); }
-    void Vis(const std::string& keys, DataRec* DataPtr = Liste()) {
+    void show(const std::string& keys, DataRec* DataPtr = list()) {
         tb.script(keys);
-        DisplaySogeResult(DataPtr);
+        display_search_result(DataPtr);
         EXPECT_TRUE(tb.done()) << screen_dump();
     }
 };
 
 TEST_F(ResultTest, DrawsTheFrameAndTheListFromItsFirstLine) {
-    Vis("<Snap:start><Esc>");
+    show("<Snap:start><Esc>");
     const Snapshot& start = tb.snap("start");
     EXPECT_EQ(start.row_utf8(1), "SØGE-RESULTAT");
     EXPECT_EQ(start.row_utf8(24), "PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
                                   "F7=BaneForv F8=Søgeord");
     EXPECT_EQ(start.row_utf8(25), "Esc=Afslut");
-    for (std::size_t i = 0; i < kLinier.size(); ++i)
-        EXPECT_EQ(start.row_utf8(3 + static_cast<int>(i)), kLinier[i] == " " ? "" : kLinier[i]);
+    for (std::size_t i = 0; i < kLines.size(); ++i)
+        EXPECT_EQ(start.row_utf8(3 + static_cast<int>(i)), kLines[i] == " " ? "" : kLines[i]);
     EXPECT_EQ(start.cur_x(), 1);
     EXPECT_EQ(start.cur_y(), 3);
     EXPECT_TRUE(list_dir().empty());
 }
 
 TEST_F(ResultTest, DelRemovesLinesButNeverTheFirst) {
-    Vis("<Del><Down><Down><Del><F3>UD<Enter>");
-    EXPECT_EQ(read_bytes("UD"), saved({kLinier[0], kLinier[1], kLinier[3]}));
+    show("<Del><Down><Down><Del><F3>UD<Enter>");
+    EXPECT_EQ(read_bytes("UD"), saved({kLines[0], kLines[1], kLines[3]}));
 }
 
 TEST_F(ResultTest, HelpKeysRedrawFromTheFirstLine) {
-    for (const char* hjaelp : {"<F1>", "<F7>", "<F8>"}) {
-        SCOPED_TRACE(hjaelp);
+    for (const char* help : {"<F1>", "<F7>", "<F8>"}) {
+        SCOPED_TRACE(help);
         console_reset();
         // After the help viewer the cursor stands on the first line, which Del
         // cannot remove.
-        Vis(std::string("<Down><Down>") + hjaelp + "<Esc><Del><F3>UD<Enter>");
-        EXPECT_EQ(read_bytes("UD"), saved(kLinier));
+        show(std::string("<Down><Down>") + help + "<Esc><Del><F3>UD<Enter>");
+        EXPECT_EQ(read_bytes("UD"), saved(kLines));
     }
 }
 
@@ -89,17 +89,17 @@ TEST_F(ResultTest, NothingIsSavedAfterEscOrAnEmptyName) {
     for (const char* keys : {"<F3><Esc>", "<F3><Enter>", "<F3>AB<Esc>", "<F3>A:<Enter>",
                              "<F3>\\\\<Enter>", "<F3>.-_ <Enter>", "<F3>AB<BS><BS><Enter>"}) {
         SCOPED_TRACE(keys);
-        Vis(keys);
+        show(keys);
         EXPECT_TRUE(list_dir().empty());
     }
 }
 
-struct Navn {
+struct Name {
     const char* keys;
-    const char* fil; // where the list is saved
+    const char* fname; // where the list is saved
 };
 
-const Navn kNavne[] = {
+const Name kNames[] = {
     {"res.txt", "restxt"},
     {"Res_ult-1 æ", "Result1"},
     {"A:\\RESULT", "RESULT"},
@@ -121,12 +121,12 @@ const Navn kNavne[] = {
 };
 
 TEST_F(ResultTest, SavesUnderTheTypedName) {
-    for (const Navn& n : kNavne) {
+    for (const Name& n : kNames) {
         SCOPED_TRACE(n.keys);
         mkdir("UD", 0777);
-        Vis(std::string("<F3>") + n.keys + "<Enter>");
-        EXPECT_EQ(read_bytes(n.fil), saved(kLinier));
-        testsupport::remove_tree(n.fil);
+        show(std::string("<F3>") + n.keys + "<Enter>");
+        EXPECT_EQ(read_bytes(n.fname), saved(kLines));
+        testsupport::remove_tree(n.fname);
         testsupport::remove_tree("UD");
         EXPECT_TRUE(list_dir().empty());
     }
@@ -137,15 +137,15 @@ TEST_F(ResultTest, AFolderInTheNameIsOneBelowTheIndexFolder) {
     ASSERT_EQ(mkdir("IDX/UD", 0777), 0);
     ASSERT_EQ(mkdir("UD", 0777), 0);
     ASSERT_TRUE(set_index_folder("IDX"));
-    char foer[4096];
-    ASSERT_NE(getcwd(foer, sizeof foer), nullptr);
-    Vis("<F3>UD\\FIL<Enter>");
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    show("<F3>UD\\FIL<Enter>");
     seam::reset_index_folder();
-    EXPECT_EQ(read_bytes("IDX/UD/FIL"), saved(kLinier));
+    EXPECT_EQ(read_bytes("IDX/UD/FIL"), saved(kLines));
     EXPECT_EQ(list_dir("UD"), std::vector<std::string>{});
-    char efter[4096];
-    ASSERT_NE(getcwd(efter, sizeof efter), nullptr);
-    EXPECT_STREQ(foer, efter);
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
 }
 
 // A name that is a link leading out of the index folder, or a folder below it
@@ -169,7 +169,7 @@ TEST_F(ResultTest, ASaveNeverLeavesTheIndexFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         console_reset();
-        Vis(c.keys);
+        show(c.keys);
         EXPECT_NE(screen_dump().find(c.message), std::string::npos) << screen_dump();
     }
     seam::reset_index_folder();
@@ -179,48 +179,48 @@ TEST_F(ResultTest, ASaveNeverLeavesTheIndexFolder) {
 
 TEST_F(ResultTest, AnExistingFileIsReplaced) {
     ASSERT_TRUE(write_bytes("UD", "gammelt indhold\r\n"));
-    Vis("<F3>UD<Enter>");
-    EXPECT_EQ(read_bytes("UD"), saved(kLinier));
+    show("<F3>UD<Enter>");
+    EXPECT_EQ(read_bytes("UD"), saved(kLines));
 }
 
 TEST_F(ResultTest, AMissingFolderIsReportedAndNothingIsWritten) {
-    char foer[4096];
-    ASSERT_NE(getcwd(foer, sizeof foer), nullptr);
-    Vis("<F3>NIX\\FUND<Enter>x<Enter>");
-    std::string skaerm = screen_dump();
-    EXPECT_NE(skaerm.find("Filen kan ikke åbnes"), std::string::npos) << skaerm;
-    EXPECT_NE(skaerm.find("Tryk en tast+Enter  NIX/FUND"), std::string::npos) << skaerm;
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    show("<F3>NIX\\FUND<Enter>x<Enter>");
+    std::string screen_text = screen_dump();
+    EXPECT_NE(screen_text.find("Filen kan ikke åbnes"), std::string::npos) << screen_text;
+    EXPECT_NE(screen_text.find("Tryk en tast+Enter  NIX/FUND"), std::string::npos) << screen_text;
     EXPECT_TRUE(list_dir().empty());
-    char efter[4096];
-    ASSERT_NE(getcwd(efter, sizeof efter), nullptr);
-    EXPECT_STREQ(foer, efter);
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
 }
 
 TEST_F(ResultTest, APathIntoAFileIsReportedAndTheCurrentFolderKept) {
     ASSERT_TRUE(write_bytes("UD", "x"));
-    Vis("<F3>UD\\FUND<Enter>x<Enter>");
+    show("<F3>UD\\FUND<Enter>x<Enter>");
     EXPECT_NE(screen_dump().find("UD/FUND"), std::string::npos) << screen_dump();
     EXPECT_EQ(read_bytes("UD"), "x");
 }
 
 TEST_F(ResultTest, ThePromptWindow) {
-    char UdFil[150] = {};
-    DataRec* DataPtr = Liste();
+    char save_name[150] = {};
+    DataRec* DataPtr = list();
     window(1, 3, 80, 23);
     textcolor(0);
     textbackground(7);
     clrscr();
     tb.script("ab<Left><Snap:typed><Enter>");
-    HentUdFilNavn(UdFil);
-    SletData(DataPtr);
-    EXPECT_STREQ(UdFil, "ab");
+    ask_save_name(save_name);
+    free_list(DataPtr);
+    EXPECT_STREQ(save_name, "ab");
     const Snapshot& typed = tb.snap("typed");
     const Console& c = typed.screen;
     EXPECT_EQ(typed.row_utf8(10).substr(0, 25), "         Gem som ==> ab");
     for (int x = 1; x <= 80; ++x) {
-        bool inde = x >= 10 && x <= 60;
-        EXPECT_EQ(c.cells[9][x - 1].fg, inde ? 15 : 0) << x;
-        EXPECT_EQ(c.cells[9][x - 1].bg, inde ? 0 : 7) << x;
+        bool inside = x >= 10 && x <= 60;
+        EXPECT_EQ(c.cells[9][x - 1].fg, inside ? 15 : 0) << x;
+        EXPECT_EQ(c.cells[9][x - 1].bg, inside ? 0 : 7) << x;
     }
     EXPECT_EQ(c.cur_x, 23); // on the b
     EXPECT_EQ(c.cur_y, 10);
@@ -230,20 +230,20 @@ TEST_F(ResultTest, ThePromptWindow) {
 }
 
 TEST_F(ResultTest, ThirtyEightCharactersFillThePrompt) {
-    char UdFil[150] = {};
+    char save_name[150] = {};
     tb.script(std::string(45, 'Q') + "<Enter>");
-    HentUdFilNavn(UdFil);
-    EXPECT_EQ(std::string(UdFil), std::string(38, 'Q'));
+    ask_save_name(save_name);
+    EXPECT_EQ(std::string(save_name), std::string(38, 'Q'));
     EXPECT_EQ(console().cur_x, 60); // the window's last column
 }
 
-struct Sti {
-    const char* UdFil;
-    const char* sti;
+struct Path {
+    const char* save_name;
+    const char* rel_path;
 };
 
-TEST(UdFilTilSti, DriveFoldersAndColons) {
-    const Sti kStier[] = {
+TEST(save_name_to_path, DriveFoldersAndColons) {
+    const Path kPaths[] = {
         {"", ""},
         {"RESULT", "RESULT"},
         {"A:\\RESULT", "RESULT"},
@@ -260,10 +260,10 @@ TEST(UdFilTilSti, DriveFoldersAndColons) {
         {"::", "::"},
         {"UD\\\\FUND", "UD//FUND"},
     };
-    for (const Sti& s : kStier) {
-        char Sti[150];
-        UdFilTilSti(s.UdFil, Sti);
-        EXPECT_STREQ(Sti, s.sti) << s.UdFil;
+    for (const Path& s : kPaths) {
+        char Path[150];
+        save_name_to_path(s.save_name, Path);
+        EXPECT_STREQ(Path, s.rel_path) << s.save_name;
     }
 }
 
@@ -271,12 +271,12 @@ TEST(UdFilTilSti, DriveFoldersAndColons) {
 TEST_F(ResultTest, F4PrintsTheRemainingList) {
     testsupport::StandInLp lp(dir.path());
     ASSERT_TRUE(lp.ok());
-    Vis("<Down><Down><Del><F4>");
+    show("<Down><Down><Del><F4>");
     EXPECT_EQ(lp.printed(), "Søgning i skriftgruppe 'G'  \n   \n13 DSB Drejeskive 1930  \n");
 }
 
 TEST_F(ResultTest, AnEmptyListIsShownBlank) {
-    Vis("<Down><PgDn><PgUp><Up><Del><Esc>", nullptr);
+    show("<Down><PgDn><PgUp><Up><Del><Esc>", nullptr);
     for (int y = 3; y <= 23; ++y)
         EXPECT_EQ(screen_row_utf8(y), "");
 }

@@ -8,10 +8,10 @@
 
 namespace searchcases {
 
-using Filer = std::vector<std::pair<std::string, std::string>>; // name, bytes (UTF-8)
+using Files = std::vector<std::pair<std::string, std::string>>; // name, bytes (UTF-8)
 
 // Two selected publications, CR LF in A.DTA, bare LF in B.DTA.
-inline const Filer kGrundFiler = {
+inline const Files kBaseFiles = {
     {"1.PRF", "Testgruppe\\\r\n* Skrift A\\A.DTA\r\n* Skrift B\\B.DTA\r\n"},
     {"A.DTA", "Skrift A\r\n"
               "12\\DSB\\Drejeskive i Aarhus\\1920\r\n"
@@ -22,15 +22,15 @@ inline const Filer kGrundFiler = {
               "8\\OHJ\\Signal og sporskifte\\1960\n"},
 };
 
-struct Kriterier {
-    std::string BaneForv, Ord1, Ord2, Ord3;
+struct criterion_ptrs {
+    std::string administration, keyword1, keyword2, keyword3;
 };
 
-inline std::vector<std::string> Hoved(const Kriterier& k,
-                                      const std::string& gruppe = "Testgruppe") {
-    return {"Søgning i skriftgruppe '" + gruppe + "'", " ",
-            "Søgekriterier:", "- Baneforvaltning: " + k.BaneForv,
-            "- Søgeord: " + k.Ord1 + " " + k.Ord2 + " " + k.Ord3};
+inline std::vector<std::string> head_of(const criterion_ptrs& k,
+                                        const std::string& group_arg = "Testgruppe") {
+    return {"Søgning i skriftgruppe '" + group_arg + "'", " ",
+            "Søgekriterier:", "- Baneforvaltning: " + k.administration,
+            "- Søgeord: " + k.keyword1 + " " + k.keyword2 + " " + k.keyword3};
 }
 
 inline std::vector<std::string> operator+(std::vector<std::string> a,
@@ -39,19 +39,20 @@ inline std::vector<std::string> operator+(std::vector<std::string> a,
     return a;
 }
 
-inline std::vector<std::string> Total(long long linier, long long hits) {
-    return {" ", " ", std::to_string(linier) + " linier læst ", std::to_string(hits) + " hits "};
+inline std::vector<std::string> Total(long long line_count, long long hits) {
+    return {" ", " ", std::to_string(line_count) + " linier læst ",
+            std::to_string(hits) + " hits "};
 }
 
-struct Tilfaelde {
-    const char* navn;
-    Filer ekstra; // written over the basic files
-    Kriterier k;
-    std::vector<std::string> efter_hovedet; // the list between the header and the totals
-    long long linier, hits;
+struct Cases {
+    const char* name_text;
+    Files extra; // written over the basic files
+    criterion_ptrs k;
+    std::vector<std::string> after_head; // the list between the header and the totals
+    long long line_count, hits;
 };
 
-inline const Tilfaelde kTilfaelde[] = {
+inline const Cases kCases[] = {
     {"no hit", {}, {"XYZ", "", "", ""}, {}, 7, 0},
     {"hits in two publications",
      {},

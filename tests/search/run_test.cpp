@@ -35,7 +35,7 @@ struct RunTest : ::testing::Test {
     TestBackend tb;
     testsupport::TempDir dir;
     DataRec* DataPtr = nullptr;
-    SoegeTal Tal;
+    RunCounts totals;
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
@@ -43,22 +43,22 @@ struct RunTest : ::testing::Test {
         set_backend(&tb);
     }
     void TearDown() override {
-        SletData(DataPtr);
+        free_list(DataPtr);
         set_backend(nullptr);
     }
-    void Skriv(const Filer& filer) {
-        for (const auto& [navn, bytes] : filer)
-            ASSERT_TRUE(write_bytes(navn, cp(bytes))) << navn;
+    void put_text(const Files& files) {
+        for (const auto& [name_text, bytes] : files)
+            ASSERT_TRUE(write_bytes(name_text, cp(bytes))) << name_text;
     }
-    int Soeg(const Kriterier& k, const char* PrfFilNavn = "1.PRF",
-             const std::string& gruppe = "Testgruppe") {
-        char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {};
-        const std::string* felt[] = {&k.BaneForv, &k.Ord1, &k.Ord2, &k.Ord3};
-        for (int i = 0; i < AntSogeOrd; ++i)
-            std::snprintf(SogeOrd[i], SogeOrdLaengde, "%s", cp(*felt[i]).c_str());
-        return SoegeKoersel(PrfFilNavn, cp(gruppe).c_str(), SogeOrd, DataPtr, Tal);
+    int search(const criterion_ptrs& k, const char* group_file = "1.PRF",
+             const std::string& group_arg = "Testgruppe") {
+        char criteria[kCriteriaCount][kCriterionSize] = {};
+        const std::string* field[] = {&k.administration, &k.keyword1, &k.keyword2, &k.keyword3};
+        for (int i = 0; i < kCriteriaCount; ++i)
+            std::snprintf(criteria[i], kCriterionSize, "%s", cp(*field[i]).c_str());
+        return run_screen_search(group_file, cp(group_arg).c_str(), criteria, DataPtr, totals);
     }
-    std::string Gemt() {
+    std::string saved_ok() {
         EXPECT_EQ(SaveData(DataPtr, "UD", " "), 0);
         return read_bytes("UD");
     }
@@ -67,35 +67,35 @@ struct RunTest : ::testing::Test {
 // A group that names its data files in another letter case: the folder is
 // listed once for the whole search, however many files the group names.
 TEST_F(RunTest, OneListingOfTheFolderPerSearch) {
-    constexpr int kFiler = 300;
-    std::string gruppe = "Testgruppe\\\r\n";
-    for (int i = 0; i < kFiler; ++i) {
+    constexpr int kFiles = 300;
+    std::string group_arg = "Testgruppe\\\r\n";
+    for (int i = 0; i < kFiles; ++i) {
         ASSERT_TRUE(write_bytes("D" + std::to_string(i) + ".DTA", "T\r\n1\\DSB\\drejeskive\\1900\r\n"));
-        gruppe += "* T\\d" + std::to_string(i) + ".dta\r\n";
+        group_arg += "* T\\d" + std::to_string(i) + ".dta\r\n";
     }
-    ASSERT_TRUE(write_bytes("1.PRF", gruppe));
-    const long foer = seam::folder_listings();
-    Kriterier k;
-    k.BaneForv = "DSB";
-    k.Ord1 = "drejeskive";
-    EXPECT_EQ(Soeg(k), 0);
-    EXPECT_EQ(seam::folder_listings() - foer, 1);
-    EXPECT_EQ(Tal.AntHits, kFiler);
+    ASSERT_TRUE(write_bytes("1.PRF", group_arg));
+    const long before = seam::folder_listings();
+    criterion_ptrs k;
+    k.administration = "DSB";
+    k.keyword1 = "drejeskive";
+    EXPECT_EQ(search(k), 0);
+    EXPECT_EQ(seam::folder_listings() - before, 1);
+    EXPECT_EQ(totals.hit_count, kFiles);
 }
 
 TEST_F(RunTest, ResultListsAsSavedFiles) {
-    for (const Tilfaelde& t : kTilfaelde) {
-        SCOPED_TRACE(t.navn);
-        Skriv(kGrundFiler);
-        Skriv(t.ekstra);
-        Tal = {};
+    for (const Cases& t : kCases) {
+        SCOPED_TRACE(t.name_text);
+        put_text(kBaseFiles);
+        put_text(t.extra);
+        totals = {};
         DataPtr = nullptr;
-        EXPECT_EQ(Soeg(t.k), 0);
+        EXPECT_EQ(search(t.k), 0);
         searchtest::expect_result_list(DataPtr);
-        EXPECT_EQ(Gemt(), saved(Hoved(t.k) + t.efter_hovedet + Total(t.linier, t.hits)));
-        EXPECT_EQ(Tal.AntLinierLast, t.linier);
-        EXPECT_EQ(Tal.AntHits, t.hits);
-        SletData(DataPtr);
+        EXPECT_EQ(saved_ok(), saved(head_of(t.k) + t.after_head + Total(t.line_count, t.hits)));
+        EXPECT_EQ(totals.lines_read, t.line_count);
+        EXPECT_EQ(totals.hit_count, t.hits);
+        free_list(DataPtr);
         DataPtr = nullptr;
     }
 }
@@ -104,18 +104,18 @@ TEST_F(RunTest, ResultListsAsSavedFiles) {
 // it after the header, and the totals follow.
 TEST_F(RunTest, AGroupFileThatCannotBeOpenedIsNamedAfterTheHeader) {
     const struct {
-        const char* PrfFilNavn;
-        const char* gruppe;
+        const char* group_file;
+        const char* group_arg;
     } cases[] = {{"", ""}, {"7.PRF", "Testgruppe"}};
-    const Kriterier k{"DSB", "", "", ""};
+    const criterion_ptrs k{"DSB", "", "", ""};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.PrfFilNavn);
-        EXPECT_EQ(Soeg(k, c.PrfFilNavn, c.gruppe), 0);
-        EXPECT_EQ(Gemt(), saved(Hoved(k, c.gruppe) +
+        SCOPED_TRACE(c.group_file);
+        EXPECT_EQ(search(k, c.group_file, c.group_arg), 0);
+        EXPECT_EQ(saved_ok(), saved(head_of(k, c.group_arg) +
                                 std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: " +
-                                                         std::string(c.PrfFilNavn)} +
+                                                         std::string(c.group_file)} +
                                 Total(0, 0)));
-        SletData(DataPtr);
+        free_list(DataPtr);
         DataPtr = nullptr;
     }
 }
@@ -126,11 +126,11 @@ TEST_F(RunTest, TitleLinesAreCounted) {
         a += std::to_string(i) + "\\DSB\\Tekst\\1900\r\n";
         b += std::to_string(i) + "\\SJ\\Tekst\\1900\r\n";
     }
-    Skriv(kGrundFiler);
-    Skriv({{"A.DTA", a}, {"B.DTA", b}});
-    EXPECT_EQ(Soeg({"SJ", "", "", ""}), 0);
-    EXPECT_EQ(Tal.AntLinierLast, 22);
-    EXPECT_EQ(Tal.AntHits, 10);
+    put_text(kBaseFiles);
+    put_text({{"A.DTA", a}, {"B.DTA", b}});
+    EXPECT_EQ(search({"SJ", "", "", ""}), 0);
+    EXPECT_EQ(totals.lines_read, 22);
+    EXPECT_EQ(totals.hit_count, 10);
 }
 
 // A line of 149 characters or more reaches the run in pieces of 149 bytes; each
@@ -140,12 +140,12 @@ TEST_F(RunTest, OverLongLinesArePieces) {
     std::string tail = "\\DSB\\Bro\\1901";
     std::string entry160 = std::string(149, 'y') + tail; // second piece is an entry
     ASSERT_EQ(entry148.size(), 148u);
-    Skriv(kGrundFiler);
-    Skriv({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"},
+    put_text(kBaseFiles);
+    put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"},
            {"B.DTA", "Skrift B\r\n" + entry148 + "\r\n" + entry160 + "\r\n"}});
-    EXPECT_EQ(Soeg({"DSB", "", "", ""}), 0);
+    EXPECT_EQ(search({"DSB", "", "", ""}), 0);
     std::string hit148 = "1 DSB " + std::string(137, 'x') + " 1900";
-    EXPECT_EQ(Gemt(), saved(Hoved({"DSB", "", "", ""}) +
+    EXPECT_EQ(saved_ok(), saved(head_of({"DSB", "", "", ""}) +
                             std::vector<std::string>{" ", "* Skrift B", hit148.substr(0, 80),
                                                      " DSB Bro 1901"} +
                             Total(4, 2)));
@@ -156,44 +156,44 @@ TEST_F(RunTest, LongKeywordsAreTestedWholeAndLineFiveIsCutAt80) {
     std::string o1(49, 'a'), o2(49, 'a'), o3(49, 'a');
     o2.back() = 'b';
     o3.front() = 'b';
-    Skriv(kGrundFiler);
-    Skriv({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"},
+    put_text(kBaseFiles);
+    put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"},
            {"B.DTA", "Skrift B\r\n1\\DSB\\" + o1 + "b" + std::string(48, 'a') + "\\1900\r\n" +
                          "2\\DSB\\" + o1 + "b\\1900\r\n"}});
-    Kriterier k{"DSB", o1, o2, o3};
-    EXPECT_EQ(Soeg(k), 0);
-    std::vector<std::string> liste = searchtest::lines_of(DataPtr);
-    ASSERT_GE(liste.size(), 5u);
-    EXPECT_EQ(liste[4],
+    criterion_ptrs k{"DSB", o1, o2, o3};
+    EXPECT_EQ(search(k), 0);
+    std::vector<std::string> list = searchtest::lines_of(DataPtr);
+    ASSERT_GE(list.size(), 5u);
+    EXPECT_EQ(list[4],
               cp865::to_utf8(std::string_view(cp("- Søgeord: " + o1 + " " + o2)).substr(0, 80)));
-    EXPECT_EQ(Tal.AntHits, 1);
+    EXPECT_EQ(totals.hit_count, 1);
 }
 
 TEST_F(RunTest, CountsAbove32767) {
     std::string b = "Skrift B\n";
     for (int i = 0; i < 40000; ++i)
         b += "1\\DSB\\x\\2\n";
-    Skriv(kGrundFiler);
-    Skriv({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}, {"B.DTA", b}});
-    EXPECT_EQ(Soeg({"DSB", "", "", ""}), 0);
-    EXPECT_EQ(Tal.AntLinierLast, 40001);
-    EXPECT_EQ(Tal.AntHits, 40000);
-    std::vector<std::string> liste = searchtest::lines_of(DataPtr);
-    ASSERT_GE(liste.size(), 2u);
-    EXPECT_EQ(liste[liste.size() - 2], "40001 linier læst ");
-    EXPECT_EQ(liste.back(), "40000 hits ");
+    put_text(kBaseFiles);
+    put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}, {"B.DTA", b}});
+    EXPECT_EQ(search({"DSB", "", "", ""}), 0);
+    EXPECT_EQ(totals.lines_read, 40001);
+    EXPECT_EQ(totals.hit_count, 40000);
+    std::vector<std::string> list = searchtest::lines_of(DataPtr);
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[list.size() - 2], "40001 linier læst ");
+    EXPECT_EQ(list.back(), "40000 hits ");
     // The last progress line was printed before line 40001 was counted.
     EXPECT_EQ(screen_row_utf8(11), "      Læst 40000 Linier - 39999 hits") << screen_dump();
 }
 
 TEST_F(RunTest, ProgressWindowCellsAndLine) {
-    Skriv(kGrundFiler);
-    EXPECT_EQ(Soeg({"DSB", "", "", ""}), 0);
+    put_text(kBaseFiles);
+    EXPECT_EQ(search({"DSB", "", "", ""}), 0);
     const Console& c = console();
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
-            bool inde = x >= 5 && x <= 75 && y >= 10 && y <= 12;
-            ASSERT_EQ(c.cells[y - 1][x - 1].fg, inde ? 15 : 7) << x << "," << y;
+            bool inside = x >= 5 && x <= 75 && y >= 10 && y <= 12;
+            ASSERT_EQ(c.cells[y - 1][x - 1].fg, inside ? 15 : 7) << x << "," << y;
             ASSERT_EQ(c.cells[y - 1][x - 1].bg, 0) << x << "," << y;
         }
     // Printed before the first line of each hundred: here only before line 1.
@@ -210,36 +210,36 @@ TEST_F(RunTest, ProgressEveryHundredLinesShowsTheCountsBeforeTheLine) {
     std::string b = "Skrift B\n";
     for (int i = 0; i < 250; ++i)
         b += i % 3 == 0 ? "1\\DSB\\x\\2\n" : "1\\SJ\\x\\2\n";
-    Skriv(kGrundFiler);
-    Skriv({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}, {"B.DTA", b}});
+    put_text(kBaseFiles);
+    put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}, {"B.DTA", b}});
     // Lines 1-100 of the file hold 33 hits (title line, then every third entry).
-    std::vector<std::string> vist;
-    struct Optager : Backend {
-        std::vector<std::string>* vist;
+    std::vector<std::string> was_shown;
+    struct Recorder : Backend {
+        std::vector<std::string>* was_shown;
         int read_key() override { return 27; }
-        void present() override { vist->push_back(screen_row_utf8(11)); }
-    } optager;
-    optager.vist = &vist;
-    set_backend(&optager);
-    EXPECT_EQ(Soeg({"DSB", "", "", ""}), 0);
+        void present() override { was_shown->push_back(screen_row_utf8(11)); }
+    } recorder;
+    recorder.was_shown = &was_shown;
+    set_backend(&recorder);
+    EXPECT_EQ(search({"DSB", "", "", ""}), 0);
     set_backend(&tb);
     // The console brings the screen up at most every few tens of milliseconds, so
     // not every progress line reaches the backend; the model shows the last one.
     EXPECT_EQ(screen_row_utf8(11), "      Læst 200 Linier - 67 hits");
-    for (const std::string& r : vist)
+    for (const std::string& r : was_shown)
         EXPECT_TRUE(r == "      Læst 0 Linier - 0 hits" || r == "      Læst 100 Linier - 33 hits" ||
                     r == "      Læst 200 Linier - 67 hits")
             << r;
 }
 
 TEST_F(RunTest, NothingSelectedPrintsNoProgressLine) {
-    Skriv(kGrundFiler);
-    Skriv({{"1.PRF", "Testgruppe\\\r\n  Skrift A\\A.DTA\r\n"}});
-    EXPECT_EQ(Soeg({"DSB", "", "", ""}), 0);
+    put_text(kBaseFiles);
+    put_text({{"1.PRF", "Testgruppe\\\r\n  Skrift A\\A.DTA\r\n"}});
+    EXPECT_EQ(search({"DSB", "", "", ""}), 0);
     EXPECT_EQ(screen_row_utf8(11), "");
 }
 
-int AabneFiler() {
+int open_files() {
     int n = 0;
     if (DIR* d = opendir("/proc/self/fd")) {
         while (readdir(d))
@@ -249,38 +249,38 @@ int AabneFiler() {
     return n;
 }
 
-// Allocations: five header lines, then " " and the title of Skrift A, then its
+// Allocations: five header lines, then " " and the title of publication A, then its
 // first hit line as the eighth.
 TEST_F(RunTest, MemoryRunningOutAtAHitLineStopsWithoutTotals) {
-    Skriv(kGrundFiler);
-    int foer = AabneFiler();
+    put_text(kBaseFiles);
+    int before = open_files();
     tb.script("x");
     seam::fail_alloc_at(8);
-    Kriterier k{"DSB", "", "", ""};
-    EXPECT_EQ(Soeg(k), 1);
+    criterion_ptrs k{"DSB", "", "", ""};
+    EXPECT_EQ(search(k), 1);
     seam::fail_alloc_at(0);
     EXPECT_TRUE(tb.done());
-    EXPECT_EQ(AabneFiler(), foer); // both files closed
-    EXPECT_EQ(Gemt(), saved(Hoved(k) + std::vector<std::string>{" ", "* Skrift A"}));
-    EXPECT_EQ(Tal.AntHits, 1);
-    EXPECT_EQ(Tal.AntLinierLast, 2);
+    EXPECT_EQ(open_files(), before); // both files closed
+    EXPECT_EQ(saved_ok(), saved(head_of(k) + std::vector<std::string>{" ", "* Skrift A"}));
+    EXPECT_EQ(totals.hit_count, 1);
+    EXPECT_EQ(totals.lines_read, 2);
     // A new search runs at once.
-    SletData(DataPtr);
+    free_list(DataPtr);
     DataPtr = nullptr;
-    Tal = {};
-    EXPECT_EQ(Soeg(k), 0);
-    EXPECT_EQ(Tal.AntHits, 3);
+    totals = {};
+    EXPECT_EQ(search(k), 0);
+    EXPECT_EQ(totals.hit_count, 3);
 }
 
 TEST_F(RunTest, MemoryRunningOutAtAHeaderLineGoesOn) {
-    Skriv(kGrundFiler);
+    put_text(kBaseFiles);
     tb.script("x");
-    seam::fail_alloc_at(6); // the blank line before Skrift A's title
-    Kriterier k{"", "Remise", "", ""};
-    EXPECT_EQ(Soeg(k), 0);
+    seam::fail_alloc_at(6); // the blank line before publication A's title
+    criterion_ptrs k{"", "Remise", "", ""};
+    EXPECT_EQ(search(k), 0);
     seam::fail_alloc_at(0);
-    EXPECT_EQ(Gemt(),
-              saved(Hoved(k) + std::vector<std::string>{"* Skrift A", "13 DSB Remise 1921"} +
+    EXPECT_EQ(saved_ok(),
+              saved(head_of(k) + std::vector<std::string>{"* Skrift A", "13 DSB Remise 1921"} +
                     Total(7, 1)));
     // The later progress line stands in the notice's window, at the same place.
     EXPECT_EQ(console().win_bottom, 13);
@@ -290,40 +290,40 @@ TEST_F(RunTest, MemoryRunningOutAtAHeaderLineGoesOn) {
 // the data file and the group file hold them, and every data file that cannot be
 // opened; the list is the one built without the hook.
 TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
-    struct Lytter : SearchListener {
-        std::vector<std::string> hoert;
+    struct TestListener : SearchListener {
+        std::vector<std::string> heard;
         bool wants_fields() const override { return true; }
-        void on_hit(std::string_view Skrift, const EntryFields& F) override {
-            hoert.push_back(std::string(Skrift) + "|" + std::string(F.page) + "|" +
+        void on_hit(std::string_view publication, const EntryFields& F) override {
+            heard.push_back(std::string(publication) + "|" + std::string(F.page) + "|" +
                             std::string(F.administration) + "|" + std::string(F.text) + "|" +
                             std::string(F.year));
         }
-        void on_unreadable(std::string_view DataFilNavn) override {
-            hoert.push_back("kan ikke: " + std::string(DataFilNavn));
+        void on_unreadable(std::string_view data_file_name) override {
+            heard.push_back("kan ikke: " + std::string(data_file_name));
         }
-    } lytter;
-    const std::string titel = "* " + std::string(100, 'T');
-    const std::string tekst = "Bro " + std::string(90, 'x');
-    Skriv(kGrundFiler);
-    Skriv({{"1.PRF", "Testgruppe\\\r\n" + titel + "\\B.DTA\r\n* Skrift C\\C.DTA\r\n"},
-           {"B.DTA", "Skrift B\r\n5 a\\D S B\\" + tekst + "\\19\\20\r\n6\\DSB\\Bro\\\r\n"}});
-    Kriterier k{"S", "Bro", "", ""};
-    ASSERT_EQ(Soeg(k), 0);
-    const std::string uden = Gemt();
-    SletData(DataPtr);
+    } listener;
+    const std::string title = "* " + std::string(100, 'T');
+    const std::string text_of = "Bro " + std::string(90, 'x');
+    put_text(kBaseFiles);
+    put_text({{"1.PRF", "Testgruppe\\\r\n" + title + "\\B.DTA\r\n* Skrift C\\C.DTA\r\n"},
+           {"B.DTA", "Skrift B\r\n5 a\\D S B\\" + text_of + "\\19\\20\r\n6\\DSB\\Bro\\\r\n"}});
+    criterion_ptrs k{"S", "Bro", "", ""};
+    ASSERT_EQ(search(k), 0);
+    const std::string without = saved_ok();
+    free_list(DataPtr);
     DataPtr = nullptr;
-    Tal = {};
+    totals = {};
 
-    char SogeOrd[AntSogeOrd][SogeOrdLaengde] = {"S", "Bro", "", ""};
+    char criteria[kCriteriaCount][kCriterionSize] = {"S", "Bro", "", ""};
     SearchRequest R;
     R.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
     R.group_name = "Testgruppe";
-    R.criteria = SogeOrd;
-    SearchCounts Antal;
-    ASSERT_EQ(run_search(R, lytter, DataPtr, Antal), SearchOutcome::Complete);
-    EXPECT_EQ(Gemt(), uden);
-    EXPECT_EQ(lytter.hoert, (std::vector<std::string>{titel + "|5 a|D S B|" + tekst + "|19\\20",
-                                                      titel + "|6|DSB|Bro|", "kan ikke: C.DTA"}));
+    R.criteria = criteria;
+    SearchCounts count;
+    ASSERT_EQ(run_search(R, listener, DataPtr, count), SearchOutcome::Complete);
+    EXPECT_EQ(saved_ok(), without);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{title + "|5 a|D S B|" + text_of + "|19\\20",
+                                                      title + "|6|DSB|Bro|", "kan ikke: C.DTA"}));
 }
 
 } // namespace

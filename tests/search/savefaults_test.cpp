@@ -30,7 +30,7 @@ using testsupport::read_bytes;
 using testsupport::write_bytes;
 
 // The folder's files and their bytes.
-std::map<std::string, std::string> Mappen() {
+std::map<std::string, std::string> folder() {
     std::map<std::string, std::string> m;
     for (const std::string& n : list_dir())
         m[n] = read_bytes(n);
@@ -38,43 +38,43 @@ std::map<std::string, std::string> Mappen() {
 }
 
 // A result list of n lines "12 DSB damp i".
-DataRec* Resultat(int n) {
+DataRec* result(int n) {
     DataRec* DataPtr = nullptr;
-    DataRec* Hale = nullptr;
+    DataRec* tail = nullptr;
     for (int i = 0; i < n; ++i) {
-        char Linie[150];
-        std::snprintf(Linie, sizeof Linie, "12 DSB damp %d", i);
-        AddTilListe(Linie, " ", DataPtr, Hale);
+        char line[150];
+        std::snprintf(line, sizeof line, "12 DSB damp %d", i);
+        add_to_list(line, " ", DataPtr, tail);
     }
     return DataPtr;
 }
 
 struct Handling {
-    const char* hvad;
-    void (*fejl)(int);                      // the seam that makes the save fail
-    std::function<void(TestBackend&)> koer; // the screen, with its keys
-    const char* besked;                     // UTF-8, on the screen afterwards
+    const char* what;
+    void (*failure)(int);                      // the seam that makes the save fail
+    std::function<void(TestBackend&)> run; // the screen, with its keys
+    const char* message;                     // UTF-8, on the screen afterwards
 };
 
-const Handling kHandlinger[] = {
+const Handling kActions[] = {
     {"group editor F3, a failing write", seam::fail_write_at,
      [](TestBackend& tb) {
          tb.script("<Space><Down><Del><F3>x<Enter>");
-         DisplayPrefFil("G.PRF");
+         display_group_editor("G.PRF");
      },
      "Filen kan ikke gemmes: disken er fuld"},
     {"result viewer F3, a failing fsync", seam::fail_fsync_at,
      [](TestBackend& tb) {
          tb.script("<Del><F3>UD<Enter>x<Enter>");
-         DisplaySogeResult(Resultat(40));
+         display_search_result(result(40));
      },
      "Filen kan ikke gemmes: disken er fuld"},
     {"group creation, a failing write", seam::fail_write_at,
      [](TestBackend& tb) {
-         char PrefNavn[150];
-         char NyFilNavn[13];
+         char new_group_name[150];
+         char new_file_name[13];
          tb.script("Ny gruppe<Enter>x");
-         EXPECT_EQ(OpretPrf(PrefNavn, NyFilNavn), 1);
+         EXPECT_EQ(create_group_file(new_group_name, new_file_name), 1);
      },
      "Skriftgruppen kan ikke oprettes: 1.PRF"},
 };
@@ -82,20 +82,20 @@ const Handling kHandlinger[] = {
 struct SaveFaults : testsupport::ScreenTest {};
 
 TEST_F(SaveFaults, AFailedSaveKeepsTheOldFilesAndTellsTheUser) {
-    for (const Handling& h : kHandlinger) {
-        SCOPED_TRACE(h.hvad);
+    for (const Handling& h : kActions) {
+        SCOPED_TRACE(h.what);
         console_reset();
         ASSERT_TRUE(
             write_bytes("G.PRF", cp("Gruppe\\\r\n* Tog\\TOG.DTA\r\n  Færger\\FAERGE.DTA\r\n")));
         ASSERT_TRUE(write_bytes("TOG.DTA", "Tog\r\n12\\DSB\\damp\\1950\r\n"));
         ASSERT_TRUE(write_bytes("FAERGE.DTA", cp("Færger\r\n")));
         ASSERT_TRUE(write_bytes("UD", "gammel\r\n"));
-        const auto Foer = Mappen();
-        h.fejl(1);
-        h.koer(tb);
+        const auto before = folder();
+        h.failure(1);
+        h.run(tb);
         testsupport::reset_seams();
-        EXPECT_EQ(Mappen(), Foer) << "the files changed, or a temporary file was left";
-        EXPECT_NE(screen_dump().find(h.besked), std::string::npos) << screen_dump();
+        EXPECT_EQ(folder(), before) << "the files changed, or a temporary file was left";
+        EXPECT_NE(screen_dump().find(h.message), std::string::npos) << screen_dump();
         EXPECT_TRUE(tb.done()) << screen_dump();
     }
 }
@@ -109,10 +109,10 @@ TEST_F(SaveFaults, TheFileSizeLimitIsAFailedSave) {
         struct rlimit lim = {1024, 1024};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return testsupport::kChildSkip;
         tb.script("<F3>UD<Enter>x<Enter>");
-        DisplaySogeResult(Resultat(200));
+        display_search_result(result(200));
         if (screen_dump().find("Filen kan ikke gemmes: filen bliver for stor") == std::string::npos)
             return 10;
-        return testsupport::read_bytes("UD") == "gammel\r\n" && Mappen().size() == 1 ? 0 : 11;
+        return testsupport::read_bytes("UD") == "gammel\r\n" && folder().size() == 1 ? 0 : 11;
     });
     if (rc == testsupport::kChildSkip) GTEST_SKIP() << "no file size limit here";
     EXPECT_EQ(rc, 0);

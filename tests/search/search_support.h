@@ -34,13 +34,13 @@ inline std::vector<std::string> lines_of(const DataRec* p) {
     return out;
 }
 
-// Links both ways, Data of at most 80 characters, FilNavn " " in every node.
+// Links both ways, Data of at most 80 characters, FileName " " in every node.
 inline void expect_result_list(const DataRec* DataPtr) {
     const DataRec* prev = nullptr;
     for (const DataRec* p = DataPtr; p; prev = p, p = p->Next) {
         EXPECT_EQ(p->Prev, prev);
         EXPECT_LE(std::strlen(p->Data), 80u);
-        EXPECT_STREQ(p->FilNavn, " ");
+        EXPECT_STREQ(p->FileName, " ");
     }
 }
 

@@ -28,11 +28,11 @@ void ScreenTest::TearDown() {
     set_backend(nullptr);
 }
 
-void ScreenTest::Fil(const std::string& name, std::string_view utf8) {
+void ScreenTest::File(const std::string& name, std::string_view utf8) {
     ASSERT_TRUE(write_bytes(name, cp(utf8))) << name;
 }
 
-std::string ScreenTest::Indhold(const std::string& name) {
+std::string ScreenTest::content(const std::string& name) {
     std::string out;
     for (char c : read_bytes(name)) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -41,25 +41,25 @@ std::string ScreenTest::Indhold(const std::string& name) {
     return out;
 }
 
-std::string Raekke(const Console& c, int r) {
+std::string row_text(const Console& c, int r) {
     return screen_row_utf8(c, r + 2);
 }
-std::string Raekke(const Snapshot& s, int r) {
-    return Raekke(s.screen, r);
+std::string row_text(const Snapshot& s, int r) {
+    return row_text(s.screen, r);
 }
-std::string Raekke(int r) {
-    return Raekke(console(), r);
+std::string row_text(int r) {
+    return row_text(console(), r);
 }
 
-std::string Meddelelse(const Console& c, int r) {
+std::string notice_row(const Console& c, int r) {
     std::string row = screen_row_utf8(c, 9 + r);
     return row.size() > 4 ? row.substr(4) : "";
 }
-std::string Meddelelse(const Snapshot& s, int r) {
-    return Meddelelse(s.screen, r);
+std::string notice_row(const Snapshot& s, int r) {
+    return notice_row(s.screen, r);
 }
-std::string Meddelelse(int r) {
-    return Meddelelse(console(), r);
+std::string notice_row(int r) {
+    return notice_row(console(), r);
 }
 
 StandInLp::StandInLp(const std::string& folder)

@@ -33,21 +33,21 @@ struct ScreenTest : ::testing::Test {
     void TearDown() override;
 
     // Writes a file from UTF-8 text (see cp); the test fails when it cannot.
-    static void Fil(const std::string& name, std::string_view utf8);
+    static void File(const std::string& name, std::string_view utf8);
     // A file's bytes as UTF-8, the control bytes kept.
-    static std::string Indhold(const std::string& name);
+    static std::string content(const std::string& name);
 };
 
 // Work area row r (1-21) as UTF-8, on the screen or on a snapshot.
-std::string Raekke(const Console& c, int r);
-std::string Raekke(const Snapshot& s, int r);
-std::string Raekke(int r);
+std::string row_text(const Console& c, int r);
+std::string row_text(const Snapshot& s, int r);
+std::string row_text(int r);
 
-// The rows of the notice window (VisMeddelelse, MemoryMgl): row r of the
+// The rows of the notice window (show_notice, out_of_memory_notice): row r of the
 // window from its first column, as UTF-8.
-std::string Meddelelse(const Console& c, int r);
-std::string Meddelelse(const Snapshot& s, int r);
-std::string Meddelelse(int r);
+std::string notice_row(const Console& c, int r);
+std::string notice_row(const Snapshot& s, int r);
+std::string notice_row(int r);
 
 // A stand-in for the system's lp while it lives: folder/bin/lp, a shell script,
 // first on PATH; PATH as it was afterwards. Unless told otherwise it keeps what

@@ -14,62 +14,62 @@ namespace testsupport {
 
 namespace {
 
-struct Krog : ScanHooks {
-    std::function<bool(char* Hit)> paa_hit;
-    SoegeTal* Vist = nullptr;
-    bool Hit(char* Linie, std::size_t) override { return paa_hit(Linie); }
-    void Fremdrift(long long AntLinierLast, long long AntHits) override {
-        if (Vist->AntLinierLast == AntLinierLast && Vist->AntHits == AntHits) return;
-        *Vist = SoegeTal{AntLinierLast, AntHits};
-        VisFremdrift(*Vist);
+struct Hooks : ScanHooks {
+    std::function<bool(char* Hit)> on_hit;
+    RunCounts* displayed = nullptr;
+    bool Hit(char* line, std::size_t) override { return on_hit(line); }
+    void report_progress(long long lines_read, long long hit_count) override {
+        if (displayed->lines_read == lines_read && displayed->hit_count == hit_count) return;
+        *displayed = RunCounts{lines_read, hit_count};
+        show_progress(*displayed);
     }
 };
 
 } // namespace
 
-int reference_run(const char* PrfFilNavn, const char* PrfFilData, SogeKriterier SogeOrd,
-                  DataRec*& DataPtr, SoegeTal& Tal) {
+int reference_run(const char* group_file, const char* group_name, CriteriaFields criteria,
+                  DataRec*& DataPtr, RunCounts& totals) {
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);
     clrscr();
-    DataRec* AktuelPtr = nullptr;
-    auto Tilfoej = [&](std::string Linie) { AddTilListe(Linie.data(), " ", DataPtr, AktuelPtr); };
-    Tilfoej(std::string(DK("Søgning i skriftgruppe '")) + PrfFilData + "'");
-    Tilfoej(" ");
-    Tilfoej(DK("Søgekriterier:"));
-    Tilfoej(std::string("- Baneforvaltning: ") + SogeOrd[0]);
-    Tilfoej(std::string(DK("- Søgeord: ")) + SogeOrd[1] + " " + SogeOrd[2] + " " + SogeOrd[3]);
-    bool Afbrudt = false;
-    const char* const Kriterier[AntSogeOrd] = {SogeOrd[0], SogeOrd[1], SogeOrd[2], SogeOrd[3]};
-    SoegeTal Vist{-1, -1};
-    int GruppeFejl = LaesValgteSkrifter(PrfFilNavn, [&](char* Linie, const char* DataFilNavn) {
-        Krog K;
-        K.Vist = &Vist;
-        K.paa_hit = [&](char* Hit) {
-            if (Linie[0]) {
-                Tilfoej(" ");
-                Tilfoej(Linie);
-                Linie[0] = 0;
+    DataRec* current_ptr = nullptr;
+    auto add = [&](std::string line) { add_to_list(line.data(), " ", DataPtr, current_ptr); };
+    add(std::string(DK("Søgning i skriftgruppe '")) + group_name + "'");
+    add(" ");
+    add(DK("Søgekriterier:"));
+    add(std::string("- Baneforvaltning: ") + criteria[0]);
+    add(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " + criteria[3]);
+    bool interrupted = false;
+    const char* const criterion_ptrs[kCriteriaCount] = {criteria[0], criteria[1], criteria[2], criteria[3]};
+    RunCounts displayed{-1, -1};
+    int group_error = read_selected_publications(group_file, [&](char* line, const char* data_file_name) {
+        Hooks K;
+        K.displayed = &displayed;
+        K.on_hit = [&](char* Hit) {
+            if (line[0]) {
+                add(" ");
+                add(line);
+                line[0] = 0;
             }
-            return AddTilListe(Hit, " ", DataPtr, AktuelPtr) == 0;
+            return add_to_list(Hit, " ", DataPtr, current_ptr) == 0;
         };
-        int Udfald = reference_scan(DataFilNavn, Kriterier, Tal.AntLinierLast, Tal.AntHits, K);
-        if (Udfald == ScanKanIkkeAabnes) {
-            Tilfoej(" ");
-            Tilfoej(Linie);
-            Tilfoej(std::string(DK("  Datafilen kan ikke åbnes: ")) + DataFilNavn);
+        int outcome = reference_scan(data_file_name, criterion_ptrs, totals.lines_read, totals.hit_count, K);
+        if (outcome == kScanCannotOpen) {
+            add(" ");
+            add(line);
+            add(std::string(DK("  Datafilen kan ikke åbnes: ")) + data_file_name);
             return true;
         }
-        Afbrudt = Udfald == ScanStoppet;
-        return !Afbrudt;
+        interrupted = outcome == kScanStopped;
+        return !interrupted;
     });
-    if (GruppeFejl) Tilfoej(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + PrfFilNavn);
-    if (Afbrudt) return 1;
-    Tilfoej(" ");
-    Tilfoej(" ");
-    Tilfoej(std::to_string(Tal.AntLinierLast) + DK(" linier læst "));
-    Tilfoej(std::to_string(Tal.AntHits) + " hits ");
+    if (group_error) add(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + group_file);
+    if (interrupted) return 1;
+    add(" ");
+    add(" ");
+    add(std::to_string(totals.lines_read) + DK(" linier læst "));
+    add(std::to_string(totals.hit_count) + " hits ");
     return 0;
 }
 

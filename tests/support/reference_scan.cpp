@@ -8,77 +8,80 @@
 
 namespace testsupport {
 
-int reference_scan(const char* navn, const char* const SogeOrd[4], long long& AntLinierLast,
-                   long long& AntHits, ScanHooks& H) {
-    TextFile* f = text_open(navn);
-    if (f == nullptr) return ScanKanIkkeAabnes;
-    char Side[150];
+int reference_scan(const char* name_text, const char* const criterion_ptrs[4],
+                   long long& lines_read, long long& hit_count, ScanHooks& H) {
+    TextFile* f = text_open(name_text);
+    if (f == nullptr) return kScanCannotOpen;
+    char page[150];
     char Hit[150];
-    while (text_gets(Side, sizeof Side, f)) {
-        if (AntLinierLast % 100 == 0) H.Fremdrift(AntLinierLast, AntHits);
-        ++AntLinierLast;
-        char* Skille[3];
-        char* p = Side;
+    while (text_gets(page, sizeof page, f)) {
+        if (lines_read % 100 == 0) H.report_progress(lines_read, hit_count);
+        ++lines_read;
+        char* separator[3];
+        char* p = page;
         int n = 0;
         for (; n < 3; ++n) {
             p = std::strchr(p, '\\');
             if (p == nullptr) break;
-            Skille[n] = p++;
+            separator[n] = p++;
         }
         if (n < 3) continue;
-        for (char* s : Skille)
+        for (char* s : separator)
             *s = 0;
-        const char* BaneForv = Skille[0] + 1;
-        const char* Text = Skille[1] + 1;
-        const char* Aar = Skille[2] + 1;
-        if (SogeOrd[0] && SogeOrd[0][0] && !std::strstr(BaneForv, SogeOrd[0])) continue;
+        const char* administration = separator[0] + 1;
+        const char* Text = separator[1] + 1;
+        const char* year = separator[2] + 1;
+        if (criterion_ptrs[0] && criterion_ptrs[0][0] &&
+            !std::strstr(administration, criterion_ptrs[0]))
+            continue;
         bool ok = true;
         for (int i = 1; i < 4 && ok; ++i)
-            if (SogeOrd[i] && SogeOrd[i][0] && !std::strstr(Text, SogeOrd[i])) ok = false;
+            if (criterion_ptrs[i] && criterion_ptrs[i][0] && !std::strstr(Text, criterion_ptrs[i]))
+                ok = false;
         if (!ok) continue;
-        ++AntHits;
-        std::string h = std::string(Side) + " " + BaneForv + " " + Text + " " + Aar;
+        ++hit_count;
+        std::string h = std::string(page) + " " + administration + " " + Text + " " + year;
         std::size_t nl = h.find('\n');
         if (nl != std::string::npos) h.resize(nl);
         std::memcpy(Hit, h.c_str(), h.size() + 1);
         if (!H.Hit(Hit, h.size())) {
             text_close(f);
-            return ScanStoppet;
+            return kScanStopped;
         }
     }
     text_close(f);
-    return ScanLaest;
+    return kScanRead;
 }
 
-bool RecordingHooks::Hit(char* Linie, std::size_t Laengde) {
+bool RecordingHooks::Hit(char* line, std::size_t length) {
     // The line as its length gives it: a wrong length shows as a different line.
-    hits.push_back({std::string(Linie, Laengde), vist_linier, vist_hits});
+    hits.push_back({std::string(line, length), printed_line_count, printed_hit_count});
     return stop_at == 0 || static_cast<int>(hits.size()) < stop_at;
 }
 
-void RecordingHooks::Fremdrift(long long AntLinierLast, long long AntHits) {
-    vist_linier = AntLinierLast;
-    vist_hits = AntHits;
+void RecordingHooks::report_progress(long long lines_read, long long hit_count) {
+    printed_line_count = lines_read;
+    printed_hit_count = hit_count;
 }
 
 ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
                        const std::vector<std::string>& criteria, int stop_at) {
-    const char* SogeOrd[4];
+    const char* criterion_ptrs[4];
     for (int i = 0; i < 4; ++i)
-        SogeOrd[i] = i < static_cast<int>(criteria.size()) ? criteria[i].c_str() : "";
-    ScanKoersel K;
-    ScanStart(K, SogeOrd);
+        criterion_ptrs[i] = i < static_cast<int>(criteria.size()) ? criteria[i].c_str() : "";
+    ScanRun K;
+    ScanStart(K, criterion_ptrs);
     RecordingHooks H;
     H.stop_at = stop_at;
     ScanOutcome o;
     for (const std::string& n : names) {
-        o.result = fast ? ScanDataFil(K, n.c_str(), o.lines, o.hits, H)
-                        : reference_scan(n.c_str(), SogeOrd, o.lines, o.hits, H);
-        if (o.result == ScanStoppet) break;
+        o.result = fast ? scan_data_file(K, n.c_str(), o.lines, o.hits, H)
+                        : reference_scan(n.c_str(), criterion_ptrs, o.lines, o.hits, H);
+        if (o.result == kScanStopped) break;
     }
     o.hit_lines = H.hits;
-    o.shown_lines = H.vist_linier;
-    o.shown_hits = H.vist_hits;
+    o.shown_lines = H.printed_line_count;
+    o.shown_hits = H.printed_hit_count;
     return o;
 }
 
@@ -92,8 +95,8 @@ std::string describe(const ScanOutcome& o) {
             s += "  ...\n";
             break;
         }
-        s += "  [" + std::to_string(h.VistLinier) + "/" + std::to_string(h.VistHits) + "] " +
-             h.Linie + "\n";
+        s += "  [" + std::to_string(h.printed_lines) + "/" + std::to_string(h.printed_hits) + "] " +
+             h.line + "\n";
     }
     return s;
 }

@@ -12,32 +12,32 @@
 
 namespace testsupport {
 
-// The same contract as ScanDataFil, except that Fremdrift is called exactly when
+// The same contract as scan_data_file, except that ProgressLine is called exactly when
 // the line-by-line run prints its progress line (before every hundredth line).
-int reference_scan(const char* navn, const char* const SogeOrd[4], long long& AntLinierLast,
-                   long long& AntHits, ScanHooks& H);
+int reference_scan(const char* name_text, const char* const criterion_ptrs[4],
+                   long long& lines_read, long long& hit_count, ScanHooks& H);
 
 // Hooks that record what a scan did: every hit line with the progress line shown
 // at that moment, the progress line shown last, and a stop at the n-th hit.
 struct RecordingHooks : ScanHooks {
-    struct Fund {
-        std::string Linie;
-        long long VistLinier, VistHits;
-        bool operator==(const Fund&) const = default;
+    struct file_hits {
+        std::string line;
+        long long printed_lines, printed_hits;
+        bool operator==(const file_hits&) const = default;
     };
-    std::vector<Fund> hits;
-    long long vist_linier = -1, vist_hits = 0;
+    std::vector<file_hits> hits;
+    long long printed_line_count = -1, printed_hit_count = 0;
     int stop_at = 0; // refuse the n-th hit line (0 = never)
 
-    bool Hit(char* Linie, std::size_t Laengde) override;
-    void Fremdrift(long long AntLinierLast, long long AntHits) override;
+    bool Hit(char* line, std::size_t length) override;
+    void report_progress(long long lines_read, long long hit_count) override;
 };
 
 // Everything one file's scan gives, for comparing two scans.
 struct ScanOutcome {
     int result = 0;
     long long lines = 0, hits = 0;
-    std::vector<RecordingHooks::Fund> hit_lines;
+    std::vector<RecordingHooks::file_hits> hit_lines;
     long long shown_lines = -1, shown_hits = 0;
     bool operator==(const ScanOutcome&) const = default;
 };

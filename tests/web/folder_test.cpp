@@ -51,24 +51,24 @@ TEST_F(FolderTest, LinesAreReadWholeInTextMode) {
 }
 
 TEST_F(FolderTest, SuggestionsAreTheListsWords) {
-    const std::vector<std::string> baneforv = {"Baneforvaltninger i registret",
-                                               "",
-                                               "Forkortelse  Baneforvaltning   Årene",
-                                               "-----------  ---------------   -----",
-                                               "SJS          Det Sjællandske   1847-1880",
-                                               cp("ØSB          Østbanen          fra 1879"),
-                                               "DSB          De Danske         fra 1885",
-                                               "DSB          igen"};
-    EXPECT_EQ(web::suggestions(baneforv, true),
+    const std::vector<std::string> administrations = {"Baneforvaltninger i registret",
+                                                      "",
+                                                      "Forkortelse  Baneforvaltning   Årene",
+                                                      "-----------  ---------------   -----",
+                                                      "SJS          Det Sjællandske   1847-1880",
+                                                      cp("ØSB          Østbanen          fra 1879"),
+                                                      "DSB          De Danske         fra 1885",
+                                                      "DSB          igen"};
+    EXPECT_EQ(web::suggestions(administrations, true),
               (std::vector<std::string>{"SJS", cp("ØSB"), "DSB"}));
-    const std::vector<std::string> sogeord = {"Søgeord i registret",
-                                              "",
-                                              "Skriv søgeordet med små",
-                                              cp("banegård"),
-                                              "drejeskive",
-                                              "to ord",
-                                              ""};
-    EXPECT_EQ(web::suggestions(sogeord, false),
+    const std::vector<std::string> keywords = {"Søgeord i registret",
+                                               "",
+                                               "Skriv søgeordet med små",
+                                               cp("banegård"),
+                                               "drejeskive",
+                                               "to ord",
+                                               ""};
+    EXPECT_EQ(web::suggestions(keywords, false),
               (std::vector<std::string>{cp("banegård"), "drejeskive"}));
 }
 

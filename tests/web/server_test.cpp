@@ -66,27 +66,27 @@ class ServerTest : public ::testing::Test {
         c.set_url_encode(false); // the targets are given encoded
         return c.Get(target, headers);
     }
-    static void write(const Filer& files) {
+    static void write(const Files& files) {
         for (const auto& [name, bytes] : files)
             ASSERT_TRUE(write_bytes(name, cp(bytes))) << name;
     }
 };
 
-std::string query_of(const Kriterier& k, const std::string& group = "1.PRF") {
-    return "g=" + web::url_encode(group) + "&b=" + web::url_encode(k.BaneForv) +
-           "&o1=" + web::url_encode(k.Ord1) + "&o2=" + web::url_encode(k.Ord2) +
-           "&o3=" + web::url_encode(k.Ord3);
+std::string query_of(const criterion_ptrs& k, const std::string& group = "1.PRF") {
+    return "g=" + web::url_encode(group) + "&b=" + web::url_encode(k.administration) +
+           "&o1=" + web::url_encode(k.keyword1) + "&o2=" + web::url_encode(k.keyword2) +
+           "&o3=" + web::url_encode(k.keyword3);
 }
 
 TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
     start();
-    for (const Tilfaelde& t : kTilfaelde) {
-        SCOPED_TRACE(t.navn);
-        write(kGrundFiler);
-        write(t.ekstra);
+    for (const Cases& t : kCases) {
+        SCOPED_TRACE(t.name_text);
+        write(kBaseFiles);
+        write(t.extra);
         const std::string q = query_of(t.k);
-        const std::vector<std::string> criteria = {"-b", t.k.BaneForv, t.k.Ord1, t.k.Ord2,
-                                                   t.k.Ord3};
+        const std::vector<std::string> criteria = {"-b", t.k.administration, t.k.keyword1,
+                                                   t.k.keyword2, t.k.keyword3};
         std::vector<std::string> csv_args = {"søg", "-g", "1.PRF", "--csv"};
         csv_args.insert(csv_args.end(), criteria.begin(), criteria.end());
         std::vector<std::string> text_args = {"søg", "-g", "1.PRF"};
@@ -108,14 +108,14 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
         EXPECT_EQ(r->status, 200);
         EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), static_cast<std::size_t>(t.hits));
         EXPECT_NE(
-            r->body.find(std::to_string(t.linier) + " linier læst, " + std::to_string(t.hits)),
+            r->body.find(std::to_string(t.line_count) + " linier læst, " + std::to_string(t.hits)),
             std::string::npos);
     }
 }
 
 // Without a group every data file of the folder is searched, as søg without -g.
 TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     write({{"C.DTA", "Skrift C\r\n9\\DSB\\Drejeskive på Ærø\\1961\r\n"}});
     start();
     for (const char* g : {"", "&g="}) {
@@ -146,7 +146,7 @@ TEST_F(ServerTest, WhatTheFilesHoldIsShownAsText) {
 }
 
 TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     for (const char* target : {"/", "/soeg?b=DSB", "/soeg.csv?b=DSB", "/hjaelp", "/stil.css",
                                "/sundhed", "/findes-ikke", "/soeg?b=%3C"}) {
@@ -164,10 +164,10 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
 }
 
 TEST_F(ServerTest, TheHealthPageFollowsTheFolder) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     EXPECT_EQ(get("/sundhed")->status, 200);
-    for (const auto& [name, bytes] : kGrundFiler)
+    for (const auto& [name, bytes] : kBaseFiles)
         ASSERT_EQ(std::remove(name.c_str()), 0) << name;
     auto r = get("/sundhed");
     ASSERT_TRUE(r);
@@ -176,7 +176,7 @@ TEST_F(ServerTest, TheHealthPageFollowsTheFolder) {
 }
 
 TEST_F(ServerTest, NoRequestNamesAPath) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     for (const char* g :
          {"../../etc/passwd", "%2Fetc%2Fpasswd", "..%2F1.PRF", ".%2F1.PRF", "1.PRF%00"}) {
@@ -192,7 +192,7 @@ TEST_F(ServerTest, NoRequestNamesAPath) {
 }
 
 TEST_F(ServerTest, OnlyGetIsAnswered) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     httplib::Client c("127.0.0.1", port);
     const auto expect_405 = [](const httplib::Result& r, const char* method) {
@@ -208,7 +208,7 @@ TEST_F(ServerTest, OnlyGetIsAnswered) {
 }
 
 TEST_F(ServerTest, TheRequestsLimits) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     const std::string fits = "/soeg?b=DSB&x=" + std::string(8000, 'a');
     EXPECT_EQ(get(fits)->status, 200);
@@ -224,7 +224,7 @@ TEST_F(ServerTest, TheRequestsLimits) {
 }
 
 TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     char field[50];
     std::string message;
@@ -358,7 +358,7 @@ TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
 }
 
 TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
-    write(kGrundFiler);
+    write(kBaseFiles);
     start();
     auto r = get("/soeg?b=OHJ");
     EXPECT_NE(r->body.find(" 1 hits<"), std::string::npos) << r->body;

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "data/tabel.h"
+#include "data/table.h"
 
-// Ends in Endelse (".DTA") without regard to letter case.
-bool HarEndelse(std::string_view Navn, std::string_view Endelse);
+// Ends in extension (".DTA") without regard to letter case.
+bool has_extension(std::string_view Name, std::string_view extension);
 // An 8.3 name ending in .DTA in any letter case, of characters a DOS name may
 // hold (no blank, control character, wildcard or separator).
-bool ErDataNavn(std::string_view Navn);
+bool is_data_name(std::string_view Name);
 // The data file name made of a path's file name: its extension dropped, upper
 // case, only A-Z, Æ, Ø, Å and digits kept, cut to 8, plus ".DTA" (code page
 // 865). "" when no such character is left.
-std::string DataNavnAfFil(std::string_view Sti);
+std::string data_name_of_file(std::string_view Path);
 // The input form an extension names: .csv, .tsv (any case), else plain text.
-TabelForm FormAfEndelse(std::string_view Sti);
+TableForm form_of_extension(std::string_view Path);

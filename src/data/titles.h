@@ -9,34 +9,34 @@
 
 #include "formats/limits.h"
 
-inline constexpr std::size_t kMaxLinje = kWholeLine;      // characters before the line end
-inline constexpr std::size_t kOpretTitel = kCreationTitle; // the cut of group creation
-inline constexpr std::size_t kEditorTitel = kEditorTitle;  // the cut of the group editor
-inline constexpr std::size_t kMarkering = kMark;           // "* " or two blanks
+inline constexpr std::size_t kMaxLine = kWholeLine;      // characters before the line end
+inline constexpr std::size_t kCreateTitle = kCreationTitle; // the cut of group creation
+inline constexpr std::size_t kEditorTitleSize = kEditorTitle;  // the cut of the group editor
+inline constexpr std::size_t kMarkSize = kMark;           // "* " or two blanks
 
 // The title a group line gets for a data file's first line: up to a backslash
 // (which would end the title for every reader), cut as group creation cuts.
-std::string GruppeTitel(std::string_view DataTitel);
+std::string group_title(std::string_view data_title);
 // True when a group line's title is the data file's title, or one of the cuts
 // that group creation and the group editor make of it.
-bool TitelPasser(std::string_view GruppeLinjeTitel, std::string_view DataTitel);
-// The title that a group line for the data file name gets: GruppeTitel, cut
-// further where the whole line would be longer than kMaxLinje, so that every
+bool title_matches(std::string_view group_line_title, std::string_view data_title);
+// The title that a group line for the data file name gets: group_title, cut
+// further where the whole line would be longer than kMaxLine, so that every
 // reader takes it as one line.
 std::string title_for_line(std::string_view data_title, std::string_view name);
-// TitelPasser, or the title is the cut title_for_line makes for that name.
+// title_matches, or the title is the cut title_for_line makes for that name.
 bool title_fits(std::string_view line_title, std::string_view data_title, std::string_view name);
 // The length of the group line for a title and a data file name: mark, title,
 // backslash, name.
-std::size_t GruppeLinjeLaengde(std::string_view Titel, std::string_view Navn);
+std::size_t group_line_length(std::string_view title, std::string_view Name);
 
 // A publication line of a group file, taken apart: the mark (at most its first
 // two bytes), the title up to the first backslash, and the data file's name
-// (everything after that backslash). HarSkille is false for a line without one.
-struct GruppeLinje {
-    std::string_view Markering;
-    std::string_view Titel;
-    std::string_view Navn;
-    bool HarSkille = false;
+// (everything after that backslash). has_separator is false for a line without one.
+struct GroupLine {
+    std::string_view mark;
+    std::string_view title;
+    std::string_view Name;
+    bool has_separator = false;
 };
-GruppeLinje DelGruppeLinje(std::string_view Linje);
+GroupLine split_group_line(std::string_view line);

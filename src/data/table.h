@@ -11,54 +11,54 @@
 #include "core/output.h"
 #include "data/encoding.h"
 
-// CsvDansk: what a Danish-locale spreadsheet opens by double-click, ';'
+// CsvDanish: what a Danish-locale spreadsheet opens by double-click, ';'
 // between fields, UTF-8 with a byte order mark (the writer's to put first).
-enum class TabelForm { Tekst, Csv, Tsv, CsvDansk };
+enum class TableForm { Plain, Csv, Tsv, CsvDanish };
 
 // A character of the input and where it stands (both counted from 1, columns
-// in characters). Foer is the character it stands for when it is a blank put
+// in characters). before is the character it stands for when it is a blank put
 // in place of a tab or of a line break inside a quoted cell (0 otherwise).
-struct Tegn {
-    char32_t Kode = 0;
-    long Linje = 1;
-    long Kolonne = 1;
-    char32_t Foer = 0;
+struct InputChar {
+    char32_t code = 0;
+    long line = 1;
+    long column = 1;
+    char32_t before = 0;
 };
-using Felt = std::vector<Tegn>;
+using Field = std::vector<InputChar>;
 
 // Where an input stops being readable, and why (UTF-8 text).
-struct Stop {
-    long Linje = 0;
-    long Kolonne = 0;
-    std::string Besked;
+struct InputStop {
+    long line = 0;
+    long column = 0;
+    std::string message;
 };
 
 // The input, read character by character in the character set Set. A byte
 // order mark at the start is passed over; a CR is no character (a line ends at
 // LF); a NUL byte, a 0x1A byte and invalid UTF-8 stop the reading.
-struct TegnLaeser {
+struct CharReader {
     std::string_view Bytes;
     std::size_t Pos = 0;
-    long Linje = 1;
-    long Kolonne = 1;
+    long line = 1;
+    long column = 1;
     Charset Set = Charset::Utf8;
 };
-TegnLaeser NyLaeser(std::string_view Bytes, Charset Set = Charset::Utf8, long Linje = 1);
+CharReader new_reader(std::string_view Bytes, Charset Set = Charset::Utf8, long line = 1);
 // 1 with the next character in T, 0 at the end, -1 with S at a stop.
-int LaesTegn(TegnLaeser& L, Tegn& T, Stop& S);
+int read_char(CharReader& L, InputChar& T, InputStop& S);
 
-// The next row: for Tekst the next line as one field; for Csv and Tsv its
-// fields, split at Skille (0: a comma for Csv, a tab for Tsv). A tab that does
+// The next row: for text the next line as one field; for Csv and Tsv its
+// fields, split at separator (0: a comma for Csv, a tab for Tsv). A tab that does
 // not split becomes a blank, and so does a line break inside a quoted cell.
-// Start is where the row begins; Citeret, when given, is set when a field of
+// Start is where the row begins; quoted, when given, is set when a field of
 // the row was quoted. 1 with a row, 0 at the end, -1 at a stop (a quote that
 // is never closed, named where it opened; text after a closing quote; a quote
 // inside an unquoted field).
-int LaesRaekke(TegnLaeser& L, TabelForm Form, std::vector<Felt>& Raekke, Tegn& Start, Stop& S,
-               char32_t Skille = 0, bool* Citeret = nullptr);
+int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start, InputStop& S,
+             char32_t separator = 0, bool* quoted = nullptr);
 
 // True for a row whose fields are all empty or blanks and tabs only.
-bool TomRaekke(const std::vector<Felt>& Raekke);
+bool is_empty_row(const std::vector<Field>& row);
 
 // ---- Records ---------------------------------------------------------------
 
@@ -120,13 +120,13 @@ struct Header {
 };
 // Surely: the row is a header whatever it holds (--overskrift ja); its names
 // order the columns when they name all four, else the usual order holds.
-Header ReadHeader(const std::vector<Felt>& Raekke, bool Surely);
+Header ReadHeader(const std::vector<Field>& row, bool Surely);
 // The fields of a row as text, trimmed, in lower case, joined by ", ".
-std::string HeaderNames(const std::vector<Felt>& Raekke);
+std::string HeaderNames(const std::vector<Field>& row);
 
 // One row of UTF-8 fields with its line end, as the search's rows are written
 // (append_row): a data file's table in CSV, the Danish CSV or TSV.
-std::string TabelRaekke(const std::vector<std::string>& Felter, TabelForm Form);
+std::string table_row(const std::vector<std::string>& fields, TableForm Form);
 // The header row: side, baneforvaltning, tekst, år (the Danish CSV's after the
 // byte order mark).
-std::string TabelOverskrift(TabelForm Form);
+std::string table_header(TableForm Form);

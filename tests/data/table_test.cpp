@@ -5,29 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "data/tabel.h"
+#include "data/table.h"
 #include "codepage/unicode.h"
 #include "codepage/cp865.h"
 
 namespace {
 
-std::string utf8(const Felt& f) {
+std::string utf8(const Field& f) {
     std::string s;
-    for (const Tegn& t : f)
-        cp865::append_utf8(s, t.Kode);
+    for (const InputChar& t : f)
+        cp865::append_utf8(s, t.code);
     return s;
 }
 
 // Every row as its fields joined by '|', or "stop L:K message" at a stop.
-std::vector<std::string> rows(const std::string& in, TabelForm form) {
+std::vector<std::string> rows(const std::string& in, TableForm form) {
     std::vector<std::string> out;
-    TegnLaeser L = NyLaeser(in);
-    std::vector<Felt> R;
-    Tegn start;
-    Stop S;
+    CharReader L = new_reader(in);
+    std::vector<Field> R;
+    InputChar start;
+    InputStop S;
     int r;
-    while ((r = LaesRaekke(L, form, R, start, S)) == 1) {
-        std::string s = std::to_string(start.Linje);
+    while ((r = read_row(L, form, R, start, S)) == 1) {
+        std::string s = std::to_string(start.line);
         s += ':';
         for (std::size_t i = 0; i < R.size(); ++i) {
             if (i > 0) s += '|';
@@ -36,39 +36,39 @@ std::vector<std::string> rows(const std::string& in, TabelForm form) {
         out.push_back(s);
     }
     if (r < 0)
-        out.push_back("stop " + std::to_string(S.Linje) + ':' + std::to_string(S.Kolonne) + ' ' +
-                      S.Besked);
+        out.push_back("stop " + std::to_string(S.line) + ':' + std::to_string(S.column) + ' ' +
+                      S.message);
     return out;
 }
 
-TEST(Tabel, ReadsRows) {
+TEST(table, ReadsRows) {
     struct Case {
         std::string in;
-        TabelForm form;
+        TableForm form;
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"a,b\r\n\"c,d\",\"e\"\"f\"\n", TabelForm::Csv, {"1:a|b", "2:c,d|e\"f"}},
-        {"\xEF\xBB\xBF\"\"\n,\n", TabelForm::Csv, {"1:", "2:|"}},
-        {"a\t\"b\"\tc", TabelForm::Tsv, {"1:a|\"b\"|c"}},
-        {"a,b", TabelForm::Tekst, {"1:a,b"}},
-        {"a,\"b\nc\"", TabelForm::Csv, {"1:a|b c"}},
-        {"a;\"b;c\"\tx", TabelForm::Tekst, {"1:a;\"b;c\" x"}},
-        {"a,b\"c\n", TabelForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
-        {"x\n\"ab", TabelForm::Csv, {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
-        {"æ,\xC3", TabelForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},
+        {"a,b\r\n\"c,d\",\"e\"\"f\"\n", TableForm::Csv, {"1:a|b", "2:c,d|e\"f"}},
+        {"\xEF\xBB\xBF\"\"\n,\n", TableForm::Csv, {"1:", "2:|"}},
+        {"a\t\"b\"\tc", TableForm::Tsv, {"1:a|\"b\"|c"}},
+        {"a,b", TableForm::Plain, {"1:a,b"}},
+        {"a,\"b\nc\"", TableForm::Csv, {"1:a|b c"}},
+        {"a;\"b;c\"\tx", TableForm::Plain, {"1:a;\"b;c\" x"}},
+        {"a,b\"c\n", TableForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
+        {"x\n\"ab", TableForm::Csv, {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
+        {"æ,\xC3", TableForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rows(c.in, c.form), c.want) << c.in;
 }
 
-TEST(Tabel, HeaderInAnyCase) {
+TEST(table, HeaderInAnyCase) {
     auto row = [](const std::string& in) {
-        TegnLaeser L = NyLaeser(in);
-        std::vector<Felt> R;
-        Tegn start;
-        Stop S;
-        LaesRaekke(L, TabelForm::Csv, R, start, S);
+        CharReader L = new_reader(in);
+        std::vector<Field> R;
+        InputChar start;
+        InputStop S;
+        read_row(L, TableForm::Csv, R, start, S);
         return R;
     };
     struct Case {
@@ -96,14 +96,14 @@ TEST(Tabel, HeaderInAnyCase) {
         EXPECT_EQ(std::vector<std::size_t>(h.Order, h.Order + 4), c.order) << c.in;
     }
     EXPECT_EQ(HeaderNames(row(" Side , FORFATTER ,x")), "side, forfatter, x");
-    EXPECT_TRUE(TomRaekke(row(" , ,\t,")));
-    EXPECT_FALSE(TomRaekke(row(",,x,")));
+    EXPECT_TRUE(is_empty_row(row(" , ,\t,")));
+    EXPECT_FALSE(is_empty_row(row(",,x,")));
 }
 
 // The records of an input, fed whole and byte by byte: a quoted line break
 // stays inside its record, a final Ctrl-Z is dropped and one followed by text
 // kept, an over-long record is cut and said.
-TEST(Tabel, SplitsRecords) {
+TEST(table, SplitsRecords) {
     struct Case {
         std::string in;
         bool quotes;
@@ -141,52 +141,52 @@ TEST(Tabel, SplitsRecords) {
     EXPECT_EQ(FindSeparator("abc"), U',');
 }
 
-TEST(Tabel, WritesRows) {
-    EXPECT_EQ(TabelRaekke({"a", "b,c", "d\"e", "f\ng"}, TabelForm::Csv),
+TEST(table, WritesRows) {
+    EXPECT_EQ(table_row({"a", "b,c", "d\"e", "f\ng"}, TableForm::Csv),
               "a,\"b,c\",\"d\"\"e\",\"f\ng\"\r\n");
-    EXPECT_EQ(TabelRaekke({"a\tb", "\"c\""}, TabelForm::Tsv), "a b\t\"c\"\n");
-    EXPECT_EQ(TabelOverskrift(TabelForm::Csv), "side,baneforvaltning,tekst,år\r\n");
+    EXPECT_EQ(table_row({"a\tb", "\"c\""}, TableForm::Tsv), "a b\t\"c\"\n");
+    EXPECT_EQ(table_header(TableForm::Csv), "side,baneforvaltning,tekst,år\r\n");
 }
 
-TEST(Tegn, TheTableAloneReplaces) {
+TEST(InputChar, TheTableAloneReplaces) {
     struct Case {
-        char32_t kode;
-        TegnUdfald udfald;
+        char32_t code_point;
+        CharOutcome outcome;
         std::string bytes;
     };
     const Case cases[] = {
-        {U'æ', TegnUdfald::Som, "\x91"},      {U'Ø', TegnUdfald::Som, "\x9D"},
-        {0x00A0, TegnUdfald::Som, "\xFF"},    {U'«', TegnUdfald::Som, "\xAE"},
-        {U'½', TegnUdfald::Som, "\xAB"},      {U'–', TegnUdfald::Erstattet, "-"},
-        {U'—', TegnUdfald::Erstattet, "-"},   {U'‐', TegnUdfald::Erstattet, "-"},
-        {U'−', TegnUdfald::Erstattet, "-"},   {U'“', TegnUdfald::Erstattet, "\""},
-        {U'”', TegnUdfald::Erstattet, "\""},  {U'„', TegnUdfald::Erstattet, "\""},
-        {U'»', TegnUdfald::Erstattet, "\""},  {U'‘', TegnUdfald::Erstattet, "'"},
-        {U'’', TegnUdfald::Erstattet, "'"},   {U'‚', TegnUdfald::Erstattet, "'"},
-        {U'…', TegnUdfald::Erstattet, "..."}, {U'€', TegnUdfald::Erstattet, "EUR"},
-        {U'‹', TegnUdfald::Mangler, ""},      {U'⅓', TegnUdfald::Mangler, ""},
-        {0x1F682, TegnUdfald::Mangler, ""},
+        {U'æ', CharOutcome::Itself, "\x91"},      {U'Ø', CharOutcome::Itself, "\x9D"},
+        {0x00A0, CharOutcome::Itself, "\xFF"},    {U'«', CharOutcome::Itself, "\xAE"},
+        {U'½', CharOutcome::Itself, "\xAB"},      {U'–', CharOutcome::Replaced, "-"},
+        {U'—', CharOutcome::Replaced, "-"},   {U'‐', CharOutcome::Replaced, "-"},
+        {U'−', CharOutcome::Replaced, "-"},   {U'“', CharOutcome::Replaced, "\""},
+        {U'”', CharOutcome::Replaced, "\""},  {U'„', CharOutcome::Replaced, "\""},
+        {U'»', CharOutcome::Replaced, "\""},  {U'‘', CharOutcome::Replaced, "'"},
+        {U'’', CharOutcome::Replaced, "'"},   {U'‚', CharOutcome::Replaced, "'"},
+        {U'…', CharOutcome::Replaced, "..."}, {U'€', CharOutcome::Replaced, "EUR"},
+        {U'‹', CharOutcome::Missing, ""},      {U'⅓', CharOutcome::Missing, ""},
+        {0x1F682, CharOutcome::Missing, ""},
     };
     for (const Case& c : cases) {
-        std::string ud;
-        EXPECT_EQ(TegnTil865(c.kode, true, ud), c.udfald) << static_cast<unsigned>(c.kode);
-        EXPECT_EQ(ud, c.bytes) << static_cast<unsigned>(c.kode);
+        std::string output;
+        EXPECT_EQ(char_to_865(c.code_point, true, output), c.outcome) << static_cast<unsigned>(c.code_point);
+        EXPECT_EQ(output, c.bytes) << static_cast<unsigned>(c.code_point);
         std::string strict;
-        if (c.udfald == TegnUdfald::Erstattet) {
-            EXPECT_EQ(TegnTil865(c.kode, false, strict), TegnUdfald::Mangler);
+        if (c.outcome == CharOutcome::Replaced) {
+            EXPECT_EQ(char_to_865(c.code_point, false, strict), CharOutcome::Missing);
         }
     }
 }
 
-TEST(Tegn, WholeTexts) {
-    Omsaetning o = Til865("a–b€", true);
-    EXPECT_EQ(o.Tekst, "a-bEUR");
-    EXPECT_EQ(o.Fejl, "");
-    EXPECT_EQ(o.Aendringer,
+TEST(InputChar, WholeTexts) {
+    Conversion o = to_865("a–b€", true);
+    EXPECT_EQ(o.text, "a-bEUR");
+    EXPECT_EQ(o.error_text, "");
+    EXPECT_EQ(o.changes,
               (std::vector<std::string>{"tegn 2: tegnet – (U+2013) er erstattet af -",
                                         "tegn 4: tegnet € (U+20AC) er erstattet af EUR"}));
-    EXPECT_EQ(Til865("ab€", false).Fejl, "tegn 3: tegnet € (U+20AC) findes ikke i kodetabel 865");
-    EXPECT_EQ(Til865("a\xFF", false).Fejl, "tegn 2: ugyldig UTF-8 (byten 0xFF)");
+    EXPECT_EQ(to_865("ab€", false).error_text, "tegn 3: tegnet € (U+20AC) findes ikke i kodetabel 865");
+    EXPECT_EQ(to_865("a\xFF", false).error_text, "tegn 2: ugyldig UTF-8 (byten 0xFF)");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/tekstlinjer.h"
+#include "data/text_lines.h"
 
 namespace {
 
@@ -20,20 +20,20 @@ struct Split {
 // Feeds the bytes in blocks of n (0: all at once).
 Split split(const std::string& bytes, std::size_t n) {
     Split s;
-    LinjeDeler D;
-    auto paa = [&s](const TekstLinje& L) {
-        s.lines.emplace_back(L.Tekst);
-        s.bare_lf.push_back(L.BarLF);
-        EXPECT_EQ(L.Nr, static_cast<long>(s.lines.size()));
+    LineSplitter D;
+    auto on_each = [&s](const TextLine& L) {
+        s.lines.emplace_back(L.text);
+        s.bare_lf.push_back(L.lf_alone);
+        EXPECT_EQ(L.number, static_cast<long>(s.lines.size()));
         return true;
     };
     if (n == 0) n = bytes.size() + 1;
     for (std::size_t i = 0; i < bytes.size(); i += n)
-        DelBlok(D, std::string_view(bytes).substr(i, n), paa);
-    DelSlut(D, paa);
-    s.ended = D.Slut;
-    s.end_line = D.SlutLinje;
-    s.after = D.EfterSlut;
+        split_block(D, std::string_view(bytes).substr(i, n), on_each);
+    split_end(D, on_each);
+    s.ended = D.eof_seen;
+    s.end_line = D.eof_line;
+    s.after = D.after_eof;
     return s;
 }
 
@@ -45,7 +45,7 @@ struct Case {
     unsigned long long after; // bytes after it
 };
 
-TEST(TekstLinjer, LinesAsTextModeReadsThem) {
+TEST(TextLines, LinesAsTextModeReadsThem) {
     const Case cases[] = {
         {"a\r\nb\r\n", {"a", "b"}, {false, false}, 0, 0},
         {"a\nb", {"a", "b"}, {true, false}, 0, 0},
@@ -69,14 +69,14 @@ TEST(TekstLinjer, LinesAsTextModeReadsThem) {
         }
 }
 
-TEST(TekstLinjer, StopsWhenAsked) {
-    LinjeDeler D;
+TEST(TextLines, StopsWhenAsked) {
+    LineSplitter D;
     int seen = 0;
-    auto paa = [&seen](const TekstLinje&) { return ++seen < 2; };
-    DelBlok(D, "a\nb\nc\n", paa);
-    DelSlut(D, paa);
+    auto on_each = [&seen](const TextLine&) { return ++seen < 2; };
+    split_block(D, "a\nb\nc\n", on_each);
+    split_end(D, on_each);
     EXPECT_EQ(seen, 2);
-    EXPECT_TRUE(D.Stoppet);
+    EXPECT_TRUE(D.stopped);
 }
 
 } // namespace

@@ -9,28 +9,28 @@
 #include <string_view>
 #include <vector>
 
-// Makes Sti the index folder that every name is looked up in. 0 when done, 1
+// Makes Path the index folder that every name is looked up in. 0 when done, 1
 // when it is no folder that can be read.
-int VaelgMappe(const char* Sti);
+int choose_folder(const char* Path);
 
 // Called with each block of a file's bytes; returns false to stop reading.
-using BlokFunktion = std::function<bool(std::string_view Blok)>;
+using BlockFunction = std::function<bool(std::string_view block)>;
 
 // Outcome of a read: read (to its end or until the callee stopped), not there /
 // not openable, or a read error part way.
-enum class Laesning { Ok, KanIkkeAabnes, Laesefejl };
+enum class ReadOutcome { Ok, CannotOpen, ReadError };
 
-// The bytes of the file Navn in the index folder (exact name, else the name in
+// The bytes of the file Name in the index folder (exact name, else the name in
 // another letter case, as the program opens files).
-Laesning LaesFilIMappen(const char* Navn, const BlokFunktion& Blok);
+ReadOutcome read_file_in_folder(const char* Name, const BlockFunction& block);
 // The bytes of a path taken from the folder the command was started in.
-Laesning LaesSti(const char* Sti, const BlokFunktion& Blok);
+ReadOutcome read_path(const char* Path, const BlockFunction& block);
 // Whether a path taken from the folder the command was started in names a
 // file that can be opened for reading.
-bool path_opens(const char* Sti);
+bool path_opens(const char* Path);
 // The whole of standard input.
-Laesning LaesStdin(const BlokFunktion& Blok);
+ReadOutcome read_stdin(const BlockFunction& block);
 
 // Every name in the index folder of an ordinary file (or a link to one),
 // whatever its form, in byte order; hidden dot-files included.
-std::vector<std::string> AlleFilnavne();
+std::vector<std::string> all_file_names();

@@ -47,9 +47,9 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
         }
         if (stopped || run.stop_requested()) break;
         FileHits& found = team.file_hits(i);
-        if (found.outcome == kScanStopped) break;
+        if (found.outcome == ScanEnd::Stopped) break;
         const Publication& p = publications[i];
-        if (found.outcome == kScanCannotOpen) {
+        if (found.outcome == ScanEnd::CannotOpen) {
             run.unreadable(p);
             team.taken_over(i);
             continue;

@@ -300,11 +300,11 @@ void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount]) {
     K.printed_lines = -1;
 }
 
-int scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, long long& hit_count,
+ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, long long& hit_count,
                 ScanHooks& H) {
     long long size = -1;
     int fd = open_for_reading(name_text, &size);
-    if (fd < 0) return kScanCannotOpen;
+    if (fd < 0) return ScanEnd::CannotOpen;
     File f{K, H, lines_read, hit_count, {}, 0, false, false};
     // A file shortened under the search ends where it stood: its last piece is
     // taken as the end of the file's.
@@ -315,5 +315,5 @@ int scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, lon
     close(fd);
     finish(f);
     if (!f.stopped) report_progress(f);
-    return f.stopped ? kScanStopped : kScanRead;
+    return f.stopped ? ScanEnd::Stopped : ScanEnd::Read;
 }

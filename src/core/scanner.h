@@ -62,14 +62,17 @@ struct ScanHooks {
     virtual bool stop_requested() { return false; }
 };
 
-inline constexpr int kScanRead = 0;         // read to its end
-inline constexpr int kScanCannotOpen = 1; // nothing read
-inline constexpr int kScanStopped = 2;       // Hit refused a line, or stop_requested said so
+// How the scan of one data file ended.
+enum class ScanEnd {
+    Read,       // read to its end
+    CannotOpen, // nothing read
+    Stopped,    // Hit refused a line, or stop_requested said so
+};
 
 // Searches the data file name_text (a name in the index folder, found as text_open
 // finds it: the exact name, else the same name in another letter case; only an
 // ordinary file). The counts run on across the files of a run.
-int scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, long long& hit_count,
+ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, long long& hit_count,
                 ScanHooks& H);
 
 // The block kernel, exposed for its tests.

@@ -100,13 +100,13 @@ enum class FileOutcome { Read, Unreadable, OutOfMemory, Stopped };
 
 FileOutcome search_publication(Run& run, const Publication& p) {
     PublicationHooks hooks(run, p);
-    const int outcome =
+    const ScanEnd outcome =
         scan_data_file(run.scan, p.data_file.c_str(), run.counts.lines_read, run.counts.hits, hooks);
-    if (outcome == kScanCannotOpen) {
+    if (outcome == ScanEnd::CannotOpen) {
         run.unreadable(p);
         return FileOutcome::Unreadable;
     }
-    if (outcome == kScanStopped)
+    if (outcome == ScanEnd::Stopped)
         return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
     return FileOutcome::Read;
 }

@@ -29,9 +29,9 @@ std::size_t worker_count();
 // What a worker found in one data file.
 struct FileHits {
     static constexpr int kLatest = 100;
-    // kScanRead, kScanCannotOpen, or kScanStopped: no node could be had, or the
+    // ScanEnd::Read, ScanEnd::CannotOpen, or ScanEnd::Stopped: no node could be had, or the
     // workers were stopped; such a file is not taken over.
-    int outcome = kScanRead;
+    ScanEnd outcome = ScanEnd::Read;
     long long lines = 0, Hits = 0;   // the file's own counts
     DataRec* first = nullptr;        // its hit lines, linked along Next and Prev,
     DataRec* last = nullptr;         // not yet counted against the budget

@@ -27,7 +27,7 @@ ScanOutcome Scan(bool mapped, const std::vector<std::string>& names, const char*
     ScanOutcome o;
     for (const std::string& n : names) {
         o.result = scan_data_file(K, n.c_str(), o.lines, o.hits, H);
-        if (o.result == kScanStopped) break;
+        if (o.result == ScanEnd::Stopped) break;
     }
     o.hit_lines = H.hits;
     o.shown_lines = H.printed_line_count;
@@ -41,7 +41,7 @@ ScanOutcome Reference(const std::vector<std::string>& names, const char* const k
     ScanOutcome o;
     for (const std::string& n : names) {
         o.result = testsupport::reference_scan(n.c_str(), k, o.lines, o.hits, H);
-        if (o.result == kScanStopped) break;
+        if (o.result == ScanEnd::Stopped) break;
     }
     o.hit_lines = H.hits;
     o.shown_lines = H.printed_line_count;

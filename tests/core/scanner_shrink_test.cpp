@@ -40,10 +40,10 @@ TEST(ScannerShrink, AFileShortenedDuringTheSearchEndsThereAndTheRunGoesOn) {
     ShortHooks H;
     H.name_text = "A.DTA";
     long long lines = 0, hits = 0;
-    EXPECT_EQ(scan_data_file(K, "A.DTA", lines, hits, H), kScanRead);
+    EXPECT_EQ(scan_data_file(K, "A.DTA", lines, hits, H), ScanEnd::Read);
     EXPECT_EQ(hits, 1);       // the hit at the end of the file was cut away with it
     EXPECT_LT(lines, 100000); // far from the file's 270,000 lines: it ended at the cut
-    EXPECT_EQ(scan_data_file(K, "B.DTA", lines, hits, H), kScanRead);
+    EXPECT_EQ(scan_data_file(K, "B.DTA", lines, hits, H), ScanEnd::Read);
     EXPECT_EQ(hits, 2);
 }
 

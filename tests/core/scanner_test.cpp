@@ -245,17 +245,17 @@ TEST_F(ScannerTest, FilesThatCannotBeOpenedReadNothing) {
     ASSERT_EQ(mkdir("MAPPE.DTA", 0755), 0);
     struct Case {
         const char* name_text;
-        int result;
+        ScanEnd result;
         long long lines;
     };
     const Case cases[] = {
-        {"ABC.DTA", kScanRead, 2},
-        {"abc.dta", kScanRead, 2},
-        {"AbC.dTa", kScanRead, 2},
-        {"", kScanCannotOpen, 0},
-        {"MANGLER.DTA", kScanCannotOpen, 0},
-        {"MAPPE.DTA", kScanCannotOpen, 0},
-        {"./ABC.DTA", kScanCannotOpen, 0},
+        {"ABC.DTA", ScanEnd::Read, 2},
+        {"abc.dta", ScanEnd::Read, 2},
+        {"AbC.dTa", ScanEnd::Read, 2},
+        {"", ScanEnd::CannotOpen, 0},
+        {"MANGLER.DTA", ScanEnd::CannotOpen, 0},
+        {"MAPPE.DTA", ScanEnd::CannotOpen, 0},
+        {"./ABC.DTA", ScanEnd::CannotOpen, 0},
     };
     for (const Case& c : cases) {
         ScanOutcome o = scan_files(true, {c.name_text}, {"DSB", "", "", ""});

@@ -54,14 +54,14 @@ int reference_run(const char* group_file, const char* group_name, CriteriaFields
             }
             return add_to_list(Hit, " ", DataPtr, current_ptr) == 0;
         };
-        int outcome = reference_scan(data_file_name, criterion_ptrs, totals.lines_read, totals.hit_count, K);
-        if (outcome == kScanCannotOpen) {
+        ScanEnd outcome = reference_scan(data_file_name, criterion_ptrs, totals.lines_read, totals.hit_count, K);
+        if (outcome == ScanEnd::CannotOpen) {
             add(" ");
             add(line);
             add(std::string(DK("  Datafilen kan ikke åbnes: ")) + data_file_name);
             return true;
         }
-        interrupted = outcome == kScanStopped;
+        interrupted = outcome == ScanEnd::Stopped;
         return !interrupted;
     });
     if (group_error) add(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + group_file);

@@ -8,10 +8,10 @@
 
 namespace testsupport {
 
-int reference_scan(const char* name_text, const char* const criterion_ptrs[4],
+ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
                    long long& lines_read, long long& hit_count, ScanHooks& H) {
     TextFile* f = text_open(name_text);
-    if (f == nullptr) return kScanCannotOpen;
+    if (f == nullptr) return ScanEnd::CannotOpen;
     char page[150];
     char Hit[150];
     while (text_gets(page, sizeof page, f)) {
@@ -46,11 +46,11 @@ int reference_scan(const char* name_text, const char* const criterion_ptrs[4],
         std::memcpy(Hit, h.c_str(), h.size() + 1);
         if (!H.Hit(Hit, h.size())) {
             text_close(f);
-            return kScanStopped;
+            return ScanEnd::Stopped;
         }
     }
     text_close(f);
-    return kScanRead;
+    return ScanEnd::Read;
 }
 
 bool RecordingHooks::Hit(char* line, std::size_t length) {
@@ -77,7 +77,7 @@ ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
     for (const std::string& n : names) {
         o.result = fast ? scan_data_file(K, n.c_str(), o.lines, o.hits, H)
                         : reference_scan(n.c_str(), criterion_ptrs, o.lines, o.hits, H);
-        if (o.result == kScanStopped) break;
+        if (o.result == ScanEnd::Stopped) break;
     }
     o.hit_lines = H.hits;
     o.shown_lines = H.printed_line_count;
@@ -86,7 +86,7 @@ ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
 }
 
 std::string describe(const ScanOutcome& o) {
-    std::string s = "result " + std::to_string(o.result) + ", lines " + std::to_string(o.lines) +
+    std::string s = "result " + std::to_string(static_cast<int>(o.result)) + ", lines " + std::to_string(o.lines) +
                     ", hits " + std::to_string(o.hits) + ", shown " +
                     std::to_string(o.shown_lines) + "/" + std::to_string(o.shown_hits) + "\n";
     std::size_t n = 0;

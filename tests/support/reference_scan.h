@@ -14,7 +14,7 @@ namespace testsupport {
 
 // The same contract as scan_data_file, except that ProgressLine is called exactly when
 // the line-by-line run prints its progress line (before every hundredth line).
-int reference_scan(const char* name_text, const char* const criterion_ptrs[4],
+ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
                    long long& lines_read, long long& hit_count, ScanHooks& H);
 
 // Hooks that record what a scan did: every hit line with the progress line shown
@@ -35,7 +35,7 @@ struct RecordingHooks : ScanHooks {
 
 // Everything one file's scan gives, for comparing two scans.
 struct ScanOutcome {
-    int result = 0;
+    ScanEnd result = ScanEnd::Read;
     long long lines = 0, hits = 0;
     std::vector<RecordingHooks::file_hits> hit_lines;
     long long shown_lines = -1, shown_hits = 0;

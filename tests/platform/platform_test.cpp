@@ -845,10 +845,19 @@ TEST_F(PlatformTest, WhySaveFailed) {
 
 // --------------------------------------------------------- names and listings
 
+// A name with a number in it (an append, not operator+ on a literal, which
+// g++ 12 warns about wrongly at -O2).
+std::string numbered(const char* before, int i, const char* after) {
+    std::string name = before;
+    name += std::to_string(i);
+    name += after;
+    return name;
+}
+
 TEST_F(PlatformTest, OneListingOfTheFolderPerRun) {
     constexpr int kFiles = 200;
     for (int i = 0; i < kFiles; ++i)
-        ASSERT_TRUE(write_bytes("d" + std::to_string(i) + ".dta", "T\r\n"));
+        ASSERT_TRUE(write_bytes(numbered("d", i, ".dta"), "T\r\n"));
     long before = seam::folder_listings();
     {
         FolderListing listing;
@@ -857,7 +866,7 @@ TEST_F(PlatformTest, OneListingOfTheFolderPerRun) {
         FolderListing inner; // a run inside the run shares its listing
         EXPECT_TRUE(inner.readable());
         for (int i = 0; i < kFiles; ++i) {
-            TextFile* f = text_open(("D" + std::to_string(i) + ".DTA").c_str());
+            TextFile* f = text_open(numbered("D", i, ".DTA").c_str());
             ASSERT_NE(f, nullptr) << i;
             text_close(f);
         }
@@ -875,7 +884,7 @@ TEST_F(PlatformTest, OneListingOfTheFolderPerRun) {
 // up in the listing of the thread that started it.
 TEST_F(PlatformTest, AListingIsItsThreadsOwnAndItsWorkersShareIt) {
     for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(write_bytes("d" + std::to_string(i) + ".dta", "T\r\n"));
+        ASSERT_TRUE(write_bytes(numbered("d", i, ".dta"), "T\r\n"));
     auto first = std::make_unique<FolderListing>();
     const long before = seam::folder_listings();
     std::promise<void> made, dropped;

@@ -30,8 +30,7 @@ struct RecentHits {
 
 namespace search_run {
 
-std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
-                         Workers& team) {
+std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team) {
     std::vector<std::string> names;
     names.reserve(publications.size());
     for (const Publication& p : publications)

@@ -66,7 +66,6 @@ struct Run {
 // left to the main thread from there on, the nodes of it and of every later
 // file freed. The workers have been started (team.Start) and wait for the
 // files, which this hands them.
-std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
-                         Workers& team);
+std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team);
 
 } // namespace search_run

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kScanPiece = kPiece; // a piece of the line reads
+constexpr int kScanPiece = kPiece;           // a piece of the line reads
 constexpr std::size_t kSample = 1024 * 1024; // the bytes that choose the needle
 
 // ------------------------------------------------------------------- needle
@@ -76,8 +76,7 @@ void choose_needle(ScanRun& K, const char* p, std::size_t n) {
         const std::string& t = K.criteria[i];
         if (t.empty()) continue;
         std::size_t a = occurrences(p, n, t);
-        if (best < 0 || a < best_count ||
-            (a == best_count && t.size() > K.criteria[best].size())) {
+        if (best < 0 || a < best_count || (a == best_count && t.size() > K.criteria[best].size())) {
             best = i;
             best_count = a;
         }
@@ -96,7 +95,7 @@ struct File {
     char piece_buf[kScanPiece + 1]; // the exact path's piece so far
     int piece_length = 0;
     bool eof_seen = false; // a 0x1A ended the file
-    bool stopped = false; // a hit line could not be stored
+    bool stopped = false;  // a hit line could not be stored
 };
 
 // The progress line that the piece-by-piece reading shows after lines lines: it
@@ -146,7 +145,7 @@ void try_line(File& f, const char* s, const char* end_of, const char* const b[3]
             return std::string_view(a, static_cast<std::size_t>(e - a));
         };
         f.H.take_fields({between(s, b[0]), between(b[0] + 1, b[1]), between(b[1] + 1, b[2]),
-                    between(b[2] + 1, end_of)});
+                         between(b[2] + 1, end_of)});
     }
     if (!f.H.Hit(Hit, n)) f.stopped = true;
 }
@@ -300,18 +299,21 @@ void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount]) {
     K.printed_lines = -1;
 }
 
-ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, long long& hit_count,
-                ScanHooks& H) {
+ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read,
+                       long long& hit_count, ScanHooks& H) {
     long long size = -1;
     int fd = open_for_reading(name_text, &size);
     if (fd < 0) return ScanEnd::CannotOpen;
     File f{K, H, lines_read, hit_count, {}, 0, false, false};
     // A file shortened under the search ends where it stood: its last piece is
     // taken as the end of the file's.
-    read_file_bytes(fd, K.Bytes, [&f](const char* p, std::size_t n, bool eof, std::size_t room) {
-        const std::size_t done = block(f, p, n, eof, room);
-        return f.eof_seen || f.stopped ? kStopReading : done;
-    }, size);
+    read_file_bytes(
+        fd, K.Bytes,
+        [&f](const char* p, std::size_t n, bool eof, std::size_t room) {
+            const std::size_t done = block(f, p, n, eof, room);
+            return f.eof_seen || f.stopped ? kStopReading : done;
+        },
+        size);
     close(fd);
     finish(f);
     if (!f.stopped) report_progress(f);

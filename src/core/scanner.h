@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/filebytes.h"
 #include "core/criteria.h"
 #include "formats/entry.h"
+#include "platform/filebytes.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
 // the places where it may start before the whole text is compared.
@@ -27,8 +27,8 @@ struct ScanNeedle {
 // block buffer, and what the progress line shows.
 struct ScanRun {
     std::string criteria[kCriteriaCount]; // field 0 the administration, 1-3 the keywords
-    bool impossible = false;             // a criterion that no field can hold: no line is a hit
-    ScanNeedle needle;                   // the candidates' text, chosen on the run's first block
+    bool impossible = false;              // a criterion that no field can hold: no line is a hit
+    ScanNeedle needle;                    // the candidates' text, chosen on the run's first block
     bool needle_selected = false;
     // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
     long long printed_lines = -1;
@@ -37,7 +37,6 @@ struct ScanRun {
 
 // Prepares a run: an empty criterion is not given.
 void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount]);
-
 
 // What the caller does with the run's events.
 struct ScanHooks {
@@ -72,8 +71,8 @@ enum class ScanEnd {
 // Searches the data file name_text (a name in the index folder, found as text_open
 // finds it: the exact name, else the same name in another letter case; only an
 // ordinary file). The counts run on across the files of a run.
-ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read, long long& hit_count,
-                ScanHooks& H);
+ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read,
+                       long long& hit_count, ScanHooks& H);
 
 // The block kernel, exposed for its tests.
 namespace scankernel {

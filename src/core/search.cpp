@@ -100,8 +100,8 @@ enum class FileOutcome { Read, Unreadable, OutOfMemory, Stopped };
 
 FileOutcome search_publication(Run& run, const Publication& p) {
     PublicationHooks hooks(run, p);
-    const ScanEnd outcome =
-        scan_data_file(run.scan, p.data_file.c_str(), run.counts.lines_read, run.counts.hits, hooks);
+    const ScanEnd outcome = scan_data_file(run.scan, p.data_file.c_str(), run.counts.lines_read,
+                                           run.counts.hits, hooks);
     if (outcome == ScanEnd::CannotOpen) {
         run.unreadable(p);
         return FileOutcome::Unreadable;
@@ -141,7 +141,7 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                          SearchCounts& counts) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
-    FolderListing listing; // one listing of the folder for every name the run opens
+    FolderListing listing;               // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
     Run run(request, listener, budget, list, counts);
     // Every data file of the folder is listed before the list begins.
@@ -153,7 +153,7 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
         return SearchOutcome::OutOfMemory;
     }
     const char* const criteria[kCriteriaCount] = {request.criteria[0], request.criteria[1],
-                                              request.criteria[2], request.criteria[3]};
+                                                  request.criteria[2], request.criteria[3]};
     run.append(std::string(DK("Søgning i skriftgruppe '")) + request.group_name + "'");
     run.append(" ");
     run.append(DK("Søgekriterier:"));

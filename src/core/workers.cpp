@@ -37,13 +37,14 @@ struct WorkerHooks : ScanHooks {
     const SearchListener::LineText Text;
     std::string& Made; // the text made so far, in the worker's buffer
     WorkerHooks(FileHits& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m,
-                 SearchListener::LineText t, std::string& made)
+                SearchListener::LineText t, std::string& made)
         : F(f), Arena(a), lines(l), stop_flag(s), Text(t), Made(made) {
         with_fields = m;
     }
 
     void take_fields(const EntryFields& hit_fields) override {
-        for (const std::string_view& v : {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
+        for (const std::string_view& v :
+             {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
             F.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
             F.fields.append(v);
         }
@@ -109,7 +110,7 @@ EntryFields FieldReader::next() {
 }
 
 std::size_t Workers::Start(const char* const criteria[4], bool fields, std::size_t count,
-                             NodeBudget& Budget, SearchListener::LineText Text) {
+                           NodeBudget& Budget, SearchListener::LineText Text) {
     with_fields = fields;
     line_text = Text;
     limit = static_cast<long long>(count) * kAheadBytes;
@@ -187,8 +188,8 @@ void* Workers::run(void* a) {
         }
         const long long mean = bytes / static_cast<long long>(e - b); // 0 when stopped
         take = mean <= 0 || kTakeBytes / mean >= static_cast<long long>(kTakeFiles)
-                  ? kTakeFiles
-                  : static_cast<std::size_t>(kTakeBytes / mean > 1 ? kTakeBytes / mean : 1);
+                   ? kTakeFiles
+                   : static_cast<std::size_t>(kTakeBytes / mean > 1 ? kTakeBytes / mean : 1);
     }
     return nullptr;
 }
@@ -213,8 +214,8 @@ bool Workers::wait_file(std::size_t i, int Ms) {
     if (file_done[i].load()) return true;
     std::unique_lock<std::mutex> l(Mx);
     join_waits_for.store(i);
-    const bool ready =
-        file_done_cv.wait_for(l, std::chrono::milliseconds(Ms), [&] { return file_done[i].load() != 0; });
+    const bool ready = file_done_cv.wait_for(l, std::chrono::milliseconds(Ms),
+                                             [&] { return file_done[i].load() != 0; });
     join_waits_for.store(SIZE_MAX);
     return ready;
 }

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "lines/lines.h"
-#include "lines/nodes.h"
 #include "core/scanner.h"
 #include "core/search.h"
+#include "lines/lines.h"
+#include "lines/nodes.h"
 
 // The workers a search uses: one where the address space is limited; else
 // KVELTARO_THREADS when it is a number from 1 to 64, else the processors the
@@ -32,14 +32,14 @@ struct FileHits {
     // ScanEnd::Read, ScanEnd::CannotOpen, or ScanEnd::Stopped: no node could be had, or the
     // workers were stopped; such a file is not taken over.
     ScanEnd outcome = ScanEnd::Read;
-    long long lines = 0, Hits = 0;   // the file's own counts
-    DataRec* first = nullptr;        // its hit lines, linked along Next and Prev,
-    DataRec* last = nullptr;         // not yet counted against the budget
-    std::vector<long long> latest;   // hit j's line in the file at [j % kLatest]
-    std::string fields;               // each hit's four fields, each after its length
-    std::string Text;                 // the hit lines' text, where the listener makes it
-    long long Bytes = 0;              // the file's size as it was read
-    long long TextBytes = 0;          // the size of Text when it was made
+    long long lines = 0, Hits = 0; // the file's own counts
+    DataRec* first = nullptr;      // its hit lines, linked along Next and Prev,
+    DataRec* last = nullptr;       // not yet counted against the budget
+    std::vector<long long> latest; // hit j's line in the file at [j % kLatest]
+    std::string fields;            // each hit's four fields, each after its length
+    std::string Text;              // the hit lines' text, where the listener makes it
+    long long Bytes = 0;           // the file's size as it was read
+    long long TextBytes = 0;       // the size of Text when it was made
 };
 
 // The four fields of the hits in FileHits::fields, one hit after the other.
@@ -90,12 +90,12 @@ class Workers {
     bool with_fields = false;
     SearchListener::LineText line_text = nullptr;
     bool files_given = false, stopped = false; // under Mx
-    std::atomic<std::size_t> next{0};     // the next file not yet taken by a worker
-    std::atomic<long long> bytes_ahead{0};        // bytes scanned and not yet taken over
-    std::atomic<long long> text_ahead{0};         // text made and not yet taken over
-    long long limit = 0;                  // workers take files while bytes_ahead is below it
+    std::atomic<std::size_t> next{0};          // the next file not yet taken by a worker
+    std::atomic<long long> bytes_ahead{0};     // bytes scanned and not yet taken over
+    std::atomic<long long> text_ahead{0};      // text made and not yet taken over
+    long long limit = 0;                       // workers take files while bytes_ahead is below it
     std::atomic<std::size_t> join_waits_for{SIZE_MAX}; // the file the main thread waits for
-    std::atomic<int> room_waiters{0};       // workers waiting for bytes_ahead to fall
+    std::atomic<int> room_waiters{0};                  // workers waiting for bytes_ahead to fall
     std::mutex Mx;
     std::condition_variable file_done_cv, room_cv, files_cv;
     std::atomic<bool> StopFlag{false}; // read by the workers' hit hooks without the lock

@@ -7,13 +7,13 @@
 
 #include <sys/stat.h>
 
-#include "data/files.h"
-#include "data/names.h"
+#include "codepage/cp865.h"
 #include "codepage/unicode.h"
 #include "core/query.h"
+#include "data/files.h"
+#include "data/names.h"
 #include "lines/save_failure.h"
 #include "platform/platform.h"
-#include "codepage/cp865.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ std::string shown_name(std::string_view name) {
     std::string out;
     for (char c : name) {
         unsigned char b = static_cast<unsigned char>(c);
-        out += b < 0x20 || b == 0x7F ? shown(std::string_view(&c, 1)) : Utf8(std::string_view(&c, 1));
+        out +=
+            b < 0x20 || b == 0x7F ? shown(std::string_view(&c, 1)) : Utf8(std::string_view(&c, 1));
     }
     return out;
 }

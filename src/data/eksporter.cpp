@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/cli.h"
-#include "data/files.h"
 #include "data/commands.h"
+#include "data/files.h"
 #include "data/table.h"
 #include "data/text_lines.h"
 #include "data/titles.h"
@@ -20,37 +20,36 @@
 
 namespace {
 
-const char* kHelp =
-    "Brug: kveltaro-data [-C MAPPE] eksporter FIL [--csv | --csv-dansk | --tsv]\n"
-    "                    [--til MÅL [--erstat]]\n"
-    "\n"
-    "Skriver FIL (en datafil, en gruppefil, en hjælpe- eller opslagsfil eller et\n"
-    "gemt resultat) fra kodetabel 865 (DOS nordisk) som UTF-8 med LF på\n"
-    "standarduddata. CR fjernes, og intet efter en 0x1A-byte kommer med. FIL er\n"
-    "et navn i registermappen (den -C angiver) eller, med en /, en sti fra den\n"
-    "aktuelle mappe.\n"
-    "\n"
-    "  --csv        en datafils registerlinier som CSV (RFC 4180, komma, CR LF)\n"
-    "               under overskriften side,baneforvaltning,tekst,år; titlen\n"
-    "               kommer ikke med. Et regneark på engelsk åbner den.\n"
-    "  --csv-dansk  det samme, som et dansk regneark åbner det ved dobbeltklik:\n"
-    "               semikolon mellem felterne, UTF-8 med byte order mark, CR LF;\n"
-    "               felter med ;, anførselstegn eller linieskift i anførselstegn\n"
-    "  --tsv        det samme som TSV: tabulator mellem felterne, LF, ingen\n"
-    "               anførselstegn; en tabulator i et felt skrives som mellemrum\n"
-    "  --til MÅL    skriv i filen MÅL i stedet (et navn i registermappen eller en\n"
-    "               sti med /), atomisk: helt eller slet ikke\n"
-    "  --erstat     erstat MÅL, hvis den findes i forvejen\n"
-    "\n"
-    "En linie, der ikke er en registerlinie (færre end tre omvendte\n"
-    "skråstreger, tom eller over 148 tegn), standser eksporten med\n"
-    "FIL:LINIE: besked, og intet skrives. En registerlinie af tomme felter\n"
-    "skrives i CSV med anførselstegn om felterne, så den læses tilbage som en\n"
-    "registerlinie; TSV kan ikke bære den og standser. Derfor giver\n"
-    "kveltaro-data importer --csv --titel \"...\" den samme datafil igen.\n"
-    "\n"
-    "Afslutningsstatus: 0 i orden, 1 en linie er ikke en registerlinie, 2 forkert\n"
-    "brug eller en fil, der ikke kan læses eller skrives.\n";
+const char* kHelp = "Brug: kveltaro-data [-C MAPPE] eksporter FIL [--csv | --csv-dansk | --tsv]\n"
+                    "                    [--til MÅL [--erstat]]\n"
+                    "\n"
+                    "Skriver FIL (en datafil, en gruppefil, en hjælpe- eller opslagsfil eller et\n"
+                    "gemt resultat) fra kodetabel 865 (DOS nordisk) som UTF-8 med LF på\n"
+                    "standarduddata. CR fjernes, og intet efter en 0x1A-byte kommer med. FIL er\n"
+                    "et navn i registermappen (den -C angiver) eller, med en /, en sti fra den\n"
+                    "aktuelle mappe.\n"
+                    "\n"
+                    "  --csv        en datafils registerlinier som CSV (RFC 4180, komma, CR LF)\n"
+                    "               under overskriften side,baneforvaltning,tekst,år; titlen\n"
+                    "               kommer ikke med. Et regneark på engelsk åbner den.\n"
+                    "  --csv-dansk  det samme, som et dansk regneark åbner det ved dobbeltklik:\n"
+                    "               semikolon mellem felterne, UTF-8 med byte order mark, CR LF;\n"
+                    "               felter med ;, anførselstegn eller linieskift i anførselstegn\n"
+                    "  --tsv        det samme som TSV: tabulator mellem felterne, LF, ingen\n"
+                    "               anførselstegn; en tabulator i et felt skrives som mellemrum\n"
+                    "  --til MÅL    skriv i filen MÅL i stedet (et navn i registermappen eller en\n"
+                    "               sti med /), atomisk: helt eller slet ikke\n"
+                    "  --erstat     erstat MÅL, hvis den findes i forvejen\n"
+                    "\n"
+                    "En linie, der ikke er en registerlinie (færre end tre omvendte\n"
+                    "skråstreger, tom eller over 148 tegn), standser eksporten med\n"
+                    "FIL:LINIE: besked, og intet skrives. En registerlinie af tomme felter\n"
+                    "skrives i CSV med anførselstegn om felterne, så den læses tilbage som en\n"
+                    "registerlinie; TSV kan ikke bære den og standser. Derfor giver\n"
+                    "kveltaro-data importer --csv --titel \"...\" den samme datafil igen.\n"
+                    "\n"
+                    "Afslutningsstatus: 0 i orden, 1 en linie er ikke en registerlinie, 2 forkert\n"
+                    "brug eller en fil, der ikke kan læses eller skrives.\n";
 
 // Where the copy goes: standard output, or the file of --til, held in blocks.
 struct Printout {
@@ -61,15 +60,16 @@ struct Printout {
         if (Buf.size() >= (1 << 16)) drain();
     }
     void drain() {
-        if (W != nullptr) text_write_bytes(W, Buf);
-        else out_utf8(Buf);
+        if (W != nullptr)
+            text_write_bytes(W, Buf);
+        else
+            out_utf8(Buf);
         Buf.clear();
     }
 };
 
 // A line of a data file as a table row; "" when it is one, else why not.
-std::string as_row(std::string_view line, std::uint64_t length, TableForm Form,
-                      std::string& out) {
+std::string as_row(std::string_view line, std::uint64_t length, TableForm Form, std::string& out) {
     if (length > kMaxLine)
         return "linien er " + std::to_string(length) + " tegn, men en registerlinie har højst " +
                std::to_string(kMaxLine);
@@ -169,13 +169,17 @@ int read_options(int argc, char** argv, Choice& V) {
                 return kStatusOk;
             }
             TableForm F;
-            if (a == "--csv") F = TableForm::Csv;
-            else if (a == "--tsv") F = TableForm::Tsv;
-            else if (a == "--csv-dansk") F = TableForm::CsvDanish;
-            else return kUnknownOption;
+            if (a == "--csv")
+                F = TableForm::Csv;
+            else if (a == "--tsv")
+                F = TableForm::Tsv;
+            else if (a == "--csv-dansk")
+                F = TableForm::CsvDanish;
+            else
+                return kUnknownOption;
             if (V.Form != TableForm::Plain && V.Form != F)
                 return usage_error("--csv, --csv-dansk og --tsv kan ikke bruges sammen",
-                                 "eksporter");
+                                   "eksporter");
             V.Form = F;
             return kStatusOk;
         },
@@ -214,9 +218,9 @@ TextWriter* open_target(const Choice& V, std::string& target_name, int& Status) 
         Status = kStatusProblem;
         return nullptr;
     }
-    TextWriter* W = is_path    ? text_create_path(target_name.c_str())
+    TextWriter* W = is_path     ? text_create_path(target_name.c_str())
                     : V.replace ? text_create(target_name.c_str())
-                               : text_create_new(target_name.c_str());
+                                : text_create_new(target_name.c_str());
     if (W == nullptr) error_message(std::string(V.destination) + " kan ikke skrives");
     return W;
 }

@@ -24,11 +24,16 @@ bool dos_danish(unsigned char b) {
 } // namespace
 
 bool charset_from_word(std::string_view word, Charset& out) {
-    if (word == "utf8" || word == "utf-8") out = Charset::Utf8;
-    else if (word == "cp865") out = Charset::Cp865;
-    else if (word == "cp1252") out = Charset::Windows1252;
-    else if (word == "latin1") out = Charset::Latin1;
-    else return false;
+    if (word == "utf8" || word == "utf-8")
+        out = Charset::Utf8;
+    else if (word == "cp865")
+        out = Charset::Cp865;
+    else if (word == "cp1252")
+        out = Charset::Windows1252;
+    else if (word == "latin1")
+        out = Charset::Latin1;
+    else
+        return false;
     return true;
 }
 
@@ -54,12 +59,16 @@ int decode_char(Charset c, std::string_view s, std::size_t& pos, char32_t& code)
     ++pos;
     // Code page 865's 0x14 and 0x15 are text (¶ and §); its other bytes below
     // 0x20 are control characters, as in the other sets.
-    if (c == Charset::Cp865 && (b == 0x14 || b == 0x15)) code = cp865::kTable[b];
-    else if (b < 0x80) code = b;
-    else if (c == Charset::Cp865) code = cp865::kTable[b];
+    if (c == Charset::Cp865 && (b == 0x14 || b == 0x15))
+        code = cp865::kTable[b];
+    else if (b < 0x80)
+        code = b;
+    else if (c == Charset::Cp865)
+        code = cp865::kTable[b];
     else if (c == Charset::Windows1252 && b < 0xA0 && kWindows80[b - 0x80] != 0)
         code = kWindows80[b - 0x80];
-    else code = b;
+    else
+        code = b;
     return 1;
 }
 
@@ -68,15 +77,21 @@ void CharsetGuess::add(std::string_view bytes) {
         unsigned char b = static_cast<unsigned char>(ch);
         if (utf8_ok_) {
             if (pending_ > 0) {
-                if ((b & 0xC0) == 0x80) --pending_;
-                else utf8_ok_ = false;
+                if ((b & 0xC0) == 0x80)
+                    --pending_;
+                else
+                    utf8_ok_ = false;
             } else if (b >= 0x80) {
                 // Lead bytes only; overlong and surrogate forms are left to the
                 // decoder, which stops at them with their place.
-                if (b >= 0xC2 && b <= 0xDF) pending_ = 1;
-                else if (b >= 0xE0 && b <= 0xEF) pending_ = 2;
-                else if (b >= 0xF0 && b <= 0xF4) pending_ = 3;
-                else utf8_ok_ = false;
+                if (b >= 0xC2 && b <= 0xDF)
+                    pending_ = 1;
+                else if (b >= 0xE0 && b <= 0xEF)
+                    pending_ = 2;
+                else if (b >= 0xF0 && b <= 0xF4)
+                    pending_ = 3;
+                else
+                    utf8_ok_ = false;
             }
         }
         if (have_last_) weigh(last_, b);

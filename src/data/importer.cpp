@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "codepage/nearest_letter.h"
+#include "codepage/unicode.h"
 #include "data/cli.h"
-#include "data/files.h"
 #include "data/commands.h"
 #include "data/encoding.h"
+#include "data/files.h"
 #include "data/names.h"
-#include "codepage/nearest_letter.h"
 #include "data/table.h"
-#include "codepage/unicode.h"
 #include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/limits.h"
@@ -98,7 +98,7 @@ struct Choice {
     bool has_charset = false;
     Charset charset = Charset::Utf8;
     char32_t separator = 0; // 0: found from the first line
-    int header = -1; // -1 guessed, 0 never, 1 always
+    int header = -1;        // -1 guessed, 0 never, 1 always
     const char* File = nullptr;
     const char* Name = nullptr;
 };
@@ -149,22 +149,26 @@ int read_options(int argc, char** argv, Choice& V) {
                 if (r < 0) return kStatusError;
                 if (!charset_from_word(keyword, V.charset))
                     return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke »" +
-                                         keyword + "«",
-                                     "importer");
+                                           keyword + "«",
+                                       "importer");
                 V.has_charset = true;
             } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) != 0) {
                 if (r < 0) return kStatusError;
-                if (keyword == ",") V.separator = U',';
-                else if (keyword == ";") V.separator = U';';
-                else if (keyword == "\t" || keyword == "tab") V.separator = U'\t';
+                if (keyword == ",")
+                    V.separator = U',';
+                else if (keyword == ";")
+                    V.separator = U';';
+                else if (keyword == "\t" || keyword == "tab")
+                    V.separator = U'\t';
                 else
-                    return usage_error("--skilletegn tager , eller ; eller tab, ikke »" + keyword + "«",
-                                     "importer");
+                    return usage_error("--skilletegn tager , eller ; eller tab, ikke »" + keyword +
+                                           "«",
+                                       "importer");
             } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) != 0) {
                 if (r < 0) return kStatusError;
                 if (keyword != "ja" && keyword != "nej")
                     return usage_error("--overskrift tager ja eller nej, ikke »" + keyword + "«",
-                                     "importer");
+                                       "importer");
                 V.header = keyword == "ja" ? 1 : 0;
             } else {
                 return kUnknownOption;
@@ -179,8 +183,8 @@ int read_options(int argc, char** argv, Choice& V) {
     if (!V.form_given) V.Form = form_of_extension(V.File);
     if (V.Form == TableForm::Plain && V.has_title)
         return usage_error("--titel bruges kun med CSV og TSV; i almindelig tekst er første "
-                         "linie titlen",
-                         "importer");
+                           "linie titlen",
+                           "importer");
     if (V.Form == TableForm::Plain && (V.separator != 0 || V.header >= 0))
         return usage_error("--skilletegn og --overskrift bruges kun med CSV og TSV", "importer");
     if (V.Form == TableForm::Tsv && V.separator != 0 && V.separator != U'\t')
@@ -218,7 +222,7 @@ struct Import {
 
 void report(const Import& I, long line, long column, const std::string& message) {
     error_utf8(I.FileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-             message + "\n");
+               message + "\n");
 }
 
 void reject(Import& I, const InputChar& T) {
@@ -229,19 +233,21 @@ void reject(Import& I, const InputChar& T) {
     auto [It, fresh] = I.rejected_no.emplace(T.code, I.rejected.size());
     if (fresh) I.rejected.push_back(Rejected{T.code, {}, 0});
     Rejected& A = I.rejected[It->second];
-    if (A.places.size() < kRejectedPlaces) A.places.emplace_back(T.line, T.column);
-    else ++A.more;
+    if (A.places.size() < kRejectedPlaces)
+        A.places.emplace_back(T.line, T.column);
+    else
+        ++A.more;
 }
 
 // Every character the code page lacks, one line each with its places.
 void report_rejected(const Import& I) {
     bool nearest = false;
     for (const Rejected& A : I.rejected) {
-        std::string s = I.FileName + ": " +
-                        (A.code < 0x20 ? "styretegnet " + description(A.code) +
-                                             " kan ikke stå i teksten"
-                                       : missing_message(A.code)) +
-                        ": ";
+        std::string s =
+            I.FileName + ": " +
+            (A.code < 0x20 ? "styretegnet " + description(A.code) + " kan ikke stå i teksten"
+                           : missing_message(A.code)) +
+            ": ";
         for (std::size_t i = 0; i < A.places.size(); ++i) {
             if (i > 0) s += ", ";
             s += "linie " + std::to_string(A.places[i].first) + " kolonne " +
@@ -253,10 +259,10 @@ void report_rejected(const Import& I) {
     }
     if (I.other_rejected > 0)
         error_utf8(I.FileName + ": og " + std::to_string(I.other_rejected) +
-                 " steder mere med andre tegn, som kodetabel 865 mangler\n");
+                   " steder mere med andre tegn, som kodetabel 865 mangler\n");
     if (nearest && !I.replace_char)
         error_message("--erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i kodetabel "
-                   "865, ud med det (Š med S)");
+                      "865, ud med det (Š med S)");
 }
 
 // A field into code page 865, every replacement reported; a character the code
@@ -277,8 +283,8 @@ void convert(Import& I, const Field& F, std::string& out) {
         if (T.before != 0) {
             out += ' ';
             report(I, T.line, T.column,
-                 T.before == '\t' ? "en tabulator er erstattet af et mellemrum"
-                                : "et linieskift i en celle er erstattet af et mellemrum");
+                   T.before == '\t' ? "en tabulator er erstattet af et mellemrum"
+                                    : "et linieskift i en celle er erstattet af et mellemrum");
             continue;
         }
         if (paired[i]) {
@@ -315,17 +321,18 @@ int check_title(const Import& I, const Field& F, InputStop& S) {
                 column = T.column;
                 break;
             }
-        S = InputStop{line, column,
-                 "titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne i "
-                 "gruppefilen"};
+        S = InputStop{
+            line, column,
+            "titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne i "
+            "gruppefilen"};
         return 1;
     }
     std::size_t n = group_line_length(I.title, I.data_name);
     if (n > kMaxLine) {
         S = InputStop{line, 1,
-                 "titlen er for lang: gruppelinien (markering, titel, \\ og " + Utf8(I.data_name) +
-                     ") bliver " + std::to_string(n) + " tegn, men højst " +
-                     std::to_string(kMaxLine) + " kan læses"};
+                      "titlen er for lang: gruppelinien (markering, titel, \\ og " +
+                          Utf8(I.data_name) + ") bliver " + std::to_string(n) +
+                          " tegn, men højst " + std::to_string(kMaxLine) + " kan læses"};
         return 1;
     }
     return 0;
@@ -340,8 +347,9 @@ void write_title(Import& I) {
 int add_entry(Import& I, const std::string& entry, const InputChar& Start, InputStop& S) {
     if (entry.size() > kMaxLine) {
         S = InputStop{Start.line, 1,
-                 "registerlinien er " + std::to_string(entry.size()) + " tegn lang, men højst " +
-                     std::to_string(kMaxLine) + " kan læses som én registerlinie"};
+                      "registerlinien er " + std::to_string(entry.size()) +
+                          " tegn lang, men højst " + std::to_string(kMaxLine) +
+                          " kan læses som én registerlinie"};
         return 1;
     }
     if (I.rejected.empty()) {
@@ -370,8 +378,8 @@ int take_list_line(Import& I, const std::vector<Field>& R, const InputChar& Star
     convert(I, R[0], line);
     if (line.size() > kListWidth)
         report(I, Start.line, 1,
-             "linien er " + std::to_string(line.size()) +
-                 " tegn; listevinduet viser de første " + std::to_string(kListWidth));
+               "linien er " + std::to_string(line.size()) + " tegn; listevinduet viser de første " +
+                   std::to_string(kListWidth));
     if (I.rejected.empty()) {
         text_write(I.W, line.c_str());
         text_write(I.W, "\n");
@@ -381,7 +389,7 @@ int take_list_line(Import& I, const std::vector<Field>& R, const InputChar& Star
 }
 
 int take_text_row(Import& I, ReadMode& M, const std::vector<Field>& R, const InputChar& Start,
-                InputStop& S) {
+                  InputStop& S) {
     if (M.first) {
         M.first = false;
         convert(I, R[0], I.title);
@@ -395,41 +403,41 @@ int take_text_row(Import& I, ReadMode& M, const std::vector<Field>& R, const Inp
     const std::size_t separator_count = count_separators(entry);
     if (separator_count < 3) {
         S = InputStop{Start.line, 1,
-                 "linien har " + std::to_string(separator_count) +
-                     (separator_count == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
-                     "; en registerlinie skal have mindst tre omvendte skråstreger "
-                     "(Side\\BaneForv\\Tekst\\År)"};
+                      "linien har " + std::to_string(separator_count) +
+                          (separator_count == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
+                          "; en registerlinie skal have mindst tre omvendte skråstreger "
+                          "(Side\\BaneForv\\Tekst\\År)"};
         return 1;
     }
     return add_entry(I, entry, Start, S);
 }
 
 int take_table_row(Import& I, ReadMode& M, const std::vector<Field>& R, bool quoted,
-                 const InputChar& Start, InputStop& S, Header& H) {
+                   const InputChar& Start, InputStop& S, Header& H) {
     if (is_empty_row(R) && !quoted) return 0;
     if (M.first) {
         M.first = false;
         if (M.header != 0) H = ReadHeader(R, M.header == 1);
         if (H.Kind == HeaderKind::Unknown) {
             S = InputStop{Start.line, 1,
-                     "den første række ligner en overskrift, men dens navne (" +
-                         HeaderNames(R) +
-                         ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
-                         "overskriften, eller angiv --overskrift nej, hvis rækken er en "
-                         "registerlinie"};
+                          "den første række ligner en overskrift, men dens navne (" +
+                              HeaderNames(R) +
+                              ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
+                              "overskriften, eller angiv --overskrift nej, hvis rækken er en "
+                              "registerlinie"};
             return 1;
         }
         if (H.Kind == HeaderKind::Known) {
             error_utf8(I.FileName + ":" + std::to_string(Start.line) +
-                     ": overskriftsrækken er sprunget over\n");
+                       ": overskriftsrækken er sprunget over\n");
             return 0;
         }
     }
     if (R.size() != 4) {
         S = InputStop{Start.line, 1,
-                 "rækken har " + std::to_string(R.size()) +
-                     (R.size() == 1 ? " kolonne" : " kolonner") +
-                     ", men en registerlinie har fire: side, baneforvaltning, tekst og år"};
+                      "rækken har " + std::to_string(R.size()) +
+                          (R.size() == 1 ? " kolonne" : " kolonner") +
+                          ", men en registerlinie har fire: side, baneforvaltning, tekst og år"};
         return 1;
     }
     std::string entry;
@@ -440,8 +448,8 @@ int take_table_row(Import& I, ReadMode& M, const std::vector<Field>& R, bool quo
             for (const InputChar& T : F)
                 if (T.code == '\\') {
                     S = InputStop{T.line, T.column,
-                             "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst "
-                             "ville skille registerlinien forkert"};
+                                  "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst "
+                                  "ville skille registerlinien forkert"};
                     return 1;
                 }
         convert(I, F, entry);
@@ -467,28 +475,29 @@ struct RecordReader {
             if (Rec.Bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
             M.separator = FindSeparator(Rec.Bytes);
             if (M.separator != U',')
-                error_utf8(I.FileName + ": felterne skilles af " + separator_name(M.separator) + "\n");
+                error_utf8(I.FileName + ": felterne skilles af " + separator_name(M.separator) +
+                           "\n");
         }
         CharReader L = new_reader(Rec.Bytes, M.Set, Rec.Line);
         L.Pos = 0; // a byte order mark is the splitter's
         std::vector<Field> R;
         InputChar Start;
         bool quoted = false;
-        int r = read_row(L, I.list ? TableForm::Plain : M.Form, R, Start, S, M.separator,
-                           &quoted);
+        int r = read_row(L, I.list ? TableForm::Plain : M.Form, R, Start, S, M.separator, &quoted);
         if (r == 0) R.assign(1, Field{});
         Start.line = Rec.Line;
         if (r >= 0 && Rec.TooLong) {
             S = InputStop{Rec.Line, 1,
-                     "linien er over " + std::to_string(kMaxRecordBytes) +
-                         " bytes lang og kan ikke være en registerlinie (den har højst " +
-                         std::to_string(kMaxLine) + " tegn)"};
+                          "linien er over " + std::to_string(kMaxRecordBytes) +
+                              " bytes lang og kan ikke være en registerlinie (den har højst " +
+                              std::to_string(kMaxLine) + " tegn)"};
             r = -1;
         }
         if (r < 0) return stop();
-        int error_text = I.list                    ? take_list_line(I, R, Start)
-                   : M.Form == TableForm::Plain ? take_text_row(I, M, R, Start, S)
-                                              : take_table_row(I, M, R, quoted, Start, S, H);
+        int error_text = I.list ? take_list_line(I, R, Start)
+                         : M.Form == TableForm::Plain
+                             ? take_text_row(I, M, R, Start, S)
+                             : take_table_row(I, M, R, quoted, Start, S, H);
         return error_text == 0 ? true : stop();
     }
     bool stop() {
@@ -511,14 +520,14 @@ int title_from_text(Import& I, std::string title, const std::string& what, bool 
     for (char c : title)
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
             error_message(what + ": styretegnet " + description(static_cast<unsigned char>(c)) +
-                       " kan ikke stå i titlen");
+                          " kan ikke stå i titlen");
             return 1;
         }
     for (std::size_t i = 0; i < title.size(); ++i)
         if (title[i] == '\t') {
             title[i] = ' ';
             error_message(what + ": tegn " + std::to_string(i + 1) +
-                       ": en tabulator er erstattet af et mellemrum");
+                          ": en tabulator er erstattet af et mellemrum");
         }
     Conversion O = to_865(title, true, replace_char);
     for (const std::string& A : O.changes)
@@ -546,8 +555,8 @@ std::string title_of_file_name(std::string_view Path) {
 }
 
 bool is_list_name(std::string_view Name) {
-    for (const char* L : {"baneforv", "sogeord", "help1", "help2", "help3", "help4", "help5",
-                          "help6"})
+    for (const char* L :
+         {"baneforv", "sogeord", "help1", "help2", "help3", "help4", "help5", "help6"})
         if (names_match(Name, L)) return true;
     return false;
 }
@@ -639,21 +648,20 @@ int target(const Choice& V, Import& I) {
         I.list = is_list_name(I.data_name);
         if (!I.list && !is_data_name(I.data_name))
             return usage_error("»" + shown(V.Name) +
-                                 "« er ikke et navn på formen 8+3 med endelsen .DTA "
-                                 "(fx SKRIFT.DTA) eller en af listerne baneforv, sogeord og "
-                                 "help1 til help6",
-                             "importer");
+                                   "« er ikke et navn på formen 8+3 med endelsen .DTA "
+                                   "(fx SKRIFT.DTA) eller en af listerne baneforv, sogeord og "
+                                   "help1 til help6",
+                               "importer");
         if (I.list && (V.Form != TableForm::Plain || V.has_title))
             return usage_error("en liste eller hjælpetekst laves af almindelig tekst, ikke af CSV "
-                             "eller TSV",
-                             "importer");
+                               "eller TSV",
+                               "importer");
     } else {
         if (Stdin) return usage_error("fra standardinddata skal NAVN.DTA angives", "importer");
         I.data_name = data_name_of_file(V.File);
         if (I.data_name.empty())
-            return usage_error("der kan ikke dannes et navn af " + shown(V.File) +
-                                 "; angiv NAVN.DTA",
-                             "importer");
+            return usage_error(
+                "der kan ikke dannes et navn af " + shown(V.File) + "; angiv NAVN.DTA", "importer");
     }
     std::vector<std::string> exists = dir_search(I.data_name.c_str());
     if (exists.empty() || V.replace) {
@@ -668,17 +676,17 @@ int target(const Choice& V, Import& I) {
     std::string vacant = vacant_name(I.data_name);
     std::string title = Utf8(first_line(exists[0]));
     if (V.new_name && !vacant.empty()) {
-        error_message(Utf8(exists[0]) + " findes allerede (»" + title + "«); den nye datafil hedder " +
-                   Utf8(vacant));
+        error_message(Utf8(exists[0]) + " findes allerede (»" + title +
+                      "«); den nye datafil hedder " + Utf8(vacant));
         I.data_name = vacant;
         return kStatusOk;
     }
     error_message(Utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
-               (vacant.empty() ? std::string()
-                               : "; et ledigt navn er " + Utf8(vacant) +
-                                     (V.Name == nullptr ? " (--nyt-navn tager det)"
-                                                        : " (angiv det som NAVN.DTA)")) +
-               ", og --erstat erstatter den gamle fil");
+                  (vacant.empty() ? std::string()
+                                  : "; et ledigt navn er " + Utf8(vacant) +
+                                        (V.Name == nullptr ? " (--nyt-navn tager det)"
+                                                           : " (angiv det som NAVN.DTA)")) +
+                  ", og --erstat erstatter den gamle fil");
     return kStatusProblem;
 }
 
@@ -691,10 +699,10 @@ int put_text(Import& I) {
     }
     if (I.list)
         out_utf8(Utf8(I.data_name) + " er skrevet: " + std::to_string(I.entries) +
-               (I.entries == 1 ? " linie\n" : " linier\n"));
+                 (I.entries == 1 ? " linie\n" : " linier\n"));
     else
         out_utf8(Utf8(I.data_name) + " er skrevet: titel og " + std::to_string(I.entries) +
-               (I.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
+                 (I.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
     return exit_status(kStatusOk);
 }
 
@@ -716,7 +724,7 @@ int run_importer(int argc, char** argv) {
         std::string title = title_of_file_name(V.File);
         if (title_from_text(I, title, I.FileName, V.replace_char) != 0) return kStatusProblem;
         error_utf8(I.FileName + ": titlen er taget af filnavnet: »" + Utf8(I.title) +
-                 "« (--titel giver en anden)\n");
+                   "« (--titel giver en anden)\n");
     }
 
     source K;
@@ -731,9 +739,10 @@ int run_importer(int argc, char** argv) {
         if (ReadOutcome R = guess(K, G); R != ReadOutcome::Ok) return cannot_be_read(V.File, R);
         CharsetGuess::Verdict D = G.verdict();
         if (D == CharsetGuess::Verdict::Doubt) {
-            error_message(I.FileName +
-                       ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
-                       "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
+            error_message(
+                I.FileName +
+                ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
+                "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
             return kStatusProblem;
         }
         M.Set = D == CharsetGuess::Verdict::Cp865         ? Charset::Cp865
@@ -752,7 +761,8 @@ int run_importer(int argc, char** argv) {
     RecordReader L{I, M, Header{}, InputStop{}};
     RecordSplitter splitter(M.Form == TableForm::Csv && !I.list);
     RecordSink on_line = [&L](const Record& R) { return L.take(R); };
-    ReadOutcome R = read_all(K, [&](std::string_view block) { return splitter.add(block, on_line); });
+    ReadOutcome R =
+        read_all(K, [&](std::string_view block) { return splitter.add(block, on_line); });
     if (R != ReadOutcome::Ok) {
         text_discard(I.W);
         return cannot_be_read(V.File, R);

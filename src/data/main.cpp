@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "data/cli.h"
-#include "data/files.h"
 #include "data/commands.h"
+#include "data/files.h"
 #include "data/soeg.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
             i += 2;
             continue;
         }
-        if (!a.empty() && a[0] == '-')
-            return usage_error("ukendt tilvalg »" + shown(a) + "«", "");
+        if (!a.empty() && a[0] == '-') return usage_error("ukendt tilvalg »" + shown(a) + "«", "");
         break;
     }
     if (i >= argc) return usage_error("der mangler en underkommando", "");

@@ -9,40 +9,39 @@
 #include <vector>
 
 #include "data/cli.h"
-#include "data/files.h"
 #include "data/commands.h"
+#include "data/files.h"
 #include "data/names.h"
-#include "data/update.h"
 #include "data/text_lines.h"
 #include "data/titles.h"
+#include "data/update.h"
 #include "formats/groupfile.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char* kHelp =
-    "Brug: kveltaro-data [-C MAPPE] opdater [--vaelg-nye] GRUPPE\n"
-    "\n"
-    "Bringer skriftgruppen GRUPPE ajour med registermappen. GRUPPE er en\n"
-    "gruppefil (fx 2.PRF, uanset store og små bogstaver) eller en gruppes navn,\n"
-    "som det står i gruppefilens første linie.\n"
-    "\n"
-    "En skriftgruppe er et øjebliksbillede af mappen, som den var, da gruppen\n"
-    "blev lavet: en datafil, der kommer til senere, kommer ikke med af sig selv,\n"
-    "og en rettet titel bliver ved med at stå forkert i gruppen. opdater\n"
-    "  - føjer hver datafil, som ingen linie nævner, til gruppen som fravalgt\n"
-    "    (--vaelg-nye: valgt), efter de gamle linier og sorteret efter titel;\n"
-    "  - fjerner linier, hvis datafil ikke findes længere;\n"
-    "  - skifter en titel ud med datafilens titel, når gruppens titel hverken\n"
-    "    er datafilens titel eller en afkortning af den.\n"
-    "Alt andet bliver, som det var: valg, rækkefølge, gruppens navn. Hver\n"
-    "ændring meldes på en linie for sig; gruppefilen skrives kun om, når\n"
-    "noget er ændret.\n"
-    "\n"
-    "  --vaelg-nye   de nye datafiler kommer med som valgte\n"
-    "\n"
-    "Afslutningsstatus: 0 i orden, 1 gruppefilen har ingen navnelinie, 2 forkert\n"
-    "brug, ukendt gruppe eller en fil, der ikke kan læses eller skrives.\n";
+const char* kHelp = "Brug: kveltaro-data [-C MAPPE] opdater [--vaelg-nye] GRUPPE\n"
+                    "\n"
+                    "Bringer skriftgruppen GRUPPE ajour med registermappen. GRUPPE er en\n"
+                    "gruppefil (fx 2.PRF, uanset store og små bogstaver) eller en gruppes navn,\n"
+                    "som det står i gruppefilens første linie.\n"
+                    "\n"
+                    "En skriftgruppe er et øjebliksbillede af mappen, som den var, da gruppen\n"
+                    "blev lavet: en datafil, der kommer til senere, kommer ikke med af sig selv,\n"
+                    "og en rettet titel bliver ved med at stå forkert i gruppen. opdater\n"
+                    "  - føjer hver datafil, som ingen linie nævner, til gruppen som fravalgt\n"
+                    "    (--vaelg-nye: valgt), efter de gamle linier og sorteret efter titel;\n"
+                    "  - fjerner linier, hvis datafil ikke findes længere;\n"
+                    "  - skifter en titel ud med datafilens titel, når gruppens titel hverken\n"
+                    "    er datafilens titel eller en afkortning af den.\n"
+                    "Alt andet bliver, som det var: valg, rækkefølge, gruppens navn. Hver\n"
+                    "ændring meldes på en linie for sig; gruppefilen skrives kun om, når\n"
+                    "noget er ændret.\n"
+                    "\n"
+                    "  --vaelg-nye   de nye datafiler kommer med som valgte\n"
+                    "\n"
+                    "Afslutningsstatus: 0 i orden, 1 gruppefilen har ingen navnelinie, 2 forkert\n"
+                    "brug, ukendt gruppe eller en fil, der ikke kan læses eller skrives.\n";
 
 // The whole lines of a file of the index folder; false when it cannot be read.
 bool read_all_lines(const std::string& Name, std::vector<std::string>& line_texts, long Max) {
@@ -114,15 +113,15 @@ int run_opdater(int argc, char** argv) {
     split_all_lines(before, line_texts);
     if (line_texts.empty()) {
         error_message(shown_name(group_file) +
-                   " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
+                      " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
         return kStatusProblem;
     }
     std::string group_prefix = shown_name(group_file) + ": ";
     std::vector<DataFileTitle> data_files;
     for (const std::string& Name : dir_search("*.DTA")) {
         if (!name_fits_group_line(Name)) {
-            out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " + shown_name(Name) +
-                   "\n");
+            out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " +
+                     shown_name(Name) + "\n");
             continue;
         }
         std::vector<std::string> first;
@@ -166,7 +165,8 @@ int run_opdater(int argc, char** argv) {
         return kStatusError;
     }
     if (outcome != CommitOutcome::Committed) {
-        error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" + save_reason());
+        error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" +
+                      save_reason());
         return kStatusError;
     }
     for (const Change& A : O.changes) {
@@ -177,8 +177,7 @@ int run_opdater(int argc, char** argv) {
                  shown_name(A.Name) + " " + quote(A.new_title);
             break;
         case ChangeKind::Removed:
-            s += "fjernet, datafilen findes ikke: " + shown_name(A.Name) + " " +
-                 quote(A.old_title);
+            s += "fjernet, datafilen findes ikke: " + shown_name(A.Name) + " " + quote(A.old_title);
             break;
         case ChangeKind::TitleCorrected:
             s += "titel rettet: " + shown_name(A.Name) + " " + quote(A.old_title) + " -> " +

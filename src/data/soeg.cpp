@@ -84,16 +84,16 @@ int read_arguments(int argc, char** argv, Choice& V) {
                                : Arg == "--csv-dansk" ? Form::CsvDanish
                                                       : Form::Tsv;
                 if (form_given && F != V.out)
-                    return usage_error("--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen",
-                                     kName);
+                    return usage_error(
+                        "--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen", kName);
                 V.out = F;
                 form_given = true;
             } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
                 const bool g = Arg[1] == 'g';
                 const std::string Name(Arg.substr(0, 2));
                 const char* value = Arg.size() > 2 ? argv[a] + 2
-                                     : a + 1 < argc ? argv[++a]
-                                                    : nullptr;
+                                    : a + 1 < argc ? argv[++a]
+                                                   : nullptr;
                 if (value == nullptr)
                     return usage_error(Name + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kName);
                 if (g ? V.group != nullptr : administration_given)
@@ -112,7 +112,8 @@ int read_arguments(int argc, char** argv, Choice& V) {
         if (keyword_count == kCriteriaCount - 1)
             return usage_error("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kName);
         ++keyword_count;
-        if (!take_criterion_or_report(keyword_count, argv[a], V.criteria[keyword_count])) return kStatusError;
+        if (!take_criterion_or_report(keyword_count, argv[a], V.criteria[keyword_count]))
+            return kStatusError;
     }
     for (const auto& Field : V.criteria)
         if (Field[0] != 0) return kStatusOk;
@@ -143,9 +144,9 @@ class listener : public SearchListener {
   public:
     listener(Printout& U, Form form, bool from_group)
         : out(U), row_wise_(form == Form::Csv || form == Form::CsvDanish || form == Form::Tsv),
-          row_form(form == Form::Csv        ? RowForm::Csv
+          row_form(form == Form::Csv         ? RowForm::Csv
                    : form == Form::CsvDanish ? RowForm::CsvDanish
-                                            : RowForm::Tsv),
+                                             : RowForm::Tsv),
           list_form(form == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
         out.hold = from_group;
     }
@@ -178,7 +179,9 @@ class listener : public SearchListener {
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view data_file_name) override {
         out.hold = false;
-        if (row_wise_) not_read_message(shown_name(data_file_name), name_exists(std::string(data_file_name).c_str()));
+        if (row_wise_)
+            not_read_message(shown_name(data_file_name),
+                             name_exists(std::string(data_file_name).c_str()));
     }
     void on_progress(const SearchCounts&) override { out.hold = false; }
     void on_idle() override { out.hold = false; }
@@ -230,7 +233,8 @@ int run_soeg(int argc, char** argv) {
 
     if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
         free_list(DataPtr);
-        not_read_message(shown_name(search_request.source.group_file), name_exists(search_request.source.group_file.c_str()));
+        not_read_message(shown_name(search_request.source.group_file),
+                         name_exists(search_request.source.group_file.c_str()));
         return kStatusError;
     }
     if (V.out == Form::Csv || V.out == Form::CsvDanish || V.out == Form::Tsv) L.head_of();
@@ -238,7 +242,7 @@ int run_soeg(int argc, char** argv) {
     out.drain();
     if (outcome == SearchOutcome::OutOfMemory || L.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
-                   "langt, som søgningen nåede");
+                      "langt, som søgningen nåede");
         return kStatusMemory;
     }
     return exit_status(totals.hits > 0 ? kStatusOk : kStatusProblem);

@@ -13,10 +13,11 @@ constexpr const char* kColumns[4] = {"side", "baneforvaltning", "tekst", "år"};
 
 // The names a header may give each column, in lower case.
 constexpr const char* kPageNames[] = {"side", "s.", "s", "sidetal", "page", "p.", "p"};
-constexpr const char* kRailwayNames[] = {"bane",    "baneforvaltning", "baneforv",      "selskab",
-                                      "railway", "administration",  "railway administration"};
+constexpr const char* kRailwayNames[] = {
+    "bane",           "baneforvaltning",       "baneforv", "selskab", "railway",
+    "administration", "railway administration"};
 constexpr const char* kTextNames[] = {"tekst", "emne",    "beskrivelse", "indhold",
-                                       "text",  "subject", "description"};
+                                      "text",  "subject", "description"};
 constexpr const char* kYearNames[] = {"år", "årstal", "aar", "aarstal", "year"};
 
 char32_t small_letters(char32_t k) {
@@ -101,8 +102,10 @@ int column(const std::u32string& N) {
 bool resembles_name(const std::u32string& N) {
     bool letter = false;
     for (char32_t k : N) {
-        if ((k >= 'a' && k <= 'z') || (k >= 0xC0 && k != 0xD7 && k != 0xF7)) letter = true;
-        else if (k != ' ' && k != '.' && k != '-' && k != '/' && k != '\t') return false;
+        if ((k >= 'a' && k <= 'z') || (k >= 0xC0 && k != 0xD7 && k != 0xF7))
+            letter = true;
+        else if (k != ' ' && k != '.' && k != '-' && k != '/' && k != '\t')
+            return false;
     }
     return letter;
 }
@@ -152,7 +155,7 @@ int read_char(CharReader& L, InputChar& T, InputStop& S) {
 }
 
 int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start, InputStop& S,
-               char32_t separator, bool* quoted) {
+             char32_t separator, bool* quoted) {
     row.assign(1, Field{});
     Start.line = L.line;
     Start.column = 1;
@@ -326,8 +329,8 @@ namespace {
 
 RowForm row_form(TableForm Form) {
     return Form == TableForm::CsvDanish ? RowForm::CsvDanish
-           : Form == TableForm::Tsv    ? RowForm::Tsv
-                                       : RowForm::Csv;
+           : Form == TableForm::Tsv     ? RowForm::Tsv
+                                        : RowForm::Csv;
 }
 
 } // namespace

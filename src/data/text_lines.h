@@ -14,10 +14,10 @@
 inline constexpr std::size_t kKeptLine = 4096;
 
 struct TextLine {
-    std::string_view text;   // the line without CRs and line end, its first kKeptLine bytes
+    std::string_view text;    // the line without CRs and line end, its first kKeptLine bytes
     std::uint64_t length = 0; // the whole line's length in bytes, without CRs
-    long number = 0;            // counted from 1
-    bool lf_alone = false;     // ended by an LF with no CR just before it
+    long number = 0;          // counted from 1
+    bool lf_alone = false;    // ended by an LF with no CR just before it
 };
 
 // Called with each line; returns false to stop.
@@ -29,8 +29,8 @@ struct LineSplitter {
     long number = 0;
     bool previous_cr = false;
     bool stopped = false;        // the callee asked to stop
-    bool eof_seen = false;           // a 0x1A was met
-    long eof_line = 0;          // the line the 0x1A stood in
+    bool eof_seen = false;       // a 0x1A was met
+    long eof_line = 0;           // the line the 0x1A stood in
     std::uint64_t after_eof = 0; // bytes after the 0x1A
 };
 

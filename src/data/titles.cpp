@@ -9,12 +9,14 @@ std::string group_title(std::string_view data_title) {
 bool title_matches(std::string_view title, std::string_view data_title) {
     std::string whole = group_title(data_title);
     if (title == whole) return true;
-    return whole.size() > kEditorTitleSize && title == std::string_view(whole).substr(0, kEditorTitleSize);
+    return whole.size() > kEditorTitleSize &&
+           title == std::string_view(whole).substr(0, kEditorTitleSize);
 }
 
 std::string title_for_line(std::string_view data_title, std::string_view name) {
     std::string t = group_title(data_title);
-    std::size_t room = kMaxLine > kMarkSize + 1 + name.size() ? kMaxLine - kMarkSize - 1 - name.size() : 0;
+    std::size_t room =
+        kMaxLine > kMarkSize + 1 + name.size() ? kMaxLine - kMarkSize - 1 - name.size() : 0;
     if (t.size() > room) t.resize(room);
     return t;
 }

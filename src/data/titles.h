@@ -9,10 +9,10 @@
 
 #include "formats/limits.h"
 
-inline constexpr std::size_t kMaxLine = kWholeLine;      // characters before the line end
-inline constexpr std::size_t kCreateTitle = kCreationTitle; // the cut of group creation
-inline constexpr std::size_t kEditorTitleSize = kEditorTitle;  // the cut of the group editor
-inline constexpr std::size_t kMarkSize = kMark;           // "* " or two blanks
+inline constexpr std::size_t kMaxLine = kWholeLine;           // characters before the line end
+inline constexpr std::size_t kCreateTitle = kCreationTitle;   // the cut of group creation
+inline constexpr std::size_t kEditorTitleSize = kEditorTitle; // the cut of the group editor
+inline constexpr std::size_t kMarkSize = kMark;               // "* " or two blanks
 
 // The title a group line gets for a data file's first line: up to a backslash
 // (which would end the title for every reader), cut as group creation cuts.

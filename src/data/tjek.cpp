@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "codepage/cp865.h"
 #include "data/cli.h"
-#include "data/files.h"
 #include "data/commands.h"
+#include "data/files.h"
 #include "data/names.h"
 #include "data/text_lines.h"
 #include "data/titles.h"
@@ -19,7 +20,6 @@
 #include "formats/groupfile.h"
 #include "formats/limits.h"
 #include "platform/platform.h"
-#include "codepage/cp865.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ const char* kHelp =
     "eller en fil, der ikke kan læses.\n";
 
 const char* const kHelpFiles[] = {"help1", "help2", "help3",    "help4",
-                                     "help5", "help6", "baneforv", "sogeord"};
+                                  "help5", "help6", "baneforv", "sogeord"};
 
 struct Report {
     long problems = 0;
@@ -177,7 +177,8 @@ void check_title(Report& R, const std::string& Name, std::string_view title) {
                     " læses som én linie");
 }
 
-void check_entry(Report& R, const std::string& Name, const TextLine& L, const AdministrationList& B) {
+void check_entry(Report& R, const std::string& Name, const TextLine& L,
+                 const AdministrationList& B) {
     std::string_view t = L.text;
     const std::size_t separator_count = count_separators(t);
     EntryFields E;
@@ -186,12 +187,13 @@ void check_entry(Report& R, const std::string& Name, const TextLine& L, const Ad
     const bool kept = L.length == t.size();
     if (!ErPost && kept)
         Problem(R, Name, L.number,
-                "registerlinien har " + count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
+                "registerlinien har " +
+                    count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits");
     if (L.length > kMaxLine)
         Problem(R, Name, L.number,
-                "linien er " + std::to_string(L.length) + " tegn; søgningen læser kun linier på højst " +
-                    std::to_string(kMaxLine) +
+                "linien er " + std::to_string(L.length) +
+                    " tegn; søgningen læser kun linier på højst " + std::to_string(kMaxLine) +
                     " tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
                     "som i en registerlinie for sig");
     if (ErPost && B.exists) {
@@ -219,7 +221,10 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
         char code[8];
         std::snprintf(code, sizeof code, "0x%02X", c);
         if (!places.empty()) places += ", ";
-        places += std::string(code) + (c == '\t' ? " (tabulator)" : c == 0x1B ? " (escape)" : "") +
+        places += std::string(code) +
+                  (c == '\t'   ? " (tabulator)"
+                   : c == 0x1B ? " (escape)"
+                               : "") +
                   " i kolonne " + std::to_string(i + 1);
     }
     if (count == 0) return;
@@ -241,18 +246,19 @@ void check_result_line(const std::string& Name, const TextLine& L) {
     EntryFields E;
     if (!split_entry(t, E)) return;
     const std::size_t year_start = static_cast<std::size_t>(E.year.data() - t.data());
-    const char* lost = year_start >= t.size()             ? "slutningen af teksten ses ikke"
+    const char* lost = year_start >= t.size()       ? "slutningen af teksten ses ikke"
                        : year_start >= kResultWidth ? "året ses ikke"
-                                                     : "året ses kun delvis";
-    Info(Name + ":" + std::to_string(L.number),
-         "resultatlinien er " + std::to_string(L.length) + " tegn; skærmen og F3 viser de "
-         "første " + std::to_string(kResultWidth) + ", så " + lost +
-             "; kveltaro-data søg --csv giver hele linien");
+                                                    : "året ses kun delvis";
+    Info(Name + ":" + std::to_string(L.number), "resultatlinien er " + std::to_string(L.length) +
+                                                    " tegn; skærmen og F3 viser de "
+                                                    "første " +
+                                                    std::to_string(kResultWidth) + ", så " + lost +
+                                                    "; kveltaro-data søg --csv giver hele linien");
 }
 
 // One data file; its title goes into titles.
 void check_data_file(Report& R, const std::string& Name, const AdministrationList& B,
-                 std::map<std::string, std::string>& titles) {
+                     std::map<std::string, std::string>& titles) {
     bool encoding_reported = false, lf_alone = false;
     long empty_ones = 0, first_empty = 0;
     auto on_line = [&](const TextLine& L) {
@@ -294,7 +300,8 @@ void check_data_file(Report& R, const std::string& Name, const AdministrationLis
     }
     if (D.eof_seen && D.after_eof > 0)
         Problem(R, Name, D.eof_line,
-                count_phrase(D.after_eof, "byte", "bytes") + " efter byten 0x1A (filslut) læses aldrig");
+                count_phrase(D.after_eof, "byte", "bytes") +
+                    " efter byten 0x1A (filslut) læses aldrig");
     if (lf_alone) Info(Name, kLfAloneNote);
     if (empty_ones > 0)
         Info(Name, count_phrase(static_cast<std::size_t>(empty_ones), "tom linie", "tomme linier") +
@@ -319,8 +326,8 @@ std::string FindData(const DataByName& data_files, std::string_view Name) {
 }
 
 void check_group_file(Report& R, const std::string& Name, const DataByName& data_files,
-                   const std::map<std::string, std::string>& titles,
-                   std::set<std::string>& named) {
+                      const std::map<std::string, std::string>& titles,
+                      std::set<std::string>& named) {
     bool lf_alone = false;
     auto on_line = [&](const TextLine& L) {
         if (L.lf_alone) lf_alone = true;
@@ -336,21 +343,22 @@ void check_group_file(Report& R, const std::string& Name, const DataByName& data
         if (Data.empty()) {
             std::string File(G.Name);
             if (!File.empty() && read_file_in_folder(File.c_str(), [](std::string_view) {
-                    return false;
-                }) == ReadOutcome::Ok)
+                                     return false;
+                                 }) == ReadOutcome::Ok)
                 Info(Name, "linie " + std::to_string(L.number) + ": " + shown_name(G.Name) +
                                " har ikke formen 8+3; linien søges, men gruppeoprettelsen "
                                "viser ikke filen");
             else if (!L.text.empty() && L.text[0] == '*')
-                Problem(R, Name, L.number, "den valgte datafil " + shown_name(G.Name) + " findes ikke");
+                Problem(R, Name, L.number,
+                        "den valgte datafil " + shown_name(G.Name) + " findes ikke");
             return true;
         }
         named.insert(Data);
         auto T = titles.find(Data);
         if (T != titles.end() && !title_fits(G.title, T->second, G.Name))
             Problem(R, Name, L.number,
-                    "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) +
-                        ", »" + Utf8(T->second) + "« (kveltaro-data opdater retter den)");
+                    "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) + ", »" +
+                        Utf8(T->second) + "« (kveltaro-data opdater retter den)");
         return true;
     };
     LineSplitter D;
@@ -383,9 +391,8 @@ int run_tjek(int argc, char** argv) {
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
         return usage_error("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
     if (argc > 1)
-        return usage_error("overflødigt argument »" + shown(argv[1]) +
-                             "«; tjek tager ingen argumenter",
-                         "tjek");
+        return usage_error(
+            "overflødigt argument »" + shown(argv[1]) + "«; tjek tager ingen argumenter", "tjek");
     Report R;
     AdministrationList B = read_administrations();
     std::vector<std::string> data_files = dir_search("*.DTA");
@@ -400,11 +407,11 @@ int run_tjek(int argc, char** argv) {
     }
     for (const SecondName& A : dir_second_names())
         problem_shown(R, shown(A.disk), 0,
-                    "et andet navn for " + shown_name(A.name) +
-                        " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
-                        "der nævner " +
-                        shown_name(A.name) +
-                        ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
+                      "et andet navn for " + shown_name(A.name) +
+                          " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
+                          "der nævner " +
+                          shown_name(A.name) +
+                          ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
     std::set<std::string> named;
     const DataByName after = by_name(data_files);
     for (const std::string& N : group_files)

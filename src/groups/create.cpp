@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "codepage/cp865.h"
 #include "formats/datafiles.h"
 #include "formats/limits.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
+#include "ui/notices.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "codepage/cp865.h"
 #include "groups/groups.h"
 #include "help/help.h"
-#include "ui/listwindow.h"
 #include "platform/platform.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/keys.h"
+#include "ui/listwindow.h"
 #include "ui/notices.h"
 
 namespace {

@@ -3,15 +3,15 @@
 // current group; N creates a group, E edits one, Del deletes one at once.
 #include <cstring>
 
+#include "codepage/cp865.h"
 #include "formats/groupfile.h"
 #include "formats/limits.h"
 #include "groups/groups.h"
 #include "help/help.h"
-#include "ui/listwindow.h"
 #include "platform/platform.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/keys.h"
+#include "ui/listwindow.h"
 #include "ui/notices.h"
 
 namespace {
@@ -22,7 +22,8 @@ constexpr int kLine = kLineBuffer;
 void new_group(DataRec*& DataPtr, DataRec*& current_ptr) {
     char new_group_name[kLine];
     char new_file_name[kFileNameBuffer];
-    if (create_group_file(new_group_name, new_file_name) == 0) add_to_list(new_group_name, new_file_name, DataPtr, current_ptr);
+    if (create_group_file(new_group_name, new_file_name) == 0)
+        add_to_list(new_group_name, new_file_name, DataPtr, current_ptr);
 }
 
 // The group list: one node per group file, its name as text. On an empty folder

@@ -3,10 +3,10 @@
 // lists on top of itself with F7 and F8. Every way out frees the list it loaded.
 #include "help/help.h"
 
-#include "ui/listwindow.h"
-#include "screen/console.h"
 #include "codepage/cp865.h"
+#include "screen/console.h"
 #include "screen/keys.h"
+#include "ui/listwindow.h"
 #include "ui/notices.h"
 
 const char* const HelpAdministrations[] = {"baneforv", ""};

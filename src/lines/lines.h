@@ -12,8 +12,8 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kNewline = '\n';
 
 struct DataRec {
-    char Data[kLineBuffer];   // the line's text, at most 80 characters in a list node
-    char FileName[13]; // the second column, at most 12 characters
+    char Data[kLineBuffer]; // the line's text, at most 80 characters in a list node
+    char FileName[13];      // the second column, at most 12 characters
     DataRec* Next;
     DataRec* Prev;
 };

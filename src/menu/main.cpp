@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "codepage/cp865.h"
 #include "menu/menu.h"
 #include "screen/charset.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/terminal.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "help/help.h"
 #include "search/search.h"
 
-#include "screen/console.h"
 #include "codepage/cp865.h"
+#include "screen/console.h"
 #include "screen/keys.h"
 
 void main_menu() {

@@ -107,8 +107,8 @@ int read_blocks(int fd, long long size, FileBytes& reader, const FileBlockFn& fn
         room = kRoom;
     }
 
-    std::size_t rest = 0;     // bytes carried over: the start of an unfinished line
-    long long total = 0;      // the file's bytes read so far
+    std::size_t rest = 0; // bytes carried over: the start of an unfinished line
+    long long total = 0;  // the file's bytes read so far
     for (bool eof = false; !eof;) {
         char* buf = fresh - rest;
         std::size_t got = 0;

@@ -19,8 +19,8 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -970,9 +970,9 @@ TextWriter* text_create_path(const char* path) {
     }
     // A path from the command line goes where the user sends it, through links.
     std::string target = follow_links(AT_FDCWD, path);
-    int folder = target.empty()
-                     ? -1
-                     : openat(AT_FDCWD, folder_of(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int folder = target.empty() ? -1
+                                : openat(AT_FDCWD, folder_of(target).c_str(),
+                                         O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         failed_with(target.empty() ? ELOOP : errno);
         return nullptr;
@@ -1155,7 +1155,8 @@ bool name_leads_out(const char* name) {
     if (!usable_name(name)) return false;
     std::string disk = resolve(g_index_folder, name);
     struct stat st;
-    if (fstatat(g_index_folder, disk.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+    if (fstatat(g_index_folder, disk.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(st.st_mode))
         return false;
     if (!links_followed()) return true;
     int fd = open_beneath(g_index_folder, disk.c_str(), O_PATH | O_CLOEXEC);

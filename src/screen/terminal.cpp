@@ -37,9 +37,9 @@
 #include <unistd.h>
 
 #include "codepage/cp865.h"
+#include "platform/signals.h"
 #include "screen/keydecoder.h"
 #include "screen/model.h"
-#include "platform/signals.h"
 #include "screen/terminal_io.h"
 #include "screen/terminal_signals.h"
 

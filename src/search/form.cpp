@@ -1,8 +1,8 @@
 // The criteria form: one railway administration and three keywords, typed in
 // place; Enter on the last field starts the search run and the result viewer.
+#include "codepage/cp865.h"
 #include "help/help.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "search/field.h"
 #include "search/search.h"

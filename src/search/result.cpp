@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "codepage/cp865.h"
 #include "help/help.h"
-#include "ui/listwindow.h"
 #include "platform/platform.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "search/field.h"
 #include "search/search.h"
+#include "ui/listwindow.h"
 #include "ui/notices.h"
 
 namespace {

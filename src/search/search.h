@@ -1,10 +1,10 @@
 // The search screen: the criteria form, the search run and the result viewer.
 #pragma once
 
+#include "core/criteria.h"
 #include "formats/groupfile.h"
 #include "formats/limits.h"
 #include "lines/lines.h"
-#include "core/criteria.h"
 
 // The criteria form for the current group, then, on Enter on the last field, the
 // search run and the result viewer.
@@ -29,7 +29,7 @@ struct RunCounts {
 // is named in the list), 1 when it stopped at a hit line for lack of memory (no
 // totals). No file is left open either way.
 int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
-                 DataRec*& DataPtr, RunCounts& totals);
+                      DataRec*& DataPtr, RunCounts& totals);
 
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".

@@ -5,8 +5,8 @@
 
 #include "codepage/cp865.h"
 #include "core/criteria.h"
-#include "formats/limits.h"
 #include "formats/groupfile.h"
+#include "formats/limits.h"
 #include "platform/platform.h"
 
 namespace web {

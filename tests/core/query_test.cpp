@@ -52,7 +52,8 @@ TEST(Query, ACriterionAsTheFormWouldHoldIt) {
         {1, "drejeskive", true, "drejeskive"},
         {2, "Færge", true, "F\x91rge"},
         {1, "to ord", false,
-         "søgeord 1 »to ord«: tegnet » « kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ tages også imod)"},
+         "søgeord 1 »to ord«: tegnet » « kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet "
+         "╧ tages også imod)"},
         {0, std::string(50, 'x'), false,
          "baneforvaltningen »" + std::string(50, 'x') + "«: 50 tegn, højst 49"},
         {3, "\xe6", false, "søgeord 3: tegn 1: ugyldig UTF-8 (byten 0xE6)"},

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/platform.h"
 #include "codepage/cp865.h"
 #include "core/scanner.h"
+#include "platform/platform.h"
 #include "support/reference_scan.h"
 #include "support/tempdir.h"
 
@@ -50,10 +50,9 @@ void ExpectSame(const std::vector<std::string>& names, const std::string& what) 
         for (int stop : {0, 1, 2, 5}) {
             ScanOutcome ref = scan_files(false, names, k, stop);
             ScanOutcome fast = scan_files(true, names, k, stop);
-            EXPECT_EQ(fast, ref)
-                << what << ", criteria '" << k[0] << "' '" << k[1] << "' '" << k[2] << "' '" << k[3]
-                << "', stop " << stop << "\nreference: " << describe(ref)
-                << "fast: " << describe(fast);
+            EXPECT_EQ(fast, ref) << what << ", criteria '" << k[0] << "' '" << k[1] << "' '" << k[2]
+                                 << "' '" << k[3] << "', stop " << stop
+                                 << "\nreference: " << describe(ref) << "fast: " << describe(fast);
         }
 }
 
@@ -249,12 +248,9 @@ TEST_F(ScannerTest, FilesThatCannotBeOpenedReadNothing) {
         long long lines;
     };
     const Case cases[] = {
-        {"ABC.DTA", ScanEnd::Read, 2},
-        {"abc.dta", ScanEnd::Read, 2},
-        {"AbC.dTa", ScanEnd::Read, 2},
-        {"", ScanEnd::CannotOpen, 0},
-        {"MANGLER.DTA", ScanEnd::CannotOpen, 0},
-        {"MAPPE.DTA", ScanEnd::CannotOpen, 0},
+        {"ABC.DTA", ScanEnd::Read, 2},           {"abc.dta", ScanEnd::Read, 2},
+        {"AbC.dTa", ScanEnd::Read, 2},           {"", ScanEnd::CannotOpen, 0},
+        {"MANGLER.DTA", ScanEnd::CannotOpen, 0}, {"MAPPE.DTA", ScanEnd::CannotOpen, 0},
         {"./ABC.DTA", ScanEnd::CannotOpen, 0},
     };
     for (const Case& c : cases) {
@@ -277,8 +273,7 @@ TEST_F(ScannerTest, ProgressLineAtEveryHitAndAtTheEnd) {
     ASSERT_TRUE(write_bytes("B.DTA", b.substr(0, 4321)));
     for (int stop : {0, 1, 40, 41, 200}) {
         ScanOutcome ref = scan_files(false, {"A.DTA", "B.DTA", "A.DTA"}, {"DSB", "", "", ""}, stop);
-        ScanOutcome fast =
-            scan_files(true, {"A.DTA", "B.DTA", "A.DTA"}, {"DSB", "", "", ""}, stop);
+        ScanOutcome fast = scan_files(true, {"A.DTA", "B.DTA", "A.DTA"}, {"DSB", "", "", ""}, stop);
         EXPECT_EQ(fast, ref) << "stop " << stop << "\n" << describe(ref) << describe(fast);
     }
 }
@@ -332,7 +327,7 @@ TEST_F(ScannerTest, GeneratedAwkwardCorpus) {
             ScanOutcome ref = scan_files(false, names, k, stop);
             ScanOutcome fast = scan_files(true, names, k, stop);
             EXPECT_EQ(fast, ref) << k[0] << " " << k[1] << " stop " << stop << "\n"
-                                   << describe(ref) << describe(fast);
+                                 << describe(ref) << describe(fast);
             if (stop != 0 || pl.lines < 0) continue;
             EXPECT_EQ(fast.lines, pl.lines) << k[0] << " " << k[1];
             EXPECT_EQ(fast.hits, pl.hits) << k[0] << " " << k[1];
@@ -345,7 +340,7 @@ TEST_F(ScannerTest, GeneratedAwkwardCorpus) {
 TEST(ScanKernel, VectorAndByteVersionsAgree) {
     std::mt19937 rng(11);
     const std::string alphabet = B("abDSB\\ \r\n\n\0\x1a"
-                                  "e");
+                                   "e");
     const std::vector<std::string> needles = {
         "", "D", "DSB", "remise", "\\", "ee", "abDSBabDSBabDSBabDSBabDSBabDSBabDSBx"};
     for (int round = 0; round < 3000; ++round) {
@@ -367,8 +362,8 @@ TEST(ScanKernel, VectorAndByteVersionsAgree) {
             needle_of.Pos1 = rng() % needle_of.text.size();
             needle_of.Pos2 = needle_of.Pos1 + rng() % (needle_of.text.size() - needle_of.Pos1);
         }
-        for (const ScanNeedle* p :
-             {static_cast<const ScanNeedle*>(nullptr), static_cast<const ScanNeedle*>(&needle_of)}) {
+        for (const ScanNeedle* p : {static_cast<const ScanNeedle*>(nullptr),
+                                    static_cast<const ScanNeedle*>(&needle_of)}) {
             scankernel::LineStop a = scankernel::Scan(b.data(), b.size(), p);
             scankernel::LineStop e = scankernel::scan_portable(b.data(), b.size(), p);
             ASSERT_EQ(a.line_start, e.line_start) << "round " << round;

@@ -14,14 +14,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/search.h"
+#include "core/workers.h"
 #include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
-#include "core/search.h"
-#include "core/workers.h"
 #include "support/reference_run.h"
 #include "support/tempdir.h"
 
@@ -33,7 +33,7 @@ std::string corpus(unsigned seed, std::size_t line_count, bool ctrl_z) {
     std::mt19937 rng(seed);
     static const char* const railways[] = {"DSB", "SJ", "DSB/SJ", "NSB", "D\rSB"};
     static const std::string keyword[] = {"remise", "drejeskive", "lokomotiv",
-                                      std::string("re\0mise", 7), "f\x91rge"};
+                                          std::string("re\0mise", 7), "f\x91rge"};
     std::string s = "Skrift " + std::to_string(seed) + "\r\n";
     for (std::size_t i = 0; i < line_count; ++i) {
         const unsigned r = rng() % 1000;
@@ -62,7 +62,7 @@ std::string describe(const RunOutcome& u) {
 
 struct Memory {
     std::size_t Budget = 0; // nodes; 0 = the machine's
-    long error_at = 0;       // the n-th allocation fails; 0 = none
+    long error_at = 0;      // the n-th allocation fails; 0 = none
 };
 
 // One run: threads 0 = the reference run.
@@ -79,8 +79,9 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
     DataRec* DataPtr = nullptr;
     RunCounts totals;
     RunOutcome u;
-    u.outcome = threads > 0 ? run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals)
-                        : testsupport::reference_run("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    u.outcome = threads > 0
+                    ? run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals)
+                    : testsupport::reference_run("1.PRF", "Gruppe", criteria, DataPtr, totals);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
@@ -126,10 +127,10 @@ struct WorkersTest : ::testing::Test {
 };
 
 const char* const kCriteria[][4] = {{"DSB", "", "", ""},
-                                     {"", "remise", "", ""},
-                                     {"DSB", "drejeskive", "", ""},
-                                     {"XYZ", "", "", ""},
-                                     {"", "", "", ""}};
+                                    {"", "remise", "", ""},
+                                    {"DSB", "drejeskive", "", ""},
+                                    {"XYZ", "", "", ""},
+                                    {"", "", "", ""}};
 
 TEST_F(WorkersTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
     for (const auto& k : kCriteria) {
@@ -156,7 +157,8 @@ TEST_F(WorkersTest, MemoryRunningOutStopsWhereTheOneThreadRunStops) {
                 const RunOutcome u = run(t, k, h);
                 EXPECT_EQ(u, ref) << t << " workers, '" << k[0] << "' '" << k[1] << "', budget "
                                   << h.Budget << ", failing allocation " << h.error_at
-                                  << "\nreference: " << describe(ref) << "\nworkers: " << describe(u);
+                                  << "\nreference: " << describe(ref)
+                                  << "\nworkers: " << describe(u);
             }
         }
 }
@@ -197,9 +199,9 @@ TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
         const char* const* k;
         Memory h;
     } cases[] = {{kCriteria[0], {}},
-                     {kCriteria[0], {3000, 0}},
-                     {kCriteria[2], {0, 9000}},
-                     {kCriteria[3], {7, 0}}};
+                 {kCriteria[0], {3000, 0}},
+                 {kCriteria[2], {0, 9000}},
+                 {kCriteria[3], {7, 0}}};
     for (const auto& c : cases) {
         const RunOutcome ref = run(0, c.k, c.h);
         for (int t : {1, 2, 8}) {
@@ -222,7 +224,9 @@ struct TestListener : SearchListener {
             (heard += v) += '|';
         heard += '\n';
     }
-    void on_unreadable(std::string_view data_file_name) override { (heard += data_file_name) += '\n'; }
+    void on_unreadable(std::string_view data_file_name) override {
+        (heard += data_file_name) += '\n';
+    }
 };
 
 // The core's run, which draws nothing (no backend is set), on that many
@@ -271,9 +275,7 @@ TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
 struct TextListener : SearchListener {
     bool made_by_workers = false;
     std::string heard;
-    static void text_of(std::string& out, const DataRec& line) {
-        (out += line.Data) += '\n';
-    }
+    static void text_of(std::string& out, const DataRec& line) { (out += line.Data) += '\n'; }
     LineText line_text() const override { return made_by_workers ? text_of : nullptr; }
     void on_line(const DataRec& line) override { text_of(heard, line); }
     void on_text(std::string_view text) override { heard += text; }

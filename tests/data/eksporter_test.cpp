@@ -75,7 +75,8 @@ std::vector<ExportCase> cases() {
         {"csv-dansk: semicolons, a byte order mark, CR LF; ; quotes and line ends quoted",
          cp("T\r\n1\\DSB\\Færge; \"Kong\", 1954\\1980\r\n"),
          {"--csv-dansk"},
-         "\xEF\xBB\xBFside;baneforvaltning;tekst;år\r\n1;DSB;\"Færge; \"\"Kong\"\", 1954\";1980\r\n",
+         "\xEF\xBB\xBFside;baneforvaltning;tekst;år\r\n1;DSB;\"Færge; \"\"Kong\"\", "
+         "1954\";1980\r\n",
          "",
          0},
         {"csv: an entry of empty fields is quoted, so that it reads back as an entry",
@@ -162,7 +163,7 @@ TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
         ASSERT_EQ(output.status, 0) << output.err;
         ASSERT_TRUE(write_bytes("tabel.txt", output.out));
         CommandResult imported = run_data({"-C", "idx", "importer", tsv ? "--tsv" : "--csv",
-                                      "tabel.txt", "B.DTA", "--titel", "Færger på Storebælt"});
+                                           "tabel.txt", "B.DTA", "--titel", "Færger på Storebælt"});
         ASSERT_EQ(imported.status, 0) << form << ": " << imported.err;
         EXPECT_EQ(read_bytes("idx/B.DTA"), read_bytes("idx/A.DTA")) << form;
         std::remove("idx/B.DTA");
@@ -192,13 +193,14 @@ TEST(EksporterCommand, ALargeTableIsStreamed) {
     TempDir t;
     ASSERT_TRUE(t.ok());
     std::string big = "T\r\n";
-    const std::string entry = "12\\DSB\\Drejeskive i Nyborg, " + std::string(40, 'x') + "\\1857\r\n";
+    const std::string entry =
+        "12\\DSB\\Drejeskive i Nyborg, " + std::string(40, 'x') + "\\1857\r\n";
     while (big.size() < (std::size_t(64) << 20))
         big += entry;
     ASSERT_TRUE(write_files("idx", {{"A.DTA", big}}));
-    CommandResult r = run_command(
-        {"/bin/sh", "-c", std::string("ulimit -v 131072; '") + KVELTARO_DATA_BINARY +
-                              "' -C idx eksporter --csv A.DTA | wc -l"});
+    CommandResult r = run_command({"/bin/sh", "-c",
+                                   std::string("ulimit -v 131072; '") + KVELTARO_DATA_BINARY +
+                                       "' -C idx eksporter --csv A.DTA | wc -l"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(std::stol(r.out), static_cast<long>((big.size() - 3) / entry.size()) + 1);

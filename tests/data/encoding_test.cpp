@@ -36,11 +36,13 @@ TEST(Encoding, TheGuessGoesByTheBytesBesideLetters) {
     };
     const Case cases[] = {
         {"plain ASCII\r\n", V::Utf8},
-        {"\xEF\xBB\xBF" "F\xC3\xA6rge", V::Utf8},
+        {"\xEF\xBB\xBF"
+         "F\xC3\xA6rge",
+         V::Utf8},
         {"F\x91rge p\x86 Storeb\x91lt, \x9D", V::Cp865},
         {"F\xE6rge p\xE5 Storeb\xE6lt \x93og\x94 mere", V::Windows1252},
-        {"12\\DSB\\\xB0\\1", V::Doubt},                // no letter beside it
-        {"F\x91rge F\xE6rge", V::Doubt},               // one of each
+        {"12\\DSB\\\xB0\\1", V::Doubt},                             // no letter beside it
+        {"F\x91rge F\xE6rge", V::Doubt},                            // one of each
         {"F\x91rge F\x91rge F\x91rge F\x91rge F\xE6rge", V::Cp865}, // four to one
     };
     for (const Case& c : cases) {

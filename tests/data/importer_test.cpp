@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "data/data_support.h"
 #include "codepage/cp865.h"
+#include "data/data_support.h"
 
 #include <csignal>
 #include <cstring>
@@ -26,8 +26,8 @@ struct ImportCase {
     std::string err;
     std::string out;
     int status;
-    std::string file;  // the data file expected in idx ("" for none)
-    std::string bytes; // its bytes
+    std::string file;    // the data file expected in idx ("" for none)
+    std::string bytes;   // its bytes
     Files existing = {}; // in idx before the import, and kept
 };
 
@@ -362,7 +362,8 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,\"ab,1990\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:7: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" + kStop + "L.DTA er ikke skrevet\n",
+         "l.csv:1:7: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" + kStop +
+             "L.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -402,7 +403,8 @@ std::vector<ImportCase> cases() {
          cp("Færger\r\n3\\DSB\\Færgen \"Mommark\"\\1955\r\n")},
         {"a Danish spreadsheet saved as UTF-8: byte order mark, semicolons, an Alt+Enter cell",
          "faerger.csv",
-         "\xEF\xBB\xBF" "Side;Bane;Emne;År\r\n3;DSB;\"Færgen\nMommark; \"\"Als\"\"\";1955\r\n",
+         "\xEF\xBB\xBF"
+         "Side;Bane;Emne;År\r\n3;DSB;\"Færgen\nMommark; \"\"Als\"\"\";1955\r\n",
          {"faerger.csv", "--titel", "Færger"},
          "faerger.csv: felterne skilles af semikolon\n"
          "faerger.csv:1: overskriftsrækken er sprunget over\n"
@@ -508,7 +510,8 @@ std::vector<ImportCase> cases() {
                  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(k));
                  s += "a.txt: tegnet ";
                  cp865::append_utf8(s, k);
-                 s += std::string(" (U+") + code + ") findes ikke i kodetabel 865: linie 2 kolonne " +
+                 s += std::string(" (U+") + code +
+                      ") findes ikke i kodetabel 865: linie 2 kolonne " +
                       std::to_string(k - 0x4E00 + 5) + "\n";
              }
              return s + "a.txt: og 3 steder mere med andre tegn, som kodetabel 865 mangler\n" +
@@ -678,7 +681,8 @@ std::vector<ImportCase> cases() {
          "l.csv",
          "1,DSB,\"a,1990\n" + std::string(5000, 'x') + "\n",
          {"l.csv", "--titel", "T"},
-         "l.csv:1:7: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" + kStop + "L.DTA er ikke skrevet\n",
+         "l.csv:1:7: anførselstegnet i linie 1 kolonne 7 lukkes ikke\n" + kStop +
+             "L.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -698,7 +702,8 @@ std::vector<ImportCase> cases() {
          "Jernbanen 1980-89.txt",
          "Jernbanen 1980-89\n",
          {"--nyt-navn", "Jernbanen 1980-89.txt"},
-         "kveltaro-data: JERNBANE.DTA findes allerede (»Jernbanen 1970-79«); den nye datafil hedder "
+         "kveltaro-data: JERNBANE.DTA findes allerede (»Jernbanen 1970-79«); den nye datafil "
+         "hedder "
          "JERNBAN3.DTA\n",
          "JERNBAN3.DTA er skrevet: titel og 0 registerlinier\n",
          0,
@@ -885,7 +890,8 @@ TEST(ImporterCommand, TheFileSizeLimitIsAWriteFailure) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kveltaro-data: STOR.DTA kan ikke skrives i registermappen: filen bliver "
                      "for stor\n");
-    EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{{"STOR.DTA", "Gammel\r\n"}}));
+    EXPECT_EQ(folder_files("idx"),
+              (std::map<std::string, std::string>{{"STOR.DTA", "Gammel\r\n"}}));
 }
 
 // A lookup list is replaced only with --erstat, under its own name.
@@ -914,9 +920,8 @@ TEST(ImporterCommand, ImportsADataFileOntoItself) {
     CommandResult r =
         run_data({"-C", "idx", "importer", "--tegnsaet", "latin1", "--erstat", "idx/X.DTA"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(folder_files("idx"),
-              (std::map<std::string, std::string>{
-                  {"X.DTA", "F\x91rger\r\n1\\DSB\\Fyn\\1990\r\n"}}));
+    EXPECT_EQ(folder_files("idx"), (std::map<std::string, std::string>{
+                                       {"X.DTA", "F\x91rger\r\n1\\DSB\\Fyn\\1990\r\n"}}));
 }
 
 // Standard input is read a block at a time: an endless stream of zero bytes

@@ -46,10 +46,7 @@ std::vector<LineCase> cases() {
          "",
          "kveltaro-data: -C må kun angives én gang (se: kveltaro-data --help)\n",
          2},
-        {{"-C", "findes-ikke", "tjek"},
-         "",
-         "kveltaro-data: »findes-ikke« findes ikke\n",
-         2},
+        {{"-C", "findes-ikke", "tjek"}, "", "kveltaro-data: »findes-ikke« findes ikke\n", 2},
         {{"-C", "idx/fil", "tjek"}, "", "kveltaro-data: »idx/fil« er ikke en mappe\n", 2},
     };
 }
@@ -147,7 +144,7 @@ TEST(CommandLine, AFolderThatCannotBeWritten) {
                           "nægtet\n" &&
                update.status == 2 &&
                update.err == "kveltaro-data: 1.PRF kan ikke skrives; gruppen er uændret: adgang "
-                          "nægtet\n" &&
+                             "nægtet\n" &&
                update.out == "" && folder_files("idx") == before;
     };
     int r = 0;

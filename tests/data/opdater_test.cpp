@@ -61,7 +61,7 @@ std::vector<OpdaterCase> cases() {
          "Alle\\\r\n* Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n* Amager\\A.DTA\r\n"},
         {"a removed file's line goes; line 1 and lines without a backslash stay; 0x1A ends it",
          plus(three, {{"1.PRF", "Alle\\\r\n* Amager\\A.DTA\r\nen note\r\n* Borte\\BORTE.DTA\r\n  "
-                              "Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n\x1A* Skrald\\X.DTA\r\n"}}),
+                                "Bornholm\\B.DTA\r\n* Als\\C.DTA\r\n\x1A* Skrald\\X.DTA\r\n"}}),
          {"1.PRF"},
          "1.PRF: fjernet, datafilen findes ikke: BORTE.DTA »Borte«\n",
          "",
@@ -93,7 +93,11 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n  " + kLong.substr(0, 140) + "\\L.DTA\r\n  Tog\\S.DTA\r\n"},
         {"names that cannot stand in a group line are never written, and are named",
-         {{"A\nB.DTA", "Ab\r\n"}, {"C\x1A" "D.DTA", "Cd\r\n"}, {"E.DTA", "E\r\n"},
+         {{"A\nB.DTA", "Ab\r\n"},
+          {"C\x1A"
+           "D.DTA",
+           "Cd\r\n"},
+          {"E.DTA", "E\r\n"},
           {"1.PRF", "Alle\\\r\n"}},
          {"1.PRF"},
          "1.PRF: springet over, navnet kan ikke stå i en gruppelinie: A\\nB.DTA\n"
@@ -104,7 +108,8 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n  E\\E.DTA\r\n"},
         {"a line naming a file that the search reads, though its name is not 8.3, stays",
-         {{"LANGTNAVN.DTA", "Lang titel\r\n"}, {"1.PRF", "Alle\\\r\n* Lang titel\\LANGTNAVN.DTA\r\n"}},
+         {{"LANGTNAVN.DTA", "Lang titel\r\n"},
+          {"1.PRF", "Alle\\\r\n* Lang titel\\LANGTNAVN.DTA\r\n"}},
          {"1.PRF"},
          "1.PRF: ingen ændringer\n",
          "",
@@ -112,14 +117,22 @@ std::vector<OpdaterCase> cases() {
          "1.PRF",
          "Alle\\\r\n* Lang titel\\LANGTNAVN.DTA\r\n"},
         {"a raw code page name beside its UTF-8 twin is one file, the UTF-8 one",
-         {{"\x92" "BLE.DTA", "R\x86\r\n"}, {"\xC3\x86" "BLE.DTA", "\x92" "ble\r\n"},
+         {{"\x92"
+           "BLE.DTA",
+           "R\x86\r\n"},
+          {"\xC3\x86"
+           "BLE.DTA",
+           "\x92"
+           "ble\r\n"},
           {"1.PRF", "Alle\\\r\n"}},
          {"1.PRF"},
          "1.PRF: tilføjet (fravalgt): ÆBLE.DTA »Æble«\n",
          "",
          0,
          "1.PRF",
-         "Alle\\\r\n  \x92" "ble\\\x92" "BLE.DTA\r\n"},
+         "Alle\\\r\n  \x92"
+         "ble\\\x92"
+         "BLE.DTA\r\n"},
         {"the group by its name, whole, and its file in any letter case",
          plus(three, {{"1.PRF", "Alle skrifter\\\r\n"}, {"2.prf", "Alle\\\r\n"}}),
          {"Alle skrifter"},

@@ -13,13 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "codepage/cp865.h"
 #include "data/soeg.h"
 #include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
 #include "search/search.h"
@@ -115,8 +115,8 @@ struct SoegTest : ::testing::Test {
     // The file that F3 saves after this search in the screens: the criteria typed
     // into the form, Enter on the last field, F3 and a name.
     std::string F3(const char* group_file, const char* group_name, const criterion_ptrs& k) {
-        tb.script(k.administration + "<Enter>" + k.keyword1 + "<Enter>" + k.keyword2 + "<Enter>" + k.keyword3 +
-                  "<Enter><F3>GEMT<Enter>");
+        tb.script(k.administration + "<Enter>" + k.keyword1 + "<Enter>" + k.keyword2 + "<Enter>" +
+                  k.keyword3 + "<Enter><F3>GEMT<Enter>");
         display_search(CurrentGroup::of(group_file, group_name));
         EXPECT_TRUE(tb.done());
         return take_and_remove("GEMT");
@@ -153,8 +153,8 @@ TEST_F(SoegTest, Cp865IsTheFileF3SavesForEverySearchOfTheScreensTests) {
 TEST_F(SoegTest, WithoutAGroupEveryDataFileInCreationsOrder) {
     put_text(kBaseFiles);
     put_text({{"1.PRF", "Ingen\\\r\n"},
-           {"c.dta", "Ærø-banen\r\n3\\DSB\\Drejeskive på Ærø\\1910\r\n"},
-           {"0.DTA", "Aabenraa Amts Jernbaner\r\n9\\DSB\\Drejeskive\\1900\r\n"}});
+              {"c.dta", "Ærø-banen\r\n3\\DSB\\Drejeskive på Ærø\\1910\r\n"},
+              {"0.DTA", "Aabenraa Amts Jernbaner\r\n9\\DSB\\Drejeskive\\1900\r\n"}});
     const std::vector<std::string> a = {"--cp865", "-b", "DSB", "Drejeskive"};
     RunOutcome u = search(a);
     EXPECT_EQ(u.status, 0);
@@ -171,12 +171,12 @@ TEST_F(SoegTest, WithoutAGroupEveryDataFileInCreationsOrder) {
     // As text: UTF-8, LF, the two trailing blanks dropped.
     u = search({"-b", "DSB", "Drejeskive"});
     EXPECT_EQ(u.output, lines(head_of({"DSB", "Drejeskive", "", ""}, "(alle datafiler)") +
-                           std::vector<std::string>{
-                               " ", "* Aabenraa Amts Jernbaner", "9 DSB Drejeskive 1900", " ",
-                               "* Skrift A", "12 DSB Drejeskive i Aarhus 1920", " ", "* Skrift B",
-                               "7 DSB Drejeskive Gedser 1950", " ", "* Ærø-banen",
-                               "3 DSB Drejeskive på Ærø 1910"} +
-                           Total(11, 4)));
+                              std::vector<std::string>{
+                                  " ", "* Aabenraa Amts Jernbaner", "9 DSB Drejeskive 1900", " ",
+                                  "* Skrift A", "12 DSB Drejeskive i Aarhus 1920", " ",
+                                  "* Skrift B", "7 DSB Drejeskive Gedser 1950", " ", "* Ærø-banen",
+                                  "3 DSB Drejeskive på Ærø 1910"} +
+                              Total(11, 4)));
 }
 
 // A list far longer than the writer's buffer, written line by line as the run
@@ -231,9 +231,9 @@ TEST_F(SoegTest, TextIsUtf8WithLfAndAnEmptyArgumentIsAnEmptyField) {
     EXPECT_EQ(u.status, 0);
     EXPECT_EQ(u.output,
               lines(head_of({"DSB", "", "Drejeskive", ""}) +
-                     std::vector<std::string>{" ", "* Skrift A", "12 DSB Drejeskive i Aarhus 1920",
-                                              " ", "* Skrift B", "7 DSB Drejeskive Gedser 1950"} +
-                     Total(7, 2)));
+                    std::vector<std::string>{" ", "* Skrift A", "12 DSB Drejeskive i Aarhus 1920",
+                                             " ", "* Skrift B", "7 DSB Drejeskive Gedser 1950"} +
+                    Total(7, 2)));
 }
 
 // The command itself: søg and sog reach the subcommand, -C names the folder.
@@ -262,34 +262,35 @@ TEST_F(SoegTest, TheCommandTakesSoegAndSogInTheFolderOfMinusC) {
 TEST_F(SoegTest, CsvAndTsvRows) {
     const std::string title = "Skrift B, \"den lange\" " + std::string(80, 't');
     const std::string text_of = "Bro, \"Lille\" bælt " + std::string(90, 'x');
-    put_text({{"1.PRF", "Testgruppe\\\r\n* " + title + "\\B.DTA\r\n*Skrift C\\C.DTA\r\n"},
-           {"B.DTA", "Skrift B\r\n5\\DSB\\" + text_of + "\\1900\r\n6 a\\D\tS B\\Bro\\19\\20\r\n"},
-           {"C.DTA", "Skrift C\r\n7\\DSB\\Bro\\\r\n"}});
+    put_text(
+        {{"1.PRF", "Testgruppe\\\r\n* " + title + "\\B.DTA\r\n*Skrift C\\C.DTA\r\n"},
+         {"B.DTA", "Skrift B\r\n5\\DSB\\" + text_of + "\\1900\r\n6 a\\D\tS B\\Bro\\19\\20\r\n"},
+         {"C.DTA", "Skrift C\r\n7\\DSB\\Bro\\\r\n"}});
     const std::string text_865 = cp865::to_utf8(std::string_view(cp(text_of)));
     RunOutcome u = search({"-g", "1.PRF", "--csv", "-b", "S", "Bro"});
     EXPECT_EQ(u.status, 0);
     EXPECT_EQ(u.failure, "");
     EXPECT_EQ(u.output, "titel,side,baneforvaltning,tekst,år\r\n"
-                    "\"Skrift B, \"\"den lange\"\" " +
-                        std::string(80, 't') + "\",5,DSB,\"Bro, \"\"Lille\"\" bælt " +
-                        std::string(90, 'x') + "\",1900\r\n" + "\"Skrift B, \"\"den lange\"\" " +
-                        std::string(80, 't') + "\",6 a,D\tS B,Bro,19\\20\r\n" +
-                        "Skrift C,7,DSB,Bro,\r\n");
+                        "\"Skrift B, \"\"den lange\"\" " +
+                            std::string(80, 't') + "\",5,DSB,\"Bro, \"\"Lille\"\" bælt " +
+                            std::string(90, 'x') + "\",1900\r\n" +
+                            "\"Skrift B, \"\"den lange\"\" " + std::string(80, 't') +
+                            "\",6 a,D\tS B,Bro,19\\20\r\n" + "Skrift C,7,DSB,Bro,\r\n");
     u = search({"-g", "1.PRF", "--tsv", "-b", "S", "Bro"});
     EXPECT_EQ(u.status, 0);
     EXPECT_EQ(u.output, "titel\tside\tbaneforvaltning\ttekst\tår\n" + cp865::to_utf8(cp(title)) +
-                        "\t5\tDSB\t" + text_865 + "\t1900\n" + cp865::to_utf8(cp(title)) +
-                        "\t6 a\tD S B\tBro\t19\\20\n" + "Skrift C\t7\tDSB\tBro\t\n");
+                            "\t5\tDSB\t" + text_865 + "\t1900\n" + cp865::to_utf8(cp(title)) +
+                            "\t6 a\tD S B\tBro\t19\\20\n" + "Skrift C\t7\tDSB\tBro\t\n");
 }
 
 // --csv-dansk: what a Danish spreadsheet opens by double-click.
 TEST_F(SoegTest, DanishCsvRows) {
     put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift; B\\B.DTA\r\n"},
-           {"B.DTA", "Skrift; B\r\n5\\DSB\\Bro, \"Lille\"\\1900\r\n"}});
+              {"B.DTA", "Skrift; B\r\n5\\DSB\\Bro, \"Lille\"\\1900\r\n"}});
     RunOutcome u = search({"-g", "1.PRF", "--csv-dansk", "-b", "DSB", "Bro"});
     EXPECT_EQ(u.status, 0);
     EXPECT_EQ(u.output, "\xEF\xBB\xBFtitel;side;baneforvaltning;tekst;år\r\n"
-                    "\"Skrift; B\";5;DSB;\"Bro, \"\"Lille\"\"\";1900\r\n");
+                        "\"Skrift; B\";5;DSB;\"Bro, \"\"Lille\"\"\";1900\r\n");
 }
 
 TEST_F(SoegTest, NoHitGivesTheHeaderRowAlone) {
@@ -441,10 +442,10 @@ TEST_F(SoegTest, MemoryRunningOutPrintsTheListSoFarAndExitsThree) {
          {"-g", "1.PRF", "-b", "DSB"},
          6,
          lines(head_of(k) +
-                std::vector<std::string>{"* Skrift A", "12 DSB Drejeskive i Aarhus 1920",
-                                         "13 DSB Remise 1921", " ", "* Skrift B",
-                                         "7 DSB Drejeskive Gedser 1950"} +
-                Total(7, 3))},
+               std::vector<std::string>{"* Skrift A", "12 DSB Drejeskive i Aarhus 1920",
+                                        "13 DSB Remise 1921", " ", "* Skrift B",
+                                        "7 DSB Drejeskive Gedser 1950"} +
+               Total(7, 3))},
         {"rows: only the hits in the list",
          {"-g", "1.PRF", "--csv", "-b", "DSB"},
          9,

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "data/table.h"
-#include "codepage/unicode.h"
 #include "codepage/cp865.h"
+#include "codepage/unicode.h"
+#include "data/table.h"
 
 namespace {
 
@@ -55,7 +55,9 @@ TEST(table, ReadsRows) {
         {"a,\"b\nc\"", TableForm::Csv, {"1:a|b c"}},
         {"a;\"b;c\"\tx", TableForm::Plain, {"1:a;\"b;c\" x"}},
         {"a,b\"c\n", TableForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
-        {"x\n\"ab", TableForm::Csv, {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
+        {"x\n\"ab",
+         TableForm::Csv,
+         {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
         {"æ,\xC3", TableForm::Csv, {"stop 1:3 ugyldig UTF-8 (byten 0xC3)"}},
     };
     for (const Case& c : cases)
@@ -111,7 +113,10 @@ TEST(table, SplitsRecords) {
     };
     const std::string longer(kMaxRecordBytes + 10, 'x');
     const Case cases[] = {
-        {"\xEF\xBB\xBF" "a\r\nb\n\nc", false, {"1:a", "2:b", "3:", "4:c"}},
+        {"\xEF\xBB\xBF"
+         "a\r\nb\n\nc",
+         false,
+         {"1:a", "2:b", "3:", "4:c"}},
         {"a,\"b\r\nc\"\nd\n", true, {"1:a,\"b\nc\"", "3:d"}},
         {"a,\"b\r\nc\"\nd\n", false, {"1:a,\"b", "2:c\"", "3:d"}},
         {"a\r\n\x1A", false, {"1:a"}},
@@ -155,21 +160,22 @@ TEST(InputChar, TheTableAloneReplaces) {
         std::string bytes;
     };
     const Case cases[] = {
-        {U'æ', CharOutcome::Itself, "\x91"},      {U'Ø', CharOutcome::Itself, "\x9D"},
-        {0x00A0, CharOutcome::Itself, "\xFF"},    {U'«', CharOutcome::Itself, "\xAE"},
-        {U'½', CharOutcome::Itself, "\xAB"},      {U'–', CharOutcome::Replaced, "-"},
-        {U'—', CharOutcome::Replaced, "-"},   {U'‐', CharOutcome::Replaced, "-"},
-        {U'−', CharOutcome::Replaced, "-"},   {U'“', CharOutcome::Replaced, "\""},
-        {U'”', CharOutcome::Replaced, "\""},  {U'„', CharOutcome::Replaced, "\""},
-        {U'»', CharOutcome::Replaced, "\""},  {U'‘', CharOutcome::Replaced, "'"},
-        {U'’', CharOutcome::Replaced, "'"},   {U'‚', CharOutcome::Replaced, "'"},
-        {U'…', CharOutcome::Replaced, "..."}, {U'€', CharOutcome::Replaced, "EUR"},
+        {U'æ', CharOutcome::Itself, "\x91"},   {U'Ø', CharOutcome::Itself, "\x9D"},
+        {0x00A0, CharOutcome::Itself, "\xFF"}, {U'«', CharOutcome::Itself, "\xAE"},
+        {U'½', CharOutcome::Itself, "\xAB"},   {U'–', CharOutcome::Replaced, "-"},
+        {U'—', CharOutcome::Replaced, "-"},    {U'‐', CharOutcome::Replaced, "-"},
+        {U'−', CharOutcome::Replaced, "-"},    {U'“', CharOutcome::Replaced, "\""},
+        {U'”', CharOutcome::Replaced, "\""},   {U'„', CharOutcome::Replaced, "\""},
+        {U'»', CharOutcome::Replaced, "\""},   {U'‘', CharOutcome::Replaced, "'"},
+        {U'’', CharOutcome::Replaced, "'"},    {U'‚', CharOutcome::Replaced, "'"},
+        {U'…', CharOutcome::Replaced, "..."},  {U'€', CharOutcome::Replaced, "EUR"},
         {U'‹', CharOutcome::Missing, ""},      {U'⅓', CharOutcome::Missing, ""},
         {0x1F682, CharOutcome::Missing, ""},
     };
     for (const Case& c : cases) {
         std::string output;
-        EXPECT_EQ(char_to_865(c.code_point, true, output), c.outcome) << static_cast<unsigned>(c.code_point);
+        EXPECT_EQ(char_to_865(c.code_point, true, output), c.outcome)
+            << static_cast<unsigned>(c.code_point);
         EXPECT_EQ(output, c.bytes) << static_cast<unsigned>(c.code_point);
         std::string strict;
         if (c.outcome == CharOutcome::Replaced) {
@@ -185,7 +191,8 @@ TEST(InputChar, WholeTexts) {
     EXPECT_EQ(o.changes,
               (std::vector<std::string>{"tegn 2: tegnet – (U+2013) er erstattet af -",
                                         "tegn 4: tegnet € (U+20AC) er erstattet af EUR"}));
-    EXPECT_EQ(to_865("ab€", false).error_text, "tegn 3: tegnet € (U+20AC) findes ikke i kodetabel 865");
+    EXPECT_EQ(to_865("ab€", false).error_text,
+              "tegn 3: tegnet € (U+20AC) findes ikke i kodetabel 865");
     EXPECT_EQ(to_865("a\xFF", false).error_text, "tegn 2: ugyldig UTF-8 (byten 0xFF)");
 }
 

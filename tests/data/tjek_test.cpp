@@ -75,7 +75,12 @@ std::vector<TjekCase> cases() {
          "1 problem i 1 fil\n",
          1},
         {"a raw code page name beside its UTF-8 twin is a second name, never searched",
-         with(with(with(clean(), "\x92" "BLE.DTA", "R\r\n"), "\xC3\x86" "BLE.DTA",
+         with(with(with(clean(),
+                        "\x92"
+                        "BLE.DTA",
+                        "R\r\n"),
+                   "\xC3\x86"
+                   "BLE.DTA",
                    cp("Æble\r\n")),
               "1.PRF", cp("Alle\\\r\n* Tog i Danmark\\TOG.DTA\r\n  Æble\\ÆBLE.DTA\r\n")),
          "\\222BLE.DTA: et andet navn for ÆBLE.DTA (navnet i kodetabel 865 ved siden af det i "
@@ -286,10 +291,12 @@ TEST(TjekCommand, ALinkLeadingOutIsNamedAndNotRead) {
     const std::string output =
         "filen er et link, der fører ud af registermappen (eller et absolut link), så programmet "
         "læser den ikke\n";
-    EXPECT_EQ(r.out, "SKYGGE.DTA: " + output +
-                         "SKYGGE.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
-                         "(kveltaro-data opdater GRUPPE føjer den til)\n"
-                         "help1: " + output + "3 problemer i 2 filer\n");
+    EXPECT_EQ(r.out,
+              "SKYGGE.DTA: " + output +
+                  "SKYGGE.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
+                  "(kveltaro-data opdater GRUPPE føjer den til)\n"
+                  "help1: " +
+                  output + "3 problemer i 2 filer\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find("Hemmelig"), std::string::npos);
 }
@@ -329,8 +336,8 @@ TEST(TjekCommand, AHugeLineIsReportedWithoutHoldingIt) {
     // copies a growing string makes) would run out; the limit is set on the
     // shell that runs tjek.
     CommandResult r = run_command(
-        {"/bin/sh", "-c", std::string("ulimit -v 131072; exec '") + KVELTARO_DATA_BINARY +
-                              "' -C idx tjek"});
+        {"/bin/sh", "-c",
+         std::string("ulimit -v 131072; exec '") + KVELTARO_DATA_BINARY + "' -C idx tjek"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "TOG.DTA:2: linien er 67108872 tegn; søgningen læser kun linier på højst 148 "
                      "tegn hele; de første 149 bliver én registerlinie, og der søges i resten "

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "data/update.h"
+#include "codepage/cp865.h"
 #include "data/table.h"
 #include "data/text_lines.h"
+#include "data/update.h"
 #include "fuzz/fuzz_support.h"
-#include "codepage/cp865.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "formats/groupfile.h"
+#include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ void run_one(const std::uint8_t* data, std::size_t size) {
     if (node_count.empty() && !name_text.empty()) fail("a name without a line");
     std::size_t i = 0;
     for (const auto& [line_text, fname] : selected_ones) {
-        std::pair<std::string, std::string> short_text(line_text.substr(0, 80), fname.substr(0, 12));
+        std::pair<std::string, std::string> short_text(line_text.substr(0, 80),
+                                                       fname.substr(0, 12));
         while (i < node_count.size() && node_count[i] != short_text)
             ++i;
         if (i == node_count.size()) fail("a selected line that the editor did not load");

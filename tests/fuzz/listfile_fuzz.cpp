@@ -12,9 +12,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
+#include "ui/notices.h"
 
 namespace {
 

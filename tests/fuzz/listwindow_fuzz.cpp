@@ -13,9 +13,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
-#include "ui/listwindow.h"
 #include "screen/console.h"
+#include "ui/listwindow.h"
+#include "ui/notices.h"
 
 namespace {
 

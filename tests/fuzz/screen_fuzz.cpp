@@ -25,12 +25,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "codepage/cp865.h"
 #include "fuzz/fuzz_support.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "menu/menu.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/keys.h"
 
 namespace {
@@ -136,8 +136,7 @@ FUZZ_CHECK bool list_screen() {
 // Does the window show the chain around Csr, Csr on row window_row?
 FUZZ_CHECK bool shows_chain(DataRec* Csr, int window_row) {
     // Most nodes differ already in the first character.
-    const unsigned char first =
-        Csr->Data[0] != 0 ? static_cast<unsigned char>(Csr->Data[0]) : ' ';
+    const unsigned char first = Csr->Data[0] != 0 ? static_cast<unsigned char>(Csr->Data[0]) : ' ';
     if (console().cells[window_row + 1][0].ch != first) return false;
     if (!fuzzsupport::row_shows(window_row, Csr->Data)) return false;
     DataRec* Top = Csr;
@@ -158,7 +157,7 @@ FUZZ_CHECK void check() {
     require(1 <= c.win_left && c.win_left <= c.win_right && c.win_right <= kCols, "window columns");
     require(1 <= c.win_top && c.win_top <= c.win_bottom && c.win_bottom <= kRows, "window rows");
     require(1 <= c.cur_x && c.cur_x <= kCols + 1 && 1 <= c.cur_y && c.cur_y <= kRows + 1,
-          "cursor on the screen");
+            "cursor on the screen");
     if (g_incomplete) return;
     for (int i = 0; i < g_count; ++i) {
         DataRec* p = Node(i);
@@ -179,25 +178,25 @@ FUZZ_CHECK void check() {
 
 // --- keys ---------------------------------------------------------------------
 constexpr int kKeys[] = {'1',        '2',
-                           'H',        'h',
-                           'N',        'n',
-                           'E',        'e',
-                           key::Enter, key::Esc,
-                           key::F1,    key::F3,
-                           key::F4,    key::F7,
-                           key::F8,    key::Up,
-                           key::Down,  key::PgUp,
-                           key::PgDn,  key::Del,
-                           key::Space, key::Backspace,
-                           key::Tab,   key::ShiftTab,
-                           key::Home,  key::End,
-                           key::Left,  key::Right,
-                           key::Ins,   key::F2,
-                           'a',        'x',
-                           '\\',       ':',
-                           '*',        0x91 /* æ */,
-                           '.',        '/',
-                           ' ',        '0'};
+                         'H',        'h',
+                         'N',        'n',
+                         'E',        'e',
+                         key::Enter, key::Esc,
+                         key::F1,    key::F3,
+                         key::F4,    key::F7,
+                         key::F8,    key::Up,
+                         key::Down,  key::PgUp,
+                         key::PgDn,  key::Del,
+                         key::Space, key::Backspace,
+                         key::Tab,   key::ShiftTab,
+                         key::Home,  key::End,
+                         key::Left,  key::Right,
+                         key::Ins,   key::F2,
+                         'a',        'x',
+                         '\\',       ':',
+                         '*',        0x91 /* æ */,
+                         '.',        '/',
+                         ' ',        '0'};
 constexpr int kCountKeys = sizeof kKeys / sizeof kKeys[0];
 constexpr size_t kMaxKeys = 4096; // keys taken from one input
 // The way out once the input is used up: a typed line ends with x and Enter,
@@ -303,8 +302,8 @@ void run_one(const uint8_t* data, size_t size) {
             require(end_of != std::string::npos, "group file line without CR LF");
             std::string line_text = s.substr(start, end_of - start);
             require(line_text.find('\\') != std::string::npos,
-                  first_one ? "name line without its backslash"
-                          : "publication line without backslash");
+                    first_one ? "name line without its backslash"
+                              : "publication line without backslash");
             first_one = false;
             start = end_of + 2;
         }

@@ -100,8 +100,10 @@ TEST_F(EditorTest, SpaceAndDelChangeExactlyTheirLinesOnceSaved) {
         {"<Down><Space><F3>", {name_text, "  Tog\\TOG.DTA", steam, ferries}},
         {"<Down><Down><Space><F3>", {name_text, train_line, "* Damp\\DAMP.DTA", ferries}},
         {"<Down><Space><Space><F3>", {name_text, train_line, steam, ferries}},
-        {"<Down><Space><Down><Space><F3>", {name_text, "  Tog\\TOG.DTA", "* Damp\\DAMP.DTA", ferries}},
-        {"<Down><Down><Down><Down><Down><Space><F3>", {name_text, train_line, steam, "  Færger\\FAERGE.DTA"}},
+        {"<Down><Space><Down><Space><F3>",
+         {name_text, "  Tog\\TOG.DTA", "* Damp\\DAMP.DTA", ferries}},
+        {"<Down><Down><Down><Down><Down><Space><F3>",
+         {name_text, train_line, steam, "  Færger\\FAERGE.DTA"}},
         {"<Space><F3>", {"*lle\\", train_line, steam, ferries}},
         {"<Space><Space><F3>", {" lle\\", train_line, steam, ferries}},
         {"<Down><Del><F3>", {name_text, steam, ferries}},
@@ -110,7 +112,8 @@ TEST_F(EditorTest, SpaceAndDelChangeExactlyTheirLinesOnceSaved) {
         {"<Del><F3>", {name_text, train_line, steam, ferries}},
         {"<Down><Down><F1><Esc><Space><F3>", {"*lle\\", train_line, steam, ferries}},
         {"<Down><Enter>e<Up><Space><F3>", {"*lle\\", train_line, steam, ferries}},
-        {"<PgDn><PgDn><Space><PgUp><Space><F3>", {"*lle\\", train_line, steam, "  Færger\\FAERGE.DTA"}},
+        {"<PgDn><PgDn><Space><PgUp><Space><F3>",
+         {"*lle\\", train_line, steam, "  Færger\\FAERGE.DTA"}},
     };
     for (const ChangeCase& c : cases) {
         File("G.PRF", fname);
@@ -130,9 +133,9 @@ TEST_F(EditorTest, SpaceOnAnEmptyTextMakesItAStar) {
 
 TEST_F(EditorTest, EscLeavesTheFileByteForByteAsItWas) {
     const std::string fname = "Alle\\\n* Tog\\TOG.DTA\r\n  Uden skille\r\n* Lang" +
-                            std::string(100, 'z') +
-                            "\\L.DTA\r\n\x1a"
-                            "efter";
+                              std::string(100, 'z') +
+                              "\\L.DTA\r\n\x1a"
+                              "efter";
     File("G.PRF", fname);
     struct stat before;
     ASSERT_EQ(stat("G.PRF", &before), 0);
@@ -195,7 +198,7 @@ TEST_F(EditorTest, AFileThatCannotBeReadIsNeverWritten) {
         ASSERT_EQ(c.make(), 0);
         const std::vector<std::string> before = testsupport::list_dir();
         edit(std::string("<Space><Up><Down><PgUp><PgDn><Del><F1><Esc><F3>") +
-               (c.exists ? "x" : ""));
+             (c.exists ? "x" : ""));
         if (c.exists) {
             EXPECT_EQ(notice_row(2), kNotSaved) << screen_dump();
             EXPECT_EQ(testsupport::list_dir(), before);
@@ -218,7 +221,8 @@ TEST_F(EditorTest, AGroupFileLinkingOutOfTheFolderIsNeverWritten) {
     ASSERT_TRUE(set_index_folder("IDX"));
     edit("<Space><F3>x");
     seam::reset_index_folder();
-    EXPECT_EQ(notice_row(2), "  Skriftgruppen kunne ikke læses - filen er ikke gemt!") << screen_dump();
+    EXPECT_EQ(notice_row(2), "  Skriftgruppen kunne ikke læses - filen er ikke gemt!")
+        << screen_dump();
     EXPECT_EQ(content("UDE.PRF"), outside);
     EXPECT_EQ(list_dir(), (Strings{"IDX", "UDE.PRF"}));
     EXPECT_EQ(list_dir("IDX"), Strings{"G.PRF"});
@@ -270,10 +274,12 @@ TEST_F(EditorTest, AGroupFileChangedByAnotherWriterIsNotOverwritten) {
         std::function<void()> change;
         std::string left; // the file after F3
     } cases[] = {
-        {"opdater adds a line", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", fresh_text)); }, fresh_text},
+        {"opdater adds a line", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", fresh_text)); },
+         fresh_text},
         {"a file appears where there was none",
          [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", before)); }, before},
-        {"the same bytes written again", [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", before)); },
+        {"the same bytes written again",
+         [&] { ASSERT_TRUE(testsupport::write_bytes("G.PRF", before)); },
          "G\\\r\n  Tog\\TOG.DTA\r\n"},
     };
     for (const Case& c : cases) {

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "codepage/cp865.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/keys.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"
@@ -57,15 +57,16 @@ struct HelpTest : ::testing::Test {
     // The frame and the list shown from Top on rows 1 to 21, the cursor on row
     // window_row: on the screen, or on a snapshot.
     static void check_screen(const std::vector<std::string>& displayed, int window_row,
-                           const Console& c = console()) {
+                             const Console& c = console()) {
         EXPECT_EQ(screen_row_utf8(c, 1), "HJÆLP TIL KVELTARO") << screen_dump(c);
         EXPECT_EQ(screen_row_utf8(c, 2), "");
         EXPECT_EQ(screen_row_utf8(c, 24), "");
         EXPECT_EQ(screen_row_utf8(c, 25), kKeyBar);
         for (int r = 1; r <= 21; ++r) {
             std::size_t i = static_cast<std::size_t>(r - 1);
-            EXPECT_EQ(row_text(c, r), i < displayed.size() ? displayed[i] : "") << "row " << r << "\n"
-                                                                    << screen_dump(c);
+            EXPECT_EQ(row_text(c, r), i < displayed.size() ? displayed[i] : "")
+                << "row " << r << "\n"
+                << screen_dump(c);
         }
         EXPECT_EQ(c.cur_x, 1);
         EXPECT_EQ(c.cur_y, window_row + 2);

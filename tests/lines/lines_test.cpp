@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "codepage/cp865.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"
 #include "support/sanitizer.h"
 #include "support/tempdir.h"
+#include "ui/notices.h"
 
 using testsupport::list_dir;
 using testsupport::read_bytes;

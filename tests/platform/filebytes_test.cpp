@@ -101,8 +101,9 @@ TEST(FileBytes, AFileThatFitsInABlockIsReadIntoTheKeptBlock) {
     constexpr long long kBlock = 256 * 1024;
     const struct {
         long long size, given, seen;
-    } cases[] = {{1, -1, 1}, {4096, -1, 4096}, {kBlock, -1, kBlock}, {kBlock, kBlock, kBlock},
-                 {5000, 3000, 3000}, {5000, 0, 0}};
+    } cases[] = {{1, -1, 1},           {4096, -1, 4096},
+                 {kBlock, -1, kBlock}, {kBlock, kBlock, kBlock},
+                 {5000, 3000, 3000},   {5000, 0, 0}};
     FileBytes reader; // kept across the files, as a run keeps it
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " given " + std::to_string(c.given));

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <memory>
+#include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <string>
-#include <future>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -313,7 +313,7 @@ TEST_F(DanishNamesTest, NamesOpenByTheirCodePageText) {
         {cp("øL.DTA"), &kDosName},
         {cp("ØL.DTA"), &kDosName},
         {cp("ÆØÅÆØÅÆØÆ.DTA"), &kNine}, // the exact name, though the search leaves it out
-        {kApple, nullptr},           // the bytes on disk are no name of the program
+        {kApple, nullptr},             // the bytes on disk are no name of the program
         {"?.DTA", nullptr},
     };
     for (const Case& c : cases) {
@@ -930,17 +930,28 @@ TEST_F(PlatformTest, AListingIsItsThreadsOwnAndItsWorkersShareIt) {
 }
 
 TEST_F(PlatformTest, TwoNamesForOneFileAreOneEntry) {
-    ASSERT_TRUE(write_bytes("\x92" "BLE.DTA", "raw\r\n"));
-    ASSERT_TRUE(write_bytes("\xC3\x86" "BLE.DTA", "utf8\r\n"));
+    ASSERT_TRUE(write_bytes("\x92"
+                            "BLE.DTA",
+                            "raw\r\n"));
+    ASSERT_TRUE(write_bytes("\xC3\x86"
+                            "BLE.DTA",
+                            "utf8\r\n"));
     for (bool listing : {false, true}) {
         std::unique_ptr<FolderListing> l(listing ? new FolderListing : nullptr);
-        EXPECT_EQ(dir_search("*.DTA"), Strings{"\x92" "BLE.DTA"});
-        EXPECT_EQ(text_of(text_open("\x92" "BLE.DTA")), "utf8\n");
-        EXPECT_EQ(text_of(text_open("\x91" "ble.dta")), "utf8\n");
+        EXPECT_EQ(dir_search("*.DTA"), Strings{"\x92"
+                                               "BLE.DTA"});
+        EXPECT_EQ(text_of(text_open("\x92"
+                                    "BLE.DTA")),
+                  "utf8\n");
+        EXPECT_EQ(text_of(text_open("\x91"
+                                    "ble.dta")),
+                  "utf8\n");
         std::vector<SecondName> second = dir_second_names();
         ASSERT_EQ(second.size(), 1u);
-        EXPECT_EQ(second[0].disk, "\x92" "BLE.DTA");
-        EXPECT_EQ(second[0].name, "\x92" "BLE.DTA");
+        EXPECT_EQ(second[0].disk, "\x92"
+                                  "BLE.DTA");
+        EXPECT_EQ(second[0].name, "\x92"
+                                  "BLE.DTA");
     }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/console.h"
 #include "codepage/cp865.h"
+#include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/test_backend.h"
 

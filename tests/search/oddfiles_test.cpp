@@ -13,19 +13,19 @@
 #include "groups/groups.h"
 #include "help/help.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
 #include "support/fixture.h"
 #include "support/tempdir.h"
+#include "ui/notices.h"
 
 namespace {
 
 using testsupport::list_dir;
-using testsupport::row_text;
 using testsupport::read_bytes;
+using testsupport::row_text;
 using Strings = std::vector<std::string>;
 
 struct OddFiles : testsupport::ScreenTest {

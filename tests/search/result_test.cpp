@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
@@ -17,6 +16,7 @@
 #include "search/search_support.h"
 #include "support/fixture.h"
 #include "support/tempdir.h"
+#include "ui/notices.h"
 
 using searchtest::cp;
 using searchtest::saved;
@@ -27,7 +27,7 @@ using testsupport::write_bytes;
 namespace {
 
 const std::vector<std::string> kLines = {"Søgning i skriftgruppe 'G'", " ", "12 DSB Remise 1921",
-                                          "13 DSB Drejeskive 1930"};
+                                         "13 DSB Drejeskive 1930"};
 
 DataRec* list(const std::vector<std::string>& line_count = kLines) {
     DataRec* DataPtr = nullptr;

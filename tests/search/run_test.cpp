@@ -10,18 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/scanner.h"
+#include "core/search.h"
 #include "formats/groupfile.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
-#include "core/scanner.h"
-#include "core/search.h"
 #include "search/search.h"
 #include "search/search_support.h"
 #include "support/tempdir.h"
+#include "ui/notices.h"
 
 using searchtest::cp;
 using searchtest::saved;
@@ -51,7 +51,7 @@ struct RunTest : ::testing::Test {
             ASSERT_TRUE(write_bytes(name_text, cp(bytes))) << name_text;
     }
     int search(const criterion_ptrs& k, const char* group_file = "1.PRF",
-             const std::string& group_arg = "Testgruppe") {
+               const std::string& group_arg = "Testgruppe") {
         char criteria[kCriteriaCount][kCriterionSize] = {};
         const std::string* field[] = {&k.administration, &k.keyword1, &k.keyword2, &k.keyword3};
         for (int i = 0; i < kCriteriaCount; ++i)
@@ -70,8 +70,13 @@ TEST_F(RunTest, OneListingOfTheFolderPerSearch) {
     constexpr int kFiles = 300;
     std::string group_arg = "Testgruppe\\\r\n";
     for (int i = 0; i < kFiles; ++i) {
-        ASSERT_TRUE(write_bytes("D" + std::to_string(i) + ".DTA", "T\r\n1\\DSB\\drejeskive\\1900\r\n"));
-        group_arg += "* T\\d" + std::to_string(i) + ".dta\r\n";
+        // Appended, not operator+ on a literal, which g++ 12 warns about wrongly at -O2.
+        std::string name = "D";
+        name += std::to_string(i);
+        ASSERT_TRUE(write_bytes(name + ".DTA", "T\r\n1\\DSB\\drejeskive\\1900\r\n"));
+        group_arg += "* T\\d";
+        group_arg += std::to_string(i);
+        group_arg += ".dta\r\n";
     }
     ASSERT_TRUE(write_bytes("1.PRF", group_arg));
     const long before = seam::folder_listings();
@@ -112,9 +117,9 @@ TEST_F(RunTest, AGroupFileThatCannotBeOpenedIsNamedAfterTheHeader) {
         SCOPED_TRACE(c.group_file);
         EXPECT_EQ(search(k, c.group_file, c.group_arg), 0);
         EXPECT_EQ(saved_ok(), saved(head_of(k, c.group_arg) +
-                                std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: " +
-                                                         std::string(c.group_file)} +
-                                Total(0, 0)));
+                                    std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: " +
+                                                             std::string(c.group_file)} +
+                                    Total(0, 0)));
         free_list(DataPtr);
         DataPtr = nullptr;
     }
@@ -142,13 +147,13 @@ TEST_F(RunTest, OverLongLinesArePieces) {
     ASSERT_EQ(entry148.size(), 148u);
     put_text(kBaseFiles);
     put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"},
-           {"B.DTA", "Skrift B\r\n" + entry148 + "\r\n" + entry160 + "\r\n"}});
+              {"B.DTA", "Skrift B\r\n" + entry148 + "\r\n" + entry160 + "\r\n"}});
     EXPECT_EQ(search({"DSB", "", "", ""}), 0);
     std::string hit148 = "1 DSB " + std::string(137, 'x') + " 1900";
     EXPECT_EQ(saved_ok(), saved(head_of({"DSB", "", "", ""}) +
-                            std::vector<std::string>{" ", "* Skrift B", hit148.substr(0, 80),
-                                                     " DSB Bro 1901"} +
-                            Total(4, 2)));
+                                std::vector<std::string>{" ", "* Skrift B", hit148.substr(0, 80),
+                                                         " DSB Bro 1901"} +
+                                Total(4, 2)));
 }
 
 TEST_F(RunTest, LongKeywordsAreTestedWholeAndLineFiveIsCutAt80) {
@@ -158,8 +163,8 @@ TEST_F(RunTest, LongKeywordsAreTestedWholeAndLineFiveIsCutAt80) {
     o3.front() = 'b';
     put_text(kBaseFiles);
     put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"},
-           {"B.DTA", "Skrift B\r\n1\\DSB\\" + o1 + "b" + std::string(48, 'a') + "\\1900\r\n" +
-                         "2\\DSB\\" + o1 + "b\\1900\r\n"}});
+              {"B.DTA", "Skrift B\r\n1\\DSB\\" + o1 + "b" + std::string(48, 'a') + "\\1900\r\n" +
+                            "2\\DSB\\" + o1 + "b\\1900\r\n"}});
     criterion_ptrs k{"DSB", o1, o2, o3};
     EXPECT_EQ(search(k), 0);
     std::vector<std::string> list = searchtest::lines_of(DataPtr);
@@ -306,7 +311,7 @@ TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
     const std::string text_of = "Bro " + std::string(90, 'x');
     put_text(kBaseFiles);
     put_text({{"1.PRF", "Testgruppe\\\r\n" + title + "\\B.DTA\r\n* Skrift C\\C.DTA\r\n"},
-           {"B.DTA", "Skrift B\r\n5 a\\D S B\\" + text_of + "\\19\\20\r\n6\\DSB\\Bro\\\r\n"}});
+              {"B.DTA", "Skrift B\r\n5 a\\D S B\\" + text_of + "\\19\\20\r\n6\\DSB\\Bro\\\r\n"}});
     criterion_ptrs k{"S", "Bro", "", ""};
     ASSERT_EQ(search(k), 0);
     const std::string without = saved_ok();
@@ -323,7 +328,7 @@ TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
     ASSERT_EQ(run_search(R, listener, DataPtr, count), SearchOutcome::Complete);
     EXPECT_EQ(saved_ok(), without);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{title + "|5 a|D S B|" + text_of + "|19\\20",
-                                                      title + "|6|DSB|Bro|", "kan ikke: C.DTA"}));
+                                                        title + "|6|DSB|Bro|", "kan ikke: C.DTA"}));
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 
 #include "groups/groups.h"
 #include "lines/lines.h"
-#include "ui/notices.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "screen/console.h"
@@ -21,6 +20,7 @@
 #include "search/search.h"
 #include "support/fixture.h"
 #include "support/tempdir.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ DataRec* result(int n) {
 
 struct Handling {
     const char* what;
-    void (*failure)(int);                      // the seam that makes the save fail
+    void (*failure)(int);                  // the seam that makes the save fail
     std::function<void(TestBackend&)> run; // the screen, with its keys
-    const char* message;                     // UTF-8, on the screen afterwards
+    const char* message;                   // UTF-8, on the screen afterwards
 };
 
 const Handling kActions[] = {

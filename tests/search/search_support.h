@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lines/lines.h"
 #include "codepage/cp865.h"
+#include "lines/lines.h"
 #include "support/cptext.h"
 
 namespace searchtest {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "codepage/cp865.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
-#include "codepage/cp865.h"
 
 namespace testsupport {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "lines/lines.h"
-#include "lines/nodes.h"    // the node seams
+#include "lines/nodes.h"       // the node seams
 #include "platform/platform.h" // the write and fsync seams
 #include "screen/console.h"
 #include "screen/test_backend.h"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "codepage/cp865.h"
 #include "formats/groupfile.h"
 #include "screen/console.h"
-#include "codepage/cp865.h"
 #include "support/reference_scan.h"
 #include "ui/notices.h"
 
@@ -41,29 +41,32 @@ int reference_run(const char* group_file, const char* group_name, CriteriaFields
     add(std::string("- Baneforvaltning: ") + criteria[0]);
     add(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " + criteria[3]);
     bool interrupted = false;
-    const char* const criterion_ptrs[kCriteriaCount] = {criteria[0], criteria[1], criteria[2], criteria[3]};
+    const char* const criterion_ptrs[kCriteriaCount] = {criteria[0], criteria[1], criteria[2],
+                                                        criteria[3]};
     RunCounts displayed{-1, -1};
-    int group_error = read_selected_publications(group_file, [&](char* line, const char* data_file_name) {
-        Hooks K;
-        K.displayed = &displayed;
-        K.on_hit = [&](char* Hit) {
-            if (line[0]) {
+    int group_error =
+        read_selected_publications(group_file, [&](char* line, const char* data_file_name) {
+            Hooks K;
+            K.displayed = &displayed;
+            K.on_hit = [&](char* Hit) {
+                if (line[0]) {
+                    add(" ");
+                    add(line);
+                    line[0] = 0;
+                }
+                return add_to_list(Hit, " ", DataPtr, current_ptr) == 0;
+            };
+            ScanEnd outcome = reference_scan(data_file_name, criterion_ptrs, totals.lines_read,
+                                             totals.hit_count, K);
+            if (outcome == ScanEnd::CannotOpen) {
                 add(" ");
                 add(line);
-                line[0] = 0;
+                add(std::string(DK("  Datafilen kan ikke åbnes: ")) + data_file_name);
+                return true;
             }
-            return add_to_list(Hit, " ", DataPtr, current_ptr) == 0;
-        };
-        ScanEnd outcome = reference_scan(data_file_name, criterion_ptrs, totals.lines_read, totals.hit_count, K);
-        if (outcome == ScanEnd::CannotOpen) {
-            add(" ");
-            add(line);
-            add(std::string(DK("  Datafilen kan ikke åbnes: ")) + data_file_name);
-            return true;
-        }
-        interrupted = outcome == ScanEnd::Stopped;
-        return !interrupted;
-    });
+            interrupted = outcome == ScanEnd::Stopped;
+            return !interrupted;
+        });
     if (group_error) add(std::string(DK("  Skriftgruppen kan ikke åbnes: ")) + group_file);
     if (interrupted) return 1;
     add(" ");

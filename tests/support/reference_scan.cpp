@@ -9,7 +9,7 @@
 namespace testsupport {
 
 ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
-                   long long& lines_read, long long& hit_count, ScanHooks& H) {
+                       long long& lines_read, long long& hit_count, ScanHooks& H) {
     TextFile* f = text_open(name_text);
     if (f == nullptr) return ScanEnd::CannotOpen;
     char page[150];
@@ -86,8 +86,8 @@ ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
 }
 
 std::string describe(const ScanOutcome& o) {
-    std::string s = "result " + std::to_string(static_cast<int>(o.result)) + ", lines " + std::to_string(o.lines) +
-                    ", hits " + std::to_string(o.hits) + ", shown " +
+    std::string s = "result " + std::to_string(static_cast<int>(o.result)) + ", lines " +
+                    std::to_string(o.lines) + ", hits " + std::to_string(o.hits) + ", shown " +
                     std::to_string(o.shown_lines) + "/" + std::to_string(o.shown_hits) + "\n";
     std::size_t n = 0;
     for (const auto& h : o.hit_lines) {

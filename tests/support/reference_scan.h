@@ -15,7 +15,7 @@ namespace testsupport {
 // The same contract as scan_data_file, except that ProgressLine is called exactly when
 // the line-by-line run prints its progress line (before every hundredth line).
 ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
-                   long long& lines_read, long long& hit_count, ScanHooks& H);
+                       long long& lines_read, long long& hit_count, ScanHooks& H);
 
 // Hooks that record what a scan did: every hit line with the progress line shown
 // at that moment, the progress line shown last, and a stop at the n-th hit.

@@ -209,7 +209,7 @@ TextWriter* open_target(const Choice& V, std::string& target_name, int& Status) 
     if (Name(V.destination, "--til", target_name, is_path) != 0) return nullptr;
     bool exists = false;
     if (is_path) {
-        exists = path_opens(target_name.c_str());
+        exists = path_exists(target_name.c_str());
     } else {
         exists = name_exists(target_name.c_str());
     }

@@ -43,13 +43,6 @@ ReadOutcome read_path(const char* Path, const BlockFunction& block) {
     return read_open(open_path_for_reading(Path), block);
 }
 
-bool path_opens(const char* Path) {
-    int fd = open_path_for_reading(Path);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
-}
-
 ReadOutcome read_stdin(const BlockFunction& block) {
     char Buf[1 << 16];
     for (;;) {

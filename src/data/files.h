@@ -25,9 +25,6 @@ enum class ReadOutcome { Ok, CannotOpen, ReadError };
 ReadOutcome read_file_in_folder(const char* Name, const BlockFunction& block);
 // The bytes of a path taken from the folder the command was started in.
 ReadOutcome read_path(const char* Path, const BlockFunction& block);
-// Whether a path taken from the folder the command was started in names a
-// file that can be opened for reading.
-bool path_opens(const char* Path);
 // The whole of standard input.
 ReadOutcome read_stdin(const BlockFunction& block);
 

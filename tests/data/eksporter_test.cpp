@@ -226,4 +226,30 @@ TEST(EksporterCommand, WritesACopyBesideIt) {
     EXPECT_EQ(list_dir("idx"), (std::vector<std::string>{"A.DTA", "RESULTAT", "RESULTAT.txt"}));
 }
 
+// A target given as a path that exists but cannot be read is still an
+// existing file: it is replaced only with --erstat.
+TEST(EksporterCommand, AnUnreadableTargetIsReplacedOnlyWithErstat) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {{"RESULTAT", "12 DSB F\x91rgen 1958  \r\n"}}));
+    ASSERT_TRUE(write_files("ud", {{"KOPI.txt", "gammel\n"}}));
+    ASSERT_EQ(chmod("ud/KOPI.txt", 0200), 0);
+    ASSERT_EQ(chmod(t.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod("ud", 0777), 0);
+    ASSERT_EQ(chmod("idx", 0755), 0);
+    ASSERT_EQ(chmod("idx/RESULTAT", 0644), 0);
+    int r = run_as_nobody([] {
+        CommandResult c =
+            run_data({"-C", "idx", "eksporter", "--til", "ud/KOPI.txt", "RESULTAT"});
+        if (c.status != 1) return 10;
+        if (c.err != "kveltaro-data: ud/KOPI.txt findes allerede; --erstat erstatter den\n")
+            return 11;
+        return 0;
+    });
+    if (r == kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(r, 0);
+    chmod("ud/KOPI.txt", 0644);
+    EXPECT_EQ(read_bytes("ud/KOPI.txt"), "gammel\n");
+}
+
 } // namespace

@@ -239,8 +239,7 @@ TEST(EksporterCommand, AnUnreadableTargetIsReplacedOnlyWithErstat) {
     ASSERT_EQ(chmod("idx", 0755), 0);
     ASSERT_EQ(chmod("idx/RESULTAT", 0644), 0);
     int r = run_as_nobody([] {
-        CommandResult c =
-            run_data({"-C", "idx", "eksporter", "--til", "ud/KOPI.txt", "RESULTAT"});
+        CommandResult c = run_data({"-C", "idx", "eksporter", "--til", "ud/KOPI.txt", "RESULTAT"});
         if (c.status != 1) return 10;
         if (c.err != "kveltaro-data: ud/KOPI.txt findes allerede; --erstat erstatter den\n")
             return 11;

@@ -31,10 +31,10 @@ struct RecentHits {
 namespace search_run {
 
 std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team) {
-    std::vector<std::string> names;
+    std::vector<const char*> names; // the publications hold them while the run lasts
     names.reserve(publications.size());
     for (const Publication& p : publications)
-        names.push_back(p.data_file);
+        names.push_back(p.data_file.c_str());
     team.give_files(names);
     RecentHits recent;
     std::size_t i = 0;
@@ -58,32 +58,41 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             const auto hits = static_cast<std::size_t>(found.Hits);
             if (!data_recs_available(run.budget, 2 + hits)) break;
             run.header(p);
-            adopt_data_recs(run.budget, found.first, hits);
-            DataRec* first = found.first;
-            run.link(found.first, found.last);
+            DataRec* line = found.first; // with the list: the lines' nodes
+            run.take_lines(found, hits);
             found.first = found.last = nullptr;
             // The lines as their text, made by the worker, or each line.
             const bool as_text = run.line_text != nullptr;
             if (as_text) {
-                run.listener.on_text(found.Text);
-                std::string().swap(found.Text); // gives its memory back, as = would not
+                run.listener.on_text(found.data->text);
             }
             if ((run.lines_wanted && !as_text) || run.fields_wanted) {
-                // Each hit right after its line, as the one-thread run tells them.
-                FieldReader reader{found.fields};
-                for (DataRec* line = first; line != nullptr; line = line->Next) {
-                    if (run.lines_wanted && !as_text) run.listener.on_line(*line);
-                    if (!run.fields_wanted) continue;
-                    run.listener.on_hit(p.line, reader.next());
+                // Each hit right after its line, as the one-thread run tells them;
+                // without the list, each line from its Data the worker kept.
+                FieldReader reader{found.data->fields};
+                const std::string& line_data = found.data->line_data;
+                std::size_t at = 0;
+                for (std::size_t j = 0; j < hits; ++j) {
+                    if (run.lines_wanted && !as_text) {
+                        if (!run.keep_list) {
+                            const auto n = static_cast<unsigned char>(line_data[at]);
+                            fill_data_rec(&run.line_node, line_data.data() + at + 1, n);
+                            at += 1 + n;
+                            line = &run.line_node;
+                        }
+                        run.listener.on_line(*line);
+                        line = line->Next;
+                    }
+                    if (run.fields_wanted) run.listener.on_hit(p.line, reader.next());
                 }
-                std::string().swap(found.fields);
             }
             const long long from =
                 found.Hits > FileHits::kLatest ? found.Hits - FileHits::kLatest : 0;
             for (long long j = from; j < found.Hits; ++j)
                 recent.add(run.counts.lines_read +
-                           found.latest[static_cast<std::size_t>(j % FileHits::kLatest)]);
+                           found.data->latest[static_cast<std::size_t>(j % FileHits::kLatest)]);
         }
+        found.data.reset();
         run.counts.lines_read += found.lines;
         run.counts.hits += found.Hits;
         // What the one-thread run counted last by the end of this file: the lines

@@ -26,6 +26,11 @@ struct Run {
     NodeBudget& budget;
     DataRec*& head;
     SearchCounts& counts;
+    // false: the lines go to the listener and are counted against the budget,
+    // each in the one node line_node in turn (run_search_unlisted).
+    const bool keep_list;
+    DataRec line_node{};
+    std::size_t lines_counted = 0; // counted against the budget without a node
     DataRec* last = nullptr;
     ScanRun scan;
     SearchCounts told{-1, -1}; // the progress the listener heard last
@@ -34,16 +39,24 @@ struct Run {
     // The hit lines' text made by the workers, where lines and no fields are wanted.
     const SearchListener::LineText line_text;
 
-    Run(const SearchRequest& r, SearchListener& l, NodeBudget& b, DataRec*& h, SearchCounts& c)
-        : request(r), listener(l), budget(b), head(h), counts(c), lines_wanted(l.wants_lines()),
-          fields_wanted(l.wants_fields()),
+    Run(const SearchRequest& r, SearchListener& l, NodeBudget& b, DataRec*& h, SearchCounts& c,
+        bool keep)
+        : request(r), listener(l), budget(b), head(h), counts(c), keep_list(keep),
+          lines_wanted(l.wants_lines()), fields_wanted(l.wants_fields()),
           line_text(lines_wanted && !fields_wanted ? l.line_text() : nullptr) {}
+    ~Run() { uncount_data_recs(budget, lines_counted); }
 
     bool stop_requested() const {
         return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
     }
     // Links the chain first..last_new in at the list's end.
     void link(DataRec* first, DataRec* last_new);
+    // A node for the next line: a new one of the list's, or line_node counted;
+    // nullptr when the budget is used up.
+    DataRec* take_node();
+    // n lines a worker found, after data_recs_available said they fit: its
+    // nodes adopted and linked in, or the lines counted.
+    void take_lines(FileHits& found, std::size_t n);
     // A line of its own node; false after on_out_of_memory when none can be had.
     bool append(const char* text, std::size_t length);
     // Lines other than hit lines: a failed append has been told and the run goes

@@ -27,14 +27,31 @@ void Run::link(DataRec* first, DataRec* last_new) {
     last->Next = nullptr;
 }
 
+DataRec* Run::take_node() {
+    if (keep_list) return new_data_rec(budget);
+    if (!count_data_rec(budget)) return nullptr;
+    ++lines_counted;
+    return &line_node;
+}
+
+void Run::take_lines(FileHits& found, std::size_t n) {
+    if (!keep_list) {
+        count_data_recs(budget, n);
+        lines_counted += n;
+        return;
+    }
+    adopt_data_recs(budget, found.first, n);
+    link(found.first, found.last);
+}
+
 bool Run::append(const char* text, std::size_t length) {
-    DataRec* p = new_data_rec(budget);
+    DataRec* p = take_node();
     if (p == nullptr) {
         listener.on_out_of_memory();
         return false;
     }
     fill_data_rec(p, text, length);
-    link(p, p);
+    if (keep_list) link(p, p);
     if (lines_wanted) listener.on_line(*p);
     return true;
 }
@@ -138,20 +155,26 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 } // namespace
 
-SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
-                         SearchCounts& counts) {
+namespace {
+
+// The run, keeping the list in list, or (keep_list false) handing its lines on.
+SearchOutcome search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+                     SearchCounts& counts, bool keep_list, bool& list_begun) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
     FolderListing listing;               // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
-    Run run(request, listener, budget, list, counts);
-    // Every data file of the folder is listed before the list begins.
+    // Every data file of the folder is listed before the list begins; the
+    // listing's nodes go after the run's lines (all is declared first).
     std::vector<Publication> publications;
     AllDataFiles all;
+    Run run(request, listener, budget, list, counts, keep_list);
     const bool from_group = request.source.kind == PublicationSource::Kind::Group;
+    list_begun = false;
     if (!from_group && !all.read(budget, publications)) {
         listener.on_out_of_memory();
         return SearchOutcome::OutOfMemory;
     }
+    list_begun = true;
     const char* const criteria[kCriteriaCount] = {request.criteria[0], request.criteria[1],
                                                   request.criteria[2], request.criteria[3]};
     run.append(std::string(DK("Søgning i skriftgruppe '")) + request.group_name + "'");
@@ -166,12 +189,17 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     std::size_t workers = request.max_workers != 0 ? request.max_workers : worker_count();
     if (!from_group && workers > publications.size()) workers = publications.size();
     Workers team;
-    if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget, run.line_text) == 0)
-        workers = 0;
+    WorkerKeeps keeps;
+    keeps.nodes = keep_list;
+    keeps.lines = run.lines_wanted;
+    keeps.fields = run.fields_wanted;
+    keeps.text = run.line_text;
+    if (workers > 1 && team.Start(criteria, keeps, workers, budget) == 0) workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
+    publications.shrink_to_fit(); // many publications: the room grown for more goes
     ScanStart(run.scan, criteria);
 
     std::size_t i = 0;
@@ -197,4 +225,18 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(std::to_string(counts.lines_read) + DK(" linier læst "));
     run.append(std::to_string(counts.hits) + " hits ");
     return group_read ? SearchOutcome::Complete : SearchOutcome::GroupUnreadable;
+}
+
+} // namespace
+
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+                         SearchCounts& counts) {
+    bool list_begun = false;
+    return search(request, listener, list, counts, true, list_begun);
+}
+
+SearchOutcome run_search_unlisted(const SearchRequest& request, SearchListener& listener,
+                                  SearchCounts& counts, bool& list_begun) {
+    DataRec* none = nullptr;
+    return search(request, listener, none, counts, false, list_begun);
 }

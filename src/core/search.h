@@ -93,3 +93,14 @@ struct SearchRequest {
 // caller frees with free_list before the budget it was counted against goes away.
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                          SearchCounts& counts);
+
+// The same run for a caller that needs no list: every line goes to the listener
+// and none is kept, so that the memory stays small whatever the hits. The lines
+// the list would hold are counted against the budget while the run lasts, so
+// the outcome, the counts and every line and hit told are run_search's, the
+// stop for lack of memory included. on_line's node is valid during the call
+// only (its Next and Prev are null). list_begun: false where run_search's list
+// would have stayed empty for an OutOfMemory before it began (the folder's data
+// files could not be listed).
+SearchOutcome run_search_unlisted(const SearchRequest& request, SearchListener& listener,
+                                  SearchCounts& counts, bool& list_begun);

@@ -21,9 +21,10 @@ constexpr long long kAheadBytes = 64ll << 20;
 // A take: files up to about 1 MiB in all, at most 64 of them, at least one.
 constexpr long long kTakeBytes = 1ll << 20;
 constexpr std::size_t kTakeFiles = 64;
-// The hit lines' text made and not yet taken over, of all workers together: the
-// memory it takes comes on top of the list's, so that it is held to this.
-constexpr long long kTextAheadBytes = 16ll << 20;
+// The memory that the hits' text, fields and lines hold, made and not yet taken
+// over, of all workers together: it comes on top of the list's (and is all a run
+// without a list holds for its hits), so that it is held to this.
+constexpr long long kTextAheadBytes = 8ll << 20;
 
 // A worker's events for one file: the hit lines into its arena, the line of
 // each of the last hits, and the fields where they are wanted. The progress
@@ -34,38 +35,53 @@ struct WorkerHooks : ScanHooks {
     const long long& lines; // the file's lines so far, the hit's line included
     const std::atomic<bool>& stop_flag;
     long long count = 0; // hit lines stored
-    const SearchListener::LineText Text;
-    std::string& Made; // the text made so far, in the worker's buffer
-    WorkerHooks(FileHits& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m,
-                SearchListener::LineText t, std::string& made)
-        : F(f), Arena(a), lines(l), stop_flag(s), Text(t), Made(made) {
-        with_fields = m;
+    const WorkerKeeps& keeps;
+    std::string& Made;  // the text made so far, in the worker's buffer
+    DataRec& line_node; // without nodes: the line at hand
+    WorkerHooks(FileHits& f, NodeArena& a, const long long& l, const std::atomic<bool>& s,
+                const WorkerKeeps& k, std::string& made, DataRec& node)
+        : F(f), Arena(a), lines(l), stop_flag(s), keeps(k), Made(made), line_node(node) {
+        with_fields = k.fields;
     }
 
     void take_fields(const EntryFields& hit_fields) override {
         for (const std::string_view& v :
              {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
-            F.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
-            F.fields.append(v);
+            std::string& fields = F.hit_data().fields;
+            fields += static_cast<char>(v.size()); // a field is at most 148 bytes
+            fields.append(v);
         }
     }
     bool Hit(char* line, std::size_t length) override {
         if (stop_flag.load(std::memory_order_relaxed)) return false;
-        DataRec* p = ArenaDataRec(Arena);
-        if (p == nullptr) return false;
-        fill_data_rec(p, line, length);
-        if (Text != nullptr) Text(Made, *p);
-        p->Prev = F.last;
-        p->Next = nullptr;
-        if (F.last != nullptr)
-            F.last->Next = p;
+        if (keeps.nodes) {
+            DataRec* p = ArenaDataRec(Arena);
+            if (p == nullptr) return false;
+            fill_data_rec(p, line, length);
+            if (keeps.text != nullptr) keeps.text(Made, *p);
+            p->Prev = F.last;
+            p->Next = nullptr;
+            if (F.last != nullptr)
+                F.last->Next = p;
+            else
+                F.first = p;
+            F.last = p;
+        } else {
+            fill_data_rec(&line_node, line, length);
+            if (keeps.text != nullptr) {
+                keeps.text(Made, line_node);
+            } else if (keeps.lines) {
+                const std::size_t n = std::strlen(line_node.Data); // at most 80
+                std::string& line_data = F.hit_data().line_data;
+                line_data += static_cast<char>(n);
+                line_data.append(line_node.Data, n);
+            }
+        }
+        std::vector<long long>& latest = F.hit_data().latest;
+        if (latest.size() < static_cast<std::size_t>(FileHits::kLatest))
+            latest.push_back(lines);
         else
-            F.first = p;
-        F.last = p;
-        if (F.latest.size() < static_cast<std::size_t>(FileHits::kLatest))
-            F.latest.push_back(lines);
-        else
-            F.latest[static_cast<std::size_t>(count % FileHits::kLatest)] = lines;
+            latest[static_cast<std::size_t>(count % FileHits::kLatest)] = lines;
         ++count;
         return true;
     }
@@ -109,10 +125,9 @@ EntryFields FieldReader::next() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Workers::Start(const char* const criteria[4], bool fields, std::size_t count,
-                           NodeBudget& Budget, SearchListener::LineText Text) {
-    with_fields = fields;
-    line_text = Text;
+std::size_t Workers::Start(const char* const criteria[4], const WorkerKeeps& keeps_given,
+                           std::size_t count, NodeBudget& Budget) {
+    keeps = keeps_given;
     limit = static_cast<long long>(count) * kAheadBytes;
     for (std::size_t i = 0; i < count; ++i) {
         auto A = std::make_unique<Worker>();
@@ -129,11 +144,11 @@ std::size_t Workers::Start(const char* const criteria[4], bool fields, std::size
     return started.size();
 }
 
-void Workers::give_files(const std::vector<std::string>& names_given) {
+void Workers::give_files(const std::vector<const char*>& names_given) {
     {
         std::lock_guard<std::mutex> l(Mx);
         names = &names_given;
-        hits.assign(names_given.size(), FileHits{});
+        hits = std::vector<FileHits>(names_given.size());
         file_done.reset(new std::atomic<unsigned char>[names_given.size()]);
         for (std::size_t i = 0; i < names_given.size(); ++i)
             file_done[i].store(0, std::memory_order_relaxed);
@@ -167,6 +182,10 @@ bool Workers::wait_for_room() {
 void* Workers::run(void* a) {
     Worker& A = *static_cast<Worker*>(a);
     Workers& H = *A.home;
+    // Workers open and close a file each for every data file: in a table of
+    // their own they do not queue on the process's (where it cannot be had, they
+    // share it).
+    own_file_table();
     if (!H.wait_for_files()) return nullptr;
     const std::size_t n = H.hits.size();
     std::size_t take = 1; // files per take, from the sizes of the files of the last one
@@ -199,12 +218,17 @@ void Workers::Scan(Worker& A, std::size_t i) {
     // The text is made in the worker's own buffer and kept in a string of its
     // size, so that the text ahead of the join holds no more than it needs.
     A.Made.clear();
-    WorkerHooks Hooks(F, A.Arena, F.lines, StopFlag, with_fields, line_text, A.Made);
+    WorkerHooks Hooks(F, A.Arena, F.lines, StopFlag, keeps, A.Made, A.line_node);
     A.Scan.Bytes.last_size = -1;
-    F.outcome = scan_data_file(A.Scan, (*names)[i].c_str(), F.lines, F.Hits, Hooks);
+    F.outcome = scan_data_file(A.Scan, (*names)[i], F.lines, F.Hits, Hooks);
     F.Bytes = A.Scan.Bytes.last_size > 0 ? A.Scan.Bytes.last_size : 0;
-    if (!A.Made.empty()) F.Text.assign(A.Made);
-    F.TextBytes = static_cast<long long>(F.Text.size());
+    if (!A.Made.empty()) F.hit_data().text.assign(A.Made);
+    // The memory it holds, each allocation with the allocator's header.
+    if (F.data != nullptr)
+        F.TextBytes = static_cast<long long>(sizeof(FileHits::HitData) +
+                                             F.data->latest.capacity() * sizeof(long long) +
+                                             F.data->text.capacity() + F.data->fields.capacity() +
+                                             F.data->line_data.capacity() + 4 * 16);
 }
 
 // The main thread says which file it waits for before it looks at it, and a
@@ -221,9 +245,13 @@ bool Workers::wait_file(std::size_t i, int Ms) {
 }
 
 void Workers::taken_over(std::size_t i) {
-    bytes_ahead.fetch_sub(hits[i].Bytes);
-    text_ahead.fetch_sub(hits[i].TextBytes);
-    if (room_waiters.load() > 0) {
+    const long long bytes = bytes_ahead.fetch_sub(hits[i].Bytes) - hits[i].Bytes;
+    const long long text = text_ahead.fetch_sub(hits[i].TextBytes) - hits[i].TextBytes;
+    // The sleepers are woken once the bytes and the text ahead have fallen to
+    // half their bounds, not after every file: woken at the bound, each would
+    // take a file, find the bound reached again and sleep, and the join would
+    // spend its time waking them.
+    if (bytes <= limit / 2 && text <= kTextAheadBytes / 2 && room_waiters.load() > 0) {
         { std::lock_guard<std::mutex> l(Mx); }
         room_cv.notify_all();
     }

@@ -35,11 +35,30 @@ struct FileHits {
     long long lines = 0, Hits = 0; // the file's own counts
     DataRec* first = nullptr;      // its hit lines, linked along Next and Prev,
     DataRec* last = nullptr;       // not yet counted against the budget
-    std::vector<long long> latest; // hit j's line in the file at [j % kLatest]
-    std::string fields;            // each hit's four fields, each after its length
-    std::string Text;              // the hit lines' text, where the listener makes it
     long long Bytes = 0;           // the file's size as it was read
-    long long TextBytes = 0;       // the size of Text when it was made
+    long long TextBytes = 0;       // the memory data holds, when it was made
+    // What the hits left besides their nodes: none for a file without hits, and
+    // given back once the file is taken over, so that a run of many files holds
+    // little for each.
+    struct HitData {
+        std::vector<long long> latest; // hit j's line in the file at [j % kLatest]
+        std::string fields;            // each hit's four fields, each after its length
+        std::string text;              // the hit lines' text, where the listener makes it
+        std::string line_data;         // without nodes: each hit line's Data after its length
+    };
+    std::unique_ptr<HitData> data;
+    HitData& hit_data() {
+        if (data == nullptr) data = std::make_unique<HitData>();
+        return *data;
+    }
+};
+
+// What the workers keep of each hit for the join.
+struct WorkerKeeps {
+    bool nodes = true;  // its list node (linked from FileHits::first)
+    bool lines = false; // without nodes: its line's Data, in FileHits::line_data
+    bool fields = false;
+    SearchListener::LineText text = nullptr; // the listener's text of the line, or none
 };
 
 // The four fields of the hits in FileHits::fields, one hit after the other.
@@ -52,15 +71,14 @@ struct FieldReader {
 class Workers {
   public:
     ~Workers() { stop(); }
-    // Starts up to count workers with the criteria criteria; fields: they keep
-    // each hit's fields. Their nodes will be counted against Budget. They wait
-    // for the files. The workers that started.
-    // Text: the function that makes each hit line's text for the listener, or nullptr.
-    std::size_t Start(const char* const criteria[4], bool fields, std::size_t count,
-                      NodeBudget& Budget, SearchListener::LineText Text = nullptr);
+    // Starts up to count workers with the criteria criteria, keeping keeps of
+    // each hit. Their nodes will be counted against Budget. They wait for the
+    // files. The workers that started.
+    std::size_t Start(const char* const criteria[4], const WorkerKeeps& keeps, std::size_t count,
+                      NodeBudget& Budget);
     // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
-    void give_files(const std::vector<std::string>& names);
+    void give_files(const std::vector<const char*>& names); // they outlive the workers
     // Whether file i is done, waiting for it at most about Ms milliseconds.
     bool wait_file(std::size_t i, int Ms);
     FileHits& file_hits(std::size_t i) { return hits[i]; }
@@ -76,19 +94,19 @@ class Workers {
         pthread_t thread{};
         NodeArena Arena;
         ScanRun Scan;
-        std::string Made; // the hit lines' text of the file at hand
+        std::string Made;    // the hit lines' text of the file at hand
+        DataRec line_node{}; // without nodes: the hit line at hand
     };
     static void* run(void* a);
     void Scan(Worker& A, std::size_t i);
     bool wait_for_files();
     bool wait_for_room();
 
-    const std::vector<std::string>* names = nullptr;
+    const std::vector<const char*>* names = nullptr;
     std::vector<FileHits> hits;
     std::unique_ptr<std::atomic<unsigned char>[]> file_done; // file i done
     std::vector<std::unique_ptr<Worker>> started;
-    bool with_fields = false;
-    SearchListener::LineText line_text = nullptr;
+    WorkerKeeps keeps;
     bool files_given = false, stopped = false; // under Mx
     std::atomic<std::size_t> next{0};          // the next file not yet taken by a worker
     std::atomic<long long> bytes_ahead{0};     // bytes scanned and not yet taken over

@@ -221,24 +221,23 @@ int run_soeg(int argc, char** argv) {
         search_request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
     }
 
+    // Each line is written as the run hands it over, and none is kept.
     Printout out;
     listener L(out, V.out, V.group != nullptr);
-    DataRec* DataPtr = nullptr;
     SearchCounts totals;
-    const SearchOutcome outcome = run_search(search_request, L, DataPtr, totals);
-    if (outcome == SearchOutcome::OutOfMemory && DataPtr == nullptr) {
+    bool list_begun = false;
+    const SearchOutcome outcome = run_search_unlisted(search_request, L, totals, list_begun);
+    if (outcome == SearchOutcome::OutOfMemory && !list_begun) {
         error_message("hukommelsen slap op, før listen over datafilerne var læst");
         return kStatusMemory;
     }
 
     if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
-        free_list(DataPtr);
         not_read_message(shown_name(search_request.source.group_file),
                          name_exists(search_request.source.group_file.c_str()));
         return kStatusError;
     }
     if (V.out == Form::Csv || V.out == Form::CsvDanish || V.out == Form::Tsv) L.head_of();
-    free_list(DataPtr);
     out.drain();
     if (outcome == SearchOutcome::OutOfMemory || L.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "

@@ -3,10 +3,12 @@
 // its creator's mask), and the new thread unblocks only the fault signals.
 #include "platform/threads.h"
 
+#include <climits>
 #include <csignal>
 #include <initializer_list>
 #include <new>
 #include <sched.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -55,4 +57,15 @@ std::size_t usable_cpus() {
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
     const int n = CPU_COUNT(&set);
     return n > 0 ? static_cast<std::size_t>(n) : 1;
+}
+
+bool own_file_table() {
+    const int folder = index_folder(); // AT_FDCWD (negative) until set
+    // The table is copied and the range above the folder's handle closed in one
+    // call; where the handle is not the lowest descriptor after the standard
+    // streams, the range below it is closed too.
+    const unsigned first = folder > 2 ? static_cast<unsigned>(folder) + 1 : 3;
+    if (close_range(first, UINT_MAX, CLOSE_RANGE_UNSHARE) != 0) return false;
+    if (folder > 3) close_range(3, static_cast<unsigned>(folder) - 1, 0);
+    return true;
 }

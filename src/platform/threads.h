@@ -14,3 +14,14 @@ int thread_start(pthread_t& thread, void* (*fn)(void*), void* arg);
 
 // The number of processors this process may run on (at least 1).
 std::size_t usable_cpus();
+
+// Gives the calling thread a table of open files of its own, for a thread that
+// opens and closes many files beside others that do: in the process's one
+// table every open and close takes the same lock. The thread's table keeps the
+// standard streams and the index folder's handle (index_folder) alone; the
+// process's other descriptors are closed in it, so that a copy it held could
+// not keep a socket, a pipe or a file being saved open after its owner closed
+// it. Files the thread opens afterwards are its own: another thread cannot use
+// their descriptors. false where the kernel cannot (the thread keeps the
+// process's table).
+bool own_file_table();

@@ -194,15 +194,18 @@ struct ManyFilesTest : ::testing::Test {
     }
 };
 
+// The many files' cases: criteria with memory unlimited or running out.
+struct ManyFilesCase {
+    const char* const* k;
+    Memory h;
+};
+const ManyFilesCase kManyFilesCases[] = {{kCriteria[0], {}},
+                                         {kCriteria[0], {3000, 0}},
+                                         {kCriteria[2], {0, 9000}},
+                                         {kCriteria[3], {7, 0}}};
+
 TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
-    const struct {
-        const char* const* k;
-        Memory h;
-    } cases[] = {{kCriteria[0], {}},
-                 {kCriteria[0], {3000, 0}},
-                 {kCriteria[2], {0, 9000}},
-                 {kCriteria[3], {7, 0}}};
-    for (const auto& c : cases) {
+    for (const auto& c : kManyFilesCases) {
         const RunOutcome ref = run(0, c.k, c.h);
         for (int t : {1, 2, 8}) {
             const RunOutcome u = run(t, c.k, c.h);
@@ -230,9 +233,10 @@ struct TestListener : SearchListener {
 };
 
 // The core's run, which draws nothing (no backend is set), on that many
-// workers, with that memory, told to the listener; the list in list.
+// workers, with that memory, told to the listener; the list in *list, or with
+// list null the run that keeps none; the counts in *counts where asked for.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
-                      DataRec*& list) {
+                      DataRec** list, SearchCounts* counts_out = nullptr) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
     for (int i = 0; i < kCriteriaCount; ++i)
@@ -244,17 +248,22 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
     seam::set_node_budget(h.Budget);
     seam::fail_alloc_at(h.error_at);
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
+    bool begun = false;
+    const SearchOutcome outcome = list != nullptr
+                                      ? run_search(request, listener, *list, counts)
+                                      : run_search_unlisted(request, listener, counts, begun);
+    EXPECT_TRUE(list != nullptr || begun);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
+    if (counts_out != nullptr) *counts_out = counts;
     return outcome;
 }
 
 std::string heard(int threads, const char* const k[4], Memory H) {
     TestListener L;
     DataRec* DataPtr = nullptr;
-    const int outcome = RunCore(threads, k, H, L, DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
+    const int outcome = RunCore(threads, k, H, L, &DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
     free_list(DataPtr);
     return std::to_string(outcome) + "\n" + L.heard;
 }
@@ -285,7 +294,7 @@ std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4
     TextListener listener;
     listener.made_by_workers = made_by_workers;
     DataRec* list = nullptr;
-    const SearchOutcome outcome = RunCore(threads, k, h, listener, list);
+    const SearchOutcome outcome = RunCore(threads, k, h, listener, &list);
     std::string whole; // the list itself, which the text must follow
     for (const DataRec* p = list; p != nullptr; p = p->Next)
         TextListener::text_of(whole, *p);
@@ -303,6 +312,100 @@ TEST_F(WorkersTest, TheWorkersMakeTheLinesTextAsTheMainThreadWould) {
                     << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
                     << ", failing allocation " << h.error_at;
         }
+}
+
+// Everything a listener hears, as one text: the lines (each from on_line, or the
+// workers' text of them from on_text, which must be alike), the hits with their
+// publication and fields, the files that cannot be opened, memory running out,
+// and the progress where asked for.
+struct EveryEvent : SearchListener {
+    enum class Kind { Lines, TextByWorkers, LinesAndFields, FieldsAlone };
+    Kind kind = Kind::Lines;
+    bool with_progress = false;
+    std::string heard;
+    static void text_of(std::string& out, const DataRec& line) { (out += line.Data) += '\n'; }
+    bool wants_lines() const override { return kind != Kind::FieldsAlone; }
+    bool wants_fields() const override {
+        return kind == Kind::LinesAndFields || kind == Kind::FieldsAlone;
+    }
+    LineText line_text() const override { return kind == Kind::TextByWorkers ? text_of : nullptr; }
+    void on_line(const DataRec& line) override {
+        EXPECT_STREQ(line.FileName, " ");
+        text_of(heard, line);
+    }
+    void on_text(std::string_view text) override { heard += text; }
+    void on_hit(std::string_view publication, const EntryFields& f) override {
+        for (std::string_view v : {publication, f.page, f.administration, f.text, f.year})
+            (heard += v) += '|';
+        heard += '\n';
+    }
+    void on_unreadable(std::string_view data_file) override {
+        (heard += "unreadable ") += data_file;
+        heard += '\n';
+    }
+    void on_out_of_memory() override { heard += "out of memory\n"; }
+    void on_progress(const SearchCounts& c) override {
+        if (with_progress)
+            heard +=
+                "progress " + std::to_string(c.lines_read) + " " + std::to_string(c.hits) + "\n";
+    }
+};
+
+// One run of the core with or without its list, as heard: the outcome, the
+// counts, every event. Every line is given back to the budget afterwards.
+std::string heard_with(bool keep_list, int threads, const char* const k[4], Memory h,
+                       EveryEvent::Kind kind, bool with_progress) {
+    EveryEvent listener;
+    listener.kind = kind;
+    listener.with_progress = with_progress;
+    DataRec* list = nullptr;
+    SearchCounts counts;
+    const SearchOutcome outcome =
+        RunCore(threads, k, h, listener, keep_list ? &list : nullptr, &counts);
+    free_list(list);
+    EXPECT_EQ(default_node_budget().nodes_in_use(), 0u);
+    return std::to_string(static_cast<int>(outcome)) + " " + std::to_string(counts.lines_read) +
+           " " + std::to_string(counts.hits) + "\n" + listener.heard;
+}
+
+const EveryEvent::Kind kListenerKinds[] = {EveryEvent::Kind::Lines, EveryEvent::Kind::TextByWorkers,
+                                           EveryEvent::Kind::LinesAndFields,
+                                           EveryEvent::Kind::FieldsAlone};
+
+// The run without a list tells what the run with one tells, line for line and
+// hit for hit, on 1, 2 and 8 workers, with memory running out at every kind of
+// place: the lines it would have held are counted as the list's nodes. Where
+// memory is not limited the progress is the same too (where it is, workers that
+// keep nodes may run out where the run without them does not, and their files
+// are then read by the main thread, whose progress comes in steps of 100).
+TEST_F(WorkersTest, TheRunWithoutAListTellsWhatTheRunWithOneTells) {
+    std::vector<Memory> cases = {{},     {6, 0},  {300, 0},  {2500, 0}, {6000, 0},
+                                 {0, 7}, {0, 30}, {0, 1001}, {0, 5000}};
+    for (const auto& k : kCriteria)
+        for (const Memory& h : cases)
+            for (EveryEvent::Kind kind : kListenerKinds)
+                for (int t : {1, 2, 8}) {
+                    const bool progress = h.Budget == 0 && h.error_at == 0;
+                    EXPECT_EQ(heard_with(false, t, k, h, kind, progress),
+                              heard_with(true, t, k, h, kind, progress))
+                        << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
+                        << ", failing allocation " << h.error_at << ", listener "
+                        << static_cast<int>(kind);
+                }
+}
+
+TEST_F(ManyFilesTest, TheRunWithoutAListTellsWhatTheRunWithOneTells) {
+    for (const auto& c : kManyFilesCases)
+        for (EveryEvent::Kind kind : {EveryEvent::Kind::TextByWorkers, EveryEvent::Kind::Lines,
+                                      EveryEvent::Kind::FieldsAlone})
+            for (int t : {1, 8}) {
+                const bool progress = c.h.Budget == 0 && c.h.error_at == 0;
+                EXPECT_EQ(heard_with(false, t, c.k, c.h, kind, progress),
+                          heard_with(true, t, c.k, c.h, kind, progress))
+                    << t << " workers, '" << c.k[0] << "' '" << c.k[1] << "', budget " << c.h.Budget
+                    << ", failing allocation " << c.h.error_at << ", listener "
+                    << static_cast<int>(kind);
+            }
 }
 
 // KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.

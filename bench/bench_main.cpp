@@ -1,8 +1,9 @@
-// kveltaro-bench FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
+// kveltaro-bench [--no-list] FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
 //
 // Runs the search of src/core/ in FOLDER over the selected data files of
-// GROUPFILE, with a listener that draws nothing, and frees the list. Its last
-// line reads
+// GROUPFILE, with a listener that draws nothing, and frees the list; with
+// --no-list, the run that keeps no list (run_search_unlisted). Its last line
+// reads
 //     lines=N hits=M bytes=B seconds=S
 // (lines read, hits, the bytes of the data files that the run read, wall seconds
 // of the run alone; the line before gives the files read). The criteria are
@@ -20,9 +21,14 @@
 #include "platform/filebytes.h"
 
 int main(int argc, char** argv) {
+    const bool keep_list = !(argc > 1 && std::string(argv[1]) == "--no-list");
+    if (!keep_list) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4 || argc > 7) {
-        std::fprintf(stderr, "usage: kveltaro-bench FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 "
-                             "[KEYWORD3]]]\n");
+        std::fprintf(stderr, "usage: kveltaro-bench [--no-list] FOLDER GROUPFILE BANEFORV "
+                             "[KEYWORD1 [KEYWORD2 [KEYWORD3]]]\n");
         return 2;
     }
     BenchArgs args;
@@ -41,7 +47,10 @@ int main(int argc, char** argv) {
     DataRec* DataPtr = nullptr;
     SearchCounts counts;
     auto start = std::chrono::steady_clock::now();
-    const SearchOutcome outcome = run_search(request, listener, DataPtr, counts);
+    bool list_begun = false;
+    const SearchOutcome outcome = keep_list
+                                      ? run_search(request, listener, DataPtr, counts)
+                                      : run_search_unlisted(request, listener, counts, list_begun);
     auto end_of = std::chrono::steady_clock::now();
     free_list(DataPtr);
 

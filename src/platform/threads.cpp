@@ -59,6 +59,23 @@ std::size_t usable_cpus() {
     return n > 0 ? static_cast<std::size_t>(n) : 1;
 }
 
+// ThreadSanitizer follows descriptors by their numbers as the process's: two
+// tables that hand out the same number to two threads look to it like a race on
+// one descriptor (and end its report in a failed check of its own). Its builds
+// keep the process's one table.
+#if defined(__SANITIZE_THREAD__)
+#define KVELTARO_ONE_FILE_TABLE 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KVELTARO_ONE_FILE_TABLE 1
+#endif
+#endif
+
+#ifdef KVELTARO_ONE_FILE_TABLE
+bool own_file_table() {
+    return false;
+}
+#else
 bool own_file_table() {
     const int folder = index_folder(); // AT_FDCWD (negative) until set
     // The table is copied and the range above the folder's handle closed in one
@@ -69,3 +86,4 @@ bool own_file_table() {
     if (folder > 3) close_range(3, static_cast<unsigned>(folder) - 1, 0);
     return true;
 }
+#endif

@@ -22,6 +22,6 @@ std::size_t usable_cpus();
 // process's other descriptors are closed in it, so that a copy it held could
 // not keep a socket, a pipe or a file being saved open after its owner closed
 // it. Files the thread opens afterwards are its own: another thread cannot use
-// their descriptors. false where the kernel cannot (the thread keeps the
-// process's table).
+// their descriptors. false where the kernel cannot, and in a ThreadSanitizer
+// build (the thread keeps the process's table).
 bool own_file_table();

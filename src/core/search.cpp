@@ -194,7 +194,8 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     keeps.lines = run.lines_wanted;
     keeps.fields = run.fields_wanted;
     keeps.text = run.line_text;
-    if (workers > 1 && team.Start(criteria, keeps, workers, budget) == 0) workers = 0;
+    if (workers > 1 && team.Start(criteria, keeps, workers, budget, request.worker_share) == 0)
+        workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.

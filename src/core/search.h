@@ -83,6 +83,11 @@ struct SearchRequest {
     const char (*criteria)[kCriterionSize] = nullptr;
     // 0: the default (worker_count: the processors; one where the address space is limited).
     std::size_t max_workers = 0;
+    // Where given, the workers the run may use at each moment, changed by another
+    // thread while it runs (a server sharing the processors among its searches):
+    // workers beyond it wait, before their next files, until it is raised again.
+    // Counted from 1 (0 counts as 1); the run starts no more than max_workers.
+    const std::atomic<std::size_t>* worker_share = nullptr;
     // nullptr: the process's default budget.
     NodeBudget* budget = nullptr;
     // Raised by another thread: the run ends with Stopped soon (at the end of a block).

@@ -126,12 +126,15 @@ EntryFields FieldReader::next() {
 }
 
 std::size_t Workers::Start(const char* const criteria[4], const WorkerKeeps& keeps_given,
-                           std::size_t count, NodeBudget& Budget) {
+                           std::size_t count, NodeBudget& Budget,
+                           const std::atomic<std::size_t>* share_given) {
     keeps = keeps_given;
+    share = share_given;
     limit = static_cast<long long>(count) * kAheadBytes;
     for (std::size_t i = 0; i < count; ++i) {
         auto A = std::make_unique<Worker>();
         A->home = this;
+        A->index = i;
         A->Arena.budget = &Budget;
         ScanStart(A->Scan, criteria);
         // Workers read their files: mapping and unmapping on many threads at once
@@ -164,19 +167,33 @@ bool Workers::wait_for_files() {
     return !stopped;
 }
 
-// Until the bytes ahead of the join fall below the bound; false when stopped.
-// The main thread looks for sleepers after each take-over, and a sleeper looks
-// at the bytes after it has said it sleeps: one of them sees the other.
-bool Workers::wait_for_room() {
+// Until the bytes ahead of the join fall below the bound, and the worker is
+// among those the share lets take files; false when stopped. The main thread
+// looks for sleepers after each take-over, and a sleeper looks at the bytes
+// after it has said it sleeps: one of them sees the other. A worker beyond the
+// share looks again every few milliseconds (the share is changed by a thread
+// that knows nothing of the workers).
+bool Workers::wait_for_room(std::size_t index) {
     const auto room = [this] {
         return bytes_ahead.load() < limit && text_ahead.load() < kTextAheadBytes;
     };
-    if (room()) return !StopFlag.load();
+    const auto allowed = [this, index] {
+        if (share == nullptr || index == 0) return true;
+        return index < share->load(std::memory_order_relaxed);
+    };
+    if (allowed() && room()) return !StopFlag.load();
     std::unique_lock<std::mutex> l(Mx);
-    ++room_waiters;
-    room_cv.wait(l, [this, &room] { return stopped || room(); });
-    --room_waiters;
-    return !stopped;
+    while (!stopped) {
+        if (!allowed()) {
+            room_cv.wait_for(l, std::chrono::milliseconds(2));
+            continue;
+        }
+        if (room()) return true;
+        ++room_waiters;
+        room_cv.wait(l, [this, &room, &allowed] { return stopped || room() || !allowed(); });
+        --room_waiters;
+    }
+    return false;
 }
 
 void* Workers::run(void* a) {
@@ -189,7 +206,7 @@ void* Workers::run(void* a) {
     if (!H.wait_for_files()) return nullptr;
     const std::size_t n = H.hits.size();
     std::size_t take = 1; // files per take, from the sizes of the files of the last one
-    while (H.wait_for_room()) {
+    while (H.wait_for_room(A.index)) {
         const std::size_t b = H.next.fetch_add(take);
         if (b >= n) break;
         const std::size_t e = b + take < n ? b + take : n;

@@ -74,8 +74,10 @@ class Workers {
     // Starts up to count workers with the criteria criteria, keeping keeps of
     // each hit. Their nodes will be counted against Budget. They wait for the
     // files. The workers that started.
+    // share: where given, the workers that may take files at each moment (the
+    // first ones; the others wait), changed by another thread.
     std::size_t Start(const char* const criteria[4], const WorkerKeeps& keeps, std::size_t count,
-                      NodeBudget& Budget);
+                      NodeBudget& Budget, const std::atomic<std::size_t>* share = nullptr);
     // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
     void give_files(const std::vector<const char*>& names); // they outlive the workers
@@ -91,6 +93,7 @@ class Workers {
   private:
     struct Worker {
         Workers* home = nullptr;
+        std::size_t index = 0; // its place among the workers, from 0
         pthread_t thread{};
         NodeArena Arena;
         ScanRun Scan;
@@ -100,13 +103,14 @@ class Workers {
     static void* run(void* a);
     void Scan(Worker& A, std::size_t i);
     bool wait_for_files();
-    bool wait_for_room();
+    bool wait_for_room(std::size_t index);
 
     const std::vector<const char*>* names = nullptr;
     std::vector<FileHits> hits;
     std::unique_ptr<std::atomic<unsigned char>[]> file_done; // file i done
     std::vector<std::unique_ptr<Worker>> started;
     WorkerKeeps keeps;
+    const std::atomic<std::size_t>* share = nullptr;
     bool files_given = false, stopped = false; // under Mx
     std::atomic<std::size_t> next{0};          // the next file not yet taken by a worker
     std::atomic<long long> bytes_ahead{0};     // bytes scanned and not yet taken over

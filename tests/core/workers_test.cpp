@@ -4,6 +4,7 @@
 // kind of place (a header line, a hit line, inside a file, between files).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -406,6 +407,52 @@ TEST_F(ManyFilesTest, TheRunWithoutAListTellsWhatTheRunWithOneTells) {
                     << ", failing allocation " << c.h.error_at << ", listener "
                     << static_cast<int>(kind);
             }
+}
+
+// A share of the workers that another thread changes while the run lasts (a
+// server sharing its processors): lowered to one, raised to all and back at
+// every step of the progress, it changes nothing of what the run tells, its
+// progress at the end of each file included.
+TEST_F(WorkersTest, AShareOfTheWorkersChangedDuringTheRunChangesNothingItTells) {
+    struct Changing : EveryEvent {
+        std::atomic<std::size_t>* share = nullptr;
+        void on_progress(const SearchCounts& c) override {
+            EveryEvent::on_progress(c);
+            share->store(share->load() == 1 ? 8 : 1);
+        }
+    };
+    for (const auto& k : kCriteria)
+        for (const bool keep_list : {true, false}) {
+            const std::string all =
+                heard_with(keep_list, 8, k, {}, EveryEvent::Kind::LinesAndFields, true);
+            std::atomic<std::size_t> share{1};
+            Changing listener;
+            listener.kind = EveryEvent::Kind::LinesAndFields;
+            listener.with_progress = true;
+            listener.share = &share;
+            char criteria[kCriteriaCount][kCriterionSize] = {};
+            for (int i = 0; i < kCriteriaCount; ++i)
+                std::snprintf(criteria[i], kCriterionSize, "%s", k[i]);
+            SearchRequest request;
+            request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+            request.group_name = "Gruppe";
+            request.criteria = criteria;
+            request.max_workers = 8;
+            request.worker_share = &share;
+            SearchCounts counts;
+            DataRec* list = nullptr;
+            bool begun = false;
+            const SearchOutcome outcome =
+                keep_list ? run_search(request, listener, list, counts)
+                          : run_search_unlisted(request, listener, counts, begun);
+            free_list(list);
+            EXPECT_EQ(std::to_string(static_cast<int>(outcome)) + " " +
+                          std::to_string(counts.lines_read) + " " + std::to_string(counts.hits) +
+                          "\n" + listener.heard,
+                      all)
+                << "'" << k[0] << "' '" << k[1] << "', " << (keep_list ? "with" : "without")
+                << " a list";
+        }
 }
 
 // KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.

@@ -53,9 +53,9 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             team.taken_over(i);
             continue;
         }
-        if (found.Hits > 0) {
+        if (found.hits > 0) {
             // The header and the hit lines, counted as the one-thread run counts them.
-            const auto hits = static_cast<std::size_t>(found.Hits);
+            const auto hits = static_cast<std::size_t>(found.hits);
             if (!data_recs_available(run.budget, 2 + hits)) break;
             run.header(p);
             DataRec* line = found.first; // with the list: the lines' nodes
@@ -81,20 +81,20 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
                             line = &run.line_node;
                         }
                         run.listener.on_line(*line);
-                        line = line->Next;
+                        line = line->next;
                     }
                     if (run.fields_wanted) run.listener.on_hit(p.line, reader.next());
                 }
             }
             const long long from =
-                found.Hits > FileHits::kLatest ? found.Hits - FileHits::kLatest : 0;
-            for (long long j = from; j < found.Hits; ++j)
+                found.hits > FileHits::kLatest ? found.hits - FileHits::kLatest : 0;
+            for (long long j = from; j < found.hits; ++j)
                 recent.add(run.counts.lines_read +
                            found.data->latest[static_cast<std::size_t>(j % FileHits::kLatest)]);
         }
         found.data.reset();
         run.counts.lines_read += found.lines;
-        run.counts.hits += found.Hits;
+        run.counts.hits += found.hits;
         // What the one-thread run counted last by the end of this file: the lines
         // at the last hundred, with the hits of the lines up to it.
         if (run.counts.lines_read > 0) {

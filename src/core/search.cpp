@@ -18,13 +18,13 @@
 namespace search_run {
 
 void Run::link(DataRec* first, DataRec* last_new) {
-    first->Prev = last;
+    first->prev = last;
     if (last != nullptr)
-        last->Next = first;
+        last->next = first;
     else
         head = first;
     last = last_new;
-    last->Next = nullptr;
+    last->next = nullptr;
 }
 
 DataRec* Run::take_node() {
@@ -96,7 +96,7 @@ struct PublicationHooks : ScanHooks {
         with_fields = run.fields_wanted;
     }
 
-    bool Hit(char* line, std::size_t length) override {
+    bool hit(char* line, std::size_t length) override {
         if (header_due) {
             header_due = false;
             run.header(publication);
@@ -135,11 +135,11 @@ struct AllDataFiles {
     ~AllDataFiles() { free_list(chain); }
     bool read(NodeBudget& budget, std::vector<Publication>& publications) {
         if (all_data_files(chain, budget) != ListingOutcome::Listed) return false;
-        for (const DataRec* p = chain; p != nullptr; p = p->Next) {
+        for (const DataRec* p = chain; p != nullptr; p = p->next) {
             // The title stands in Data before the backslash the listing put behind it.
-            std::string title = p->Data;
+            std::string title = p->data;
             if (!title.empty() && title.back() == kSeparator) title.pop_back();
-            publications.push_back(Publication{"* " + title, p->FileName});
+            publications.push_back(Publication{"* " + title, p->file_name});
         }
         return true;
     }
@@ -194,14 +194,14 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     keeps.lines = run.lines_wanted;
     keeps.fields = run.fields_wanted;
     keeps.text = run.line_text;
-    if (workers > 1 && team.Start(criteria, keeps, workers, budget, request.worker_share) == 0)
+    if (workers > 1 && team.start(criteria, keeps, workers, budget, request.worker_share) == 0)
         workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
     publications.shrink_to_fit(); // many publications: the room grown for more goes
-    ScanStart(run.scan, criteria);
+    start_scan(run.scan, criteria);
 
     std::size_t i = 0;
     if (workers > 1 && publications.size() > 1)

@@ -169,7 +169,6 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     }
     request.group_name = group_name;
     request.criteria = criteria;
-    request.max_workers = settings.workers;
 
     Admission::Place place(admission);
     if (!place) {
@@ -182,6 +181,9 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
     request.budget = &budget;
     request.stop = &place.ticket().stop;
+    // Its share of the processors now, and as other searches start and end.
+    request.max_workers = place.ticket().workers.load();
+    request.worker_share = &place.ticket().workers;
 
     Listener listener(form, query.page);
     if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);

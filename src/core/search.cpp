@@ -163,8 +163,7 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     assert(request.criteria != nullptr); // the four fields, "" where not given
     FolderListing listing;               // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
-    // Every data file of the folder is listed before the list begins; the
-    // listing's nodes go after the run's lines (all is declared first).
+    // Every data file of the folder is listed before the list begins.
     std::vector<Publication> publications;
     AllDataFiles all;
     Run run(request, listener, budget, list, counts, keep_list);

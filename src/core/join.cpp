@@ -7,50 +7,32 @@
 #include "core/run.h"
 #include "core/workers.h"
 
-namespace {
-
-// The lines of the last hits of the run, for the progress at a join: it counts
-// the hits of the lines up to its count of lines.
-struct RecentHits {
-    long long line[FileHits::kLatest];
-    long long count = 0;
-    void add(long long l) { line[count++ % FileHits::kLatest] = l; }
-    // The hits among the first m lines, of hits in all.
-    long long before(long long m, long long hits) const {
-        long long after = 0;
-        for (long long j = count - 1; j >= 0 && j >= count - FileHits::kLatest; --j) {
-            if (line[j % FileHits::kLatest] <= m) break;
-            ++after;
-        }
-        return hits - after;
-    }
-};
-
-} // namespace
-
 namespace search_run {
 
-std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team) {
+std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team,
+                         std::size_t from) {
+    // The workers' file k is publication from + k.
     std::vector<const char*> names; // the publications hold them while the run lasts
-    names.reserve(publications.size());
-    for (const Publication& p : publications)
-        names.push_back(p.data_file.c_str());
+    names.reserve(publications.size() - from);
+    for (std::size_t j = from; j < publications.size(); ++j)
+        names.push_back(publications[j].data_file.c_str());
     team.give_files(names);
-    RecentHits recent;
-    std::size_t i = 0;
+    RecentHits& recent = run.recent;
+    std::size_t i = from;
     for (; i < publications.size(); ++i) {
+        const std::size_t k = i - from;
         bool stopped = false;
-        while (!team.wait_file(i, 30)) {
+        while (!team.wait_file(k, 30)) {
             run.listener.on_idle();
             if ((stopped = run.stop_requested())) break;
         }
         if (stopped || run.stop_requested()) break;
-        FileHits& found = team.file_hits(i);
+        FileHits& found = team.file_hits(k);
         if (found.outcome == ScanEnd::Stopped) break;
         const Publication& p = publications[i];
         if (found.outcome == ScanEnd::CannotOpen) {
             run.unreadable(p);
-            team.taken_over(i);
+            team.taken_over(k);
             continue;
         }
         if (found.hits > 0) {
@@ -103,11 +85,11 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             run.scan.printed_lines = m;
         }
         run.listener.on_idle();
-        team.taken_over(i);
+        team.taken_over(k);
     }
     team.stop();
     for (std::size_t j = i; j < publications.size(); ++j)
-        free_uncounted_data_recs(team.file_hits(j).first);
+        free_uncounted_data_recs(team.file_hits(j - from).first);
     return i;
 }
 

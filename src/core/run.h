@@ -14,6 +14,23 @@
 
 namespace search_run {
 
+// The lines of the last hits of the run, for the progress at a join: it counts
+// the hits of the lines up to its count of lines.
+struct RecentHits {
+    long long line[FileHits::kLatest];
+    long long count = 0;
+    void add(long long l) { line[count++ % FileHits::kLatest] = l; }
+    // The hits among the first m lines, of hits in all.
+    long long before(long long m, long long hits) const {
+        long long after = 0;
+        for (long long j = count - 1; j >= 0 && j >= count - FileHits::kLatest; --j) {
+            if (line[j % FileHits::kLatest] <= m) break;
+            ++after;
+        }
+        return hits - after;
+    }
+};
+
 // A selected publication: its group line up to the backslash (selection mark
 // and title) and its data file.
 struct Publication {
@@ -34,6 +51,7 @@ struct Run {
     DataRec* last = nullptr;
     ScanRun scan;
     SearchCounts told{-1, -1}; // the progress the listener heard last
+    RecentHits recent;         // the lines of the last hits
     const bool lines_wanted;
     const bool fields_wanted;
     // The hit lines' text made by the workers, where lines and no fields are wanted.
@@ -73,12 +91,14 @@ struct Run {
     void unreadable(const Publication& p);
 };
 
-// The files scanned by workers, joined in order. The index of the first file
-// not taken over: a file that cannot be taken over whole as its worker found it
-// (memory would run out in it, its worker ran out, or the run is stopped) is
-// left to the main thread from there on, the nodes of it and of every later
-// file freed. The workers have been started (team.start) and wait for the
-// files, which this hands them.
-std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team);
+// The files from `from` on scanned by workers, joined in order (those before
+// it the main thread has read). The index of the first file not taken over: a
+// file that cannot be taken over whole as its worker found it (memory would run
+// out in it, its worker ran out, or the run is stopped) is left to the main
+// thread from there on, the nodes of it and of every later file freed. The
+// workers have been started (team.start) and wait for the files, which this
+// hands them.
+std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team,
+                         std::size_t from = 0);
 
 } // namespace search_run

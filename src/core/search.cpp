@@ -102,6 +102,7 @@ struct PublicationHooks : ScanHooks {
             run.header(publication);
         }
         if (!run.append(line, length)) return false;
+        run.recent.add(run.counts.lines_read); // the hit's line, counted already
         if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
         return true;
     }
@@ -184,7 +185,9 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
                criteria[3]);
 
     // The workers start while the group file is read, so that they are ready for
-    // its first data file; those beyond its files end at once.
+    // its first data file; those beyond its files end at once. Where the first
+    // files are read on this thread alone (alone_bytes), they start only for a
+    // search that goes on beyond them.
     std::size_t workers = request.max_workers != 0 ? request.max_workers : worker_count();
     if (!from_group && workers > publications.size()) workers = publications.size();
     Workers team;
@@ -193,8 +196,11 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     keeps.lines = run.lines_wanted;
     keeps.fields = run.fields_wanted;
     keeps.text = run.line_text;
-    if (workers > 1 && team.start(criteria, keeps, workers, budget, request.worker_share) == 0)
-        workers = 0;
+    const auto start_team = [&] {
+        return team.start(criteria, keeps, workers, budget, request.worker_share) > 0;
+    };
+    bool team_started = false;
+    if (workers > 1 && request.alone_bytes == 0 && !(team_started = start_team())) workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
@@ -203,11 +209,29 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     start_scan(run.scan, criteria);
 
     std::size_t i = 0;
-    if (workers > 1 && publications.size() > 1)
-        i = search_run::join_workers(run, publications, team);
-    team.stop(); // one file or none: the workers end unused
     FileOutcome last = FileOutcome::Read;
-    for (; i < publications.size(); ++i) {
+    if (workers > 1 && request.alone_bytes > 0) {
+        // The first files alone, up to alone_bytes; the workers for the rest.
+        long long alone = 0;
+        for (; i < publications.size() && alone < request.alone_bytes; ++i) {
+            if (run.stop_requested()) {
+                last = FileOutcome::Stopped;
+                break;
+            }
+            run.scan.bytes.last_size = -1;
+            last = search_publication(run, publications[i]);
+            if (last == FileOutcome::OutOfMemory || last == FileOutcome::Stopped) break;
+            if (run.scan.bytes.last_size > 0) alone += run.scan.bytes.last_size;
+        }
+        const bool going_on = last == FileOutcome::Read || last == FileOutcome::Unreadable;
+        if (going_on && publications.size() - i > 1) team_started = start_team();
+    }
+    if (team_started && publications.size() - i > 1)
+        i = search_run::join_workers(run, publications, team, i);
+    team.stop(); // one file or none: the workers end unused
+    for (; i < publications.size() && last != FileOutcome::OutOfMemory &&
+           last != FileOutcome::Stopped;
+         ++i) {
         if (run.stop_requested()) {
             last = FileOutcome::Stopped;
             break;

@@ -88,6 +88,10 @@ struct SearchRequest {
     // workers beyond it wait, before their next files, until it is raised again.
     // Counted from 1 (0 counts as 1); the run starts no more than max_workers.
     const std::atomic<std::size_t>* worker_share = nullptr;
+    // Above 0: the first data files are read on the calling thread alone until
+    // they come to this many bytes, and workers start only for a run that goes
+    // on beyond them (a small search ends before they would have started).
+    long long alone_bytes = 0;
     // nullptr: the process's default budget.
     NodeBudget* budget = nullptr;
     // Raised by another thread: the run ends with Stopped soon (at the end of a block).

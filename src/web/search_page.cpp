@@ -18,6 +18,10 @@
 namespace web {
 namespace {
 
+// The bytes of a search's first data files read on its own thread before it
+// starts workers for the rest (about a millisecond's reading).
+constexpr long long kAloneBytes = 2ll << 20;
+
 constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2", "Søgeord 3"};
 
 // One publication with hits on the page being written.
@@ -181,9 +185,12 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
     request.budget = &budget;
     request.stop = &place.ticket().stop;
-    // Its share of the processors now, and as other searches start and end.
+    // Its share of the processors now, and as other searches start and end;
+    // workers only for a search that goes on past its first files (starting
+    // them costs more than a small search).
     request.max_workers = place.ticket().workers.load();
     request.worker_share = &place.ticket().workers;
+    request.alone_bytes = kAloneBytes;
 
     Listener listener(form, query.page);
     if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);

@@ -237,7 +237,8 @@ struct TestListener : SearchListener {
 // workers, with that memory, told to the listener; the list in *list, or with
 // list null the run that keeps none; the counts in *counts where asked for.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
-                      DataRec** list, SearchCounts* counts_out = nullptr) {
+                      DataRec** list, SearchCounts* counts_out = nullptr,
+                      long long alone_bytes = 0) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
     for (int i = 0; i < kCriteriaCount; ++i)
@@ -246,6 +247,7 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
     request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
     request.group_name = "Gruppe";
     request.criteria = criteria;
+    request.alone_bytes = alone_bytes;
     seam::set_node_budget(h.Budget);
     seam::fail_alloc_at(h.error_at);
     SearchCounts counts;
@@ -346,10 +348,10 @@ struct EveryEvent : SearchListener {
     }
     void on_out_of_memory() override { heard += "out of memory\n"; }
     void on_progress(const SearchCounts& c) override {
-        if (with_progress)
-            heard +=
-                "progress " + std::to_string(c.lines_read) + " " + std::to_string(c.hits) + "\n";
+        last_progress = std::to_string(c.lines_read) + " " + std::to_string(c.hits);
+        if (with_progress) heard += "progress " + last_progress + "\n";
     }
+    std::string last_progress; // what the progress line shows at the end
 };
 
 // One run of the core with or without its list, as heard: the outcome, the
@@ -453,6 +455,35 @@ TEST_F(WorkersTest, AShareOfTheWorkersChangedDuringTheRunChangesNothingItTells) 
                 << "'" << k[0] << "' '" << k[1] << "', " << (keep_list ? "with" : "without")
                 << " a list";
         }
+}
+
+// The first files read on the main thread alone, up to a number of bytes, and
+// the workers for the rest: what the run tells is the one-thread run's, the
+// memory stop and the progress line it shows at the end included.
+TEST_F(WorkersTest, TheFirstFilesAloneAndWorkersForTheRestTellTheOneThreadRun) {
+    const std::vector<Memory> cases = {{}, {300, 0}, {2500, 0}, {0, 30}, {0, 1001}};
+    for (const auto& k : kCriteria)
+        for (const Memory& h : cases)
+            for (const bool keep_list : {true, false})
+                for (const long long alone : {1LL, 3000LL, 60000LL, 1LL << 40}) {
+                    const auto told = [&](int threads, long long a) {
+                        EveryEvent listener;
+                        listener.kind = EveryEvent::Kind::LinesAndFields;
+                        DataRec* list = nullptr;
+                        SearchCounts counts;
+                        const SearchOutcome outcome = RunCore(
+                            threads, k, h, listener, keep_list ? &list : nullptr, &counts, a);
+                        free_list(list);
+                        return std::to_string(static_cast<int>(outcome)) + " " +
+                               std::to_string(counts.lines_read) + " " +
+                               std::to_string(counts.hits) + ", shown " + listener.last_progress +
+                               "\n" + listener.heard;
+                    };
+                    EXPECT_EQ(told(8, alone), told(1, 0))
+                        << "'" << k[0] << "' '" << k[1] << "', budget " << h.Budget
+                        << ", failing allocation " << h.error_at << ", alone " << alone << ", "
+                        << (keep_list ? "with" : "without") << " a list";
+                }
 }
 
 // KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.

@@ -397,8 +397,8 @@ EMNER = {
                       "{dampstr}: damplokomotiver på strækningen",
                       "{dampstr}: damptog på strækningen, fotografier af damplokomotiverne",
                       "{damp}: damplokomotiv, fotografi {aar}"],
-    "diesellokomotiv": ["{dieselny.kl}, diesellokomotiv: første tog af {dieselny.ord} leveret "
-                        "fra {dieselny.fra}",
+    "diesellokomotiv": ["{dieselny.kl}: diesellokomotiv fra {dieselny.fra}, første tog af "
+                        "{dieselny.ord}",
                         "{diesel}: diesellokomotiv i tjeneste",
                         "{diesel}: diesellokomotiv, tegninger og mål",
                         "{diesel}: diesellokomotiv, fotografier",
@@ -696,6 +696,9 @@ MUST = {
                     ("JFS", "Fredericia-Strib: togfærgen Lillebelt indsat", 1872),
                     ("DSB", "Gedser-Großenbrode: togfærgen Kong Frederik IX indsat", 1954)],
     "PRIVSJ.DTA": [("MBJ", "Maribo-Bandholm: åbning af banen", 1869)],
+    "DSBAARB.DTA": [("DSB", "Litra MY: diesellokomotiv fra NOHAB, første tog af litraen", 1954),
+                    ("DSB", "Gedser-Großenbrode: togfærgen Kong Frederik IX indsat", 1954),
+                    ("DSB", "Litra MA, lyntog: første tog af litraen leveret", 1963)],
     "MOTORVGN.DTA": [("DSB", "Litra MP, motorvogn: første tog af litraen leveret", 1933),
                      ("DSB", "Litra MO, motorvogn: første tog af litraen leveret", 1935),
                      ("DSB", "Litra MS, lyntog: første tog af litraen leveret", 1935)],
@@ -868,7 +871,8 @@ def volume_lines(pub, rng):
     lines = []
     for aar in range(lo, hi + 1):
         n = (count * (aar - lo + 1)) // (hi - lo + 1) - (count * (aar - lo)) // (hi - lo + 1)
-        entries = [drawer.draw(aar) for _ in range(n)]
+        must = [e for e in MUST.get(pub["file"], []) if e[2] == aar]
+        entries = must + [drawer.draw(aar) for _ in range(n - len(must))]
         # The volume's own matter: its first entry, and the rest where they
         # fall; letters to the editor come twice a year.
         inside = []
@@ -933,6 +937,7 @@ def check_tables():
     for pub in PUBLICATIONS:
         assert all(e in KINDS[pub["kind"]]["emner"] for e, _ in pub["emner"]), pub["file"]
         for adm, text, year in MUST.get(pub["file"], []):
+            assert len(text) + len(adm) + 12 <= 80, text
             assert KINDS[pub["kind"]]["emner"] and topics_of(text, adm, year) & \
                 {e for e, _ in pub["emner"]}, (pub["file"], text)
 
@@ -1072,8 +1077,11 @@ def main():
                         help="write nothing; check every entry of every data file in "
                         "SAMPLE_DIR against the table of facts in sample_facts.py: the "
                         "administration's years, and the places, lines, classes, makers, "
-                        "architects, ferries and events its text names (exit status 1 "
-                        "and one line per problem when not)")
+                        "architects, ferries and events its text names, under a topic of "
+                        "the publication's kind; and every publication: no pair of "
+                        "administration and text more than three times, nine in ten "
+                        "entries distinct, a book's back matter once at its end (exit "
+                        "status 1 and one line per problem when not)")
     args = parser.parse_args()
     out = args.folder
     if args.check:

@@ -601,14 +601,21 @@ def general_of(kind):
     return ALMENT[kind] + ([] if KINDS[kind]["serie"] else ALMENT["bog"])
 
 
+def running(admins, years):
+    """Those of admins that ran trains in some of the years."""
+    return [a for a in admins if ADM_AAR[a][0] <= years[1] and years[0] <= ADM_AAR[a][1]]
+
+
 PUBLICATIONS = [
     {"file": "JBK7079.DTA", "kind": "klubblad", "years": (1970, 1979), "count": 420,
      "title": "Jernbanen. Medlemsblad for Dansk Jernbane-Klub 1970-1979",
-     "adm": [("DSB", 10)] + [(a, 2) for a in PRIVATBANER if a != "MBJ"] + [(a, 1) for a in NABOBANER],
+     "adm": [("DSB", 10)] + [(a, 2) for a in running(PRIVATBANER, (1970, 1979))] +
+            [(a, 1) for a in NABOBANER],
      "emner": [(k, {"drejeskive": 1, "remise": 2, "modelbygning": 2}.get(k, 4)) for k in EMNER]},
     {"file": "JBK8089.DTA", "kind": "klubblad", "years": (1980, 1989), "count": 400,
      "title": "Jernbanen. Medlemsblad for Dansk Jernbane-Klub 1980-1989",
-     "adm": [("DSB", 12)] + [(a, 2) for a in PRIVATBANER if a != "MBJ"] + [(a, 1) for a in NABOBANER],
+     "adm": [("DSB", 12)] + [(a, 2) for a in running(PRIVATBANER, (1980, 1989))] +
+            [(a, 1) for a in NABOBANER],
      "emner": [(k, {"remise": 2, "modelbygning": 2}.get(k, 4)) for k in EMNER]},
     {"file": "DSBAARB.DTA", "kind": "aarbog", "years": (1950, 1969), "count": 300,
      "title": "DSB Årbog 1950-1969",
@@ -938,8 +945,7 @@ def check_tables():
         assert all(e in KINDS[pub["kind"]]["emner"] for e, _ in pub["emner"]), pub["file"]
         for adm, text, year in MUST.get(pub["file"], []):
             assert len(text) + len(adm) + 12 <= 80, text
-            assert KINDS[pub["kind"]]["emner"] and topics_of(text, adm, year) & \
-                {e for e, _ in pub["emner"]}, (pub["file"], text)
+            assert topics_of(text, adm, year) & {e for e, _ in pub["emner"]}, (pub["file"], text)
 
 
 def title_key(title):

@@ -18,6 +18,7 @@
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"
+#include "support/sanitizer.h"
 #include "support/tempdir.h"
 #include "web/html.h"
 #include "web/server.h"
@@ -59,6 +60,14 @@ class ServerTest : public ::testing::Test {
         port = server->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         serving = std::thread([this] { server->serve(); });
+#ifdef KVELTARO_TSAN
+        // Debian's cpp-httplib is not built for ThreadSanitizer: its
+        // function-local statics (the set of request methods, say) are
+        // published through guard loads the sanitizer cannot see, so the
+        // first requests made at once would be reported as racing on them. One
+        // request alone first; the pool's lock orders it before the others.
+        ASSERT_TRUE(get("/warm-up"));
+#endif
     }
     httplib::Result get(const std::string& target, const httplib::Headers& headers = {}) {
         httplib::Client c("127.0.0.1", port);

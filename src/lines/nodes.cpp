@@ -9,7 +9,6 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
@@ -36,23 +35,6 @@ std::atomic<void (*)(DataRec*)> g_watch_taken{nullptr}; // seam::watch_nodes
 std::atomic<void (*)(DataRec*)> g_watch_given{nullptr};
 
 std::size_t cached_bytes();
-
-// What the process maps now, in bytes, from /proc/self/statm: all of its
-// address space (what RLIMIT_AS counts) and its data and stack (a little more
-// than what RLIMIT_DATA counts). false where the file cannot be read.
-bool mapped_bytes(unsigned long long& all, unsigned long long& data) {
-    std::FILE* f = std::fopen("/proc/self/statm", "re");
-    if (f == nullptr) return false;
-    unsigned long long size = 0, resident = 0, shared = 0, text = 0, lib = 0, data_pages = 0;
-    const bool read = std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared,
-                                  &text, &lib, &data_pages) == 6;
-    std::fclose(f);
-    const long page = sysconf(_SC_PAGESIZE);
-    if (!read || page <= 0) return false;
-    all = size * static_cast<unsigned long long>(page);
-    data = data_pages * static_cast<unsigned long long>(page);
-    return true;
-}
 
 // Half the physical memory, lowered to half of what an address-space or data
 // limit leaves the process (the rest is left for the program itself and the

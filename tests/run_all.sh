@@ -51,7 +51,8 @@ one_process_start() {
   one_process_seed=$seed
 }
 one_process_wait() {
-  local dir=$1 log=$scratch/one-process-${dir//\//_}.log
+  local dir=$1 log
+  log=$scratch/one-process-${dir//\//_}.log
   if wait "$one_process_pid"; then
     echo "one process, shuffled ($dir, seed $one_process_seed): $(grep -m1 -E '^\[==========\] [0-9]+ tests' "$log")"
   else

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,9 +44,14 @@ class ServerTest : public ::testing::Test {
     std::thread serving;
     int port = -1;
 
+    // cpp-httplib ignores SIGPIPE for the whole process once it writes to a
+    // socket (kveltaro-web does so itself); the action before is put back.
+    struct sigaction pipe_before {};
+
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
         seam::reset_index_folder();
+        sigaction(SIGPIPE, nullptr, &pipe_before);
     }
     void TearDown() override {
         if (server) {
@@ -53,6 +59,7 @@ class ServerTest : public ::testing::Test {
             serving.join();
         }
         seam::reset_index_folder();
+        sigaction(SIGPIPE, &pipe_before, nullptr);
     }
     void start(web::Settings settings = {}) {
         settings.log = false;

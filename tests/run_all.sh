@@ -3,7 +3,8 @@
 #   0. the format of src/, tests/ and bench/ (clang-format 14), the layer check
 #      over src/ and the sample library;
 #   1. the g++ Release build in build/ and its tests, each alone (ctest) and all
-#      in one process in a shuffled order;
+#      in one process in a shuffled order, then clang-tidy's naming check over
+#      src/ with that build's compile_commands.json;
 #   2. the clang Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-asan/ and its tests, the same two ways;
 #   3. the threaded tests in a clang ThreadSanitizer build of their own in
@@ -95,6 +96,25 @@ cmake --build "$build" -j "$jobs"
 one_process_start "$build"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
 one_process_wait "$build"
+
+# --- 1. the naming rule: clang-tidy over src/ -----------------------------
+# readability-identifier-naming alone, as .clang-tidy sets it, over every
+# source file of src/ in the Release build's compile_commands.json; any
+# warning fails.
+step "clang-tidy: names in src/"
+command -v clang-tidy >/dev/null 2>&1 || fail "clang-tidy is not installed"
+python3 - "$build/compile_commands.json" "$root/src/" >"$scratch/tidy.files" <<'PY'
+import json, sys
+print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1])) if e["file"].startswith(sys.argv[2])})))
+PY
+[ -s "$scratch/tidy.files" ] || fail "no source of src/ in $build/compile_commands.json"
+if ! xargs -P "$jobs" -n 2 clang-tidy -p "$build" --quiet \
+  --checks='-*,readability-identifier-naming' --warnings-as-errors='*' \
+  <"$scratch/tidy.files" >"$scratch/tidy.log" 2>&1; then
+  grep -v -e '^[0-9]* warnings\? generated' -e '^Error while processing' "$scratch/tidy.log" >&2 || true
+  fail "clang-tidy: a name in src/ breaks the naming rule (README, For developers: Names)"
+fi
+echo "clang-tidy: $(wc -l <"$scratch/tidy.files") files, names as the rule says"
 
 # --- 2. clang with sanitizers -------------------------------------------
 step "clang sanitizer build ($asan/)"

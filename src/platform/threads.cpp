@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
 #include <new>
 #include <sched.h>
@@ -87,3 +88,17 @@ bool own_file_table() {
     return true;
 }
 #endif
+
+bool mapped_bytes(unsigned long long& all, unsigned long long& data) {
+    std::FILE* f = std::fopen("/proc/self/statm", "re");
+    if (f == nullptr) return false;
+    unsigned long long size = 0, resident = 0, shared = 0, text = 0, lib = 0, data_pages = 0;
+    const bool read = std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared,
+                                  &text, &lib, &data_pages) == 6;
+    std::fclose(f);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!read || page <= 0) return false;
+    all = size * static_cast<unsigned long long>(page);
+    data = data_pages * static_cast<unsigned long long>(page);
+    return true;
+}

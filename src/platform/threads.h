@@ -25,3 +25,8 @@ std::size_t usable_cpus();
 // their descriptors. false where the kernel cannot, and in a ThreadSanitizer
 // build (the thread keeps the process's table).
 bool own_file_table();
+
+// What the process maps now, in bytes, from /proc/self/statm: all of its
+// address space (what RLIMIT_AS counts) and its data and stack (a little more
+// than what RLIMIT_DATA counts). false where that cannot be read.
+bool mapped_bytes(unsigned long long& all, unsigned long long& data);

@@ -223,22 +223,21 @@ int run_soeg(int argc, char** argv) {
 
     Printout out;
     Listener l(out, v.out, v.group != nullptr);
-    DataRec* head = nullptr;
+    LineList list;
     SearchCounts totals;
-    const SearchOutcome outcome = run_search(search_request, l, head, totals);
-    if (outcome == SearchOutcome::OutOfMemory && head == nullptr) {
+    const SearchOutcome outcome = run_search(search_request, l, list, totals);
+    if (outcome == SearchOutcome::OutOfMemory && list.empty()) {
         error_message("hukommelsen slap op, før listen over datafilerne var læst");
         return kStatusMemory;
     }
 
     if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
-        free_list(head);
         not_read_message(shown_name(search_request.source.group_file),
                          name_exists(search_request.source.group_file.c_str()));
         return kStatusError;
     }
     if (v.out == Form::Csv || v.out == Form::CsvDanish || v.out == Form::Tsv) l.head_of();
-    free_list(head);
+    list.reset(); // freed before the output is drained, as the list is no longer needed
     out.drain();
     if (outcome == SearchOutcome::OutOfMemory || l.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "

@@ -34,7 +34,8 @@ void display_group_editor(const char* file_name) {
     static const char* const help_files[] = {"help3", ""};
     const char* const file_names[] = {file_name, ""};
 
-    DataRec* head = nullptr;
+    LineList list;
+    DataRec*& head = list.head_ref();
     // Saving a list that lacks lines would drop publications from the group, and
     // saving what could not be read would empty it: F3 then leaves the file
     // alone. A group file that is not there at all is written empty. The bytes
@@ -77,10 +78,9 @@ void display_group_editor(const char* file_name) {
                     DK("  Skriftgruppen er ændret af et andet program - filen er ikke gemt!"));
             else
                 save_data(head, file_name, "\\");
-            free_list(head);
             return;
         }
-        case key::Esc: free_list(head); return;
+        case key::Esc: return;
         case key::F1:
             display_help(help_files);
             show_list(line_d1, line_d24, head, cursor_ptr, window_row);

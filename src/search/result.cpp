@@ -75,7 +75,8 @@ int save_search_result(DataRec* head, const char* path) {
     return r;
 }
 
-void display_search_result(DataRec* head) {
+void display_search_result(LineList list) {
+    DataRec* const head = list.head();
     static const char* const help_files[] = {"help5", ""};
     const char* line_f1 = DK("SØGE-RESULTAT");
     const char* line_f24 = DK("PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
@@ -102,14 +103,10 @@ void display_search_result(DataRec* head) {
             char path[kSaveNameBuffer];
             save_name_to_path(save_name, path);
             if (path[0]) save_search_result(head, path);
-            free_list(head);
             return;
         }
-        case key::F4:
-            save_data(head, "LPT1", " ");
-            free_list(head);
-            return;
-        case key::Esc: free_list(head); return;
+        case key::F4: save_data(head, "LPT1", " "); return;
+        case key::Esc: return;
         default: break;
         }
     }

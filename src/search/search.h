@@ -19,19 +19,19 @@ void display_criteria(const char* criterion0, const char* criterion1, const char
 // the progress window and the out-of-memory notice): opens the progress window,
 // appends the criteria header, reads the selected data files and appends a
 // publication header and the hit lines of every publication with hits, then
-// the totals. head is the result list's head (null on entry). 0 when the run
+// the totals. list receives the result list (empty on entry). 0 when the run
 // read everything and appended the totals (a group file that cannot be opened
 // is named in the list), 1 when it stopped at a hit line for lack of memory (no
 // totals). No file is left open either way.
 int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
-                      DataRec*& head, SearchCounts& totals);
+                      LineList& list, SearchCounts& totals);
 
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".
 void show_progress(const SearchCounts& totals);
 
-// The result viewer; it owns the list from the call on and frees it.
-void display_search_result(DataRec* head);
+// The result viewer; it owns the list from the call on.
+void display_search_result(LineList list);
 // The save prompt's buffers: the name typed (at most 38 characters) and its path.
 inline constexpr int kSaveNameBuffer = kLineBuffer;
 

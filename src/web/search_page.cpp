@@ -185,14 +185,13 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
 
     Listener listener(form, query.page);
     if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     const SearchOutcome outcome = run_search(request, listener, list, counts);
     const StopReason reason = place.ticket().reason.load();
 
     Reply r;
     if (outcome == SearchOutcome::GroupUnreadable) {
-        free_list(list);
         return form_reply(500, form, query,
                           cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
     }
@@ -208,17 +207,16 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
             r.body = std::move(listener.csv);
         } else {
             r.content_type = "text/plain; charset=utf-8";
-            for (const DataRec* p = list; p != nullptr; p = p->next)
+            for (const DataRec* p = list.head(); p != nullptr; p = p->next)
                 append_list_line(r.body, *p, ListForm::Text);
         }
-        free_list(list);
         r.headers.emplace_back(
             "Content-Disposition",
             "attachment; filename=\"" +
                 download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
         return r;
     }
-    free_list(list);
+    list.reset(); // the page is written from what the listener kept
 
     std::string& out = r.body;
     begin_page(out, "Søgeresultat");

@@ -63,10 +63,11 @@ std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     set_backend(&tb);
     if (threads > 0) setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     out_of_memory_run(control);
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
     const int outcome =
-        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, DataPtr, totals)
+        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, result, totals)
                     : testsupport::reference_run("3.PRF", "Gruppe", criteria, DataPtr, totals);
     out_of_memory_run(0);
     unsetenv("KVELTARO_THREADS");
@@ -75,7 +76,7 @@ std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     for (const DataRec* p = DataPtr; p; p = p->next)
         (u += p->data) += '\n';
     u += screen_dump();
-    free_list(DataPtr);
+    result.reset();
     set_backend(nullptr);
     return u;
 }
@@ -110,9 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_backend(&tb);
     out_of_memory_run(control);
 
-    DataRec* DataPtr = nullptr;
+    LineList result;
+
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals);
     out_of_memory_run(0);
 
     long long nodes = 0;
@@ -131,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(outcome == 0);
         Check(nodes == 5 + (totals.hits > 0 ? 2 : 0) + totals.hits + 4);
     }
-    free_list(DataPtr);
+    result.reset();
     set_backend(nullptr);
 
     fuzzsupport::write_file("B.DTA", data_file.substr(0, data_file.size() / 2));

@@ -197,10 +197,11 @@ TEST_F(CreateTest, DanishFileNamesAreCodePageNamesInTheGroupFile) {
 
     // The search opens both by those names.
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB", "Drejeskive", "", ""};
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    EXPECT_EQ(run_screen_search("1.PRF", new_group_name, criteria, DataPtr, totals), 0);
-    free_list(DataPtr);
+    EXPECT_EQ(run_screen_search("1.PRF", new_group_name, criteria, result, totals), 0);
+    result.reset();
     EXPECT_EQ(totals.lines_read, 4);
     EXPECT_EQ(totals.hits, 2);
 }

@@ -47,13 +47,14 @@ unsigned long long VmSize() {
     rl.rlim_cur = rl.rlim_max = VmSize() + extra;
     if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(1);
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB"};
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals);
     long long nodes = 0;
     for (const DataRec* p = DataPtr; p; p = p->next)
         ++nodes;
-    free_list(DataPtr);
+    result.reset();
     const bool whole = outcome == 0 && totals.hits == kFiles * kHitsPerFile &&
                        nodes == 5 + kFiles * (2 + kHitsPerFile) + 4;
     _exit(whole ? 0 : (tb.reads > 0 ? 3 : 1));

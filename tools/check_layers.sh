@@ -9,6 +9,8 @@
 #       lines       the line list and its nodes
 #       platform    files, threads, signals
 #       codepage    code page 865
+#       limits      the files' limits: constants alone, beneath lines, which
+#                   every layer from lines up sizes its buffers by
 #     The console (src/screen) stands on platform and codepage alone and is used
 #     by the screens and by menu, the front end that draws; data and web and
 #     everything below the screens never include it.
@@ -31,7 +33,7 @@ src=${1:-"$(dirname "${BASH_SOURCE[0]}")/../src"}
 # The folder's level, for the messages: a folder includes only below its own.
 rank() {
   case $1 in
-    codepage) echo 0 ;;
+    codepage | limits) echo 0 ;;
     platform) echo 1 ;;
     screen) echo 2 ;;
     lines) echo 3 ;;
@@ -47,15 +49,15 @@ rank() {
 }
 
 # The folders a folder may include from besides its own.
-below="core formats lines platform codepage"
+below="core formats lines limits platform codepage"
 screens="search groups help ui"
 uses() {
   case $1 in
-    codepage) echo "" ;;
+    codepage | limits) echo "" ;;
     platform) echo "codepage" ;;
     screen) echo "platform codepage" ;;
-    lines) echo "platform codepage" ;;
-    formats) echo "lines platform codepage" ;;
+    lines) echo "limits platform codepage" ;;
+    formats) echo "lines limits platform codepage" ;;
     core) echo "$below" ;;
     ui) echo "screen $below" ;;
     help) echo "ui screen $below" ;;
@@ -105,8 +107,6 @@ while IFS= read -r -d '' f; do
       fault "src/$rel:$line: includes \"$target\" from src/$to, which is not one of the layers"
     elif [ "$to" = "$folder" ] || [[ " $(uses "$folder") " == *" $to "* ]]; then
       :
-    elif [ "$target" = formats/limits.h ]; then
-      : # the files' limits: constants alone, which every layer may size its buffers by
     elif [ "$theirs" -gt "$own" ]; then
       fault "src/$rel:$line: includes \"$target\" from src/$to, a layer above src/$folder"
     elif [ "$theirs" -eq "$own" ]; then

@@ -10,9 +10,9 @@
 #include "codepage/cp865.h"
 #include "codepage/unicode.h"
 #include "core/query.h"
+#include "core/save_failure.h"
 #include "data/files.h"
 #include "data/names.h"
-#include "lines/save_failure.h"
 #include "platform/platform.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/search.h"
 #include "data/cli.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 
 inline constexpr std::size_t kMaxLine = kWholeLine;           // characters before the line end
 inline constexpr std::size_t kCreateTitle = kCreationTitle;   // the cut of group creation

@@ -18,7 +18,7 @@
 #include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {

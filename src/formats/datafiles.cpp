@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {

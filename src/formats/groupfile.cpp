@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 

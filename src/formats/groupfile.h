@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 
 // Whether a data file's name can stand in a group line: a CR or LF would split
 // the line, a 0x1A end the file for every reader, a zero byte end the name.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_memory)()) {

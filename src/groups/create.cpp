@@ -8,8 +8,8 @@
 
 #include "codepage/cp865.h"
 #include "formats/datafiles.h"
-#include "formats/limits.h"
 #include "groups/groups.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"

@@ -5,9 +5,9 @@
 
 #include "codepage/cp865.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
 #include "groups/groups.h"
 #include "help/help.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/keys.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 
 inline constexpr char kSeparator = '\\';
 inline constexpr char kNewline = '\n';

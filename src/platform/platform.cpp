@@ -31,6 +31,7 @@
 
 #include "codepage/cp865.h"
 #include "platform/signals.h"
+#include "platform/test_seams.h"
 
 extern char** environ;
 

@@ -188,15 +188,3 @@ class FileLock {
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.
 int file_remove(const char* name);
-
-// Test seams: make the n-th write or fsync from now fail with ENOSPC (0 = never).
-namespace seam {
-void fail_write_at(int n);
-void fail_fsync_at(int n);
-// Refuses every link, as where the kernel lacks openat2 (false: as the kernel can).
-void refuse_links(bool on);
-// How often a folder's entries have been read since the program started.
-long folder_listings();
-// Makes the current folder the index folder again.
-void reset_index_folder();
-} // namespace seam

@@ -4,7 +4,7 @@
 #include "core/criteria.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 
 // The criteria form for the current group, then, on Enter on the last field, the

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "codepage/cp865.h"
-#include "formats/limits.h"
-#include "lines/save_failure.h"
+#include "core/save_failure.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 

@@ -9,7 +9,7 @@
 #include "core/query.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "web/html.h"

@@ -11,6 +11,7 @@
 #include "core/search.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/reference_run.h"

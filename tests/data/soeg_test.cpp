@@ -19,6 +19,7 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"

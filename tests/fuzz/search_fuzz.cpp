@@ -24,6 +24,7 @@
 
 // The fuzz build links only the program's library; the reference run lives in
 // the test support files.
+#include "platform/test_seams.h"
 #include "support/reference_run.cpp"
 #include "support/reference_scan.cpp"
 

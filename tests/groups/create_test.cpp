@@ -15,6 +15,7 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "search/search.h"
 #include "support/fixture.h"
 

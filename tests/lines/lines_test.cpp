@@ -12,6 +12,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"

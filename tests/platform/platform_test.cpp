@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "platform/threads.h"
 #include "support/cptext.h"
 #include "support/fixture.h"

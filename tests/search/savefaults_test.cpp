@@ -15,6 +15,7 @@
 #include "lines/lines.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

@@ -15,6 +15,7 @@
 
 #include "core/query.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"

@@ -121,7 +121,7 @@ struct AllDataFiles {
             // The title stands in Data before the backslash the listing put behind it.
             std::string title = p->data;
             if (!title.empty() && title.back() == kSeparator) title.pop_back();
-            publications.push_back(Publication{"* " + title, p->file_name});
+            publications.push_back(Publication{std::string(kSelectedMark) + title, p->file_name});
         }
         return true;
     }

@@ -14,8 +14,8 @@
 #include "data/files.h"
 #include "data/table.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "formats/entry.h"
+#include "formats/titles.h"
 #include "platform/platform.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "data/files.h"
 #include "data/names.h"
 #include "data/table.h"
-#include "data/titles.h"
 #include "formats/entry.h"
+#include "formats/titles.h"
 #include "limits/limits.h"
 #include "platform/platform.h"
 

@@ -13,9 +13,9 @@
 #include "data/files.h"
 #include "data/names.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "data/update.h"
 #include "formats/groupfile.h"
+#include "formats/titles.h"
 #include "platform/platform.h"
 
 namespace {
@@ -159,8 +159,8 @@ int run_opdater(int argc, char** argv) {
         }
     // A writer that does not take the lock (a text editor) may have changed
     // the file meanwhile: then nothing is written.
-    CommitOutcome outcome =
-        w == nullptr ? CommitOutcome::Failed : text_commit_unchanged(w, group_file.c_str(), before);
+    CommitOutcome outcome = w == nullptr ? CommitOutcome::Failed
+                                         : text_commit_unchanged(w, group_file.c_str(), &before);
     if (outcome == CommitOutcome::Changed) {
         error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
         return kStatusError;

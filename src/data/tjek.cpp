@@ -15,9 +15,9 @@
 #include "data/files.h"
 #include "data/names.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/groupfile.h"
+#include "formats/titles.h"
 #include "limits/limits.h"
 #include "platform/platform.h"
 

@@ -30,13 +30,27 @@ LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_mem
     return result;
 }
 
-SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter) {
-    if (w == nullptr) return SaveOutcome::NotOpened;
+SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter,
+                       const UnchangedFile* unchanged) {
+    if (w == nullptr) {
+        if (unchanged != nullptr &&
+            text_commit_unchanged(nullptr, unchanged->name, unchanged->bytes) ==
+                CommitOutcome::Changed)
+            return SaveOutcome::Changed;
+        return SaveOutcome::NotOpened;
+    }
     for (DataRec* p = head; p != nullptr; p = p->next) {
         text_write(w, p->data);
         text_write(w, delimiter);
         text_write(w, p->file_name);
         text_write(w, "\n");
+    }
+    if (unchanged != nullptr) {
+        switch (text_commit_unchanged(w, unchanged->name, unchanged->bytes)) {
+        case CommitOutcome::Committed: return SaveOutcome::Saved;
+        case CommitOutcome::Changed: return SaveOutcome::Changed;
+        case CommitOutcome::Failed: return SaveOutcome::Failed;
+        }
     }
     return text_commit(w) == 0 ? SaveOutcome::Saved : SaveOutcome::Failed;
 }

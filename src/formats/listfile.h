@@ -3,6 +3,8 @@
 // and its second column.
 #pragma once
 
+#include <string>
+
 #include "lines/lines.h"
 
 // Loads every line of the files of in_files, up to the first that cannot be
@@ -13,6 +15,13 @@ LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_mem
 // Writes every node as data, delimiter, file_name and a newline to w (from
 // text_create or text_create_in; nullptr when it could not be had) and commits it.
 // NotOpened: w was nullptr; why it failed, either way: last_save_failure.
-enum class SaveOutcome { Saved, NotOpened, Failed };
+// With unchanged, a file read before: committed only while it holds the bytes
+// read, as text_commit_unchanged commits; Changed, with nothing written, when not.
+enum class SaveOutcome { Saved, NotOpened, Failed, Changed };
 struct TextWriter;
-SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter);
+struct UnchangedFile {
+    const char* name;
+    const std::string* bytes; // the bytes read; nullptr: it was not there
+};
+SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter,
+                       const UnchangedFile* unchanged = nullptr);

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "codepage/cp865.h"
 #include "formats/datafiles.h"
+#include "formats/groupfile.h"
 #include "groups/groups.h"
 #include "limits/limits.h"
 #include "lines/lines.h"
@@ -75,12 +77,10 @@ int create_group_file(char* new_group_name, char* new_file_name) {
     cprint("sorterer...");
     sort_chain(data_files.head_ref());
 
-    const char* star = "* ";
     for (const DataRec* p = data_files.head(); p != nullptr; p = p->next) {
-        text_write(file, star);
-        text_write(file, p->data);
-        text_write(file, p->file_name);
-        text_write(file, "\n");
+        std::string_view title = p->data;
+        title.remove_suffix(1); // the backslash the listing put behind the title
+        text_write(file, (make_group_line(kSelectedMark, title, p->file_name) + "\n").c_str());
     }
     data_files.reset();
     if (text_commit(file) != 0) {

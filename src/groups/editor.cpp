@@ -68,16 +68,15 @@ void display_group_editor(const char* file_name) {
             // The check and the save under the lock that opdater takes too.
             FileLock group_lock(file_name);
             std::string now;
-            bool exists = read_whole_file(file_name, now);
-            if (!lines_read_now && name_exists(file_name) && !exists)
+            if (!lines_read_now && name_exists(file_name) && !read_whole_file(file_name, now))
                 show_notice(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
             else if (!whole)
                 show_notice(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));
-            else if (exists != lines_read_now || now != content)
+            else if (save_data_unchanged(head, file_name, "\\",
+                                         lines_read_now ? &content : nullptr) ==
+                     SaveOutcome::Changed)
                 show_notice(
                     DK("  Skriftgruppen er ændret af et andet program - filen er ikke gemt!"));
-            else
-                save_data(head, file_name, "\\");
             return;
         }
         case key::Esc: return;

@@ -268,22 +268,12 @@ std::string disk_name(std::string_view name) {
     return out;
 }
 
-bool is_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp = 0;
-        int used = cp865::decode_utf8(s.data() + i, s.size() - i, cp);
-        if (used <= 0) return false;
-        i += static_cast<std::size_t>(used);
-    }
-    return true;
-}
-
 // The program's name for an entry on disk: its UTF-8 characters as code page
 // bytes; a name that is not UTF-8 (copied from a DOS disk as it was) is taken as
 // code page bytes as it stands. false when the code page has no byte for one of
 // its characters.
 bool program_name(std::string_view disk, std::string& name) {
-    if (!is_utf8(disk)) {
+    if (!cp865::is_utf8(disk)) {
         name = disk;
         return true;
     }
@@ -416,7 +406,7 @@ bool any_case_exists(int dir, const char* name, bool if_unreadable = true) {
 std::string exact_entry(int dir, const char* name) {
     std::string utf8 = disk_name(name);
     if (exists_nofollow(dir, utf8.c_str())) return utf8;
-    if (!is_utf8(name) && exists_nofollow(dir, name)) return name;
+    if (!cp865::is_utf8(name) && exists_nofollow(dir, name)) return name;
     return {};
 }
 
@@ -695,7 +685,7 @@ int index_folder() {
 int open_folder(const char* path) {
     if (path == nullptr) return -1;
     int fd = open_folder_handle(g_index_folder, disk_name(path).c_str(), true);
-    if (fd < 0 && !is_utf8(path)) fd = open_folder_handle(g_index_folder, path, true);
+    if (fd < 0 && !cp865::is_utf8(path)) fd = open_folder_handle(g_index_folder, path, true);
     return fd;
 }
 
@@ -1098,13 +1088,14 @@ int text_commit(TextWriter* w) {
     return ok ? 0 : 1;
 }
 
-CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, std::string_view expected) {
-    if (w == nullptr) return CommitOutcome::Failed;
+CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, const std::string* expected) {
     std::string now;
-    if (!read_whole_file(name, now) || now != expected) {
+    const bool readable = read_whole_file(name, now);
+    if (readable != (expected != nullptr) || (readable && now != *expected)) {
         text_discard(w);
         return CommitOutcome::Changed;
     }
+    if (w == nullptr) return CommitOutcome::Failed;
     return text_commit(w) == 0 ? CommitOutcome::Committed : CommitOutcome::Failed;
 }
 

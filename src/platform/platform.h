@@ -83,11 +83,12 @@ void text_write_bytes(TextWriter* w, std::string_view s);
 // old file, if any, is then untouched and no temporary file remains). Frees w.
 int text_commit(TextWriter* w);
 // text_commit for a writer that read the file before: the file is put in place
-// only while name still holds exactly the bytes read (expected); Changed when it
-// does not (or cannot be read), and then the file is dropped and the target
-// untouched. Frees w.
+// only while name still holds exactly the bytes read (expected; nullptr: while
+// it still cannot be read, as when it was not there); Changed when it does not,
+// and then the file is dropped and the target untouched, even where w is
+// nullptr (no writer could be had). Frees w.
 enum class CommitOutcome { Committed, Failed, Changed };
-CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, std::string_view expected);
+CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, const std::string* expected);
 // Drops the file being written; the target is untouched. Frees w.
 void text_discard(TextWriter* w);
 // Removes every temporary file that a save has open right now. Only unlinks, so a

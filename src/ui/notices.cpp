@@ -57,6 +57,14 @@ int save_data(DataRec* head, const char* save_name, const char* delimiter) {
     return told(write_list(text_create(save_name), head, delimiter), save_name);
 }
 
+SaveOutcome save_data_unchanged(DataRec* head, const char* save_name, const char* delimiter,
+                                const std::string* read_before) {
+    const UnchangedFile unchanged{save_name, read_before};
+    const SaveOutcome outcome = write_list(text_create(save_name), head, delimiter, &unchanged);
+    if (outcome != SaveOutcome::Changed) told(outcome, save_name);
+    return outcome;
+}
+
 int save_data_in(int folder, DataRec* head, const char* save_name, const char* delimiter) {
     return told(write_list(text_create_in(folder, save_name), head, delimiter), save_name);
 }

@@ -2,6 +2,8 @@
 // what the user is told when memory runs out or a save fails, and the notices.
 #pragma once
 
+#include <string>
+
 #include "formats/listfile.h"
 #include "lines/lines.h"
 
@@ -16,6 +18,11 @@ int load_lists_with_notice(DataRec*& head, FileList in_files);
 // failure the user is told at the cursor and answers with a typed line.
 // 0 when written, 1 when not.
 int save_data(DataRec* head, const char* save_name, const char* delimiter);
+// save_data for a file read before (the caller holding its lock): saved only
+// while it still holds the bytes read (nullptr: while it is not there). Changed
+// when it does not: nothing is written and nothing told.
+SaveOutcome save_data_unchanged(DataRec* head, const char* save_name, const char* delimiter,
+                                const std::string* read_before);
 // save_data for the name save_name in the folder folder, a handle from open_folder.
 int save_data_in(int folder, DataRec* head, const char* save_name, const char* delimiter);
 // The out-of-memory notice.

@@ -18,21 +18,14 @@
 namespace web {
 namespace {
 
-constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2", "Søgeord 3"};
+constexpr const char* kFieldLabels[kCriteriaCount] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2",
+                                                      "Søgeord 3"};
 
 // One publication with hits on the page being written.
 struct PagePublication {
     std::string title; // code page 865, without the selection mark
     std::vector<std::array<std::string, 4>> rows;
 };
-
-// The title in a publication's group line: after the selection mark "*" and the
-// blank behind it.
-std::string_view title_of(std::string_view publication) {
-    if (!publication.empty()) publication.remove_prefix(1);
-    if (!publication.empty() && publication.front() == ' ') publication.remove_prefix(1);
-    return publication;
-}
 
 // What the web page hears of a run.
 class Listener : public SearchListener {
@@ -49,7 +42,7 @@ class Listener : public SearchListener {
         }
         const long long n = hits_++;
         if (n < first_ || n >= first_ + kHitsPerPage) return;
-        const std::string_view title = title_of(publication);
+        const std::string_view title = publication_title(publication);
         if (publications.empty() || publications.back().title != title || new_publication_)
             publications.push_back({std::string(title), {}});
         new_publication_ = false;
@@ -89,7 +82,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
 
 // The name a downloaded result is saved under: the keywords given, else the
 // railway administration, in ASCII (another letter as '_').
-std::string download_name(const char (*criteria)[50], const char* extension) {
+std::string download_name(CriteriaFields criteria, const char* extension) {
     std::string name;
     for (int i = 1; i < 4; ++i)
         if (criteria[i][0] != 0) {
@@ -148,7 +141,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     std::string message;
     if (!parse_query(raw_query, query, message)) return form_reply(400, form, query, message);
 
-    char criteria[4][50] = {};
+    char criteria[kCriteriaCount][kCriterionSize] = {};
     bool any = false;
     for (int i = 0; i < 4; ++i) {
         if (!take_criterion(i, query.criteria[i], criteria[i], message))

@@ -979,27 +979,33 @@ TEST_F(PlatformTest, AFolderThatCannotBeListed) {
 }
 
 // A writer that read the file puts its save in place only while the file still
-// holds the bytes it read.
+// holds the bytes it read (or, where it was not there, while it is still not).
 TEST_F(PlatformTest, ASaveOfAFileChangedMeanwhileIsDropped) {
     struct Case {
         const char* what;
+        bool there; // G.PRF held "old" when it was read
         std::function<void()> meanwhile;
         CommitOutcome outcome;
         std::string left;
     } cases[] = {
-        {"unchanged", [] {}, CommitOutcome::Committed, "new\r\n"},
-        {"changed in place", [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
+        {"unchanged", true, [] {}, CommitOutcome::Committed, "new\r\n"},
+        {"changed in place", true, [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
          CommitOutcome::Changed, "other\r\n"},
-        {"removed", [] { ASSERT_EQ(unlink("G.PRF"), 0); }, CommitOutcome::Changed, ""},
+        {"removed", true, [] { ASSERT_EQ(unlink("G.PRF"), 0); }, CommitOutcome::Changed, ""},
+        {"still not there", false, [] {}, CommitOutcome::Committed, "new\r\n"},
+        {"made meanwhile", false, [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
+         CommitOutcome::Changed, "other\r\n"},
     };
+    const std::string old = "old\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(write_bytes("G.PRF", "old\r\n"));
+        unlink("G.PRF");
+        if (c.there) ASSERT_TRUE(write_bytes("G.PRF", old));
         TextWriter* w = text_create("G.PRF");
         ASSERT_NE(w, nullptr);
         text_write(w, "new\n");
         c.meanwhile();
-        EXPECT_EQ(text_commit_unchanged(w, "G.PRF", "old\r\n"), c.outcome);
+        EXPECT_EQ(text_commit_unchanged(w, "G.PRF", c.there ? &old : nullptr), c.outcome);
         EXPECT_EQ(read_bytes("G.PRF"), c.left);
         EXPECT_EQ(list_dir().size(), c.left.empty() ? 0u : 1u); // no temporary file left
     }

@@ -103,32 +103,34 @@ struct Choice {
     const char* name = nullptr;
 };
 
-// The value of an option: "--x V" or "--x=V". 1 when a is the option, with V
-// in out; 0 when it is not; -1 after a message when the value is missing.
-int value(std::string_view a, const char* name, int argc, char** argv, int& i, std::string& out) {
+// The value of an option: "--x V" or "--x=V". Given when a is the option,
+// with V in out; Missing after a message when the value is missing.
+enum class OptionValue { Given, OtherOption, Missing };
+OptionValue value(std::string_view a, const char* name, int argc, char** argv, int& i,
+                  std::string& out) {
     std::string_view n = name;
     if (a == n) {
         if (i + 1 >= argc) {
             usage_error(std::string(n) + " mangler en værdi", "importer");
-            return -1;
+            return OptionValue::Missing;
         }
         out = argv[++i];
-        return 1;
+        return OptionValue::Given;
     }
     if (a.size() > n.size() && a.starts_with(n) && a[n.size()] == '=') {
         out = a.substr(n.size() + 1);
-        return 1;
+        return OptionValue::Given;
     }
-    return 0;
+    return OptionValue::OtherOption;
 }
 
-int read_options(int argc, char** argv, Choice& choice) {
+ExitStatus read_options(int argc, char** argv, Choice& choice) {
     std::vector<const char*> args;
-    int s = read_arguments(
+    ExitStatus s = read_arguments(
         argc, argv, 2,
-        [&](std::string_view a, int& i) {
+        [&](std::string_view a, int& i) -> OptionResult {
             std::string keyword;
-            int r;
+            OptionValue r = OptionValue::OtherOption;
             if (a == "--csv" || a == "--tsv") {
                 TableForm form = a == "--csv" ? TableForm::Csv : TableForm::Tsv;
                 if (choice.form_given && choice.form != form)
@@ -141,19 +143,22 @@ int read_options(int argc, char** argv, Choice& choice) {
                 choice.new_name = true;
             } else if (a == "--erstat-tegn") {
                 choice.replace_char = true;
-            } else if ((r = value(a, "--titel", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--titel", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 choice.title = keyword;
                 choice.has_title = true;
-            } else if ((r = value(a, "--tegnsaet", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--tegnsaet", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 if (!charset_from_word(keyword, choice.charset))
                     return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke »" +
                                            keyword + "«",
                                        "importer");
                 choice.has_charset = true;
-            } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 if (keyword == ",")
                     choice.separator = U',';
                 else if (keyword == ";")
@@ -164,19 +169,20 @@ int read_options(int argc, char** argv, Choice& choice) {
                     return usage_error("--skilletegn tager , eller ; eller tab, ikke »" + keyword +
                                            "«",
                                        "importer");
-            } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 if (keyword != "ja" && keyword != "nej")
                     return usage_error("--overskrift tager ja eller nej, ikke »" + keyword + "«",
                                        "importer");
                 choice.header = keyword == "ja" ? 1 : 0;
             } else {
-                return kUnknownOption;
+                return std::nullopt;
             }
-            return kStatusOk;
+            return ExitStatus::Ok;
         },
         args);
-    if (s != kStatusOk) return s;
+    if (s != ExitStatus::Ok) return s;
     choice.file = args.size() > 0 ? args[0] : nullptr;
     choice.name = args.size() > 1 ? args[1] : nullptr;
     if (choice.file == nullptr) return usage_error("der mangler en FIL at importere", "importer");
@@ -191,7 +197,7 @@ int read_options(int argc, char** argv, Choice& choice) {
         return usage_error("i TSV skiller tabulatoren; --skilletegn bruges med CSV", "importer");
     if (choice.new_name && (choice.replace || choice.name != nullptr))
         return usage_error("--nyt-navn bruges kun uden --erstat og uden NAVN.DTA", "importer");
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
 // A character the code page lacks, and where it stands: the first ten places,
@@ -486,19 +492,19 @@ struct RecordReader {
         std::vector<Field> fields;
         InputChar start;
         bool quoted = false;
-        int r = read_row(reader, state.list ? TableForm::Plain : mode.form, fields, start,
-                         input_stop, mode.separator, &quoted);
-        if (r == 0) fields.assign(1, Field{});
+        ReadStep r = read_row(reader, state.list ? TableForm::Plain : mode.form, fields, start,
+                              input_stop, mode.separator, &quoted);
+        if (r == ReadStep::End) fields.assign(1, Field{});
         start.line = record.line;
-        if (r >= 0 && record.too_long) {
+        if (r != ReadStep::Stopped && record.too_long) {
             input_stop =
                 InputStop{record.line, 1,
                           "linien er over " + std::to_string(kMaxRecordBytes) +
                               " bytes lang og kan ikke være en registerlinie (den har højst " +
                               std::to_string(kMaxLine) + " tegn)"};
-            r = -1;
+            r = ReadStep::Stopped;
         }
-        if (r < 0) return stop();
+        if (r == ReadStep::Stopped) return stop();
         int error_text =
             state.list ? take_list_line(state, fields, start)
             : mode.form == TableForm::Plain
@@ -629,28 +635,29 @@ ReadOutcome read_all(Source& source, const BlockFunction& block) {
     return read_stdin(block);
 }
 
-int cannot_be_read(const char* file, ReadOutcome outcome) {
+ExitStatus cannot_be_read(const char* file, ReadOutcome outcome) {
     if (outcome == ReadOutcome::CannotOpen)
         not_read_message(shown(file), std::strcmp(file, "-") == 0 || path_exists(file));
     else
         error_message(shown(file) + ": fejl under læsningen");
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
-int halted(Import& state) {
+ExitStatus halted(Import& state) {
     if (state.writer != nullptr) text_discard(state.writer);
     state.writer = nullptr;
     error_message("importen er standset; " + utf8(state.data_name) + " er ikke skrevet");
-    return kStatusProblem;
+    return ExitStatus::Problem;
 }
 
 // The target's name: NAVN.DTA or a list's name as given, else made of FIL;
 // an existing file is replaced only with --erstat, and --nyt-navn takes a free
-// name beside it. kStatusOk, or the exit status after a message.
-int target(const Choice& choice, Import& state) {
+// name beside it. ExitStatus::Ok, or the exit status after a message.
+ExitStatus target(const Choice& choice, Import& state) {
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     if (choice.name != nullptr) {
-        if (argument_to_865(choice.name, "NAVN.DTA", state.data_name) != 0) return kStatusError;
+        if (argument_to_865(choice.name, "NAVN.DTA", state.data_name) != 0)
+            return ExitStatus::Error;
         state.list = is_list_name(state.data_name);
         if (!state.list && !is_data_name(state.data_name))
             return usage_error("»" + shown(choice.name) +
@@ -674,11 +681,11 @@ int target(const Choice& choice, Import& state) {
     if (exists.empty() || choice.replace) {
         // --erstat replaces the file under its own name, and says that name.
         if (!exists.empty()) state.data_name = exists[0];
-        return kStatusOk;
+        return ExitStatus::Ok;
     }
     if (state.list) {
         error_message(utf8(exists[0]) + " findes allerede; --erstat erstatter den");
-        return kStatusProblem;
+        return ExitStatus::Problem;
     }
     std::string vacant = vacant_name(state.data_name);
     std::string title = utf8(first_line(exists[0]));
@@ -686,7 +693,7 @@ int target(const Choice& choice, Import& state) {
         error_message(utf8(exists[0]) + " findes allerede (»" + title +
                       "«); den nye datafil hedder " + utf8(vacant));
         state.data_name = vacant;
-        return kStatusOk;
+        return ExitStatus::Ok;
     }
     error_message(utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
                   (vacant.empty() ? std::string()
@@ -694,15 +701,16 @@ int target(const Choice& choice, Import& state) {
                                         (choice.name == nullptr ? " (--nyt-navn tager det)"
                                                                 : " (angiv det som NAVN.DTA)")) +
                   ", og --erstat erstatter den gamle fil");
-    return kStatusProblem;
+    return ExitStatus::Problem;
 }
 
-int put_text(Import& state) {
+ExitStatus put_text(Import& state) {
     TextWriter* writer = state.writer;
     state.writer = nullptr;
-    if (text_commit(writer) != 0) {
-        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" + save_reason());
-        return kStatusError;
+    if (const SaveFailure failure = text_commit(writer); failure != SaveFailure::None) {
+        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" +
+                      save_reason(failure));
+        return ExitStatus::Error;
     }
     if (state.list)
         out_utf8(utf8(state.data_name) + " er skrevet: " + std::to_string(state.entries) +
@@ -710,29 +718,29 @@ int put_text(Import& state) {
     else
         out_utf8(utf8(state.data_name) + " er skrevet: titel og " + std::to_string(state.entries) +
                  (state.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
-    return exit_status(kStatusOk);
+    return exit_status(ExitStatus::Ok);
 }
 
 } // namespace
 
-int run_importer(int argc, char** argv) {
+ExitStatus run_importer(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(k_help);
     Choice choice;
-    if (int s = read_options(argc, argv, choice); s != kStatusOk) return s;
+    if (ExitStatus s = read_options(argc, argv, choice); s != ExitStatus::Ok) return s;
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     Import state;
     state.file_name = choice.file;
     state.replace_char = choice.replace_char;
-    if (int s = target(choice, state); s != kStatusOk) return s;
+    if (ExitStatus s = target(choice, state); s != ExitStatus::Ok) return s;
     if (choice.has_title &&
         title_from_text(state, choice.title, "--titel", choice.replace_char) != 0)
-        return kStatusProblem;
+        return ExitStatus::Problem;
     if (!choice.has_title && choice.form != TableForm::Plain && !state.list) {
         if (from_stdin)
             return usage_error("CSV og TSV fra standardinddata kræver --titel", "importer");
         std::string title = title_of_file_name(choice.file);
         if (title_from_text(state, title, state.file_name, choice.replace_char) != 0)
-            return kStatusProblem;
+            return ExitStatus::Problem;
         error_utf8(state.file_name + ": titlen er taget af filnavnet: »" + utf8(state.title) +
                    "« (--titel giver en anden)\n");
     }
@@ -754,7 +762,7 @@ int run_importer(int argc, char** argv) {
                 state.file_name +
                 ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
                 "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
-            return kStatusProblem;
+            return ExitStatus::Problem;
         }
         mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865
                    : verdict == CharsetGuess::Verdict::Windows1252 ? Charset::Windows1252
@@ -763,11 +771,13 @@ int run_importer(int argc, char** argv) {
             error_utf8(state.file_name + ": læst som " + charset_name(mode.set) + "\n");
     }
 
-    state.writer = choice.replace ? text_create(state.data_name.c_str())
-                                  : text_create_new(state.data_name.c_str());
+    SaveFailure failure = SaveFailure::None;
+    state.writer = choice.replace ? text_create(state.data_name.c_str(), &failure)
+                                  : text_create_new(state.data_name.c_str(), &failure);
     if (state.writer == nullptr) {
-        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" + save_reason());
-        return kStatusError;
+        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" +
+                      save_reason(failure));
+        return ExitStatus::Error;
     }
     if (mode.form != TableForm::Plain && !state.list) write_title(state);
     RecordReader reader{state, mode, Header{}, InputStop{}};

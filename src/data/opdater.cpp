@@ -84,23 +84,23 @@ std::string quote(std::string_view text) {
 
 } // namespace
 
-int run_opdater(int argc, char** argv) {
+ExitStatus run_opdater(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
     bool select_new = false;
     std::vector<const char*> arg;
-    int s = read_arguments(
+    ExitStatus s = read_arguments(
         argc, argv, 1,
-        [&select_new](std::string_view a, int&) {
-            if (a != "--vaelg-nye") return kUnknownOption;
+        [&select_new](std::string_view a, int&) -> OptionResult {
+            if (a != "--vaelg-nye") return std::nullopt;
             select_new = true;
-            return kStatusOk;
+            return ExitStatus::Ok;
         },
         arg);
-    if (s != kStatusOk) return s;
+    if (s != ExitStatus::Ok) return s;
     const char* group = arg.empty() ? nullptr : arg[0];
     if (group == nullptr) return usage_error("der mangler en GRUPPE", "opdater");
     std::string group_file;
-    if (find_group_or_report(group, group_file) != 0) return kStatusError;
+    if (find_group_or_report(group, group_file) != ExitStatus::Ok) return ExitStatus::Error;
 
     // The lock holds off every other writer that takes it (another opdater, the
     // group editor's F3) from this read until the new file is in place.
@@ -109,13 +109,13 @@ int run_opdater(int argc, char** argv) {
     std::vector<std::string> line_texts;
     if (!read_whole_file(group_file.c_str(), before)) {
         error_message(shown_name(group_file) + " kan ikke læses" + link_reason(group_file));
-        return kStatusError;
+        return ExitStatus::Error;
     }
     split_all_lines(before, line_texts);
     if (line_texts.empty()) {
         error_message(shown_name(group_file) +
                       " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
-        return kStatusProblem;
+        return ExitStatus::Problem;
     }
     std::string group_prefix = shown_name(group_file) + ": ";
     std::vector<DataFileTitle> data_files;
@@ -128,7 +128,7 @@ int run_opdater(int argc, char** argv) {
         std::vector<std::string> first;
         if (!read_all_lines(name, first, 1)) {
             error_message(shown_name(name) + " kan ikke læses" + link_reason(name));
-            return kStatusError;
+            return ExitStatus::Error;
         }
         data_files.push_back({name, first.empty() ? std::string() : first[0]});
     }
@@ -149,9 +149,10 @@ int run_opdater(int argc, char** argv) {
     Update o = update_group(line_texts, data_files, select_new);
     if (o.changes.empty()) {
         out_utf8(group_prefix + "ingen ændringer\n");
-        return exit_status(kStatusOk);
+        return exit_status(ExitStatus::Ok);
     }
-    TextWriter* w = text_create(group_file.c_str());
+    SaveFailure failure = SaveFailure::None;
+    TextWriter* w = text_create(group_file.c_str(), &failure);
     if (w != nullptr)
         for (const std::string& l : o.line_texts) {
             text_write(w, l.c_str());
@@ -159,16 +160,17 @@ int run_opdater(int argc, char** argv) {
         }
     // A writer that does not take the lock (a text editor) may have changed
     // the file meanwhile: then nothing is written.
-    CommitOutcome outcome = w == nullptr ? CommitOutcome::Failed
-                                         : text_commit_unchanged(w, group_file.c_str(), &before);
+    CommitOutcome outcome = w == nullptr
+                                ? CommitOutcome::Failed
+                                : text_commit_unchanged(w, group_file.c_str(), &before, &failure);
     if (outcome == CommitOutcome::Changed) {
         error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
-        return kStatusError;
+        return ExitStatus::Error;
     }
     if (outcome != CommitOutcome::Committed) {
         error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" +
-                      save_reason());
-        return kStatusError;
+                      save_reason(failure));
+        return ExitStatus::Error;
     }
     for (const Change& a : o.changes) {
         std::string s = group_prefix;
@@ -190,5 +192,5 @@ int run_opdater(int argc, char** argv) {
                  std::to_string(kMaxLine) + " tegn)";
         out_utf8(s + "\n");
     }
-    return exit_status(kStatusOk);
+    return exit_status(ExitStatus::Ok);
 }

@@ -30,14 +30,17 @@ LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_mem
     return result;
 }
 
-SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter,
-                       const UnchangedFile* unchanged) {
+ListSave save_list(int folder, const char* name, DataRec* head, const char* delimiter,
+                   const UnchangedFile* unchanged) {
+    ListSave save;
+    TextWriter* w = text_create_in(folder, name, &save.failure);
     if (w == nullptr) {
-        if (unchanged != nullptr &&
-            text_commit_unchanged(nullptr, unchanged->name, unchanged->bytes) ==
-                CommitOutcome::Changed)
-            return SaveOutcome::Changed;
-        return SaveOutcome::NotOpened;
+        save.outcome =
+            unchanged != nullptr &&
+                    text_commit_unchanged(nullptr, name, unchanged->bytes) == CommitOutcome::Changed
+                ? SaveOutcome::Changed
+                : SaveOutcome::NotOpened;
+        return save;
     }
     for (DataRec* p = head; p != nullptr; p = p->next) {
         text_write(w, p->data);
@@ -46,11 +49,14 @@ SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter,
         text_write(w, "\n");
     }
     if (unchanged != nullptr) {
-        switch (text_commit_unchanged(w, unchanged->name, unchanged->bytes)) {
-        case CommitOutcome::Committed: return SaveOutcome::Saved;
-        case CommitOutcome::Changed: return SaveOutcome::Changed;
-        case CommitOutcome::Failed: return SaveOutcome::Failed;
+        switch (text_commit_unchanged(w, name, unchanged->bytes, &save.failure)) {
+        case CommitOutcome::Committed: save.outcome = SaveOutcome::Saved; break;
+        case CommitOutcome::Changed: save.outcome = SaveOutcome::Changed; break;
+        case CommitOutcome::Failed: save.outcome = SaveOutcome::Failed; break;
         }
+        return save;
     }
-    return text_commit(w) == 0 ? SaveOutcome::Saved : SaveOutcome::Failed;
+    save.failure = text_commit(w);
+    save.outcome = save.failure == SaveFailure::None ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return save;
 }

@@ -83,7 +83,7 @@ int create_group_file(char* new_group_name, char* new_file_name) {
         text_write(file, (make_group_line(kSelectedMark, title, p->file_name) + "\n").c_str());
     }
     data_files.reset();
-    if (text_commit(file) != 0) {
+    if (text_commit(file) != SaveFailure::None) {
         cannot_create(new_file_name);
         return 1;
     }

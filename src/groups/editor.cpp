@@ -46,7 +46,7 @@ void display_group_editor(const char* file_name) {
     {
         FileLock group_lock(file_name);
         lines_read_now = read_whole_file(file_name, content);
-        whole = load_lists_with_notice(head, file_names) == 0;
+        whole = load_lists_with_notice(head, file_names) == LoadOutcome::Loaded;
     }
 
     DataRec* cursor_ptr = nullptr;

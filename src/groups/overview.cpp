@@ -95,7 +95,7 @@ void display_group_overview(CurrentGroup& group) {
         case key::Del:
             if (current_ptr == nullptr) break;
             file_remove(current_ptr->file_name);
-            if (delete_line(current_ptr, window_row) != 0) return;
+            if (delete_line(current_ptr, window_row) == DeleteOutcome::Kept) return;
             break;
         default: break;
         }

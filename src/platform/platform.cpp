@@ -494,8 +494,6 @@ bool save_place(int dir, std::string path, int& folder, std::string& leaf) {
 
 // ------------------------------------------------------------ save failures
 
-thread_local SaveFailure t_last_failure = SaveFailure::None;
-
 SaveFailure failure_of(int err) {
     switch (err) {
     case ENOSPC:
@@ -512,9 +510,16 @@ SaveFailure failure_of(int err) {
     }
 }
 
-// Notes why a save failed, for last_save_failure.
+// Notes why a save failed: the save's functions hand errno on to the public
+// ones, which say it as a SaveFailure (reported).
 void failed_with(int err) {
-    t_last_failure = failure_of(err);
+    errno = err;
+}
+
+// A writer handed out, or nullptr with why in *failure (when asked).
+TextWriter* reported(TextWriter* w, SaveFailure* failure) {
+    if (failure != nullptr) *failure = w != nullptr ? SaveFailure::None : failure_of(errno);
+    return w;
 }
 
 // ------------------------------------------------- temporary files on signals
@@ -852,6 +857,7 @@ TextWriter* open_printer() {
         close(p[1]);
         kill(pid, SIGTERM);
         reap(pid);
+        failed_with(ENOMEM);
         return nullptr;
     }
     w->printer = true;
@@ -923,8 +929,9 @@ TextWriter* create_at(int folder, const std::string& leaf) {
         errno = EISDIR;
     }
     if (errno == ENOENT) return open_temp(folder, leaf, 0666 & ~current_umask(), nullptr);
-    failed_with(errno);
+    const int err = errno;
     close(folder);
+    failed_with(err);
     return nullptr;
 }
 
@@ -932,16 +939,11 @@ TextWriter* create_at(int folder, const std::string& leaf) {
 TextWriter* create_in(int dir, const std::string& path) {
     int folder = -1;
     std::string leaf;
-    if (!save_place(dir, path, folder, leaf)) {
-        failed_with(errno);
-        return nullptr;
-    }
+    if (!save_place(dir, path, folder, leaf)) return nullptr; // errno says why
     return create_at(folder, leaf);
 }
 
-} // namespace
-
-TextWriter* text_create_in(int folder, const char* name) {
+TextWriter* create_named(int folder, const char* name) {
     if (!usable_name(name) || folder == -1) {
         failed_with(ENOENT);
         return nullptr;
@@ -950,11 +952,7 @@ TextWriter* text_create_in(int folder, const char* name) {
     return create_in(folder, resolve(folder, name));
 }
 
-TextWriter* text_create(const char* name) {
-    return text_create_in(g_index_folder, name);
-}
-
-TextWriter* text_create_path(const char* path) {
+TextWriter* create_path(const char* path) {
     if (path == nullptr || *path == 0) {
         failed_with(ENOENT);
         return nullptr;
@@ -978,7 +976,7 @@ TextWriter* text_create_path(const char* path) {
     return create_at(folder, leaf);
 }
 
-TextWriter* text_create_new(const char* name) {
+TextWriter* create_new(const char* name) {
     if (!usable_name(name) || is_printer(name)) {
         failed_with(ENOENT);
         return nullptr;
@@ -997,6 +995,24 @@ TextWriter* text_create_new(const char* name) {
     w->no_replace = true;
     w->name = name;
     return w;
+}
+
+} // namespace
+
+TextWriter* text_create_in(int folder, const char* name, SaveFailure* failure) {
+    return reported(create_named(folder, name), failure);
+}
+
+TextWriter* text_create(const char* name, SaveFailure* failure) {
+    return reported(create_named(g_index_folder, name), failure);
+}
+
+TextWriter* text_create_path(const char* path, SaveFailure* failure) {
+    return reported(create_path(path), failure);
+}
+
+TextWriter* text_create_new(const char* name, SaveFailure* failure) {
+    return reported(create_new(name), failure);
 }
 
 void text_write(TextWriter* w, const char* s) {
@@ -1020,13 +1036,13 @@ void text_write_bytes(TextWriter* w, std::string_view s) {
 
 namespace {
 
-int commit_printer(TextWriter* w) {
+SaveFailure commit_printer(TextWriter* w) {
     flush_out(w);
     close(w->fd);
-    bool ok = reap(w->pid) && !w->failed;
-    if (!ok) failed_with(w->err != 0 ? w->err : EIO);
+    const bool ok = reap(w->pid) && !w->failed;
+    const SaveFailure failure = ok ? SaveFailure::None : failure_of(w->err != 0 ? w->err : EIO);
     delete w;
-    return ok ? 0 : 1;
+    return failure;
 }
 
 // Puts the temporary file in place without replacing anything.
@@ -1057,8 +1073,8 @@ bool place_replacing(TextWriter* w) {
 
 } // namespace
 
-int text_commit(TextWriter* w) {
-    if (w == nullptr) return 1;
+SaveFailure text_commit(TextWriter* w) {
+    if (w == nullptr) return SaveFailure::Other;
     if (w->printer) return commit_printer(w);
     flush_out(w);
     bool ok = !w->failed;
@@ -1082,13 +1098,13 @@ int text_commit(TextWriter* w) {
         sync_folder(w->dir, ".");
     } else {
         drop_temp(w);
-        failed_with(err);
     }
     delete w;
-    return ok ? 0 : 1;
+    return ok ? SaveFailure::None : failure_of(err);
 }
 
-CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, const std::string* expected) {
+CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, const std::string* expected,
+                                    SaveFailure* failure) {
     std::string now;
     const bool readable = read_whole_file(name, now);
     if (readable != (expected != nullptr) || (readable && now != *expected)) {
@@ -1096,7 +1112,9 @@ CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, const std::
         return CommitOutcome::Changed;
     }
     if (w == nullptr) return CommitOutcome::Failed;
-    return text_commit(w) == 0 ? CommitOutcome::Committed : CommitOutcome::Failed;
+    const SaveFailure why = text_commit(w);
+    if (failure != nullptr) *failure = why;
+    return why == SaveFailure::None ? CommitOutcome::Committed : CommitOutcome::Failed;
 }
 
 void text_discard(TextWriter* w) {
@@ -1171,10 +1189,6 @@ std::vector<SecondName> dir_second_names() {
         if (all[i].listed && second_name(all, i) && is_regular(g_index_folder, all[i].disk.c_str()))
             second.push_back({all[i].disk, all[i].name});
     return second;
-}
-
-SaveFailure last_save_failure() {
-    return t_last_failure;
 }
 
 bool read_whole_file(const char* name, std::string& bytes) {

@@ -144,7 +144,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     char criteria[kCriteriaCount][kCriterionSize] = {};
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, query.criteria[i], criteria[i], message))
+        if (!take_criterion(i, query.criteria[i], criteria[i], &message))
             return form_reply(400, form, query, message);
         any = any || criteria[i][0] != 0;
     }
@@ -156,7 +156,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     char group_name[kLineBuffer] = "(alle datafiler)";
     if (!query.group.empty()) {
         request.source.kind = PublicationSource::Kind::Group;
-        if (!find_group(query.group, request.source.group_file, message))
+        if (!find_group(query.group, request.source.group_file, &message))
             return form_reply(404, form, query, message);
         read_group_name_into(request.source.group_file.c_str(), group_name);
     }

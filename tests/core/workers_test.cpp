@@ -82,7 +82,8 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
     SearchCounts totals;
     RunOutcome u;
     u.outcome = threads > 0
-                    ? run_screen_search("1.PRF", "Gruppe", criteria, result, totals)
+                    ? run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                          SearchOutcome::OutOfMemory
                     : testsupport::reference_run("1.PRF", "Gruppe", criteria, DataPtr, totals);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
@@ -256,7 +257,6 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
 std::string heard(int threads, const char* const k[4], Memory H) {
     TestListener L;
     LineList result;
-    DataRec*& DataPtr = result.head_ref();
     const int outcome = RunCore(threads, k, H, L, result) == SearchOutcome::OutOfMemory ? 1 : 0;
     result.reset();
     return std::to_string(outcome) + "\n" + L.heard;

@@ -68,7 +68,8 @@ std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
     const int outcome =
-        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, result, totals)
+        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, result, totals) ==
+                          SearchOutcome::OutOfMemory
                     : testsupport::reference_run("3.PRF", "Gruppe", criteria, DataPtr, totals);
     out_of_memory_run(0);
     unsetenv("KVELTARO_THREADS");
@@ -116,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals);
+    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                  SearchOutcome::OutOfMemory;
     out_of_memory_run(0);
 
     long long nodes = 0;

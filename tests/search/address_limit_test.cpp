@@ -50,7 +50,8 @@ unsigned long long VmSize() {
     LineList result;
     DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals);
+    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                        SearchOutcome::OutOfMemory;
     long long nodes = 0;
     for (const DataRec* p = DataPtr; p; p = p->next)
         ++nodes;

@@ -36,7 +36,8 @@ struct OddFiles : testsupport::ScreenTest {
         LineList result;
         DataRec*& DataPtr = result.head_ref();
         SearchCounts totals;
-        EXPECT_EQ(run_screen_search(group_file, "G", criteria, result, totals), 0);
+        EXPECT_NE(run_screen_search(group_file, "G", criteria, result, totals),
+                  SearchOutcome::OutOfMemory);
         Strings output;
         for (DataRec* p = DataPtr; p != nullptr; p = p->next)
             output.push_back(cp865::to_utf8(std::string_view(p->data)));
@@ -56,7 +57,7 @@ TEST_F(OddFiles, ASaveOntoAFolderIsRefusedAndTheFolderLeftAlone) {
     DataRec*& DataPtr = result.head_ref();
     DataRec* tail = nullptr;
     char line[] = "en linie";
-    ASSERT_EQ(add_to_list(line, " ", DataPtr, tail), 0);
+    ASSERT_EQ(add_to_list(line, " ", DataPtr, tail), AppendOutcome::Appended);
     tb.script("<F3>UD<Enter>x<Enter>");
     display_search_result(std::move(result));
     EXPECT_TRUE(tb.done()) << screen_dump();

@@ -58,10 +58,12 @@ struct RunTest : ::testing::Test {
         const std::string* field[] = {&k.administration, &k.keyword1, &k.keyword2, &k.keyword3};
         for (int i = 0; i < kCriteriaCount; ++i)
             std::snprintf(criteria[i], kCriterionSize, "%s", cp(*field[i]).c_str());
-        return run_screen_search(group_file, cp(group_arg).c_str(), criteria, result, totals);
+        // 1 when the run stopped for lack of memory, as the reference reading gives it.
+        return run_screen_search(group_file, cp(group_arg).c_str(), criteria, result, totals) ==
+               SearchOutcome::OutOfMemory;
     }
     std::string saved_ok() {
-        EXPECT_EQ(save_data(DataPtr, "UD", " "), 0);
+        EXPECT_EQ(save_data(DataPtr, "UD", " "), SaveOutcome::Saved);
         return read_bytes("UD");
     }
 };

@@ -42,7 +42,8 @@ struct Sizes : testsupport::ScreenTest {
         LineList result;
         DataRec*& DataPtr = result.head_ref();
         SearchCounts totals;
-        EXPECT_EQ(run_screen_search(group_file, "G", criteria, result, totals), 0);
+        EXPECT_NE(run_screen_search(group_file, "G", criteria, result, totals),
+                  SearchOutcome::OutOfMemory);
         for (DataRec* p = DataPtr; p != nullptr; p = p->next)
             if (last_item != nullptr && p->next == nullptr) {
                 *last_item = p->data;

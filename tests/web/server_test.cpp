@@ -229,7 +229,7 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
     start();
     char field[50];
     std::string message;
-    ASSERT_FALSE(take_criterion(0, "D<B", field, message));
+    ASSERT_FALSE(take_criterion(0, "D<B", field, &message));
     const testsupport::CommandResult soeg = testsupport::run_data({"søg", "-b", "D<B"});
     EXPECT_EQ(soeg.status, 2);
     EXPECT_NE(soeg.err.find(message), std::string::npos) << soeg.err;

@@ -82,6 +82,93 @@ std::string quote(std::string_view text) {
     return s;
 }
 
+// The titles of the folder's data files, and of the files the group's lines
+// name that the directory search does not list; Error after a message when a
+// listed one cannot be read.
+ExitStatus read_titles(const std::string& group_prefix, const std::vector<std::string>& line_texts,
+                       std::vector<DataFileTitle>& data_files) {
+    for (const std::string& name : dir_search("*.DTA")) {
+        if (!name_fits_group_line(name)) {
+            out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " +
+                     shown_name(name) + "\n");
+            continue;
+        }
+        std::vector<std::string> first;
+        if (!read_all_lines(name, first, 1)) {
+            error_message(shown_name(name) + " kan ikke læses" + link_reason(name));
+            return ExitStatus::Error;
+        }
+        data_files.push_back({name, first.empty() ? std::string() : first[0]});
+    }
+    // A line may name a file that the directory search does not list (a name
+    // that is not of the 8.3 form) and that the search reads all the same: it stays.
+    std::unordered_set<std::string> known;
+    for (const DataFileTitle& d : data_files)
+        known.insert(name_key(d.name));
+    for (std::size_t i = 1; i < line_texts.size(); ++i) {
+        GroupLine g = split_group_line(line_texts[i]);
+        std::string name(g.name);
+        if (!g.has_separator || name.empty() || !known.insert(name_key(name)).second) continue;
+        std::vector<std::string> first;
+        if (read_all_lines(name, first, 1))
+            data_files.push_back({name, first.empty() ? std::string() : first[0]});
+    }
+    return ExitStatus::Ok;
+}
+
+// The group's new lines in place of the bytes read before (before), under the
+// caller's lock; Error after a message when they cannot be.
+ExitStatus write_group(const std::string& group_file, const std::string& before,
+                       const std::vector<std::string>& line_texts) {
+    SaveFailure failure = SaveFailure::None;
+    TextWriter* w = text_create(group_file.c_str(), &failure);
+    if (w != nullptr)
+        for (const std::string& l : line_texts) {
+            text_write(w, l.c_str());
+            text_write(w, "\n");
+        }
+    // A writer that does not take the lock (a text editor) may have changed
+    // the file meanwhile: then nothing is written.
+    CommitOutcome outcome = w == nullptr
+                                ? CommitOutcome::Failed
+                                : text_commit_unchanged(w, group_file.c_str(), &before, &failure);
+    if (outcome == CommitOutcome::Changed) {
+        error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
+        return ExitStatus::Error;
+    }
+    if (outcome != CommitOutcome::Committed) {
+        error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" +
+                      save_reason(failure));
+        return ExitStatus::Error;
+    }
+    return ExitStatus::Ok;
+}
+
+// One line on standard output for every change made.
+void report_changes(const std::string& group_prefix, const std::vector<Change>& changes,
+                    bool select_new) {
+    for (const Change& a : changes) {
+        std::string s = group_prefix;
+        switch (a.kind) {
+        case ChangeKind::Added:
+            s += std::string("tilføjet") + (select_new ? " (valgt): " : " (fravalgt): ") +
+                 shown_name(a.name) + " " + quote(a.new_title);
+            break;
+        case ChangeKind::Removed:
+            s += "fjernet, datafilen findes ikke: " + shown_name(a.name) + " " + quote(a.old_title);
+            break;
+        case ChangeKind::TitleCorrected:
+            s += "titel rettet: " + shown_name(a.name) + " " + quote(a.old_title) + " -> " +
+                 quote(a.new_title);
+            break;
+        }
+        if (a.cut)
+            s += " (titlen er afkortet, så linien holder sig inden for " +
+                 std::to_string(kMaxLine) + " tegn)";
+        out_utf8(s + "\n");
+    }
+}
+
 } // namespace
 
 ExitStatus run_opdater(int argc, char** argv) {
@@ -119,78 +206,15 @@ ExitStatus run_opdater(int argc, char** argv) {
     }
     std::string group_prefix = shown_name(group_file) + ": ";
     std::vector<DataFileTitle> data_files;
-    for (const std::string& name : dir_search("*.DTA")) {
-        if (!name_fits_group_line(name)) {
-            out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " +
-                     shown_name(name) + "\n");
-            continue;
-        }
-        std::vector<std::string> first;
-        if (!read_all_lines(name, first, 1)) {
-            error_message(shown_name(name) + " kan ikke læses" + link_reason(name));
-            return ExitStatus::Error;
-        }
-        data_files.push_back({name, first.empty() ? std::string() : first[0]});
-    }
-    // A line may name a file that the directory search does not list (a name
-    // that is not of the 8.3 form) and that the search reads all the same: it stays.
-    std::unordered_set<std::string> known;
-    for (const DataFileTitle& d : data_files)
-        known.insert(name_key(d.name));
-    for (std::size_t i = 1; i < line_texts.size(); ++i) {
-        GroupLine g = split_group_line(line_texts[i]);
-        std::string name(g.name);
-        if (!g.has_separator || name.empty() || !known.insert(name_key(name)).second) continue;
-        std::vector<std::string> first;
-        if (read_all_lines(name, first, 1))
-            data_files.push_back({name, first.empty() ? std::string() : first[0]});
-    }
+    if (ExitStatus t = read_titles(group_prefix, line_texts, data_files); t != ExitStatus::Ok)
+        return t;
 
     Update o = update_group(line_texts, data_files, select_new);
     if (o.changes.empty()) {
         out_utf8(group_prefix + "ingen ændringer\n");
         return exit_status(ExitStatus::Ok);
     }
-    SaveFailure failure = SaveFailure::None;
-    TextWriter* w = text_create(group_file.c_str(), &failure);
-    if (w != nullptr)
-        for (const std::string& l : o.line_texts) {
-            text_write(w, l.c_str());
-            text_write(w, "\n");
-        }
-    // A writer that does not take the lock (a text editor) may have changed
-    // the file meanwhile: then nothing is written.
-    CommitOutcome outcome = w == nullptr
-                                ? CommitOutcome::Failed
-                                : text_commit_unchanged(w, group_file.c_str(), &before, &failure);
-    if (outcome == CommitOutcome::Changed) {
-        error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
-        return ExitStatus::Error;
-    }
-    if (outcome != CommitOutcome::Committed) {
-        error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" +
-                      save_reason(failure));
-        return ExitStatus::Error;
-    }
-    for (const Change& a : o.changes) {
-        std::string s = group_prefix;
-        switch (a.kind) {
-        case ChangeKind::Added:
-            s += std::string("tilføjet") + (select_new ? " (valgt): " : " (fravalgt): ") +
-                 shown_name(a.name) + " " + quote(a.new_title);
-            break;
-        case ChangeKind::Removed:
-            s += "fjernet, datafilen findes ikke: " + shown_name(a.name) + " " + quote(a.old_title);
-            break;
-        case ChangeKind::TitleCorrected:
-            s += "titel rettet: " + shown_name(a.name) + " " + quote(a.old_title) + " -> " +
-                 quote(a.new_title);
-            break;
-        }
-        if (a.cut)
-            s += " (titlen er afkortet, så linien holder sig inden for " +
-                 std::to_string(kMaxLine) + " tegn)";
-        out_utf8(s + "\n");
-    }
+    if (ExitStatus w = write_group(group_file, before, o.line_texts); w != ExitStatus::Ok) return w;
+    report_changes(group_prefix, o.changes, select_new);
     return exit_status(ExitStatus::Ok);
 }

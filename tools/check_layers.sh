@@ -18,6 +18,7 @@
 #   - Only src/platform touches files: open, openat, fopen, mmap, rename*, unlink*,
 #     remove, opendir, chdir and fchdir are called nowhere else (an anonymous
 #     mapping, memory rather than a file, may stand anywhere).
+#   - No source file is over 700 lines: one a person can hold.
 # Comments and string literals do not count. Tests, tools and benchmarks are
 # outside its scope.
 #
@@ -67,6 +68,9 @@ uses() {
     data | web) echo "$below" ;;
   esac
 }
+
+# The longest source file a person can hold.
+max_lines=700
 
 faults=0
 fault() {
@@ -118,6 +122,11 @@ while IFS= read -r -d '' f; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$f" |
     sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
+
+  lines=$(wc -l <"$f")
+  if [ "$lines" -gt "$max_lines" ]; then
+    fault "src/$rel: $lines lines, more than $max_lines: split it along its sections"
+  fi
 
   if [ "$folder" != screen ]; then
     while IFS=: read -r line _; do

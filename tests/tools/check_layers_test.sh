@@ -72,6 +72,8 @@ case_ platform/a.h '#include "limits/limits.h"' 'src/platform does not use src/l
 case_ limits/a.h '#include "lines/lines.h"' 'a layer above src/limits'
 case_ lines/a.h '#include "formats/entry.h"' 'a layer above src/lines'
 case_ sound/a.cpp 'int x;' 'src/sound is not one of the layers'
+case_ core/a.cpp "$(printf 'int x;\n%.0s' $(seq 700))" ok
+case_ core/a.cpp "$(printf 'int x;\n%.0s' $(seq 701))" '701 lines, more than 700'
 case_ a.cpp 'int x;' "a source file outside the layers' folders"
 
 # The program's own sources.

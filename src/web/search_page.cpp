@@ -75,7 +75,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
         r.body = form_page(query, message);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        r.body = message + "\n";
+        r.body = as_sentence(message) + "\n";
     }
     return r;
 }
@@ -159,8 +159,9 @@ bool check_query(std::string_view raw_query, ResultForm form, CheckedQuery& c, R
         any = any || c.criteria[i][0] != 0;
     }
     if (!any) {
-        refused = form_reply(400, form, c.query,
-                             "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
+        refused =
+            form_reply(400, form, c.query,
+                       "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.");
         return false;
     }
     if (!c.query.group.empty()) {
@@ -304,7 +305,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     const StopReason reason = place.ticket().reason.load();
 
     if (outcome == SearchOutcome::GroupUnreadable)
-        return form_reply(500, form, c.query, cp865::to_utf8(c.group_file) + ": kan ikke åbnes");
+        return form_reply(500, form, c.query,
+                          "Skriftgruppen " + cp865::to_utf8(c.group_file) + " kan ikke åbnes.");
     Reply r;
     if (outcome != SearchOutcome::Complete)
         r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory

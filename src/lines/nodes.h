@@ -14,8 +14,9 @@
 // outlive the nodes counted against it.
 class NodeBudget {
   public:
-    // nodes 0: half the physical memory, lowered to half of an address-space or
-    // data limit, taken afresh whenever no node is in use.
+    // nodes 0: half the physical memory, lowered to half of what an
+    // address-space or data limit leaves the process, taken afresh whenever no
+    // node is in use.
     explicit NodeBudget(std::size_t nodes = 0);
     ~NodeBudget();
     NodeBudget(const NodeBudget&) = delete;

@@ -29,5 +29,8 @@ void set_node_budget(std::size_t nodes);
 // Calls taken with every node as it is handed out and given with every node
 // as it is freed (nullptr: no call), for checks that follow the live nodes.
 void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*));
+// Gives the cached blocks back to the system, as a process that has run no
+// list yet has none.
+void drop_cached_blocks();
 
 } // namespace seam

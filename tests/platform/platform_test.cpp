@@ -1012,7 +1012,9 @@ TEST_F(PlatformTest, ASaveOfAFileChangedMeanwhileIsDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         unlink("G.PRF");
-        if (c.there) ASSERT_TRUE(write_bytes("G.PRF", old));
+        if (c.there) {
+            ASSERT_TRUE(write_bytes("G.PRF", old));
+        }
         TextWriter* w = text_create("G.PRF");
         ASSERT_NE(w, nullptr);
         text_write(w, "new\n");

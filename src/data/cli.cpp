@@ -167,17 +167,17 @@ read_arguments(int argc, char** argv, std::size_t max_arguments,
     return ExitStatus::Ok;
 }
 
-int argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out) {
+bool argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out) {
     Conversion o = to_865(utf8_arg, false);
     if (o.error_text.empty()) {
         out = std::move(o.text);
-        return 0;
+        return true;
     }
     std::string s(what);
     s += ": ";
     s += o.error_text;
     error_message(s);
-    return 1;
+    return false;
 }
 
 ExitStatus find_group_or_report(std::string_view group, std::string& group_file) {

@@ -84,8 +84,8 @@ ExitStatus print_help(const char* text);
 
 // Converts a UTF-8 argument to code page 865, every character as itself. On a
 // character the code page lacks or on invalid UTF-8 it says which on standard
-// error (naming the argument by what, e.g. "--titel") and returns 1; else 0.
-int argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out);
+// error (naming the argument by what, e.g. "--titel") and returns false.
+bool argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out);
 
 // ---- Groups ---------------------------------------------------------------
 

@@ -193,12 +193,13 @@ ExitStatus read_options(int argc, char** argv, Choice& v) {
     return ExitStatus::Ok;
 }
 
-// A name in the index folder in code page 865, or a path as it stands.
-int name(const char* arg, const char* what, std::string& out, bool& is_path) {
+// A name in the index folder in code page 865, or a path as it stands; false
+// after a message.
+bool name(const char* arg, const char* what, std::string& out, bool& is_path) {
     is_path = std::strchr(arg, '/') != nullptr;
     if (is_path) {
         out = arg;
-        return 0;
+        return true;
     }
     return argument_to_865(arg, what, out);
 }
@@ -207,7 +208,7 @@ int name(const char* arg, const char* what, std::string& out, bool& is_path) {
 TextWriter* open_target(const Choice& v, std::string& target_name, ExitStatus& status) {
     bool is_path = false;
     status = ExitStatus::Error;
-    if (name(v.destination, "--til", target_name, is_path) != 0) return nullptr;
+    if (!name(v.destination, "--til", target_name, is_path)) return nullptr;
     bool exists = false;
     if (is_path) {
         exists = path_exists(target_name.c_str());
@@ -234,7 +235,7 @@ ExitStatus run_eksporter(int argc, char** argv) {
     if (ExitStatus s = read_options(argc, argv, v); s != ExitStatus::Ok) return s;
     std::string file_name;
     bool is_path = false;
-    if (name(v.file, "FIL", file_name, is_path) != 0) return ExitStatus::Error;
+    if (!name(v.file, "FIL", file_name, is_path)) return ExitStatus::Error;
     Printout u;
     if (v.destination != nullptr) {
         std::string target_name;

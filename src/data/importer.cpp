@@ -301,8 +301,7 @@ ExitStatus halted(Import& state) {
 ExitStatus target(const Choice& choice, Import& state) {
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     if (choice.name != nullptr) {
-        if (argument_to_865(choice.name, "NAVN.DTA", state.data_name) != 0)
-            return ExitStatus::Error;
+        if (!argument_to_865(choice.name, "NAVN.DTA", state.data_name)) return ExitStatus::Error;
         state.list = is_list_name(state.data_name);
         if (!state.list && !is_data_name(state.data_name))
             return usage_error("»" + shown(choice.name) +

@@ -44,15 +44,15 @@ int main(int argc, char** argv) {
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
     } listener;
-    DataRec* DataPtr = nullptr;
+    LineList list;
     SearchCounts counts;
     auto start = std::chrono::steady_clock::now();
     bool list_begun = false;
     const SearchOutcome outcome = keep_list
-                                      ? run_search(request, listener, DataPtr, counts)
+                                      ? run_search(request, listener, list, counts)
                                       : run_search_unlisted(request, listener, counts, list_begun);
     auto end_of = std::chrono::steady_clock::now();
-    free_list(DataPtr);
+    list.reset();
 
     double seconds = std::chrono::duration<double>(end_of - start).count();
     struct rusage ru;

@@ -132,15 +132,14 @@ FileOutcome search_publication(Run& run, const Publication& p) {
 // The folder's data files in group creation's order, all selected, as nodes
 // counted against the run's budget while the run lasts.
 struct AllDataFiles {
-    DataRec* chain = nullptr;
-    ~AllDataFiles() { free_list(chain); }
+    LineList chain;
     bool read(NodeBudget& budget, std::vector<Publication>& publications) {
         if (all_data_files(chain, budget) != ListingOutcome::Listed) return false;
-        for (const DataRec* p = chain; p != nullptr; p = p->next) {
+        for (const DataRec* p = chain.head(); p != nullptr; p = p->next) {
             // The title stands in Data before the backslash the listing put behind it.
             std::string title = p->data;
             if (!title.empty() && title.back() == kSeparator) title.pop_back();
-            publications.push_back(Publication{"* " + title, p->file_name});
+            publications.push_back(Publication{std::string(kSelectedMark) + title, p->file_name});
         }
         return true;
     }
@@ -162,7 +161,8 @@ namespace {
 SearchOutcome search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                      SearchCounts& counts, bool keep_list, bool& list_begun) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
-    FolderListing listing;               // one listing of the folder for every name the run opens
+    assert(list.empty());
+    FolderListing listing; // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
     // Every data file of the folder is listed before the list begins.
     std::vector<Publication> publications;
@@ -253,10 +253,11 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
 
 } // namespace
 
-SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
                          SearchCounts& counts) {
     bool list_begun = false;
-    return search(request, listener, list, counts, true, list_begun);
+    assert(list.empty());
+    return search(request, listener, list.head_ref(), counts, true, list_begun);
 }
 
 SearchOutcome run_search_unlisted(const SearchRequest& request, SearchListener& listener,

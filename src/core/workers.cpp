@@ -125,8 +125,8 @@ EntryFields FieldReader::next() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Workers::start(const char* const criteria[4], const WorkerKeeps& keeps_given,
-                           std::size_t count, NodeBudget& budget,
+std::size_t Workers::start(const char* const criteria[kCriteriaCount],
+                           const WorkerKeeps& keeps_given, std::size_t count, NodeBudget& budget,
                            const std::atomic<std::size_t>* share_given) {
     keeps_ = keeps_given;
     share_ = share_given;

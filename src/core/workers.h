@@ -76,8 +76,9 @@ class Workers {
     // files. The workers that started.
     // share: where given, the workers that may take files at each moment (the
     // first ones; the others wait), changed by another thread.
-    std::size_t start(const char* const criteria[4], const WorkerKeeps& keeps, std::size_t count,
-                      NodeBudget& budget, const std::atomic<std::size_t>* share = nullptr);
+    std::size_t start(const char* const criteria[kCriteriaCount], const WorkerKeeps& keeps,
+                      std::size_t count, NodeBudget& budget,
+                      const std::atomic<std::size_t>* share = nullptr);
     // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after start.
     void give_files(const std::vector<const char*>& names); // they outlive the workers

@@ -20,6 +20,7 @@
 #include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -77,11 +78,13 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
         std::snprintf(criteria[i], kCriterionSize, "%s", k[i]);
     seam::set_node_budget(H.Budget);
     seam::fail_alloc_at(H.error_at);
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
     RunOutcome u;
     u.outcome = threads > 0
-                    ? run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals)
+                    ? run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                          SearchOutcome::OutOfMemory
                     : testsupport::reference_run("1.PRF", "Gruppe", criteria, DataPtr, totals);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
@@ -91,7 +94,7 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
         EXPECT_EQ(p->next == nullptr || p->next->prev == p, true);
         u.list += std::string(p->data) + "\n";
     }
-    free_list(DataPtr);
+    result.reset();
     u.lines = totals.lines_read;
     u.Hits = totals.hits;
     u.screen = screen_dump();
@@ -237,7 +240,7 @@ struct TestListener : SearchListener {
 // workers, with that memory, told to the listener; the list in *list, or with
 // list null the run that keeps none; the counts in *counts where asked for.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
-                      DataRec** list, SearchCounts* counts_out = nullptr,
+                      LineList* list, SearchCounts* counts_out = nullptr,
                       long long alone_bytes = 0) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
@@ -265,9 +268,9 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
 
 std::string heard(int threads, const char* const k[4], Memory H) {
     TestListener L;
-    DataRec* DataPtr = nullptr;
-    const int outcome = RunCore(threads, k, H, L, &DataPtr) == SearchOutcome::OutOfMemory ? 1 : 0;
-    free_list(DataPtr);
+    LineList result;
+    const int outcome = RunCore(threads, k, H, L, &result) == SearchOutcome::OutOfMemory ? 1 : 0;
+    result.reset();
     return std::to_string(outcome) + "\n" + L.heard;
 }
 
@@ -296,12 +299,12 @@ struct TextListener : SearchListener {
 std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Memory h) {
     TextListener listener;
     listener.made_by_workers = made_by_workers;
-    DataRec* list = nullptr;
+    LineList list;
     const SearchOutcome outcome = RunCore(threads, k, h, listener, &list);
     std::string whole; // the list itself, which the text must follow
-    for (const DataRec* p = list; p != nullptr; p = p->next)
+    for (const DataRec* p = list.head(); p != nullptr; p = p->next)
         TextListener::text_of(whole, *p);
-    free_list(list);
+    list.reset();
     EXPECT_EQ(listener.heard, whole) << threads << " workers";
     return std::to_string(static_cast<int>(outcome)) + "\n" + listener.heard;
 }
@@ -361,11 +364,11 @@ std::string heard_with(bool keep_list, int threads, const char* const k[4], Memo
     EveryEvent listener;
     listener.kind = kind;
     listener.with_progress = with_progress;
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     const SearchOutcome outcome =
         RunCore(threads, k, h, listener, keep_list ? &list : nullptr, &counts);
-    free_list(list);
+    list.reset();
     EXPECT_EQ(default_node_budget().nodes_in_use(), 0u);
     return std::to_string(static_cast<int>(outcome)) + " " + std::to_string(counts.lines_read) +
            " " + std::to_string(counts.hits) + "\n" + listener.heard;
@@ -442,12 +445,12 @@ TEST_F(WorkersTest, AShareOfTheWorkersChangedDuringTheRunChangesNothingItTells) 
             request.max_workers = 8;
             request.worker_share = &share;
             SearchCounts counts;
-            DataRec* list = nullptr;
+            LineList list;
             bool begun = false;
             const SearchOutcome outcome =
                 keep_list ? run_search(request, listener, list, counts)
                           : run_search_unlisted(request, listener, counts, begun);
-            free_list(list);
+            list.reset();
             EXPECT_EQ(std::to_string(static_cast<int>(outcome)) + " " +
                           std::to_string(counts.lines_read) + " " + std::to_string(counts.hits) +
                           "\n" + listener.heard,
@@ -469,11 +472,11 @@ TEST_F(WorkersTest, TheFirstFilesAloneAndWorkersForTheRestTellTheOneThreadRun) {
                     const auto told = [&](int threads, long long a) {
                         EveryEvent listener;
                         listener.kind = EveryEvent::Kind::LinesAndFields;
-                        DataRec* list = nullptr;
+                        LineList list;
                         SearchCounts counts;
                         const SearchOutcome outcome = RunCore(
                             threads, k, h, listener, keep_list ? &list : nullptr, &counts, a);
-                        free_list(list);
+                        list.reset();
                         return std::to_string(static_cast<int>(outcome)) + " " +
                                std::to_string(counts.lines_read) + " " +
                                std::to_string(counts.hits) + ", shown " + listener.last_progress +

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "platform/threads.h"
 #include "support/tempdir.h"
 

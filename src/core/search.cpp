@@ -161,7 +161,7 @@ namespace {
 SearchOutcome search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
                      SearchCounts& counts, bool keep_list, bool& list_begun) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
-    assert(list.empty());
+    assert(list == nullptr);
     FolderListing listing; // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
     // Every data file of the folder is listed before the list begins.

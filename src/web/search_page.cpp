@@ -37,14 +37,21 @@ std::string_view title_of(std::string_view publication) {
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
-    Listener(ResultForm form, long page)
-        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage) {}
+    Listener(ResultForm form, long page, std::size_t max_bytes, std::atomic<bool>& stop)
+        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage),
+          max_bytes_(max_bytes), stop_(stop) {}
 
     bool wants_lines() const override { return form_ == ResultForm::Page; }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
     void on_hit(std::string_view publication, const EntryFields& f) override {
         if (form_ == ResultForm::Csv) {
+            if (out_of_memory) return;
             append_hit_row(csv, publication, f, RowForm::Csv);
+            // The answer's bytes are the search's memory too.
+            if (csv.size() > max_bytes_) {
+                out_of_memory = true;
+                stop_ = true;
+            }
             return;
         }
         const long long n = hits_++;
@@ -66,10 +73,13 @@ class Listener : public SearchListener {
     std::string csv;
     std::vector<PagePublication> publications;
     std::vector<std::string> unreadable;
+    bool out_of_memory = false; // the answer passed the memory given
 
   private:
     const ResultForm form_;
     const long long first_;
+    const std::size_t max_bytes_;
+    std::atomic<bool>& stop_;
     long long hits_ = 0;
     bool new_publication_ = false;
 };
@@ -121,6 +131,17 @@ std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
            "langt, som søgningen nåede.";
 }
 
+// A search turned away: the queue is full, or the server is stopping.
+Reply busy_reply(ResultForm form, const SearchQuery& query, bool stopping) {
+    Reply r =
+        form_reply(503, form, query,
+                   stopping ? "Serveren standser; prøv igen om lidt."
+                            : "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
+    r.headers.emplace_back("Retry-After", "2");
+    r.headers.emplace_back("Cache-Control", "no-store");
+    return r;
+}
+
 void append_page_links(std::string& out, const SearchQuery& query, long page, long long hits) {
     const long long pages = (hits + kHitsPerPage - 1) / kHitsPerPage;
     if (pages <= 1) return;
@@ -141,6 +162,13 @@ void append_page_links(std::string& out, const SearchQuery& query, long page, lo
 }
 
 } // namespace
+
+Reply turned_away(std::string_view raw_query, ResultForm form, bool stopping) {
+    SearchQuery query;
+    std::string message;
+    if (!parse_query(raw_query, query, message)) query = SearchQuery{};
+    return busy_reply(form, query, stopping);
+}
 
 Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
                    const Settings& settings) {
@@ -171,24 +199,21 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     request.criteria = criteria;
     request.max_workers = settings.workers;
 
-    Admission::Place place(admission);
-    if (!place) {
-        Reply r = form_reply(503, form, query,
-                             "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
-        r.headers.emplace_back("Retry-After", "2");
-        return r;
-    }
+    auto place = std::make_unique<Admission::Place>(admission);
+    if (!*place) return busy_reply(form, query, admission.shutting_down());
     // The budget counts nodes: the memory given, in the result list's nodes.
-    NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
+    const std::size_t memory = settings.memory_mib << 20;
+    NodeBudget budget(memory / sizeof(DataRec));
     request.budget = &budget;
-    request.stop = &place.ticket().stop;
+    request.stop = &place->ticket().stop;
 
-    Listener listener(form, query.page);
+    Listener listener(form, query.page, memory, place->ticket().stop);
     if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
     DataRec* list = nullptr;
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
-    const StopReason reason = place.ticket().reason.load();
+    SearchOutcome outcome = run_search(request, listener, list, counts);
+    if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
+    const StopReason reason = place->ticket().reason.load();
 
     Reply r;
     if (outcome == SearchOutcome::GroupUnreadable) {
@@ -197,6 +222,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                           cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
     }
     const bool complete = outcome == SearchOutcome::Complete;
+    r.cacheable = complete;
     if (!complete)
         r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
                                                              ? "hukommelse"
@@ -212,6 +238,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                 append_list_line(r.body, *p, ListForm::Text);
         }
         free_list(list);
+        r.streamed = true;
+        r.place = std::move(place);
         r.headers.emplace_back(
             "Content-Disposition",
             "attachment; filename=\"" +

@@ -5,10 +5,9 @@
 // search that runs out of memory, and a data file added while it runs.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"
+#include "support/http_client.h"
 #include "support/tempdir.h"
 #include "web/html.h"
 #include "web/server.h"
@@ -60,11 +60,14 @@ class ServerTest : public ::testing::Test {
         ASSERT_GT(port, 0);
         serving = std::thread([this] { server->serve(); });
     }
-    httplib::Result get(const std::string& target, const httplib::Headers& headers = {}) {
-        httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(30);
-        c.set_url_encode(false); // the targets are given encoded
-        return c.Get(target, headers);
+    // The targets are given encoded.
+    std::optional<testsupport::HttpResponse>
+    get(const std::string& target,
+        const std::vector<std::pair<std::string, std::string>>& headers = {},
+        const std::string& method = "GET") {
+        testsupport::HttpResponse r;
+        if (!testsupport::http_request(port, method, target, r, headers)) return std::nullopt;
+        return r;
     }
     static void write(const Files& files) {
         for (const auto& [name, bytes] : files)
@@ -99,7 +102,7 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         EXPECT_EQ(r->body, csv.out);
-        EXPECT_EQ(r->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+        EXPECT_EQ(r->header("Content-Type"), "text/csv; charset=utf-8");
         r = get("/soeg.txt?" + q);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->body, text.out);
@@ -152,9 +155,9 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
                                "/sundhed", "/findes-ikke", "/soeg?b=%3C"}) {
         auto r = get(target);
         ASSERT_TRUE(r) << target;
-        EXPECT_EQ(r->get_header_value("Content-Security-Policy"), "default-src 'self'") << target;
-        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff") << target;
-        EXPECT_EQ(r->get_header_value("Referrer-Policy"), "no-referrer") << target;
+        EXPECT_EQ(r->header("Content-Security-Policy"), "default-src 'self'") << target;
+        EXPECT_EQ(r->header("X-Content-Type-Options"), "nosniff") << target;
+        EXPECT_EQ(r->header("Referrer-Policy"), "no-referrer") << target;
         EXPECT_FALSE(r->has_header("Set-Cookie")) << target;
     }
     auto r = get("/sundhed");
@@ -191,20 +194,15 @@ TEST_F(ServerTest, NoRequestNamesAPath) {
     EXPECT_EQ(get("/soeg?g=Testgruppe&b=DSB")->status, 200); // or its name
 }
 
-TEST_F(ServerTest, OnlyGetIsAnswered) {
+TEST_F(ServerTest, OnlyGetAndHeadAreAnswered) {
     write(kBaseFiles);
     start();
-    httplib::Client c("127.0.0.1", port);
-    const auto expect_405 = [](const httplib::Result& r, const char* method) {
+    for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+        auto r = get("/soeg?b=DSB", {{"Content-Length", "0"}}, method);
         ASSERT_TRUE(r) << method;
         EXPECT_EQ(r->status, 405) << method;
-        EXPECT_EQ(r->get_header_value("Allow"), "GET") << method;
-    };
-    expect_405(c.Post("/soeg", "b=DSB", "application/x-www-form-urlencoded"), "POST");
-    expect_405(c.Put("/", "x", "text/plain"), "PUT");
-    expect_405(c.Delete("/soeg"), "DELETE");
-    expect_405(c.Head("/"), "HEAD");
-    expect_405(c.Options("/"), "OPTIONS");
+        EXPECT_EQ(r->header("Allow"), "GET, HEAD") << method;
+    }
 }
 
 TEST_F(ServerTest, TheRequestsLimits) {
@@ -281,11 +279,11 @@ TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_NE(r->body.find("hukommelsen slap op; listen er ufuldstændig"), std::string::npos);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
     r = get("/soeg.csv?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
     const std::size_t rows = count(r->body, "\r\n") - 1;
     EXPECT_GT(rows, 0u);
     EXPECT_LT(rows, 20000u);
@@ -309,14 +307,14 @@ TEST_F(ServerTest, ASearchPastItsTimeShowsTheListSoFar) {
     auto r = get("/soeg?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "tid");
     EXPECT_NE(r->body.find("for den tog mere end 1 millisekunder; listen er ufuldstændig"),
               std::string::npos);
     EXPECT_EQ(r->body.find("400001 linier læst"), std::string::npos);
     r = get("/soeg.csv?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "tid");
     EXPECT_LT(count(r->body, "\r\n") - 1, 400000u);
     EXPECT_EQ(r->body.rfind("titel,side,baneforvaltning,tekst,år\r\n", 0), 0u);
 }
@@ -339,7 +337,7 @@ TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
         clients.emplace_back([&, i] {
             if (auto r = get("/soeg.txt?g=1.PRF&b=DSB")) {
                 statuses[i] = r->status;
-                retry[i] = r->get_header_value("Retry-After");
+                retry[i] = r->header("Retry-After");
             }
         });
     for (std::thread& t : clients)

@@ -19,6 +19,7 @@
 #include "support/cptext.h"
 #include "support/http_client.h"
 #include "support/tempdir.h"
+#include "support/web_server.h"
 #include "web/html.h"
 #include "web/server.h"
 
@@ -38,8 +39,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 class ServerTest : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
-    std::unique_ptr<web::Server> server;
-    std::thread serving;
+    testsupport::RunningServer running;
     int port = -1;
 
     void SetUp() override {
@@ -47,18 +47,12 @@ class ServerTest : public ::testing::Test {
         seam::reset_index_folder();
     }
     void TearDown() override {
-        if (server) {
-            server->stop();
-            serving.join();
-        }
+        running.stop();
         seam::reset_index_folder();
     }
     void start(web::Settings settings = {}) {
-        settings.log = false;
-        server = std::make_unique<web::Server>(settings);
-        port = server->bind("127.0.0.1", 0);
+        port = running.start(settings);
         ASSERT_GT(port, 0);
-        serving = std::thread([this] { server->serve(); });
     }
     // The targets are given encoded.
     std::optional<testsupport::HttpResponse>

@@ -358,6 +358,10 @@ bool Server::serve() {
     return true;
 }
 
+std::size_t Server::searches_waiting() const {
+    return impl_->admission.waiting();
+}
+
 void Server::stop() {
     {
         std::lock_guard lock(impl_->stop_mutex);

@@ -60,6 +60,9 @@ class Server {
     // any thread, before serve() too.
     void stop();
 
+    // For the tests: searches waiting for a place right now.
+    std::size_t searches_waiting() const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -4,6 +4,8 @@
 // methods, the request's limits, the headers, the pages of a large result, a
 // search that runs out of memory, and a data file added while it runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -358,6 +360,85 @@ TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
     r = get("/soeg?b=OHJ"); // every data file, the new one too
     EXPECT_NE(r->body.find(" 2 hits<"), std::string::npos);
     EXPECT_NE(r->body.find("Ny bro"), std::string::npos);
+}
+
+// A second server on an address in use is refused, and the first goes on; the
+// command says so and ends with status 2.
+TEST_F(ServerTest, AnAddressInUseIsRefused) {
+    write(kBaseFiles);
+    start();
+    web::Server second(web::Settings{});
+    EXPECT_EQ(second.bind("127.0.0.1", port), -1);
+    EXPECT_EQ(second.failure(), web::BindFailure::InUse);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const testsupport::CommandResult r =
+        testsupport::run_command({KVELTARO_WEB_BINARY, "-C", ".", "--lyt", address});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-web: adressen " + address + " er i brug\n");
+    auto health = get("/sundhed");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
+// At a stop the running search answers with what it has, and the waiting ones
+// are told that the server stops, not that it is busy.
+TEST_F(ServerTest, SearchesWaitingAtAStopAreToldTheServerStops) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 1000000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.searches = 1;
+    s.queue = 2;
+    s.workers = 1;
+    start(s);
+    std::vector<std::optional<testsupport::HttpResponse>> answers(3);
+    std::vector<std::thread> clients;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        clients.emplace_back([&, i] { answers[i] = get("/soeg.txt?g=1.PRF&b=DSB&o1=remisen"); });
+    // The first search runs for a second or more: the other two wait for it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running.server().searches_waiting() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_EQ(running.server().searches_waiting(), 2u);
+    running.server().stop();
+    for (std::thread& t : clients)
+        t.join();
+    int stopped = 0, told = 0;
+    for (const auto& a : answers) {
+        ASSERT_TRUE(a);
+        if (a->status == 200 && a->header("Kveltaro-Ufuldstaendig") == "stop") ++stopped;
+        if (a->status == 503 && a->body == "Serveren standser; prøv igen om lidt.\n") ++told;
+    }
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(told, 2);
+}
+
+// A folder the server can no longer list answers a search with 503 and says
+// so, for every data file and for a group alike. Root lists any folder: the
+// server runs as an unprivileged user.
+TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
+    write(kBaseFiles);
+    ASSERT_EQ(chown(".", 65534, 65534), 0);
+    const int r = testsupport::run_as_nobody([this] {
+        if (running.start() <= 0) return 1;
+        port = running.port();
+        if (chmod(".", 0311) != 0) return 2;
+        int failures = 0;
+        for (const char* target :
+             {"/soeg?b=DSB", "/soeg?g=1.PRF&b=DSB", "/soeg.csv?g=1.PRF&b=DSB"}) {
+            auto a = get(target);
+            if (!a || a->status != 503 ||
+                a->body.find("mappen kan ikke læses") == std::string::npos)
+                ++failures;
+        }
+        chmod(".", 0755);
+        running.stop();
+        return failures == 0 ? 0 : 3;
+    });
+    if (r == testsupport::kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(r, 0);
 }
 
 } // namespace

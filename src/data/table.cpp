@@ -154,8 +154,37 @@ int read_char(CharReader& L, InputChar& T, InputStop& S) {
     }
 }
 
+namespace {
+
+// read_row with every cell as it stands.
+int read_row_as_written(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start,
+                        InputStop& S, char32_t separator, bool* quoted);
+
+// The apostrophe a written row puts before a cell that a spreadsheet could
+// take for a formula, taken away: only where the character after it is one of
+// those that make the guard (a tab read as the blank in its place included).
+void drop_formula_guards(std::vector<Field>& row) {
+    for (Field& F : row) {
+        if (F.size() < 2 || F[0].code != U'\'') continue;
+        const char32_t next = F[1].before != 0 ? F[1].before : F[1].code;
+        if (next < 0x80 && starts_like_a_formula(std::string(1, static_cast<char>(next))))
+            F.erase(F.begin());
+    }
+}
+
+} // namespace
+
 int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start, InputStop& S,
              char32_t separator, bool* quoted) {
+    const int r = read_row_as_written(L, Form, row, Start, S, separator, quoted);
+    if (r == 1 && Form != TableForm::Plain) drop_formula_guards(row);
+    return r;
+}
+
+namespace {
+
+int read_row_as_written(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start,
+                        InputStop& S, char32_t separator, bool* quoted) {
     row.assign(1, Field{});
     Start.line = L.line;
     Start.column = 1;
@@ -188,6 +217,8 @@ int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& 
         row.back().push_back(T);
     }
 }
+
+} // namespace
 
 bool is_empty_row(const std::vector<Field>& row) {
     for (const Field& F : row)

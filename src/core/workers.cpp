@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/resource.h>
 
 #include "platform/threads.h"
@@ -201,7 +202,16 @@ void Workers::Scan(Worker& A, std::size_t i) {
     A.Made.clear();
     WorkerHooks Hooks(F, A.Arena, F.lines, StopFlag, with_fields, line_text, A.Made);
     A.Scan.Bytes.last_size = -1;
-    F.outcome = scan_data_file(A.Scan, (*names)[i].c_str(), F.lines, F.Hits, Hooks);
+    try {
+        F.outcome = scan_data_file(A.Scan, (*names)[i].c_str(), F.lines, F.Hits, Hooks);
+    } catch (const std::bad_alloc&) {
+        // The fields or the text found no memory: the file is not taken over,
+        // and the main thread, which scans it again, meets the shortage itself.
+        F.outcome = ScanEnd::Stopped;
+        std::string().swap(F.fields);
+        std::string().swap(A.Made);
+        A.Scan.Bytes.last_size = -1;
+    }
     F.Bytes = A.Scan.Bytes.last_size > 0 ? A.Scan.Bytes.last_size : 0;
     if (!A.Made.empty()) F.Text.assign(A.Made);
     F.TextBytes = static_cast<long long>(F.Text.size());

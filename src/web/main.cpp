@@ -6,6 +6,7 @@
 // that cannot be read at start.
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <system_error>
@@ -90,7 +91,15 @@ int main(int argc, char** argv) {
         return kStatusError;
     }
 
-    web::Server server(options.settings);
+    // The server's own threads (the searches' watchdog) start with it.
+    std::unique_ptr<web::Server> made;
+    try {
+        made = std::make_unique<web::Server>(options.settings);
+    } catch (const std::system_error& e) {
+        message(std::string("serveren kan ikke starte sine tråde (") + e.what() + ")");
+        return kStatusError;
+    }
+    web::Server& server = *made;
     const int port = server.bind(options.host, options.port);
     const bool v6 = options.host.find(':') != std::string::npos;
     const std::string address =

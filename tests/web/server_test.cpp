@@ -20,6 +20,7 @@
 #include "support/command.h"
 #include "support/cptext.h"
 #include "support/http_client.h"
+#include "support/sanitizer.h"
 #include "support/tempdir.h"
 #include "support/web_server.h"
 #include "web/html.h"
@@ -439,6 +440,23 @@ TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
     });
     if (r == testsupport::kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
     EXPECT_EQ(r, 0);
+}
+
+// Threads that cannot be made at start end the command with status 2 and a
+// message, before it says that it listens.
+TEST_F(ServerTest, ThreadsThatCannotBeMadeEndTheStart) {
+#if KVELTARO_ASAN
+    GTEST_SKIP() << "the address sanitizer needs the address space unlimited";
+#else
+    write(kBaseFiles);
+    const testsupport::CommandResult r =
+        testsupport::run_command({"/bin/sh", "-c",
+                                  std::string("ulimit -v 120000 && exec ") + KVELTARO_WEB_BINARY +
+                                      " -C . --lyt 127.0.0.1:0 --soegninger 64 --koe 200"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("kveltaro-web: serveren kan ikke starte sine tråde (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("lytter på"), std::string::npos) << r.err;
+#endif
 }
 
 } // namespace

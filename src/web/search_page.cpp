@@ -3,6 +3,7 @@
 #include "web/search_page.h"
 
 #include <cstring>
+#include <new>
 
 #include "codepage/cp865.h"
 #include "core/output.h"
@@ -47,12 +48,25 @@ class Listener : public SearchListener {
     void on_hit(std::string_view publication, const EntryFields& f) override {
         if (form_ == ResultForm::Csv) {
             if (out_of_memory) return;
-            append_hit_row(csv, publication, f, RowForm::Csv);
-            // The answer's bytes are the search's memory too.
-            if (csv.size() > max_bytes_) {
+            // The answer's bytes are the search's memory too: its room is taken
+            // whole at the first row (the system gives the pages as they are
+            // written), so that it never grows by a copy of twice its size.
+            if (!reserved_) {
+                reserved_ = true;
+                try {
+                    csv.reserve(max_bytes_);
+                } catch (const std::bad_alloc&) {
+                    // No room for it whole (an address space limit): it grows.
+                }
+            }
+            row_.clear();
+            append_hit_row(row_, publication, f, RowForm::Csv);
+            if (csv.size() + row_.size() > max_bytes_) {
                 out_of_memory = true;
                 stop_ = true;
+                return;
             }
+            csv += row_;
             return;
         }
         const long long n = hits_++;
@@ -81,6 +95,8 @@ class Listener : public SearchListener {
     const long long first_;
     const std::size_t max_bytes_;
     std::atomic<bool>& stop_;
+    std::string row_;
+    bool reserved_ = false;
     long long hits_ = 0;
     bool new_publication_ = false;
 };

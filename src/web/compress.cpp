@@ -1,9 +1,12 @@
-// gzip through zlib, and the reading of Accept-Encoding.
+// gzip through zlib, brotli, and the reading of Accept-Encoding.
 #include "web/compress.h"
 
+#include <brotli/encode.h>
 #include <zlib.h>
 
 #include <cctype>
+#include <cstdint>
+#include <initializer_list>
 #include <new>
 
 namespace web {
@@ -42,11 +45,13 @@ bool refused(std::string_view params) {
     return false;
 }
 
-} // namespace
+// Brotli's quality: 4 packs a page a quarter better than gzip's level 1 in
+// about the same time.
+constexpr int kBrotliQuality = 4;
 
-bool accepts_gzip(const char* accept_encoding) {
-    if (accept_encoding == nullptr) return false;
-    std::string_view rest = accept_encoding;
+// Whether the header accepts the coding (any of the names) without q=0.
+bool accepts(std::string_view header, std::initializer_list<std::string_view> names) {
+    std::string_view rest = header;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
@@ -55,15 +60,54 @@ bool accepts_gzip(const char* accept_encoding) {
         const std::string_view coding = trimmed(item.substr(0, semi));
         const std::string_view params =
             semi == std::string_view::npos ? std::string_view{} : item.substr(semi + 1);
-        if (equal_ignoring_case(coding, "gzip") || equal_ignoring_case(coding, "x-gzip") ||
-            coding == "*")
-            return !refused(params);
+        for (std::string_view name : names)
+            if (equal_ignoring_case(coding, name)) return !refused(params);
     }
     return false;
 }
 
-bool compressible(std::string_view content_type) {
-    return content_type.substr(0, 5) == "text/";
+bool gzip_fast(std::string_view data, std::string& out);
+bool brotli_fast(std::string_view data, std::string& out);
+
+} // namespace
+
+Coding accepted_coding(const char* accept_encoding) {
+    if (accept_encoding == nullptr) return Coding::Identity;
+    if (accepts(accept_encoding, {"br"})) return Coding::Brotli;
+    if (accepts(accept_encoding, {"gzip", "x-gzip", "*"})) return Coding::Gzip;
+    return Coding::Identity;
+}
+
+const char* coding_name(Coding coding) {
+    return coding == Coding::Gzip ? "gzip" : coding == Coding::Brotli ? "br" : "";
+}
+
+bool compress(Coding coding, std::string_view data, std::string& out) {
+    out.clear();
+    if (coding == Coding::Gzip) return gzip_fast(data, out);
+    if (coding == Coding::Brotli) return brotli_fast(data, out);
+    return false;
+}
+
+namespace {
+
+bool brotli_fast(std::string_view data, std::string& out) {
+    try {
+        out.resize(BrotliEncoderMaxCompressedSize(data.size()));
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    }
+    std::size_t size = out.size();
+    if (out.empty() ||
+        BrotliEncoderCompress(kBrotliQuality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, data.size(),
+                              reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+                              reinterpret_cast<std::uint8_t*>(out.data())) == BROTLI_FALSE) {
+        out.clear();
+        return false;
+    }
+    out.resize(size);
+    return true;
 }
 
 bool gzip_fast(std::string_view data, std::string& out) {
@@ -91,6 +135,12 @@ bool gzip_fast(std::string_view data, std::string& out) {
     }
     out.resize(made);
     return true;
+}
+
+} // namespace
+
+bool compressible(std::string_view content_type) {
+    return content_type.substr(0, 5) == "text/";
 }
 
 } // namespace web

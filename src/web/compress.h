@@ -1,6 +1,8 @@
-// Compression of answers: gzip through zlib at its fastest level, for the
-// clients that accept it. Brotli is not offered: at the level that packs as
-// well as gzip it costs many times the page's own making (bench/web_compress.cpp).
+// Compression of answers for the clients that accept it: brotli at quality 4
+// where the client takes it, else gzip through zlib at its fastest level. Both
+// cost a fraction of a page's making (bench/web_compress.cpp: a result page of
+// 500 hits, 70 KB, made in 30 ms with its search, packs in 0.3 ms either way);
+// brotli's default quality, 11, would cost three times the making.
 #pragma once
 
 #include <string>
@@ -8,15 +10,19 @@
 
 namespace web {
 
-// Whether an Accept-Encoding header (nullptr: none) accepts gzip: the token
-// gzip (or x-gzip, or *) with no q=0.
-bool accepts_gzip(const char* accept_encoding);
+enum class Coding { Identity, Gzip, Brotli };
+
+// The coding an Accept-Encoding header (nullptr: none) lets us use: br, else
+// gzip (or x-gzip, or *), each only without q=0.
+Coding accepted_coding(const char* accept_encoding);
+// Its name in Content-Encoding ("" for Identity).
+const char* coding_name(Coding coding);
 
 // Whether an answer of this type is worth compressing (text of any kind).
 bool compressible(std::string_view content_type);
 
-// The gzip stream of data at level 1. false when zlib could not make it
-// (memory); out is then empty.
-bool gzip_fast(std::string_view data, std::string& out);
+// data in the coding (not Identity). false when it could not be made (memory);
+// out is then empty.
+bool compress(Coding coding, std::string_view data, std::string& out);
 
 } // namespace web

@@ -10,7 +10,6 @@
 #include <ctime>
 
 #include "platform/platform.h"
-#include "web/compress.h"
 #include "web/server.h"
 
 namespace web {
@@ -124,14 +123,14 @@ int check_request(MHD_Connection* connection, const Exchange& exchange, const ch
     return 0;
 }
 
-std::string entity_tag(std::string_view target, bool compressed) {
+std::string entity_tag(std::string_view target, Coding coding) {
     std::string state;
     if (!folder_state(state)) return {};
     std::uint64_t h = fnv1a(state);
     h = fnv1a(target, fnv1a(std::string_view("\n", 1), h));
     char tag[40];
-    std::snprintf(tag, sizeof tag, "\"%016llx%s\"", static_cast<unsigned long long>(h),
-                  compressed ? "-gz" : "");
+    std::snprintf(tag, sizeof tag, "\"%016llx%s%s\"", static_cast<unsigned long long>(h),
+                  coding == Coding::Identity ? "" : "-", coding_name(coding));
     return tag;
 }
 
@@ -152,18 +151,18 @@ bool tag_matches(const char* if_none_match, const std::string& tag) {
     return false;
 }
 
-void finish_reply(Reply& reply, const std::string& tag, bool gzip) {
+void finish_reply(Reply& reply, const std::string& tag, Coding coding) {
     if (reply.status == 200 && reply.cacheable) {
         if (!tag.empty()) reply.headers.emplace_back("ETag", tag);
         reply.headers.emplace_back("Cache-Control", "no-cache");
     }
     if (!compressible(reply.content_type)) return;
     reply.headers.emplace_back("Vary", "Accept-Encoding");
-    if (!gzip || reply.body.size() < kCompressFrom) return;
+    if (coding == Coding::Identity || reply.body.size() < kCompressFrom) return;
     std::string packed;
-    if (!gzip_fast(reply.body, packed)) return; // sent as it is
+    if (!compress(coding, reply.body, packed)) return; // sent as it is
     reply.body = std::move(packed);
-    reply.headers.emplace_back("Content-Encoding", "gzip");
+    reply.headers.emplace_back("Content-Encoding", coding_name(coding));
 }
 
 Reply not_modified(const std::string& tag) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "web/compress.h"
 #include "web/reply.h"
 
 namespace web {
@@ -38,14 +39,14 @@ std::string_view query_of(std::string_view target);
 int check_request(MHD_Connection* connection, const Exchange& exchange, const char* version);
 
 // The entity tag of an answer made from the folder's files as they are now and
-// the target, compressed or not; empty when the folder cannot be listed.
-std::string entity_tag(std::string_view target, bool compressed);
+// the target, in its coding; empty when the folder cannot be listed.
+std::string entity_tag(std::string_view target, Coding coding);
 // Whether an If-None-Match header (nullptr: none) names the tag, or is "*".
 bool tag_matches(const char* if_none_match, const std::string& tag);
 
 // The answer's final form: tag and Cache-Control for a cacheable 200, Vary on
-// every answer of a compressible type, compressed when the client takes gzip.
-void finish_reply(Reply& reply, const std::string& tag, bool gzip);
+// every answer of a compressible type, compressed in the coding the client takes.
+void finish_reply(Reply& reply, const std::string& tag, Coding coding);
 // The 304 for a tag that matched.
 Reply not_modified(const std::string& tag);
 

@@ -85,7 +85,7 @@ struct Server::Impl {
     void arm(MHD_Connection* connection, bool awaiting);
     MHD_Result answer(MHD_Connection* connection, Exchange& exchange, const char* version);
     MHD_Result run_search(MHD_Connection* connection, Exchange& exchange, Route route,
-                          const std::string& tag, bool gzip);
+                          const std::string& tag, Coding coding);
 
     static MHD_Result handle(void* cls, MHD_Connection* connection, const char* url,
                              const char* method, const char* version, const char* upload,
@@ -268,33 +268,33 @@ MHD_Result Server::Impl::answer(MHD_Connection* connection, Exchange& exchange,
         return send_reply(connection, exchange, status_reply(status), true);
     const Route route = route_of(path_of(exchange.target));
     if (route == Route::None) return send_reply(connection, exchange, status_reply(404), stopping);
-    const bool gzip =
-        accepts_gzip(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding"));
+    const Coding coding = accepted_coding(
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding"));
     std::string tag;
     if (has_entity_tag(route)) {
-        tag = entity_tag(route == Route::Stylesheet ? "/stil.css" : exchange.target, gzip);
+        tag = entity_tag(route == Route::Stylesheet ? "/stil.css" : exchange.target, coding);
         if (tag_matches(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match"),
                         tag))
             return send_reply(connection, exchange, not_modified(tag), stopping);
     }
-    if (is_search(route)) return run_search(connection, exchange, route, tag, gzip);
+    if (is_search(route)) return run_search(connection, exchange, route, tag, coding);
     Reply reply = page_reply(route, query_of(exchange.target));
-    finish_reply(reply, tag, gzip);
+    finish_reply(reply, tag, coding);
     return send_reply(connection, exchange, std::move(reply), stopping);
 }
 
 MHD_Result Server::Impl::run_search(MHD_Connection* connection, Exchange& exchange, Route route,
-                                    const std::string& tag, bool gzip) {
+                                    const std::string& tag, Coding coding) {
     const ResultForm form = result_form(route);
     // Suspended before the pool may resume it.
     ++suspended;
     MHD_suspend_connection(connection);
     Exchange* e = &exchange;
-    const bool taken = pool->submit([this, connection, e, form, tag, gzip] {
+    const bool taken = pool->submit([this, connection, e, form, tag, coding] {
         Reply reply;
         try {
             reply = search_reply(query_of(e->target), form, admission, settings);
-            finish_reply(reply, tag, gzip);
+            finish_reply(reply, tag, coding);
         } catch (const std::bad_alloc&) {
             reply = status_reply(503);
         }
@@ -305,7 +305,7 @@ MHD_Result Server::Impl::run_search(MHD_Connection* connection, Exchange& exchan
     });
     if (!taken) {
         e->reply = turned_away(query_of(e->target), form, stopping);
-        finish_reply(e->reply, "", false);
+        finish_reply(e->reply, "", Coding::Identity);
         e->resumed = true;
         MHD_resume_connection(connection);
         --suspended;

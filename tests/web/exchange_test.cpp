@@ -2,8 +2,11 @@
 // in a small fixture folder: the malformed requests, HEAD, Date, Vary and gzip,
 // entity tags and 304, Cache-Control, Range, pipelining, the framing header,
 // and the log lines of what the server refuses.
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -133,26 +136,44 @@ TEST_F(ExchangeTest, HeadOnEveryRouteIsItsGetWithoutTheBody) {
     }
 }
 
-TEST_F(ExchangeTest, CompressedAnswersAreGzipWithVary) {
+std::string unbrotli(const std::string& packed) {
+    std::string out(1 << 20, '\0');
+    std::size_t size = out.size();
+    if (BrotliDecoderDecompress(packed.size(), reinterpret_cast<const std::uint8_t*>(packed.data()),
+                                &size, reinterpret_cast<std::uint8_t*>(out.data())) !=
+        BROTLI_DECODER_RESULT_SUCCESS)
+        return "(not brotli)";
+    out.resize(size);
+    return out;
+}
+
+TEST_F(ExchangeTest, CompressedAnswersCarryVary) {
     const int port = start();
+    const struct {
+        const char* accept;
+        const char* coding; // "" : none
+    } kCodings[] = {{"gzip", "gzip"},           {"br;q=1, gzip;q=0.5", "br"},
+                    {"x-gzip, br;q=0", "gzip"}, {"gzip;q=0", ""},
+                    {"identity", ""},           {"*", "gzip"}};
     for (const char* target : kGetRoutes) {
-        SCOPED_TRACE(target);
-        HttpResponse plain, packed;
+        HttpResponse plain;
         ASSERT_TRUE(testsupport::http_request(port, "GET", target, plain));
-        ASSERT_TRUE(testsupport::http_request(port, "GET", target, packed,
-                                              {{"Accept-Encoding", "br;q=1, gzip;q=0.5"}}));
-        EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
-        EXPECT_EQ(plain.header("Vary"), "Accept-Encoding");
-        EXPECT_FALSE(plain.has_header("Content-Encoding"));
-        if (plain.body.size() >= 256) {
-            EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
-            EXPECT_EQ(gunzip(packed.body), plain.body);
+        EXPECT_EQ(plain.header("Vary"), "Accept-Encoding") << target;
+        EXPECT_FALSE(plain.has_header("Content-Encoding")) << target;
+        for (const auto& c : kCodings) {
+            SCOPED_TRACE(std::string(target) + " " + c.accept);
+            HttpResponse packed;
+            ASSERT_TRUE(testsupport::http_request(port, "GET", target, packed,
+                                                  {{"Accept-Encoding", c.accept}}));
+            EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
+            const std::string coding = plain.body.size() >= 256 ? c.coding : "";
+            EXPECT_EQ(packed.header("Content-Encoding"), coding);
+            const std::string body = coding == "gzip" ? gunzip(packed.body)
+                                     : coding == "br" ? unbrotli(packed.body)
+                                                      : packed.body;
+            EXPECT_EQ(body, plain.body);
         }
     }
-    HttpResponse refused;
-    ASSERT_TRUE(
-        testsupport::http_request(port, "GET", "/", refused, {{"Accept-Encoding", "gzip;q=0"}}));
-    EXPECT_FALSE(refused.has_header("Content-Encoding"));
 }
 
 TEST_F(ExchangeTest, AnEntityTagFollowsTheFilesTheAnswerRead) {

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,10 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 } // namespace
 
-SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
-                         SearchCounts& counts) {
+namespace {
+
+SearchOutcome run_search_unguarded(const SearchRequest& request, SearchListener& listener,
+                                   DataRec*& list, SearchCounts& counts) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
     FolderListing listing;               // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
@@ -197,4 +200,18 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(std::to_string(counts.lines_read) + DK(" linier læst "));
     run.append(std::to_string(counts.hits) + " hits ");
     return group_read ? SearchOutcome::Complete : SearchOutcome::GroupUnreadable;
+}
+
+} // namespace
+
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+                         SearchCounts& counts) {
+    // Memory that runs out anywhere in the run, the listener's own included,
+    // ends it as the node budget running out does: with the list so far.
+    try {
+        return run_search_unguarded(request, listener, list, counts);
+    } catch (const std::bad_alloc&) {
+        listener.on_out_of_memory();
+        return SearchOutcome::OutOfMemory;
+    }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/resource.h>
 
 #include "platform/threads.h"
@@ -202,8 +203,17 @@ void Workers::scan_file(Worker& worker, std::size_t i) {
     WorkerHooks hooks(file_hits, worker.arena, file_hits.lines, stop_flag_, with_fields_,
                       line_text_, worker.made);
     worker.scan_file.bytes.last_size = -1;
-    file_hits.outcome = scan_data_file(worker.scan_file, (*names_)[i].c_str(), file_hits.lines,
-                                       file_hits.hits, hooks);
+    try {
+        file_hits.outcome = scan_data_file(worker.scan_file, (*names_)[i].c_str(), file_hits.lines,
+                                           file_hits.hits, hooks);
+    } catch (const std::bad_alloc&) {
+        // The fields or the text found no memory: the file is not taken over,
+        // and the main thread, which scans it again, meets the shortage itself.
+        file_hits.outcome = ScanEnd::Stopped;
+        std::string().swap(file_hits.fields);
+        std::string().swap(worker.made);
+        worker.scan_file.bytes.last_size = -1;
+    }
     file_hits.bytes = worker.scan_file.bytes.last_size > 0 ? worker.scan_file.bytes.last_size : 0;
     if (!worker.made.empty()) file_hits.text.assign(worker.made);
     file_hits.text_bytes = static_cast<long long>(file_hits.text.size());

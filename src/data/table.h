@@ -54,6 +54,9 @@ int read_char(CharReader& l, InputChar& t, InputStop& s);
 // the row was quoted. 1 with a row, 0 at the end, -1 at a stop (a quote that
 // is never closed, named where it opened; text after a closing quote; a quote
 // inside an unquoted field).
+// A cell that begins with an apostrophe before one of the characters that make
+// a spreadsheet formula (starts_like_a_formula) loses that apostrophe: the
+// writer put it there.
 int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
              char32_t separator = 0, bool* quoted = nullptr);
 

@@ -3,6 +3,7 @@
 #include "web/search_page.h"
 
 #include <cstring>
+#include <new>
 
 #include "codepage/cp865.h"
 #include "core/output.h"
@@ -12,6 +13,7 @@
 #include "formats/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/platform.h"
 #include "web/html.h"
 #include "web/pages.h"
 
@@ -37,14 +39,34 @@ std::string_view title_of(std::string_view publication) {
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
-    Listener(ResultForm form, long page)
-        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage) {}
+    Listener(ResultForm form, long page, std::size_t max_bytes, std::atomic<bool>& stop)
+        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage),
+          max_bytes_(max_bytes), stop_(stop) {}
 
     bool wants_lines() const override { return form_ == ResultForm::Page; }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
     void on_hit(std::string_view publication, const EntryFields& f) override {
         if (form_ == ResultForm::Csv) {
-            append_hit_row(csv, publication, f, RowForm::Csv);
+            if (out_of_memory) return;
+            // The answer's bytes are the search's memory too: its room is taken
+            // whole at the first row (the system gives the pages as they are
+            // written), so that it never grows by a copy of twice its size.
+            if (!reserved_) {
+                reserved_ = true;
+                try {
+                    csv.reserve(max_bytes_);
+                } catch (const std::bad_alloc&) {
+                    // No room for it whole (an address space limit): it grows.
+                }
+            }
+            row_.clear();
+            append_hit_row(row_, publication, f, RowForm::Csv);
+            if (csv.size() + row_.size() > max_bytes_) {
+                out_of_memory = true;
+                stop_ = true;
+                return;
+            }
+            csv += row_;
             return;
         }
         const long long n = hits_++;
@@ -66,10 +88,15 @@ class Listener : public SearchListener {
     std::string csv;
     std::vector<PagePublication> publications;
     std::vector<std::string> unreadable;
+    bool out_of_memory = false; // the answer passed the memory given
 
   private:
     const ResultForm form_;
     const long long first_;
+    const std::size_t max_bytes_;
+    std::atomic<bool>& stop_;
+    std::string row_;
+    bool reserved_ = false;
     long long hits_ = 0;
     bool new_publication_ = false;
 };
@@ -121,6 +148,17 @@ std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
            "langt, som søgningen nåede.";
 }
 
+// A search turned away: the queue is full, or the server is stopping.
+Reply busy_reply(ResultForm form, const SearchQuery& query, bool stopping) {
+    Reply r =
+        form_reply(503, form, query,
+                   stopping ? "Serveren standser; prøv igen om lidt."
+                            : "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
+    r.headers.emplace_back("Retry-After", "2");
+    r.headers.emplace_back("Cache-Control", "no-store");
+    return r;
+}
+
 void append_page_links(std::string& out, const SearchQuery& query, long page, long long hits) {
     const long long pages = (hits + kHitsPerPage - 1) / kHitsPerPage;
     if (pages <= 1) return;
@@ -142,111 +180,139 @@ void append_page_links(std::string& out, const SearchQuery& query, long page, lo
 
 } // namespace
 
-Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
-                   const Settings& settings) {
+Reply turned_away(std::string_view raw_query, ResultForm form, bool stopping) {
     SearchQuery query;
     std::string message;
-    if (!parse_query(raw_query, query, message)) return form_reply(400, form, query, message);
+    if (!parse_query(raw_query, query, message)) query = SearchQuery{};
+    return busy_reply(form, query, stopping);
+}
 
-    char criteria[4][50] = {};
+namespace {
+
+// A search that may run: its criteria taken, its group found.
+struct PreparedSearch {
+    SearchQuery query;
+    char criteria[4][kCriterionSize] = {};
+    char group_name[kLineBuffer] = "(alle datafiler)";
+    SearchRequest request;
+};
+
+// Takes the query as søg takes its arguments; false with the answer that says
+// why it cannot run.
+bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Reply& refusal) {
+    std::string message;
+    if (!parse_query(raw_query, s.query, message)) {
+        refusal = form_reply(400, form, s.query, message);
+        return false;
+    }
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, query.criteria[i], criteria[i], message))
-            return form_reply(400, form, query, message);
-        any = any || criteria[i][0] != 0;
-    }
-    if (!any)
-        return form_reply(400, form, query,
-                          "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
-
-    SearchRequest request;
-    char group_name[kLineBuffer] = "(alle datafiler)";
-    if (!query.group.empty()) {
-        request.source.kind = PublicationSource::Kind::Group;
-        if (!find_group(query.group, request.source.group_file, message))
-            return form_reply(404, form, query, message);
-        read_group_name_into(request.source.group_file.c_str(), group_name);
-    }
-    request.group_name = group_name;
-    request.criteria = criteria;
-    request.max_workers = settings.workers;
-
-    Admission::Place place(admission);
-    if (!place) {
-        Reply r = form_reply(503, form, query,
-                             "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
-        r.headers.emplace_back("Retry-After", "2");
-        return r;
-    }
-    // The budget counts nodes: the memory given, in the result list's nodes.
-    NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
-    request.budget = &budget;
-    request.stop = &place.ticket().stop;
-
-    Listener listener(form, query.page);
-    if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
-    DataRec* list = nullptr;
-    SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
-    const StopReason reason = place.ticket().reason.load();
-
-    Reply r;
-    if (outcome == SearchOutcome::GroupUnreadable) {
-        free_list(list);
-        return form_reply(500, form, query,
-                          cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
-    }
-    const bool complete = outcome == SearchOutcome::Complete;
-    if (!complete)
-        r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
-                                                             ? "hukommelse"
-                                                         : reason == StopReason::Time ? "tid"
-                                                                                      : "stop");
-    if (form != ResultForm::Page) {
-        if (form == ResultForm::Csv) {
-            r.content_type = "text/csv; charset=utf-8";
-            r.body = std::move(listener.csv);
-        } else {
-            r.content_type = "text/plain; charset=utf-8";
-            for (const DataRec* p = list; p != nullptr; p = p->next)
-                append_list_line(r.body, *p, ListForm::Text);
+        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], message)) {
+            refusal = form_reply(400, form, s.query, message);
+            return false;
         }
-        free_list(list);
-        r.headers.emplace_back(
-            "Content-Disposition",
-            "attachment; filename=\"" +
-                download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
-        return r;
+        any = any || s.criteria[i][0] != 0;
     }
-    free_list(list);
+    if (!any) {
+        refusal = form_reply(400, form, s.query,
+                             "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
+        return false;
+    }
+    // A folder that cannot be listed would find no group and no data file:
+    // that is said, not shown as an empty result.
+    if (!index_folder_listable()) {
+        refusal = form_reply(503, form, s.query, "mappen kan ikke læses");
+        refusal.headers.emplace_back("Retry-After", "10");
+        return false;
+    }
+    if (!s.query.group.empty()) {
+        s.request.source.kind = PublicationSource::Kind::Group;
+        if (!find_group(s.query.group, s.request.source.group_file, message)) {
+            refusal = form_reply(404, form, s.query, message);
+            return false;
+        }
+        read_group_name_into(s.request.source.group_file.c_str(), s.group_name);
+    }
+    s.request.group_name = s.group_name;
+    s.request.criteria = s.criteria;
+    return true;
+}
 
-    std::string& out = r.body;
-    begin_page(out, "Søgeresultat");
+// The result as a download: the CSV rows, or the list as text.
+void write_download(Reply& r, ResultForm form, Listener& listener, const DataRec* list,
+                    const char (*criteria)[kCriterionSize]) {
+    if (form == ResultForm::Csv) {
+        r.content_type = "text/csv; charset=utf-8";
+        r.body = std::move(listener.csv);
+    } else {
+        r.content_type = "text/plain; charset=utf-8";
+        for (const DataRec* p = list; p != nullptr; p = p->next)
+            append_list_line(r.body, *p, ListForm::Text);
+    }
+    r.streamed = true;
+    r.headers.emplace_back("Content-Disposition",
+                           "attachment; filename=\"" +
+                               download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") +
+                               "\"");
+}
+
+// The criteria, as the result page shows them above the hits.
+void append_criteria(std::string& out, const PreparedSearch& s) {
     out += "<dl class=\"kriterier\"><dt>Skriftgruppe</dt><dd>";
-    if (query.group.empty()) {
+    if (s.query.group.empty()) {
         out += "Alle datafiler";
     } else {
-        append_cp865_html(out, group_name);
+        append_cp865_html(out, s.group_name);
         out += " (";
-        append_cp865_html(out, request.source.group_file);
+        append_cp865_html(out, s.request.source.group_file);
         out += ")";
     }
     out += "</dd>";
     for (int i = 0; i < 4; ++i) {
-        if (criteria[i][0] == 0) continue;
+        if (s.criteria[i][0] == 0) continue;
         out += "<dt>";
         out += kFieldLabels[i];
         out += "</dt><dd>";
-        append_cp865_html(out, criteria[i]);
+        append_cp865_html(out, s.criteria[i]);
         out += "</dd>";
     }
     out += "</dl>\n";
-    SearchQuery edit = query;
+}
+
+// One publication's hits on the page, as a table.
+void append_publication(std::string& out, const PagePublication& p) {
+    out += "<section class=\"skrift\">\n<h2>";
+    append_cp865_html(out, p.title);
+    out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
+           "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
+           "<th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
+    for (const auto& row : p.rows) {
+        static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};
+        out += "<tr>";
+        for (int i = 0; i < 4; ++i) {
+            out += "<td class=\"";
+            out += kClass[i];
+            out += "\">";
+            append_cp865_html(out, row[i]);
+            out += "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n</section>\n";
+}
+
+// The result page.
+void write_page(std::string& out, const PreparedSearch& s, const Listener& listener,
+                const SearchCounts& counts, SearchOutcome outcome, StopReason reason,
+                const Settings& settings) {
+    begin_page(out, "Søgeresultat");
+    append_criteria(out, s);
+    SearchQuery edit = s.query;
     edit.page = 1;
     const std::string link = utf8_html(query_string(edit));
     out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
            "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
-    if (!complete) {
+    if (outcome != SearchOutcome::Complete) {
         out += "<p class=\"ufuldstaendig\" role=\"status\">";
         append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit));
         out += "</p>\n";
@@ -258,31 +324,61 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     }
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
            std::to_string(counts.hits) + " hits</p>\n";
-    append_page_links(out, query, query.page, counts.hits);
-    for (const PagePublication& p : listener.publications) {
-        out += "<section class=\"skrift\">\n<h2>";
-        append_cp865_html(out, p.title);
-        out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
-               "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
-               "<th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
-        for (const auto& row : p.rows) {
-            static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};
-            out += "<tr>";
-            for (int i = 0; i < 4; ++i) {
-                out += "<td class=\"";
-                out += kClass[i];
-                out += "\">";
-                append_cp865_html(out, row[i]);
-                out += "</td>";
-            }
-            out += "</tr>\n";
-        }
-        out += "</tbody></table></div>\n</section>\n";
-    }
+    append_page_links(out, s.query, s.query.page, counts.hits);
+    for (const PagePublication& p : listener.publications)
+        append_publication(out, p);
     if (counts.hits > 0 && listener.publications.empty())
         out += "<p>Ingen hits på denne side.</p>\n";
-    append_page_links(out, query, query.page, counts.hits);
+    append_page_links(out, s.query, s.query.page, counts.hits);
     end_page(out);
+}
+
+} // namespace
+
+Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
+                   const Settings& settings) {
+    auto prepared = std::make_unique<PreparedSearch>();
+    PreparedSearch& s = *prepared;
+    Reply r;
+    if (!prepare(raw_query, form, s, r)) return r;
+    s.request.max_workers = settings.workers;
+
+    auto place = std::make_unique<Admission::Place>(admission);
+    if (!*place) return busy_reply(form, s.query, admission.shutting_down());
+    // The budget counts nodes: the memory given, in the result list's nodes.
+    const std::size_t memory = settings.memory_mib << 20;
+    NodeBudget budget(memory / sizeof(DataRec));
+    s.request.budget = &budget;
+    s.request.stop = &place->ticket().stop;
+
+    Listener listener(form, s.query.page, memory, place->ticket().stop);
+    if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
+    DataRec* list = nullptr;
+    SearchCounts counts;
+    SearchOutcome outcome = run_search(s.request, listener, list, counts);
+    if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
+    const StopReason reason = place->ticket().reason.load();
+
+    if (outcome == SearchOutcome::GroupUnreadable) {
+        free_list(list);
+        return form_reply(500, form, s.query,
+                          cp865::to_utf8(s.request.source.group_file) + ": kan ikke åbnes");
+    }
+    const bool complete = outcome == SearchOutcome::Complete;
+    r.cacheable = complete;
+    if (!complete)
+        r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
+                                                             ? "hukommelse"
+                                                         : reason == StopReason::Time ? "tid"
+                                                                                      : "stop");
+    if (form != ResultForm::Page) {
+        write_download(r, form, listener, list, s.criteria);
+        free_list(list);
+        r.place = std::move(place);
+        return r;
+    }
+    free_list(list);
+    write_page(r.body, s, listener, counts, outcome, reason, settings);
     return r;
 }
 

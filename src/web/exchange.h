@@ -24,6 +24,7 @@ struct Exchange {
     int status = 0;
     bool header_seen = false; // the handler has seen the whole header
     bool resumed = false;     // the search's answer is in reply
+    bool suspended = false;   // counted among the suspended connections
     Reply reply;
 };
 

@@ -65,7 +65,8 @@ struct Server::Impl {
     std::condition_variable stop_wake;
     bool stop_asked = false;
     std::atomic<bool> stopping{false};
-    std::atomic<int> suspended{0}; // connections waiting for a search
+    std::mutex suspend_mutex;      // a connection is suspended only while not stopping
+    std::atomic<int> suspended{0}; // connections suspended and not yet taken back
     std::atomic<int> answering{0}; // requests routed and not yet completed
 
     std::mutex connections_mutex;
@@ -83,6 +84,11 @@ struct Server::Impl {
     void watch_deadlines();
     void end_deadlines();
     void arm(MHD_Connection* connection, bool awaiting);
+    void unsuspend(Exchange& exchange) {
+        if (!exchange.suspended) return;
+        exchange.suspended = false;
+        --suspended;
+    }
     MHD_Result answer(MHD_Connection* connection, Exchange& exchange, const char* version);
     MHD_Result run_search(MHD_Connection* connection, Exchange& exchange, Route route,
                           const std::string& tag, Coding coding);
@@ -222,6 +228,7 @@ void Server::Impl::request_ended(void* cls, MHD_Connection* connection, void** r
         status = static_cast<int>(info->http_status);
     if (self->settings.log) log_exchange(*exchange, status);
     if (exchange->header_seen) --self->answering;
+    self->unsuspend(*exchange);
     delete exchange;
     self->arm(connection, true);
 }
@@ -255,7 +262,9 @@ MHD_Result Server::Impl::handle(void* cls, MHD_Connection* connection, const cha
         return MHD_YES;
     }
     if (exchange->resumed) {
+        // The library has taken the connection back: it counts as suspended no more.
         exchange->resumed = false;
+        self->unsuspend(*exchange);
         return send_reply(connection, *exchange, std::move(exchange->reply), self->stopping);
     }
     return self->answer(connection, *exchange, version);
@@ -286,9 +295,19 @@ MHD_Result Server::Impl::answer(MHD_Connection* connection, Exchange& exchange,
 MHD_Result Server::Impl::run_search(MHD_Connection* connection, Exchange& exchange, Route route,
                                     const std::string& tag, Coding coding) {
     const ResultForm form = result_form(route);
-    // Suspended before the pool may resume it.
-    ++suspended;
-    MHD_suspend_connection(connection);
+    {
+        // Suspended before the pool may resume it; never once the server stops,
+        // for the library must not stop with a connection suspended.
+        std::lock_guard lock(suspend_mutex);
+        if (stopping) {
+            Reply reply = turned_away(query_of(exchange.target), form, true);
+            finish_reply(reply, "", Coding::Identity);
+            return send_reply(connection, exchange, std::move(reply), true);
+        }
+        ++suspended;
+        exchange.suspended = true;
+        MHD_suspend_connection(connection);
+    }
     Exchange* e = &exchange;
     const bool taken = pool->submit([this, connection, e, form, tag, coding] {
         Reply reply;
@@ -301,23 +320,25 @@ MHD_Result Server::Impl::run_search(MHD_Connection* connection, Exchange& exchan
         e->reply = std::move(reply);
         e->resumed = true;
         MHD_resume_connection(connection);
-        --suspended;
     });
     if (!taken) {
         e->reply = turned_away(query_of(e->target), form, stopping);
         finish_reply(e->reply, "", Coding::Identity);
         e->resumed = true;
         MHD_resume_connection(connection);
-        --suspended;
     }
     return MHD_YES;
 }
 
 void Server::Impl::shut_down() {
-    stopping = true;
+    {
+        std::lock_guard lock(suspend_mutex);
+        stopping = true;
+    }
     admission.shut_down();
     // No connection may stay suspended when the library stops: every search
-    // answers, the stopped ones with what they have, the waiting ones 503.
+    // answers, the stopped ones with what they have, the waiting ones 503, and
+    // a connection counts as suspended until the library has taken it back.
     while (suspended.load() > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto until = std::chrono::steady_clock::now() + kStopGrace;
@@ -367,7 +388,10 @@ void Server::stop() {
         std::lock_guard lock(impl_->stop_mutex);
         impl_->stop_asked = true;
     }
-    impl_->stopping = true;
+    {
+        std::lock_guard lock(impl_->suspend_mutex);
+        impl_->stopping = true;
+    }
     impl_->admission.shut_down();
     impl_->stop_wake.notify_all();
 }

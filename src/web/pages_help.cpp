@@ -72,9 +72,16 @@ enum class Block { Paragraph, Bullets, Numbers, Keys, Screen };
 
 // What an indented line begins: a bullet ("- "), a number ("1. "), a key and
 // its meaning in two columns, or a line of a screen shown as it stands. text
-// is where the item's text (the meaning, for a key) begins.
-Block kind_of(std::string_view line, std::size_t& text) {
+// is where the item's text (the meaning, for a key) begins. key_column, when
+// not 0, is where the meanings of the keys above begin: a key as long as its
+// column leaves one blank before its meaning.
+Block kind_of(std::string_view line, std::size_t& text, std::size_t key_column = 0) {
     const std::size_t start = indent_of(line);
+    if (key_column > start + 1 && key_column < line.size() && line[key_column - 1] == ' ' &&
+        line[key_column] != ' ') {
+        text = key_column;
+        return Block::Keys;
+    }
     if (line.compare(start, 2, "- ") == 0) {
         text = start + 2;
         return Block::Bullets;
@@ -159,9 +166,10 @@ void append_reflowed(std::string& out, const std::vector<std::string>& file_line
                                                      : "</p>\n";
         out += open;
         bool first_screen_line = true;
+        const std::size_t key_column = kind == Block::Keys ? text : 0;
         while (i < n && !blank(i) && indent_of(lines[i]) > 0) {
             std::size_t item_text = 0;
-            if (kind_of(lines[i], item_text) != kind) break;
+            if (kind_of(lines[i], item_text, key_column) != kind) break;
             const std::size_t item_indent = indent_of(lines[i]);
             if (kind == Block::Screen) {
                 if (!first_screen_line) out += "<br>";
@@ -180,7 +188,7 @@ void append_reflowed(std::string& out, const std::vector<std::string>& file_line
             if (kind == Block::Keys) {
                 const std::string_view key = item.substr(item_indent);
                 out += "<dt>";
-                append_cp865_html(out, trimmed_right(key.substr(0, gap_after(key, 0))));
+                append_cp865_html(out, trimmed_right(key.substr(0, item_text - item_indent)));
                 out += "</dt><dd>";
                 if (!parts.empty() && !parts[0].empty()) append_joined(out, parts);
                 out += "</dd>\n";

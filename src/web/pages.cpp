@@ -184,9 +184,14 @@ button { padding: 0.4rem 1.5rem; }
 table { border-collapse: collapse; width: 100%; }
 th, td { text-align: left; vertical-align: top; padding: 0.2rem 0.5rem; border-bottom: 1px solid #8884; }
 th { white-space: nowrap; }
-td { overflow-wrap: anywhere; }
+th .kort { display: none; }
+td { overflow-wrap: break-word; }
 td.side, td.aar, td.bf { white-space: nowrap; }
-td.bf, td.aar { overflow-wrap: normal; }
+@media (max-width: 32rem) {
+  th .lang { display: none; }
+  th .kort { display: inline; }
+  th, td { padding: 0.2rem 0.3rem; }
+}
 .sider { display: flex; gap: 0.3rem 1.2rem; flex-wrap: wrap; align-items: baseline; margin: 0.8rem 0; }
 .sider ol { display: flex; flex-wrap: wrap; gap: 0 0.6rem; list-style: none; margin: 0; padding: 0; }
 .sider [aria-current] { font-weight: bold; }

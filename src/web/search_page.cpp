@@ -443,7 +443,11 @@ void append_publication(std::string& out, const PagePublication& p, bool with_ad
     out += "<section class=\"skrift\">\n<h2>";
     append_cp865_html(out, p.title);
     out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>";
-    if (with_administration) out += "<th scope=\"col\">Baneforvaltning</th>";
+    // On a phone's width the heading is the abbreviation, so that the text
+    // keeps its room.
+    if (with_administration)
+        out += "<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span><abbr "
+               "class=\"kort\" title=\"Baneforvaltning\">Bf.</abbr></th>";
     out += "<th scope=\"col\">Tekst</th><th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
     for (const auto& row : p.rows) {
         static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};

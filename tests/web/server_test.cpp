@@ -331,12 +331,13 @@ TEST_F(ServerTest, TheTableLeavesOutAnAdministrationEveryHitShares) {
     EXPECT_NE(page.find("Hit 1 af 1; alle med baneforvaltningen OHJ"), std::string::npos);
     page = get("/soeg?b=DSB&o1=Drejeskive")->body;
     EXPECT_NE(page.find("alle med baneforvaltningen DSB"), std::string::npos);
-    EXPECT_EQ(page.find(">Baneforvaltning</th>"), std::string::npos);
+    EXPECT_EQ(page.find(">Baneforvaltning</span>"), std::string::npos);
     EXPECT_EQ(page.find("class=\"bf\""), std::string::npos);
     EXPECT_NE(page.find("<th scope=\"col\">Side</th><th scope=\"col\">Tekst</th>"),
               std::string::npos);
     page = get("/soeg?o1=Drejeskive")->body; // DSB and SJ
-    EXPECT_NE(page.find("<th scope=\"col\">Baneforvaltning</th>"), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span>"),
+              std::string::npos);
     EXPECT_NE(page.find("<td class=\"bf\">SJ</td>"), std::string::npos);
     EXPECT_EQ(page.find("alle med baneforvaltningen"), std::string::npos);
 }

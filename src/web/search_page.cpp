@@ -385,7 +385,11 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
     if (!s.query.group.empty()) {
         s.request.source.kind = PublicationSource::Kind::Group;
         if (!find_group(s.query.group, s.request.source.group_file, message)) {
-            refusal = form_reply(404, form, s.query, message, "g");
+            // søg names its argument GRUPPE; the page names its field.
+            std::string page_message = message;
+            if (page_message.rfind("GRUPPE: ", 0) == 0)
+                page_message = "Skriftgruppe: " + page_message.substr(8);
+            refusal = form_reply(404, form, s.query, message, "g", page_message);
             return false;
         }
         read_group_name_into(s.request.source.group_file.c_str(), s.group_name);

@@ -262,7 +262,14 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
     }
     EXPECT_EQ(get("/soeg?b=&o1=")->status, 400); // no criterion at all
     EXPECT_EQ(get("/soeg?b=DSB&b=SJS")->status, 400);
-    EXPECT_EQ(get("/soeg?g=Ingen&b=DSB")->status, 404);
+    auto unknown = get("/soeg?g=Ingen&b=DSB");
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_NE(unknown->body.find("role=\"alert\">Ingen gruppe hedder »Ingen«"), std::string::npos);
+    EXPECT_NE(unknown->body.find("<select id=\"g\" name=\"g\" aria-invalid=\"true\" "
+                                 "aria-describedby=\"fejl\">"),
+              std::string::npos);
+    EXPECT_NE(get("/soeg?g=%E2%82%AC&b=DSB")->body.find("role=\"alert\">Skriftgruppe: "),
+              std::string::npos);
 }
 
 // 100 hits a page unless antal says 50 or 500; each page says which hits it

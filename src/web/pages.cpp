@@ -203,7 +203,7 @@ dl.taster dd { margin-left: 1.5rem; }
 .skaerm { font-family: ui-monospace, monospace; white-space: pre-wrap; }
 ul.ord { columns: 12rem; padding-left: 1.2rem; }
 @media print {
-  header, .spring, nav, .hent, form { display: none; }
+  header, .spring, nav, .hent, .antal, form { display: none; }
   body { background: none; color: #000; }
   main { max-width: none; padding: 0; }
   a { color: inherit; text-decoration: none; }

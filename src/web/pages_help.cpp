@@ -211,6 +211,13 @@ std::string help_heading(const std::vector<std::string>& lines) {
     return {};
 }
 
+// The notice of a file of the folder that cannot be opened.
+void append_unreadable(std::string& out, std::string_view file) {
+    out += "<p class=\"fejl\">Filen ";
+    append_cp865_html(out, file);
+    out += " kan ikke åbnes.</p>\n";
+}
+
 std::string help_file(int number) {
     return "help" + std::to_string(number);
 }
@@ -350,9 +357,7 @@ std::string program_help_page(int number) {
     out += "<p>Hjælp til programmet KVELTARO i terminalen; tasterne virker ikke her på siden. "
            "Hjælpen til siden står under <a href=\"/hjaelp\">Hjælp</a>.</p>\n";
     if (!readable) {
-        out += "<p class=\"fejl\">Filen ";
-        append_cp865_html(out, file);
-        out += " kan ikke åbnes.</p>\n";
+        append_unreadable(out, file);
     } else {
         out += "<article>\n";
         append_reflowed(out, lines, 2);
@@ -376,9 +381,7 @@ std::string lookup_page(const char* file, std::string_view title, bool administr
     begin_page(out, title);
     std::vector<std::string> lines;
     if (!read_lines(file, lines)) {
-        out += "<p class=\"fejl\">Filen ";
-        append_cp865_html(out, file);
-        out += " kan ikke åbnes.</p>\n";
+        append_unreadable(out, file);
         end_page(out);
         return out;
     }

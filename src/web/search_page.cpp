@@ -15,6 +15,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
+#include "web/folder.h"
 #include "web/html.h"
 #include "web/pages.h"
 
@@ -418,6 +419,14 @@ void write_download(Reply& r, ResultForm form, Listener& listener, const DataRec
                                                                                : ".csv"));
 }
 
+// Whether another group of the folder has the group's name: then the page
+// names its file too.
+bool group_name_shared(std::string_view name, std::string_view file) {
+    for (const GroupChoice& g : list_groups())
+        if (g.file != file && g.name == name) return true;
+    return false;
+}
+
 // The criteria, as the result page shows them above the hits.
 void append_criteria(std::string& out, const PreparedSearch& s) {
     out += "<dl class=\"kriterier\"><dt>Skriftgruppe</dt><dd>";
@@ -425,9 +434,11 @@ void append_criteria(std::string& out, const PreparedSearch& s) {
         out += "Alle datafiler";
     } else {
         append_cp865_html(out, s.group_name);
-        out += " (";
-        append_cp865_html(out, s.request.source.group_file);
-        out += ")";
+        if (group_name_shared(s.group_name, s.request.source.group_file)) {
+            out += " (";
+            append_cp865_html(out, s.request.source.group_file);
+            out += ")";
+        }
     }
     out += "</dd>";
     for (int i = 0; i < 4; ++i) {

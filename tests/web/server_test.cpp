@@ -329,7 +329,8 @@ TEST_F(ServerTest, ALargeResultComesInPagesThatSayWhereYouAre) {
 }
 
 // One hit is "1 hit"; an administration every hit shares is said once and its
-// column left out; a criterion that finds several keeps the column.
+// column left out; a criterion that finds several keeps the column. The group
+// is named by its name, and by its file too only where another shares it.
 TEST_F(ServerTest, TheTableLeavesOutAnAdministrationEveryHitShares) {
     write(kBaseFiles);
     start();
@@ -341,6 +342,10 @@ TEST_F(ServerTest, TheTableLeavesOutAnAdministrationEveryHitShares) {
     EXPECT_EQ(page.find(">Baneforvaltning</span>"), std::string::npos);
     EXPECT_EQ(page.find("class=\"bf\""), std::string::npos);
     EXPECT_NE(page.find("<th scope=\"col\">Side</th><th scope=\"col\">Tekst</th>"),
+              std::string::npos);
+    EXPECT_NE(get("/soeg?g=1.PRF&b=DSB")->body.find("<dd>Testgruppe</dd>"), std::string::npos);
+    write({{"2.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}}); // a second of that name
+    EXPECT_NE(get("/soeg?g=1.PRF&b=DSB")->body.find("<dd>Testgruppe (1.PRF)</dd>"),
               std::string::npos);
     page = get("/soeg?o1=Drejeskive")->body; // DSB and SJ
     EXPECT_NE(page.find("<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span>"),

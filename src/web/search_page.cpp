@@ -109,7 +109,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
         r.body = form_page(query, message);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        r.body = message + "\n";
+        r.body = as_sentence(message) + "\n";
     }
     return r;
 }
@@ -214,8 +214,9 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
         any = any || s.criteria[i][0] != 0;
     }
     if (!any) {
-        refusal = form_reply(400, form, s.query,
-                             "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
+        refusal =
+            form_reply(400, form, s.query,
+                       "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.");
         return false;
     }
     // A folder that cannot be listed would find no group and no data file:
@@ -362,7 +363,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     if (outcome == SearchOutcome::GroupUnreadable) {
         free_list(list);
         return form_reply(500, form, s.query,
-                          cp865::to_utf8(s.request.source.group_file) + ": kan ikke åbnes");
+                          "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
+                              " kan ikke åbnes.");
     }
     const bool complete = outcome == SearchOutcome::Complete;
     r.cacheable = complete;

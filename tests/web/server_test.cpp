@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "support/tempdir.h"
 #include "support/web_server.h"
 #include "web/html.h"
+#include "web/pages.h"
 #include "web/server.h"
 
 using namespace searchcases;
@@ -45,13 +47,19 @@ class ServerTest : public ::testing::Test {
     testsupport::RunningServer running;
     int port = -1;
 
+    // The test leaves SIGPIPE's action as it found it, whatever the server
+    // and the client do (kveltaro-web ignores it itself).
+    struct sigaction pipe_before {};
+
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
         seam::reset_index_folder();
+        sigaction(SIGPIPE, nullptr, &pipe_before);
     }
     void TearDown() override {
         running.stop();
         seam::reset_index_folder();
+        sigaction(SIGPIPE, &pipe_before, nullptr);
     }
     void start(web::Settings settings = {}) {
         port = running.start(settings);
@@ -231,7 +239,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
         auto r = get(std::string(page) + "?b=D%3CB");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400) << page;
-        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(message) : message),
+        const std::string shown = web::as_sentence(message);
+        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(shown) : shown),
                   std::string::npos)
             << page << ": " << r->body;
     }
@@ -431,7 +440,7 @@ TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
              {"/soeg?b=DSB", "/soeg?g=1.PRF&b=DSB", "/soeg.csv?g=1.PRF&b=DSB"}) {
             auto a = get(target);
             if (!a || a->status != 503 ||
-                a->body.find("mappen kan ikke læses") == std::string::npos)
+                a->body.find(web::as_sentence("mappen kan ikke læses")) == std::string::npos)
                 ++failures;
         }
         chmod(".", 0755);

@@ -454,8 +454,8 @@ TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
 // Threads that cannot be made at start end the command with status 2 and a
 // message, before it says that it listens.
 TEST_F(ServerTest, ThreadsThatCannotBeMadeEndTheStart) {
-#if KVELTARO_ASAN
-    GTEST_SKIP() << "the address sanitizer needs the address space unlimited";
+#if KVELTARO_ASAN || KVELTARO_TSAN
+    GTEST_SKIP() << "the sanitizers need the address space unlimited";
 #else
     write(kBaseFiles);
     const testsupport::CommandResult r =

@@ -43,14 +43,32 @@ struct WorkerHooks : ScanHooks {
         with_fields = m;
     }
 
+    // Memory ran out for the fields or the text: the scan stops as it stops for
+    // the budget, its file closed, and the file is left to the main thread.
+    bool out_of_memory = false;
+
     void take_fields(const EntryFields& hit_fields) override {
-        for (const std::string_view& v :
-             {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
-            file_hits.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
-            file_hits.fields.append(v);
+        try {
+            for (const std::string_view& v :
+                 {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
+                file_hits.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
+                file_hits.fields.append(v);
+            }
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
         }
     }
     bool hit(char* line, std::size_t length) override {
+        if (out_of_memory) return false;
+        try {
+            return keep_hit(line, length);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return false;
+        }
+    }
+    bool stop_requested() override { return out_of_memory; }
+    bool keep_hit(char* line, std::size_t length) {
         if (stop_flag.load(std::memory_order_relaxed)) return false;
         DataRec* p = arena_data_rec(arena);
         if (p == nullptr) return false;

@@ -133,7 +133,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query, const st
         r.body = form_page(query, page_message.empty() ? message : page_message, bad_field);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        r.body = message + "\n";
+        r.body = as_sentence(message) + "\n";
     }
     return r;
 }
@@ -370,10 +370,11 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
         any = any || s.criteria[i][0] != 0;
     }
     if (!any) {
-        refusal = form_reply(400, form, s.query,
-                             "intet søgekriterium: angiv en baneforvaltning eller et søgeord", {},
-                             "Der er intet at søge efter: udfyld Baneforvaltning eller et af "
-                             "søgeordene.");
+        refusal =
+            form_reply(400, form, s.query,
+                       "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.", {},
+                       "Der er intet at søge efter: udfyld Baneforvaltning eller et af "
+                       "søgeordene.");
         return false;
     }
     // A folder that cannot be listed would find no group and no data file:
@@ -558,7 +559,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     if (outcome == SearchOutcome::GroupUnreadable) {
         free_list(list);
         return form_reply(500, form, s.query,
-                          cp865::to_utf8(s.request.source.group_file) + ": kan ikke åbnes");
+                          "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
+                              " kan ikke åbnes.");
     }
     const bool complete = outcome == SearchOutcome::Complete;
     r.cacheable = complete;

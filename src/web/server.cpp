@@ -140,8 +140,7 @@ int Server::Impl::start(const std::string& host, int port) {
         settings.per_address, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_URI_LOG_CALLBACK,
         &Impl::request_began, this, MHD_OPTION_NOTIFY_COMPLETED, &Impl::request_ended, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_event, this,
-        MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1, MHD_OPTION_END);
+        MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_event, this, MHD_OPTION_END);
     if (daemon == nullptr) {
         failure = BindFailure::Threads;
         detail = "libmicrohttpd kan ikke starte";

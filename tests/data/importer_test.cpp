@@ -7,6 +7,7 @@
 
 #include "codepage/cp865.h"
 #include "data/data_support.h"
+#include "support/case_name.h"
 
 #include <csignal>
 #include <cstring>
@@ -582,8 +583,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\a\\\xB0\\1\n",
          {"a.txt"},
-         "kveltaro-data: a.txt: er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 "
-         "eller Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1\n",
+         "kveltaro-data: a.txt: er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 "
+         "eller Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1\n",
          "",
          1,
          "",
@@ -762,7 +763,8 @@ TEST_P(ImporterTest, WritesOrStops) {
     EXPECT_EQ(folder_files("idx"), want) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ImporterTest, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Inputs, ImporterTest, ::testing::ValuesIn(cases()),
+                         testsupport::NameByWhat());
 
 // An existing file in any letter case is never replaced without --erstat; with
 // it, that file is replaced under its own name.

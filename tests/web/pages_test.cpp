@@ -98,6 +98,27 @@ TEST_F(PagesTest, TheBadFieldIsMarkedAndDescribedByTheMessage) {
     EXPECT_EQ(count_of(page, "aria-invalid"), 1u);
 }
 
+// A message is shown as a sentence: a capital first, a full stop last.
+TEST(PageMessages, AreSentences) {
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {"feltet »b« er angivet mere end én gang", "Feltet »b« er angivet mere end én gang."},
+        {"ærø: intet", "Ærø: intet."},
+        {"øst", "Øst."},
+        {"å", "Å."},
+        {"»x« findes ikke", "»x« findes ikke."},
+        {"Der er for mange søgninger; prøv igen om lidt.",
+         "Der er for mange søgninger; prøv igen om lidt."},
+        {"hvorfor?", "Hvorfor?"},
+        {"2.PRF kan ikke åbnes", "2.PRF kan ikke åbnes."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(web::as_sentence(c.given), c.shown) << c.given;
+}
+
 TEST_F(PagesTest, TheFormShowsTheGivenSearchAndItsMessageEscaped) {
     web::SearchQuery q;
     q.group = "2.prf";

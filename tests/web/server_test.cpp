@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "support/tempdir.h"
 #include "support/web_server.h"
 #include "web/html.h"
+#include "web/pages.h"
 #include "web/server.h"
 
 using namespace searchcases;
@@ -45,13 +47,19 @@ class ServerTest : public ::testing::Test {
     testsupport::RunningServer running;
     int port = -1;
 
+    // The test leaves SIGPIPE's action as it found it, whatever the server
+    // and the client do (kveltaro-web ignores it itself).
+    struct sigaction pipe_before {};
+
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
         seam::reset_index_folder();
+        sigaction(SIGPIPE, nullptr, &pipe_before);
     }
     void TearDown() override {
         running.stop();
         seam::reset_index_folder();
+        sigaction(SIGPIPE, &pipe_before, nullptr);
     }
     void start(web::Settings settings = {}) {
         port = running.start(settings);
@@ -232,7 +240,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400) << page;
         if (page != std::string("/soeg")) {
-            EXPECT_NE(r->body.find(message), std::string::npos) << page << ": " << r->body;
+            EXPECT_NE(r->body.find(web::as_sentence(message)), std::string::npos)
+                << page << ": " << r->body;
         }
     }
     // The page says it to a member: the field by its label, as a sentence, the
@@ -571,7 +580,8 @@ TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
         for (const char* target :
              {"/soeg?b=DSB", "/soeg?g=1.PRF&b=DSB", "/soeg.csv?g=1.PRF&b=DSB"}) {
             auto a = get(target);
-            if (!a || a->status != 503 || a->body.find("appen kan ikke læses") == std::string::npos)
+            if (!a || a->status != 503 ||
+                a->body.find(web::as_sentence("mappen kan ikke læses")) == std::string::npos)
                 ++failures;
         }
         chmod(".", 0755);
@@ -585,8 +595,8 @@ TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
 // Threads that cannot be made at start end the command with status 2 and a
 // message, before it says that it listens.
 TEST_F(ServerTest, ThreadsThatCannotBeMadeEndTheStart) {
-#if KVELTARO_ASAN
-    GTEST_SKIP() << "the address sanitizer needs the address space unlimited";
+#if KVELTARO_ASAN || KVELTARO_TSAN
+    GTEST_SKIP() << "the sanitizers need the address space unlimited";
 #else
     write(kBaseFiles);
     const testsupport::CommandResult r =

@@ -11,7 +11,7 @@
 #include "core/query.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
@@ -22,7 +22,8 @@
 namespace web {
 namespace {
 
-constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2", "Søgeord 3"};
+constexpr const char* kFieldLabels[kCriteriaCount] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2",
+                                                      "Søgeord 3"};
 
 // One publication with hits on the page being written.
 struct PagePublication {
@@ -362,7 +363,7 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
     static constexpr const char* kFieldNames[4] = {"b", "o1", "o2", "o3"};
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], message)) {
+        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message)) {
             refusal = form_reply(400, form, s.query, message, kFieldNames[i],
                                  criterion_message(i, s.query.criteria[i]));
             return false;
@@ -386,7 +387,7 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
     }
     if (!s.query.group.empty()) {
         s.request.source.kind = PublicationSource::Kind::Group;
-        if (!find_group(s.query.group, s.request.source.group_file, message)) {
+        if (!find_group(s.query.group, s.request.source.group_file, &message)) {
             // søg names its argument GRUPPE; the page names its field.
             std::string page_message = message;
             if (page_message.rfind("GRUPPE: ", 0) == 0)
@@ -550,14 +551,13 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     if (is_csv(form))
         append_header_row(listener.csv,
                           form == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     SearchOutcome outcome = run_search(s.request, listener, list, counts);
     if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
     const StopReason reason = place->ticket().reason.load();
 
     if (outcome == SearchOutcome::GroupUnreadable) {
-        free_list(list);
         return form_reply(500, form, s.query,
                           "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
                               " kan ikke åbnes.");
@@ -570,12 +570,11 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                                                          : reason == StopReason::Time ? "tid"
                                                                                       : "stop");
     if (form != ResultForm::Page) {
-        write_download(r, form, listener, list, s.criteria);
-        free_list(list);
+        write_download(r, form, listener, list.head(), s.criteria);
         r.place = std::move(place);
         return r;
     }
-    free_list(list);
+    list.reset();
     if (s.query.page > page_count(counts.hits, s.query.per_page))
         return beyond_last_page(s.query, counts.hits);
     write_page(r.body, s, listener, counts, outcome, reason, settings);

@@ -10,7 +10,7 @@
 #include "core/query.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
@@ -20,21 +20,14 @@
 namespace web {
 namespace {
 
-constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2", "Søgeord 3"};
+constexpr const char* kFieldLabels[kCriteriaCount] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2",
+                                                      "Søgeord 3"};
 
 // One publication with hits on the page being written.
 struct PagePublication {
     std::string title; // code page 865, without the selection mark
     std::vector<std::array<std::string, 4>> rows;
 };
-
-// The title in a publication's group line: after the selection mark "*" and the
-// blank behind it.
-std::string_view title_of(std::string_view publication) {
-    if (!publication.empty()) publication.remove_prefix(1);
-    if (!publication.empty() && publication.front() == ' ') publication.remove_prefix(1);
-    return publication;
-}
 
 // What the web page hears of a run.
 class Listener : public SearchListener {
@@ -71,7 +64,7 @@ class Listener : public SearchListener {
         }
         const long long n = hits_++;
         if (n < first_ || n >= first_ + kHitsPerPage) return;
-        const std::string_view title = title_of(publication);
+        const std::string_view title = publication_title(publication);
         if (publications.empty() || publications.back().title != title || new_publication_)
             publications.push_back({std::string(title), {}});
         new_publication_ = false;
@@ -116,7 +109,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
 
 // The name a downloaded result is saved under: the keywords given, else the
 // railway administration, in ASCII (another letter as '_').
-std::string download_name(const char (*criteria)[50], const char* extension) {
+std::string download_name(CriteriaFields criteria, const char* extension) {
     std::string name;
     for (int i = 1; i < 4; ++i)
         if (criteria[i][0] != 0) {
@@ -192,7 +185,7 @@ namespace {
 // A search that may run: its criteria taken, its group found.
 struct PreparedSearch {
     SearchQuery query;
-    char criteria[4][kCriterionSize] = {};
+    char criteria[kCriteriaCount][kCriterionSize] = {};
     char group_name[kLineBuffer] = "(alle datafiler)";
     SearchRequest request;
 };
@@ -207,7 +200,7 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
     }
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], message)) {
+        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message)) {
             refusal = form_reply(400, form, s.query, message);
             return false;
         }
@@ -228,7 +221,7 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
     }
     if (!s.query.group.empty()) {
         s.request.source.kind = PublicationSource::Kind::Group;
-        if (!find_group(s.query.group, s.request.source.group_file, message)) {
+        if (!find_group(s.query.group, s.request.source.group_file, &message)) {
             refusal = form_reply(404, form, s.query, message);
             return false;
         }
@@ -240,14 +233,14 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
 }
 
 // The result as a download: the CSV rows, or the list as text.
-void write_download(Reply& r, ResultForm form, Listener& listener, const DataRec* list,
+void write_download(Reply& r, ResultForm form, Listener& listener, const LineList& list,
                     const char (*criteria)[kCriterionSize]) {
     if (form == ResultForm::Csv) {
         r.content_type = "text/csv; charset=utf-8";
         r.body = std::move(listener.csv);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        for (const DataRec* p = list; p != nullptr; p = p->next)
+        for (const DataRec* p = list.head(); p != nullptr; p = p->next)
             append_list_line(r.body, *p, ListForm::Text);
     }
     r.streamed = true;
@@ -354,14 +347,14 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
 
     Listener listener(form, s.query.page, memory, place->ticket().stop);
     if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     SearchOutcome outcome = run_search(s.request, listener, list, counts);
     if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
     const StopReason reason = place->ticket().reason.load();
 
     if (outcome == SearchOutcome::GroupUnreadable) {
-        free_list(list);
+        list.reset();
         return form_reply(500, form, s.query,
                           "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
                               " kan ikke åbnes.");
@@ -375,11 +368,11 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                                                                                       : "stop");
     if (form != ResultForm::Page) {
         write_download(r, form, listener, list, s.criteria);
-        free_list(list);
+        list.reset();
         r.place = std::move(place);
         return r;
     }
-    free_list(list);
+    list.reset();
     write_page(r.body, s, listener, counts, outcome, reason, settings);
     return r;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "support/http_client.h"
 #include "support/tempdir.h"
 #include "support/web_server.h"

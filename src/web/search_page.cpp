@@ -31,14 +31,6 @@ struct PagePublication {
     std::vector<std::array<std::string, 4>> rows;
 };
 
-// The title in a publication's group line: after the selection mark "*" and the
-// blank behind it.
-std::string_view title_of(std::string_view publication) {
-    if (!publication.empty()) publication.remove_prefix(1);
-    if (!publication.empty() && publication.front() == ' ') publication.remove_prefix(1);
-    return publication;
-}
-
 bool is_csv(ResultForm form) {
     return form == ResultForm::Csv || form == ResultForm::DanishCsv;
 }
@@ -81,7 +73,7 @@ class Listener : public SearchListener {
         const long long n = hits_++;
         note_administration(f.administration);
         if (n < first_ || n >= first_ + per_page_) return;
-        const std::string_view title = title_of(publication);
+        const std::string_view title = publication_title(publication);
         if (publications.empty() || publications.back().title != title || new_publication_)
             publications.push_back({std::string(title), {}});
         new_publication_ = false;
@@ -141,7 +133,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query, const st
 
 // The name a downloaded result is saved under (code page 865): the keywords
 // given, else the railway administration.
-std::string download_stem(const char (*criteria)[kCriterionSize]) {
+std::string download_stem(CriteriaFields criteria) {
     std::string name;
     for (int i = 1; i < 4; ++i)
         if (criteria[i][0] != 0) {
@@ -347,7 +339,7 @@ namespace {
 // A search that may run: its criteria taken, its group found.
 struct PreparedSearch {
     SearchQuery query;
-    char criteria[4][kCriterionSize] = {};
+    char criteria[kCriteriaCount][kCriterionSize] = {};
     char group_name[kLineBuffer] = "(alle datafiler)";
     SearchRequest request;
 };
@@ -403,14 +395,14 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
 }
 
 // The result as a download: the CSV rows, or the list as text.
-void write_download(Reply& r, ResultForm form, Listener& listener, const DataRec* list,
-                    const char (*criteria)[kCriterionSize]) {
+void write_download(Reply& r, ResultForm form, Listener& listener, const LineList& list,
+                    CriteriaFields criteria) {
     if (is_csv(form)) {
         r.content_type = "text/csv; charset=utf-8";
         r.body = std::move(listener.csv);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        for (const DataRec* p = list; p != nullptr; p = p->next)
+        for (const DataRec* p = list.head(); p != nullptr; p = p->next)
             append_list_line(r.body, *p, ListForm::Text);
     }
     r.streamed = true;
@@ -558,6 +550,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     const StopReason reason = place->ticket().reason.load();
 
     if (outcome == SearchOutcome::GroupUnreadable) {
+        list.reset();
         return form_reply(500, form, s.query,
                           "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
                               " kan ikke åbnes.");
@@ -570,7 +563,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                                                          : reason == StopReason::Time ? "tid"
                                                                                       : "stop");
     if (form != ResultForm::Page) {
-        write_download(r, form, listener, list.head(), s.criteria);
+        write_download(r, form, listener, list, s.criteria);
+        list.reset();
         r.place = std::move(place);
         return r;
     }

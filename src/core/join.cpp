@@ -16,6 +16,12 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
     names.reserve(publications.size() - from);
     for (std::size_t j = from; j < publications.size(); ++j)
         names.push_back(publications[j].data_file.c_str());
+    // The workers read names: they end before it goes, also when memory that
+    // runs out in the listener ends the join by an exception.
+    struct StopTeam {
+        Workers& team;
+        ~StopTeam() { team.stop(); }
+    } stop_team{team};
     team.give_files(names);
     RecentHits& recent = run.recent;
     std::size_t i = from;

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -96,22 +97,47 @@ struct PublicationHooks : ScanHooks {
         with_fields = run.fields_wanted;
     }
 
+    // Memory ran out in the listener: the scan stops there, its file closed,
+    // and the run ends as out of memory.
+    bool out_of_memory = false;
+
     bool hit(char* line, std::size_t length) override {
-        if (header_due) {
-            header_due = false;
-            run.header(publication);
-        }
-        if (!run.append(line, length)) return false;
-        run.recent.add(run.counts.lines_read); // the hit's line, counted already
-        if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
-        return true;
+        return guarded([&] {
+            if (header_due) {
+                header_due = false;
+                run.header(publication);
+            }
+            if (!run.append(line, length)) return false;
+            run.recent.add(run.counts.lines_read); // the hit's line, counted already
+            if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
+            return true;
+        });
     }
     void take_fields(const EntryFields& f) override { fields = f; }
     void report_progress(long long lines_read, long long hits) override {
-        run.progress(SearchCounts{lines_read, hits});
+        guarded([&] {
+            run.progress(SearchCounts{lines_read, hits});
+            return true;
+        });
     }
-    void block_end() override { run.listener.on_idle(); }
-    bool stop_requested() override { return run.stop_requested(); }
+    void block_end() override {
+        guarded([&] {
+            run.listener.on_idle();
+            return true;
+        });
+    }
+    bool stop_requested() override { return out_of_memory || run.stop_requested(); }
+
+    template <class Work> bool guarded(const Work& work) {
+        if (out_of_memory) return false;
+        try {
+            return work();
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            run.listener.on_out_of_memory();
+            return false;
+        }
+    }
 };
 
 enum class FileOutcome { Read, Unreadable, OutOfMemory, Stopped };
@@ -125,7 +151,8 @@ FileOutcome search_publication(Run& run, const Publication& p) {
         return FileOutcome::Unreadable;
     }
     if (outcome == ScanEnd::Stopped)
-        return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
+        return run.stop_requested() && !hooks.out_of_memory ? FileOutcome::Stopped
+                                                            : FileOutcome::OutOfMemory;
     return FileOutcome::Read;
 }
 
@@ -257,11 +284,24 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
                          SearchCounts& counts) {
     bool list_begun = false;
     assert(list.empty());
-    return search(request, listener, list.head_ref(), counts, true, list_begun);
+    // Memory that runs out anywhere in the run, the listener's own included,
+    // ends it as the node budget running out does: with the list so far.
+    try {
+        return search(request, listener, list.head_ref(), counts, true, list_begun);
+    } catch (const std::bad_alloc&) {
+        listener.on_out_of_memory();
+        return SearchOutcome::OutOfMemory;
+    }
 }
 
 SearchOutcome run_search_unlisted(const SearchRequest& request, SearchListener& listener,
                                   SearchCounts& counts, bool& list_begun) {
     DataRec* none = nullptr;
-    return search(request, listener, none, counts, false, list_begun);
+    list_begun = false;
+    try {
+        return search(request, listener, none, counts, false, list_begun);
+    } catch (const std::bad_alloc&) {
+        listener.on_out_of_memory();
+        return SearchOutcome::OutOfMemory;
+    }
 }

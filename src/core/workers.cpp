@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/resource.h>
 
 #include "platform/threads.h"
@@ -44,15 +45,33 @@ struct WorkerHooks : ScanHooks {
         with_fields = k.fields;
     }
 
+    // Memory ran out for the fields or the text: the scan stops as it stops for
+    // the budget, its file closed, and the file is left to the main thread.
+    bool out_of_memory = false;
+
     void take_fields(const EntryFields& hit_fields) override {
-        for (const std::string_view& v :
-             {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
-            std::string& fields = file_hits.hit_data().fields;
-            fields += static_cast<char>(v.size()); // a field is at most 148 bytes
-            fields.append(v);
+        try {
+            for (const std::string_view& v :
+                 {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
+                std::string& fields = file_hits.hit_data().fields;
+                fields += static_cast<char>(v.size()); // a field is at most 148 bytes
+                fields.append(v);
+            }
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
         }
     }
     bool hit(char* line, std::size_t length) override {
+        if (out_of_memory) return false;
+        try {
+            return keep_hit(line, length);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return false;
+        }
+    }
+    bool stop_requested() override { return out_of_memory; }
+    bool keep_hit(char* line, std::size_t length) {
         if (stop_flag.load(std::memory_order_relaxed)) return false;
         if (keeps.nodes) {
             DataRec* p = arena_data_rec(arena);
@@ -238,8 +257,17 @@ void Workers::scan_file(Worker& worker, std::size_t i) {
     WorkerHooks hooks(file_hits, worker.arena, file_hits.lines, stop_flag_, keeps_, worker.made,
                       worker.line_node);
     worker.scan_file.bytes.last_size = -1;
-    file_hits.outcome =
-        scan_data_file(worker.scan_file, (*names_)[i], file_hits.lines, file_hits.hits, hooks);
+    try {
+        file_hits.outcome =
+            scan_data_file(worker.scan_file, (*names_)[i], file_hits.lines, file_hits.hits, hooks);
+    } catch (const std::bad_alloc&) {
+        // The fields or the text found no memory: the file is not taken over,
+        // and the main thread, which scans it again, meets the shortage itself.
+        file_hits.outcome = ScanEnd::Stopped;
+        file_hits.data.reset();
+        std::string().swap(worker.made);
+        worker.scan_file.bytes.last_size = -1;
+    }
     file_hits.bytes = worker.scan_file.bytes.last_size > 0 ? worker.scan_file.bytes.last_size : 0;
     if (!worker.made.empty()) file_hits.hit_data().text.assign(worker.made);
     // The memory it holds, each allocation with the allocator's header.

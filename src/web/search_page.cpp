@@ -2,7 +2,9 @@
 // heard, its result written as a page, as text or as CSV.
 #include "web/search_page.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "codepage/cp865.h"
 #include "core/output.h"
@@ -12,6 +14,8 @@
 #include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/platform.h"
+#include "web/folder.h"
 #include "web/html.h"
 #include "web/pages.h"
 
@@ -31,21 +35,48 @@ struct PagePublication {
     std::vector<std::array<std::string, 4>> rows;
 };
 
+bool is_csv(ResultForm form) {
+    return form == ResultForm::Csv || form == ResultForm::DanishCsv;
+}
+
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
-    Listener(ResultForm form, long page)
-        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage) {}
+    Listener(ResultForm form, long page, long per_page, std::size_t max_bytes,
+             std::atomic<bool>& stop)
+        : form_(form), first_(static_cast<long long>(page - 1) * per_page), per_page_(per_page),
+          max_bytes_(max_bytes), stop_(stop) {}
 
     bool wants_lines() const override { return form_ == ResultForm::Page; }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
     void on_hit(std::string_view publication, const EntryFields& f) override {
-        if (form_ == ResultForm::Csv) {
-            append_hit_row(csv, publication, f, RowForm::Csv);
+        if (is_csv(form_)) {
+            if (out_of_memory) return;
+            // The answer's bytes are the search's memory too: its room is taken
+            // whole at the first row (the system gives the pages as they are
+            // written), so that it never grows by a copy of twice its size.
+            if (!reserved_) {
+                reserved_ = true;
+                try {
+                    csv.reserve(max_bytes_);
+                } catch (const std::bad_alloc&) {
+                    // No room for it whole (an address space limit): it grows.
+                }
+            }
+            row_.clear();
+            append_hit_row(row_, publication, f,
+                           form_ == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
+            if (csv.size() + row_.size() > max_bytes_) {
+                out_of_memory = true;
+                stop_ = true;
+                return;
+            }
+            csv += row_;
             return;
         }
         const long long n = hits_++;
-        if (n < first_ || n >= first_ + kHitsPerPage) return;
+        note_administration(f.administration);
+        if (n < first_ || n >= first_ + per_page_) return;
         const std::string_view title = publication_title(publication);
         if (publications.empty() || publications.back().title != title || new_publication_)
             publications.push_back({std::string(title), {}});
@@ -63,20 +94,40 @@ class Listener : public SearchListener {
     std::string csv;
     std::vector<PagePublication> publications;
     std::vector<std::string> unreadable;
+    bool out_of_memory = false; // the answer passed the memory given
+    // Every hit of the whole result has this administration (code page 865):
+    // the page leaves the column out.
+    bool one_administration = true;
+    std::string administration;
 
   private:
+    void note_administration(std::string_view a) {
+        if (hits_ == 1)
+            administration = a;
+        else if (one_administration && a != administration)
+            one_administration = false;
+    }
+
     const ResultForm form_;
     const long long first_;
+    const long per_page_;
+    const std::size_t max_bytes_;
+    std::atomic<bool>& stop_;
+    std::string row_;
+    bool reserved_ = false;
     long long hits_ = 0;
     bool new_publication_ = false;
 };
 
-Reply form_reply(int status, ResultForm form, const SearchQuery& query,
-                 const std::string& message) {
+// The form again with the message; bad_field names the field it is about. The
+// page may say it in words of its own (page_message), a download says it as søg
+// does.
+Reply form_reply(int status, ResultForm form, const SearchQuery& query, const std::string& message,
+                 std::string_view bad_field = {}, const std::string& page_message = {}) {
     Reply r;
     r.status = status;
     if (form == ResultForm::Page) {
-        r.body = form_page(query, message);
+        r.body = form_page(query, page_message.empty() ? message : page_message, bad_field);
     } else {
         r.content_type = "text/plain; charset=utf-8";
         r.body = as_sentence(message) + "\n";
@@ -84,9 +135,9 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
     return r;
 }
 
-// The name a downloaded result is saved under: the keywords given, else the
-// railway administration, in ASCII (another letter as '_').
-std::string download_name(CriteriaFields criteria, const char* extension) {
+// The name a downloaded result is saved under (code page 865): the keywords
+// given, else the railway administration.
+std::string download_stem(CriteriaFields criteria) {
     std::string name;
     for (int i = 1; i < 4; ++i)
         if (criteria[i][0] != 0) {
@@ -94,14 +145,38 @@ std::string download_name(CriteriaFields criteria, const char* extension) {
             name += criteria[i];
         }
     if (name.empty()) name = criteria[0];
-    for (char& c : name) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-              b == '-'))
-            c = '_';
-    }
-    return name + extension;
+    if (name.empty()) name = "soegning";
+    return name;
 }
+
+bool ascii_name_char(unsigned char b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-';
+}
+
+} // namespace
+
+std::string content_disposition(std::string_view name_cp865, std::string_view extension) {
+    // The name in ASCII for a client that knows no other (another letter as
+    // '_'), and as UTF-8, %-encoded, for every other.
+    std::string ascii;
+    for (unsigned char b : name_cp865)
+        ascii += ascii_name_char(b) ? static_cast<char>(b) : '_';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char b : cp865::to_utf8(name_cp865)) {
+        if (ascii_name_char(b)) {
+            encoded += static_cast<char>(b);
+        } else {
+            encoded += '%';
+            encoded += kHex[b >> 4];
+            encoded += kHex[b & 15];
+        }
+    }
+    return "attachment; filename=\"" + ascii + std::string(extension) + "\"; filename*=UTF-8''" +
+           encoded + std::string(extension);
+}
+
+namespace {
 
 // The notice of a list that ends before the run read everything.
 std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
@@ -118,70 +193,215 @@ std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
            "langt, som søgningen nåede.";
 }
 
-void append_page_links(std::string& out, const SearchQuery& query, long page, long long hits) {
-    const long long pages = (hits + kHitsPerPage - 1) / kHitsPerPage;
-    if (pages <= 1) return;
-    out += "<nav class=\"sider\" aria-label=\"Resultatets sider\">";
+// A search turned away: the queue is full, or the server is stopping.
+Reply busy_reply(ResultForm form, const SearchQuery& query, bool stopping) {
+    Reply r =
+        form_reply(503, form, query,
+                   stopping ? "Serveren standser; prøv igen om lidt."
+                            : "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
+    r.headers.emplace_back("Retry-After", "2");
+    r.headers.emplace_back("Cache-Control", "no-store");
+    return r;
+}
+
+// "1 hit", "12 hits".
+std::string hits_text(long long n) {
+    return std::to_string(n) + (n == 1 ? " hit" : " hits");
+}
+
+// A number as Danish writes it: the thousands apart by full stops (5.249).
+std::string grouped(long long n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The pages of a result: at least one, the empty result's.
+long long page_count(long long hits, long per_page) {
+    return hits <= 0 ? 1 : (hits + per_page - 1) / per_page;
+}
+
+// Which hits the page shows: "Hits 101-200 af 5.249".
+std::string shown_hits_text(long page, long per_page, long long hits) {
+    const long long first = static_cast<long long>(page - 1) * per_page + 1;
+    const long long last = std::min(hits, first + per_page - 1);
+    if (first == last) return "Hit " + grouped(first) + " af " + grouped(hits);
+    return "Hits " + grouped(first) + "-" + grouped(last) + " af " + grouped(hits);
+}
+
+std::string page_href(const SearchQuery& query, long page) {
     SearchQuery other = query;
-    if (page > 1) {
-        other.page = page - 1;
-        out += "<a rel=\"prev\" href=\"/soeg?" + utf8_html(query_string(other)) +
-               "\">Forrige side</a>";
+    other.page = page;
+    return "/soeg?" + utf8_html(query_string(other));
+}
+
+// The links to a result's other pages: the previous and the next, the first,
+// the last and two on either side of the current one. where tells the two
+// navigations of a page apart ("øverst", "nederst").
+void append_page_links(std::string& out, const SearchQuery& query, long long hits,
+                       std::string_view where) {
+    const long page = query.page;
+    const long long pages = page_count(hits, query.per_page);
+    if (pages <= 1) return;
+    out += "<nav class=\"sider\" aria-label=\"Resultatets sider, ";
+    out += where;
+    out += "\">";
+    if (page > 1)
+        out += "<a rel=\"prev\" href=\"" + page_href(query, page - 1) + "\">Forrige side</a>";
+    out += "<ol>";
+    long long shown = 0;
+    for (long long p = 1; p <= pages; ++p) {
+        if (p != 1 && p != pages && (p < page - 2 || p > page + 2)) continue;
+        if (shown != 0 && p != shown + 1) out += "<li aria-hidden=\"true\">…</li>";
+        shown = p;
+        const std::string n = std::to_string(p);
+        if (p == page)
+            out += "<li><span aria-current=\"page\">Side " + n + "</span></li>";
+        else
+            out += "<li><a href=\"" + page_href(query, static_cast<long>(p)) +
+                   "\" aria-label=\"Side " + n + "\">" + n + "</a></li>";
     }
-    out += "<span>Side " + std::to_string(page) + " af " + std::to_string(pages) + "</span>";
-    if (page < pages) {
-        other.page = page + 1;
-        out +=
-            "<a rel=\"next\" href=\"/soeg?" + utf8_html(query_string(other)) + "\">Næste side</a>";
-    }
+    out += "</ol>";
+    if (page < pages)
+        out += "<a rel=\"next\" href=\"" + page_href(query, page + 1) + "\">Næste side</a>";
     out += "</nav>\n";
 }
 
-// A query checked: its fields, the criteria as the form holds them, the group
-// found with its name.
-struct CheckedQuery {
+// The choice of hits a page: 50, 100 or 500, the current one not a link.
+void append_per_page_choice(std::string& out, const SearchQuery& query) {
+    out += "<p class=\"antal\">Hits pr. side:";
+    for (long n : kHitsPerPageChoices) {
+        out += ' ';
+        if (n == query.per_page) {
+            out += "<strong aria-current=\"true\">" + std::to_string(n) + "</strong>";
+            continue;
+        }
+        SearchQuery other = query;
+        other.page = 1;
+        other.per_page = n;
+        out += "<a href=\"/soeg?" + utf8_html(query_string(other)) + "\">" + std::to_string(n) +
+               "</a>";
+    }
+    out += "</p>\n";
+}
+
+// A page past the result's last: 404, and the way to the last one.
+Reply beyond_last_page(const SearchQuery& query, long long hits) {
+    const long last = static_cast<long>(page_count(hits, query.per_page));
+    Reply r;
+    r.status = 404;
+    std::string& out = r.body;
+    begin_page(out, "Siden findes ikke");
+    out += "<p>Resultatet har " + hits_text(hits) + " og kun " + std::to_string(last) +
+           (last == 1 ? " side" : " sider") + "; side " + std::to_string(query.page) +
+           " findes ikke.</p>\n<p><a href=\"" + page_href(query, last) + "\">Gå til side " +
+           std::to_string(last) + ", den sidste</a></p>\n";
+    end_page(out);
+    return r;
+}
+
+// What the page says of a criterion that cannot be searched, naming its field
+// by the form's label; empty where the page has nothing to add to søg's words.
+std::string criterion_message(int index, std::string_view utf8) {
+    const std::string label = kFieldLabels[index];
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        const int used = cp865::decode_utf8(utf8.data() + i, utf8.size() - i, c);
+        if (used <= 0) return label + " er ikke gyldig tekst.";
+        const std::string shown(utf8.substr(i, static_cast<std::size_t>(used)));
+        const int b = cp865::from_unicode(c);
+        if (b < 0 || !accepted_criterion_char(static_cast<unsigned char>(b)))
+            return label + " kan ikke søges: " +
+                   (c == U' ' ? std::string("mellemrum") : "tegnet »" + shown + "«") +
+                   " kan ikke stå i et kriterium. Brug kun bogstaverne a-z, A-Z, æ, ø, å, Æ, Ø "
+                   "og Å, cifre og #.";
+        i += static_cast<std::size_t>(used);
+        ++characters;
+    }
+    if (characters > kCriterionSize - 1)
+        return label + " er for langt: " + std::to_string(characters) + " tegn, højst " +
+               std::to_string(kCriterionSize - 1) + ".";
+    return {};
+}
+
+} // namespace
+
+Reply turned_away(std::string_view raw_query, ResultForm form, bool stopping) {
+    SearchQuery query;
+    std::string message;
+    if (!parse_query(raw_query, query, message)) query = SearchQuery{};
+    return busy_reply(form, query, stopping);
+}
+
+namespace {
+
+// A search that may run: its criteria taken, its group found.
+struct PreparedSearch {
     SearchQuery query;
     char criteria[kCriteriaCount][kCriterionSize] = {};
     char group_name[kLineBuffer] = "(alle datafiler)";
-    std::string group_file; // "": every data file
+    SearchRequest request;
 };
 
-// Takes the query apart and finds its group; false with the refusal in
-// refused (400 or 404) when it cannot be searched.
-bool check_query(std::string_view raw_query, ResultForm form, CheckedQuery& c, Reply& refused) {
-    std::string message;
-    if (!parse_query(raw_query, c.query, message)) {
-        refused = form_reply(400, form, c.query, message);
+// Takes the query as søg takes its arguments; false with the answer that says
+// why it cannot run.
+bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Reply& refusal) {
+    std::string message, bad_field;
+    if (!parse_query(raw_query, s.query, message, &bad_field)) {
+        refusal = form_reply(400, form, s.query, message, bad_field);
         return false;
     }
+    static constexpr const char* kFieldNames[4] = {"b", "o1", "o2", "o3"};
     bool any = false;
-    for (int i = 0; i < kCriteriaCount; ++i) {
-        if (!take_criterion(i, c.query.criteria[i], c.criteria[i], &message)) {
-            refused = form_reply(400, form, c.query, message);
+    for (int i = 0; i < 4; ++i) {
+        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message)) {
+            refusal = form_reply(400, form, s.query, message, kFieldNames[i],
+                                 criterion_message(i, s.query.criteria[i]));
             return false;
         }
-        any = any || c.criteria[i][0] != 0;
+        any = any || s.criteria[i][0] != 0;
     }
     if (!any) {
-        refused =
-            form_reply(400, form, c.query,
-                       "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.");
+        refusal =
+            form_reply(400, form, s.query,
+                       "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.", {},
+                       "Der er intet at søge efter: udfyld Baneforvaltning eller et af "
+                       "søgeordene.");
         return false;
     }
-    if (!c.query.group.empty()) {
-        if (!find_group(c.query.group, c.group_file, &message)) {
-            refused = form_reply(404, form, c.query, message);
+    // A folder that cannot be listed would find no group and no data file:
+    // that is said, not shown as an empty result.
+    if (!index_folder_listable()) {
+        refusal = form_reply(503, form, s.query, "mappen kan ikke læses");
+        refusal.headers.emplace_back("Retry-After", "10");
+        return false;
+    }
+    if (!s.query.group.empty()) {
+        s.request.source.kind = PublicationSource::Kind::Group;
+        if (!find_group(s.query.group, s.request.source.group_file, &message)) {
+            // søg names its argument GRUPPE; the page names its field.
+            std::string page_message = message;
+            if (page_message.rfind("GRUPPE: ", 0) == 0)
+                page_message = "Skriftgruppe: " + page_message.substr(8);
+            refusal = form_reply(404, form, s.query, message, "g", page_message);
             return false;
         }
-        read_group_name_into(c.group_file.c_str(), c.group_name);
+        read_group_name_into(s.request.source.group_file.c_str(), s.group_name);
     }
+    s.request.group_name = s.group_name;
+    s.request.criteria = s.criteria;
     return true;
 }
 
-// The result as a download: the CSV rows the listener wrote, or the list as text.
-void write_download(Reply& r, ResultForm form, const CheckedQuery& c, Listener& listener,
-                    const LineList& list) {
-    if (form == ResultForm::Csv) {
+// The result as a download: the CSV rows, or the list as text.
+void write_download(Reply& r, ResultForm form, Listener& listener, const LineList& list,
+                    CriteriaFields criteria) {
+    if (is_csv(form)) {
         r.content_type = "text/csv; charset=utf-8";
         r.body = std::move(listener.csv);
     } else {
@@ -189,52 +409,64 @@ void write_download(Reply& r, ResultForm form, const CheckedQuery& c, Listener& 
         for (const DataRec* p = list.head(); p != nullptr; p = p->next)
             append_list_line(r.body, *p, ListForm::Text);
     }
-    r.headers.emplace_back(
-        "Content-Disposition",
-        "attachment; filename=\"" +
-            download_name(c.criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
+    r.streamed = true;
+    r.headers.emplace_back("Content-Disposition",
+                           content_disposition(download_stem(criteria),
+                                               form == ResultForm::Text        ? ".txt"
+                                               : form == ResultForm::DanishCsv ? "-regneark.csv"
+                                                                               : ".csv"));
 }
 
-// The page's head: the group and the criteria searched, the links to change
-// the search or take it as a file.
-void write_page_head(std::string& out, const CheckedQuery& c) {
+// Whether another group of the folder has the group's name: then the page
+// names its file too.
+bool group_name_shared(std::string_view name, std::string_view file) {
+    for (const GroupChoice& g : list_groups())
+        if (g.file != file && g.name == name) return true;
+    return false;
+}
+
+// The criteria, as the result page shows them above the hits.
+void append_criteria(std::string& out, const PreparedSearch& s) {
     out += "<dl class=\"kriterier\"><dt>Skriftgruppe</dt><dd>";
-    if (c.query.group.empty()) {
+    if (s.query.group.empty()) {
         out += "Alle datafiler";
     } else {
-        append_cp865_html(out, c.group_name);
-        out += " (";
-        append_cp865_html(out, c.group_file);
-        out += ")";
+        append_cp865_html(out, s.group_name);
+        if (group_name_shared(s.group_name, s.request.source.group_file)) {
+            out += " (";
+            append_cp865_html(out, s.request.source.group_file);
+            out += ")";
+        }
     }
     out += "</dd>";
-    for (int i = 0; i < kCriteriaCount; ++i) {
-        if (c.criteria[i][0] == 0) continue;
+    for (int i = 0; i < 4; ++i) {
+        if (s.criteria[i][0] == 0) continue;
         out += "<dt>";
         out += kFieldLabels[i];
         out += "</dt><dd>";
-        append_cp865_html(out, c.criteria[i]);
+        append_cp865_html(out, s.criteria[i]);
         out += "</dd>";
     }
     out += "</dl>\n";
-    SearchQuery edit = c.query;
-    edit.page = 1;
-    const std::string link = utf8_html(query_string(edit));
-    out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
-           "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
 }
 
-// One publication's hits on the page, as a table.
-void write_publication(std::string& out, const PagePublication& p) {
+// One publication's hits on the page, as a table; without the column of the
+// administration where every hit has the same.
+void append_publication(std::string& out, const PagePublication& p, bool with_administration) {
     out += "<section class=\"skrift\">\n<h2>";
     append_cp865_html(out, p.title);
-    out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
-           "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
-           "<th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
+    out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>";
+    // On a phone's width the heading is the abbreviation, so that the text
+    // keeps its room.
+    if (with_administration)
+        out += "<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span><abbr "
+               "class=\"kort\" title=\"Baneforvaltning\">Bf.</abbr></th>";
+    out += "<th scope=\"col\">Tekst</th><th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
     for (const auto& row : p.rows) {
         static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};
         out += "<tr>";
         for (int i = 0; i < 4; ++i) {
+            if (i == 1 && !with_administration) continue;
             out += "<td class=\"";
             out += kClass[i];
             out += "\">";
@@ -246,13 +478,24 @@ void write_publication(std::string& out, const PagePublication& p) {
     out += "</tbody></table></div>\n</section>\n";
 }
 
-// The result as a page: its head, why it is incomplete, the files that could
-// not be opened, the totals, the page's publications between the page links.
-void write_page(std::string& out, const CheckedQuery& c, const Listener& listener,
+// The links of a result: back to the form, and the downloads of every hit.
+void append_result_links(std::string& out, const SearchQuery& query) {
+    SearchQuery edit = query;
+    edit.page = 1;
+    edit.per_page = kDefaultHitsPerPage;
+    const std::string link = utf8_html(query_string(edit));
+    out += "<p class=\"hent\"><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" +
+           link + "\">Hent som CSV</a> · <a href=\"/soeg-regneark.csv?" + link +
+           "\">Hent til regneark</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
+}
+
+// The result page.
+void write_page(std::string& out, const PreparedSearch& s, const Listener& listener,
                 const SearchCounts& counts, SearchOutcome outcome, StopReason reason,
                 const Settings& settings) {
     begin_page(out, "Søgeresultat");
-    write_page_head(out, c);
+    append_criteria(out, s);
+    append_result_links(out, s.query);
     if (outcome != SearchOutcome::Complete) {
         out += "<p class=\"ufuldstaendig\" role=\"status\">";
         append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit));
@@ -264,13 +507,21 @@ void write_page(std::string& out, const CheckedQuery& c, const Listener& listene
         out += " kan ikke åbnes.</p>\n";
     }
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
-           std::to_string(counts.hits) + " hits</p>\n";
-    append_page_links(out, c.query, c.query.page, counts.hits);
+           hits_text(counts.hits) + "</p>\n";
+    const bool with_administration = !(counts.hits > 0 && listener.one_administration);
+    if (counts.hits > 0) {
+        out += "<p class=\"viser\">" + shown_hits_text(s.query.page, s.query.per_page, counts.hits);
+        if (!with_administration) {
+            out += "; alle med baneforvaltningen ";
+            append_cp865_html(out, listener.administration);
+        }
+        out += "</p>\n";
+    }
+    append_page_links(out, s.query, counts.hits, "øverst");
     for (const PagePublication& p : listener.publications)
-        write_publication(out, p);
-    if (counts.hits > 0 && listener.publications.empty())
-        out += "<p>Ingen hits på denne side.</p>\n";
-    append_page_links(out, c.query, c.query.page, counts.hits);
+        append_publication(out, p, with_administration);
+    append_page_links(out, s.query, counts.hits, "nederst");
+    if (counts.hits > kHitsPerPageChoices[0]) append_per_page_choice(out, s.query);
     end_page(out);
 }
 
@@ -278,56 +529,58 @@ void write_page(std::string& out, const CheckedQuery& c, const Listener& listene
 
 Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
                    const Settings& settings) {
-    CheckedQuery c;
-    Reply refused;
-    if (!check_query(raw_query, form, c, refused)) return refused;
+    auto prepared = std::make_unique<PreparedSearch>();
+    PreparedSearch& s = *prepared;
+    Reply r;
+    if (!prepare(raw_query, form, s, r)) return r;
 
-    SearchRequest request;
-    if (!c.group_file.empty())
-        request.source = PublicationSource{PublicationSource::Kind::Group, c.group_file};
-    request.group_name = c.group_name;
-    request.criteria = c.criteria;
-
-    Admission::Place place(admission);
-    if (!place) {
-        Reply r = form_reply(503, form, c.query,
-                             "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
-        r.headers.emplace_back("Retry-After", "2");
-        return r;
-    }
+    auto place = std::make_unique<Admission::Place>(admission);
+    if (!*place) return busy_reply(form, s.query, admission.shutting_down());
     // The budget counts nodes: the memory given, in the result list's nodes.
-    NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
-    request.budget = &budget;
-    request.stop = &place.ticket().stop;
+    const std::size_t memory = settings.memory_mib << 20;
+    NodeBudget budget(memory / sizeof(DataRec));
+    s.request.budget = &budget;
+    s.request.stop = &place->ticket().stop;
     // Its share of the processors now, and as other searches start and end;
     // workers only for a search that goes on past its first files (starting
     // them costs more than a small search).
-    request.max_workers = place.ticket().workers.load();
-    request.worker_share = &place.ticket().workers;
-    request.alone_bytes = kAloneBytes;
+    s.request.max_workers = place->ticket().workers.load();
+    s.request.worker_share = &place->ticket().workers;
+    s.request.alone_bytes = kAloneBytes;
 
-    Listener listener(form, c.query.page);
-    if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
+    Listener listener(form, s.query.page, s.query.per_page, memory, place->ticket().stop);
+    if (is_csv(form))
+        append_header_row(listener.csv,
+                          form == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
     LineList list;
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
-    const StopReason reason = place.ticket().reason.load();
+    SearchOutcome outcome = run_search(s.request, listener, list, counts);
+    if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
+    const StopReason reason = place->ticket().reason.load();
 
-    if (outcome == SearchOutcome::GroupUnreadable)
-        return form_reply(500, form, c.query,
-                          "Skriftgruppen " + cp865::to_utf8(c.group_file) + " kan ikke åbnes.");
-    Reply r;
-    if (outcome != SearchOutcome::Complete)
+    if (outcome == SearchOutcome::GroupUnreadable) {
+        list.reset();
+        return form_reply(500, form, s.query,
+                          "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
+                              " kan ikke åbnes.");
+    }
+    const bool complete = outcome == SearchOutcome::Complete;
+    r.cacheable = complete;
+    if (!complete)
         r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
                                                              ? "hukommelse"
                                                          : reason == StopReason::Time ? "tid"
                                                                                       : "stop");
     if (form != ResultForm::Page) {
-        write_download(r, form, c, listener, list);
+        write_download(r, form, listener, list, s.criteria);
+        list.reset();
+        r.place = std::move(place);
         return r;
     }
-    list.reset(); // the page is written from what the listener kept
-    write_page(r.body, c, listener, counts, outcome, reason, settings);
+    list.reset();
+    if (s.query.page > page_count(counts.hits, s.query.per_page))
+        return beyond_last_page(s.query, counts.hits);
+    write_page(r.body, s, listener, counts, outcome, reason, settings);
     return r;
 }
 

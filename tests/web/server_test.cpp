@@ -4,12 +4,13 @@
 // methods, the request's limits, the headers, the pages of a large result, a
 // search that runs out of memory, and a data file added while it runs.
 #include <gtest/gtest.h>
-
-#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,10 @@
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"
+#include "support/http_client.h"
 #include "support/sanitizer.h"
 #include "support/tempdir.h"
+#include "support/web_server.h"
 #include "web/html.h"
 #include "web/pages.h"
 #include "web/server.h"
@@ -42,12 +45,11 @@ std::size_t count(const std::string& text, const std::string& part) {
 class ServerTest : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
-    std::unique_ptr<web::Server> server;
-    std::thread serving;
+    testsupport::RunningServer running;
     int port = -1;
 
-    // cpp-httplib ignores SIGPIPE for the whole process once it writes to a
-    // socket (kveltaro-web does so itself); the action before is put back.
+    // The test leaves SIGPIPE's action as it found it, whatever the server
+    // and the client do (kveltaro-web ignores it itself).
     struct sigaction pipe_before {};
 
     void SetUp() override {
@@ -56,33 +58,22 @@ class ServerTest : public ::testing::Test {
         sigaction(SIGPIPE, nullptr, &pipe_before);
     }
     void TearDown() override {
-        if (server) {
-            server->stop();
-            serving.join();
-        }
+        running.stop();
         seam::reset_index_folder();
         sigaction(SIGPIPE, &pipe_before, nullptr);
     }
     void start(web::Settings settings = {}) {
-        settings.log = false;
-        server = std::make_unique<web::Server>(settings);
-        port = server->bind("127.0.0.1", 0);
+        port = running.start(settings);
         ASSERT_GT(port, 0);
-        serving = std::thread([this] { server->serve(); });
-#ifdef KVELTARO_TSAN
-        // Debian's cpp-httplib is not built for ThreadSanitizer: its
-        // function-local statics (the set of request methods, say) are
-        // published through guard loads the sanitizer cannot see, so the
-        // first requests made at once would be reported as racing on them. One
-        // request alone first; the pool's lock orders it before the others.
-        ASSERT_TRUE(get("/warm-up"));
-#endif
     }
-    httplib::Result get(const std::string& target, const httplib::Headers& headers = {}) {
-        httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(30);
-        c.set_url_encode(false); // the targets are given encoded
-        return c.Get(target, headers);
+    // The targets are given encoded.
+    std::optional<testsupport::HttpResponse>
+    get(const std::string& target,
+        const std::vector<std::pair<std::string, std::string>>& headers = {},
+        const std::string& method = "GET") {
+        testsupport::HttpResponse r;
+        if (!testsupport::http_request(port, method, target, r, headers)) return std::nullopt;
+        return r;
     }
     static void write(const Files& files) {
         for (const auto& [name, bytes] : files)
@@ -117,7 +108,7 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         EXPECT_EQ(r->body, csv.out);
-        EXPECT_EQ(r->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+        EXPECT_EQ(r->header("Content-Type"), "text/csv; charset=utf-8");
         r = get("/soeg.txt?" + q);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->body, text.out);
@@ -170,9 +161,9 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
                                "/sundhed", "/findes-ikke", "/soeg?b=%3C"}) {
         auto r = get(target);
         ASSERT_TRUE(r) << target;
-        EXPECT_EQ(r->get_header_value("Content-Security-Policy"), "default-src 'self'") << target;
-        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff") << target;
-        EXPECT_EQ(r->get_header_value("Referrer-Policy"), "no-referrer") << target;
+        EXPECT_EQ(r->header("Content-Security-Policy"), "default-src 'self'") << target;
+        EXPECT_EQ(r->header("X-Content-Type-Options"), "nosniff") << target;
+        EXPECT_EQ(r->header("Referrer-Policy"), "no-referrer") << target;
         EXPECT_FALSE(r->has_header("Set-Cookie")) << target;
     }
     auto r = get("/sundhed");
@@ -209,20 +200,15 @@ TEST_F(ServerTest, NoRequestNamesAPath) {
     EXPECT_EQ(get("/soeg?g=Testgruppe&b=DSB")->status, 200); // or its name
 }
 
-TEST_F(ServerTest, OnlyGetIsAnswered) {
+TEST_F(ServerTest, OnlyGetAndHeadAreAnswered) {
     write(kBaseFiles);
     start();
-    httplib::Client c("127.0.0.1", port);
-    const auto expect_405 = [](const httplib::Result& r, const char* method) {
+    for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+        auto r = get("/soeg?b=DSB", {{"Content-Length", "0"}}, method);
         ASSERT_TRUE(r) << method;
         EXPECT_EQ(r->status, 405) << method;
-        EXPECT_EQ(r->get_header_value("Allow"), "GET") << method;
-    };
-    expect_405(c.Post("/soeg", "b=DSB", "application/x-www-form-urlencoded"), "POST");
-    expect_405(c.Put("/", "x", "text/plain"), "PUT");
-    expect_405(c.Delete("/soeg"), "DELETE");
-    expect_405(c.Head("/"), "HEAD");
-    expect_405(c.Options("/"), "OPTIONS");
+        EXPECT_EQ(r->header("Allow"), "GET, HEAD") << method;
+    }
 }
 
 TEST_F(ServerTest, TheRequestsLimits) {
@@ -254,38 +240,179 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
         auto r = get(std::string(page) + "?b=D%3CB");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400) << page;
-        const std::string shown = web::as_sentence(message);
-        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(shown) : shown),
-                  std::string::npos)
-            << page << ": " << r->body;
+        if (page != std::string("/soeg")) {
+            EXPECT_NE(r->body.find(web::as_sentence(message)), std::string::npos)
+                << page << ": " << r->body;
+        }
     }
-    EXPECT_NE(get("/soeg?b=D%3CB")->body.find("value=\"D&lt;B\""), std::string::npos);
+    // The page says it to a member: the field by its label, as a sentence, the
+    // field marked and described by it, a title that begins "Fejl:".
+    const std::string form = get("/soeg?b=D%3CB&o1=bro")->body;
+    EXPECT_NE(form.find("<title>Fejl: "), std::string::npos);
+    EXPECT_NE(form.find("<p class=\"fejl\" id=\"fejl\" role=\"alert\">Baneforvaltning kan ikke "
+                        "søges: tegnet »&lt;« kan ikke stå i et kriterium."),
+              std::string::npos)
+        << form;
+    EXPECT_EQ(form.find("»b«"), std::string::npos);
+    EXPECT_NE(form.find("value=\"D&lt;B\""), std::string::npos);
+    const std::size_t input = form.find("id=\"b\"");
+    ASSERT_NE(input, std::string::npos);
+    EXPECT_NE(form.substr(input, form.find('>', input) - input)
+                  .find("aria-invalid=\"true\" aria-describedby=\"fejl\""),
+              std::string::npos);
+    for (const auto& [query, said] :
+         {std::pair{"o2=" + std::string(50, 'a'), "Søgeord 2 er for langt: 50 tegn, højst 49."},
+          std::pair{std::string("o3=a+b"), "Søgeord 3 kan ikke søges: mellemrum kan ikke stå"},
+          std::pair{std::string("o1=G%C3%B6teborg"), "Søgeord 1 kan ikke søges: tegnet »ö«"},
+          std::pair{std::string("o1=a&o1=b"), "Feltet »Søgeord 1« er angivet mere end én gang."}}) {
+        const std::string page = get("/soeg?" + query)->body;
+        EXPECT_NE(page.find(web::utf8_html(said)), std::string::npos) << query << ": " << page;
+        EXPECT_EQ(page.find("aria-invalid"), page.rfind("aria-invalid")) << query;
+        EXPECT_NE(page.find("aria-invalid"), std::string::npos) << query;
+    }
     EXPECT_EQ(get("/soeg?b=&o1=")->status, 400); // no criterion at all
     EXPECT_EQ(get("/soeg?b=DSB&b=SJS")->status, 400);
-    EXPECT_EQ(get("/soeg?g=Ingen&b=DSB")->status, 404);
+    auto unknown = get("/soeg?g=Ingen&b=DSB");
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_NE(unknown->body.find("role=\"alert\">Ingen gruppe hedder »Ingen«"), std::string::npos);
+    EXPECT_NE(unknown->body.find("<select id=\"g\" name=\"g\" aria-invalid=\"true\" "
+                                 "aria-describedby=\"fejl\">"),
+              std::string::npos);
+    EXPECT_NE(get("/soeg?g=%E2%82%AC&b=DSB")->body.find("role=\"alert\">Skriftgruppe: "),
+              std::string::npos);
 }
 
-TEST_F(ServerTest, ALargeResultComesInPagesOf500Hits) {
+// 100 hits a page unless antal says 50 or 500; each page says which hits it
+// shows and links the first, the last and the pages around it; a page past
+// the last is not found, with a link to the last.
+TEST_F(ServerTest, ALargeResultComesInPagesThatSayWhereYouAre) {
     std::string dta = "Stor skrift\r\n";
     for (int i = 1; i <= 1200; ++i)
         dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
     write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
     start();
     const std::string q = "/soeg?g=1.PRF&b=DSB&o1=&o2=&o3=";
+    const std::string href = "href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=";
     auto r = get(q);
     ASSERT_TRUE(r);
-    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 500u);
-    EXPECT_NE(r->body.find("<td class=\"side\">500</td>"), std::string::npos);
-    EXPECT_NE(r->body.find(
-                  "href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=&amp;side=2\">Næste side"),
-              std::string::npos);
+    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 100u);
+    EXPECT_NE(r->body.find("<td class=\"side\">100</td>"), std::string::npos);
+    EXPECT_NE(r->body.find("Hits 1-100 af 1.200"), std::string::npos);
+    EXPECT_NE(r->body.find(href + "&amp;side=2\">Næste side"), std::string::npos);
     EXPECT_EQ(r->body.find("Forrige side"), std::string::npos);
-    r = get(q + "&side=3");
+    EXPECT_NE(r->body.find("aria-label=\"Resultatets sider, øverst\""), std::string::npos);
+    EXPECT_NE(r->body.find("aria-label=\"Resultatets sider, nederst\""), std::string::npos);
+    EXPECT_NE(r->body.find("1201 linier læst, 1200 hits"), std::string::npos);
+
+    r = get(q + "&side=6");
+    EXPECT_NE(r->body.find("Hits 501-600 af 1.200"), std::string::npos);
+    EXPECT_NE(r->body.find("<td class=\"side\">501</td>"), std::string::npos);
+    EXPECT_NE(r->body.find(href + "&amp;side=5\">Forrige side"), std::string::npos);
+    EXPECT_NE(r->body.find("<span aria-current=\"page\">Side 6</span>"), std::string::npos);
+    for (int p : {1, 4, 5, 7, 8, 12})
+        EXPECT_EQ(count(r->body, href + (p == 1 ? "" : "&amp;side=" + std::to_string(p)) +
+                                     "\" aria-label=\"Side " + std::to_string(p) + "\">"),
+                  2u)
+            << p;
+    for (int p : {2, 3, 9, 11})
+        EXPECT_EQ(r->body.find("aria-label=\"Side " + std::to_string(p) + "\""), std::string::npos)
+            << p;
+
+    r = get(q + "&side=12");
+    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 100u);
+    EXPECT_NE(r->body.find("Hits 1.101-1.200 af 1.200"), std::string::npos);
+    EXPECT_EQ(r->body.find("Næste side"), std::string::npos);
+
+    r = get(q + "&antal=500&side=3");
     EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 200u);
     EXPECT_NE(r->body.find("<td class=\"side\">1001</td>"), std::string::npos);
-    EXPECT_NE(r->body.find("Forrige side"), std::string::npos);
-    EXPECT_EQ(r->body.find("Næste side"), std::string::npos);
-    EXPECT_NE(r->body.find("1201 linier læst, 1200 hits"), std::string::npos);
+    EXPECT_NE(r->body.find(href + "&amp;side=2&amp;antal=500\">Forrige side"), std::string::npos);
+    EXPECT_EQ(count(get(q + "&antal=50")->body, "<tr><td class=\"side\">"), 50u);
+
+    for (const auto& [target, last] :
+         {std::pair{q + "&side=13", href + "&amp;side=12\""},
+          std::pair{q + "&side=99&antal=500", href + "&amp;side=3&amp;antal=500\""}}) {
+        r = get(target);
+        EXPECT_EQ(r->status, 404) << target;
+        EXPECT_NE(r->body.find(last), std::string::npos) << r->body;
+    }
+}
+
+// One hit is "1 hit"; an administration every hit shares is said once and its
+// column left out; a criterion that finds several keeps the column. The group
+// is named by its name, and by its file too only where another shares it.
+TEST_F(ServerTest, TheTableLeavesOutAnAdministrationEveryHitShares) {
+    write(kBaseFiles);
+    start();
+    std::string page = get("/soeg?b=OHJ")->body;
+    EXPECT_NE(page.find("linier læst, 1 hit</p>"), std::string::npos);
+    EXPECT_NE(page.find("Hit 1 af 1; alle med baneforvaltningen OHJ"), std::string::npos);
+    page = get("/soeg?b=DSB&o1=Drejeskive")->body;
+    EXPECT_NE(page.find("alle med baneforvaltningen DSB"), std::string::npos);
+    EXPECT_EQ(page.find(">Baneforvaltning</span>"), std::string::npos);
+    EXPECT_EQ(page.find("class=\"bf\""), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\">Side</th><th scope=\"col\">Tekst</th>"),
+              std::string::npos);
+    EXPECT_NE(get("/soeg?g=1.PRF&b=DSB")->body.find("<dd>Testgruppe</dd>"), std::string::npos);
+    write({{"2.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}}); // a second of that name
+    EXPECT_NE(get("/soeg?g=1.PRF&b=DSB")->body.find("<dd>Testgruppe (1.PRF)</dd>"),
+              std::string::npos);
+    page = get("/soeg?o1=Drejeskive")->body; // DSB and SJ
+    EXPECT_NE(page.find("<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td class=\"bf\">SJ</td>"), std::string::npos);
+    EXPECT_EQ(page.find("alle med baneforvaltningen"), std::string::npos);
+}
+
+// The downloads: the Danish spreadsheet's bytes as søg --csv-dansk gives them,
+// and every download's name in UTF-8 beside an ASCII one.
+TEST_F(ServerTest, TheDownloadsAndTheirNames) {
+    write(kBaseFiles);
+    write({{"C.DTA", "Skrift C\r\n9\\DSB\\København; \"H\"\\1961\r\n"}});
+    start();
+    auto r = get("/soeg-regneark.csv?b=DSB&o1=K%C3%B8benhavn");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, testsupport::run_data({"søg", "--csv-dansk", "-b", "DSB", "København"}).out);
+    EXPECT_EQ(r->body.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(r->header("Content-Type"), "text/csv; charset=utf-8");
+    EXPECT_EQ(r->header("Content-Disposition"), "attachment; filename=\"K_benhavn-regneark.csv\"; "
+                                                "filename*=UTF-8''K%C3%B8benhavn-regneark.csv");
+    EXPECT_EQ(get("/soeg.csv?b=DSB&o1=K%C3%B8benhavn")->header("Content-Disposition"),
+              "attachment; filename=\"K_benhavn.csv\"; filename*=UTF-8''K%C3%B8benhavn.csv");
+    EXPECT_EQ(get("/soeg.txt?b=%C3%98SB")->header("Content-Disposition"),
+              "attachment; filename=\"_SB.txt\"; filename*=UTF-8''%C3%98SB.txt");
+    const std::string page = get("/soeg?b=DSB&o1=K%C3%B8benhavn")->body;
+    EXPECT_NE(
+        page.find("<a href=\"/soeg-regneark.csv?g=&amp;b=DSB&amp;o1=K%C3%B8benhavn&amp;o2=&amp;"
+                  "o3=\">Hent til regneark</a>"),
+        std::string::npos);
+    EXPECT_NE(page.find(">Hent som CSV</a>"), std::string::npos);
+}
+
+// The icon, the page's own help with the program's texts, and the lookup lists.
+TEST_F(ServerTest, TheIconHelpAndListsAreThere) {
+    write(kBaseFiles);
+    write({{"help2", "Skriftgrupper\r\n=============\r\nEn gruppe.\r\n"},
+           {"baneforv", "DSB          De Danske Statsbaner\r\n"}});
+    start();
+    for (const char* icon : {"/favicon.ico", "/favicon.svg"}) {
+        auto r = get(icon);
+        ASSERT_TRUE(r) << icon;
+        EXPECT_EQ(r->status, 200) << icon;
+        EXPECT_EQ(r->header("Content-Type"), "image/svg+xml") << icon;
+        EXPECT_EQ(r->body.rfind("<svg", 0), 0u) << icon;
+    }
+    EXPECT_NE(get("/hjaelp")->body.find("<a href=\"/hjaelp/2\">Skriftgrupper</a>"),
+              std::string::npos);
+    auto r = get("/hjaelp/2");
+    EXPECT_EQ(r->status, 200);
+    EXPECT_NE(r->body.find("<h2>Skriftgrupper</h2>\n<p>En gruppe.</p>"), std::string::npos);
+    EXPECT_EQ(get("/hjaelp/1")->status, 200);
+    EXPECT_EQ(get("/hjaelp/7")->status, 404);
+    EXPECT_NE(get("/baneforvaltninger")
+                  ->body.find("<a href=\"/soeg?g=&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=\">DSB</a>"),
+              std::string::npos);
 }
 
 TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
@@ -300,11 +427,11 @@ TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_NE(r->body.find("hukommelsen slap op; listen er ufuldstændig"), std::string::npos);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
     r = get("/soeg.csv?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
     const std::size_t rows = count(r->body, "\r\n") - 1;
     EXPECT_GT(rows, 0u);
     EXPECT_LT(rows, 20000u);
@@ -328,14 +455,14 @@ TEST_F(ServerTest, ASearchPastItsTimeShowsTheListSoFar) {
     auto r = get("/soeg?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "tid");
     EXPECT_NE(r->body.find("for den tog mere end 1 millisekunder; listen er ufuldstændig"),
               std::string::npos);
     EXPECT_EQ(r->body.find("400001 linier læst"), std::string::npos);
     r = get("/soeg.csv?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "tid");
     EXPECT_LT(count(r->body, "\r\n") - 1, 400000u);
     EXPECT_EQ(r->body.rfind("titel,side,baneforvaltning,tekst,år\r\n", 0), 0u);
 }
@@ -358,7 +485,7 @@ TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
         clients.emplace_back([&, i] {
             if (auto r = get("/soeg.txt?g=1.PRF&b=DSB")) {
                 statuses[i] = r->status;
-                retry[i] = r->get_header_value("Retry-After");
+                retry[i] = r->header("Retry-After");
             }
         });
     for (std::thread& t : clients)
@@ -380,11 +507,107 @@ TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
     write(kBaseFiles);
     start();
     auto r = get("/soeg?b=OHJ");
-    EXPECT_NE(r->body.find(" 1 hits<"), std::string::npos) << r->body;
+    EXPECT_NE(r->body.find(" 1 hit<"), std::string::npos) << r->body;
     write({{"C.DTA", "Skrift C\r\n9\\OHJ\\Ny bro\\1961\r\n"}});
     r = get("/soeg?b=OHJ"); // every data file, the new one too
     EXPECT_NE(r->body.find(" 2 hits<"), std::string::npos);
     EXPECT_NE(r->body.find("Ny bro"), std::string::npos);
+}
+
+// A second server on an address in use is refused, and the first goes on; the
+// command says so and ends with status 2.
+TEST_F(ServerTest, AnAddressInUseIsRefused) {
+    write(kBaseFiles);
+    start();
+    web::Server second(web::Settings{});
+    EXPECT_EQ(second.bind("127.0.0.1", port), -1);
+    EXPECT_EQ(second.failure(), web::BindFailure::InUse);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const testsupport::CommandResult r =
+        testsupport::run_command({KVELTARO_WEB_BINARY, "-C", ".", "--lyt", address});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-web: adressen " + address + " er i brug\n");
+    auto health = get("/sundhed");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
+// At a stop the running search answers with what it has, and the waiting ones
+// are told that the server stops, not that it is busy.
+TEST_F(ServerTest, SearchesWaitingAtAStopAreToldTheServerStops) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 1000000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.searches = 1;
+    s.queue = 2;
+    s.workers = 1;
+    start(s);
+    std::vector<std::optional<testsupport::HttpResponse>> answers(3);
+    std::vector<std::thread> clients;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        clients.emplace_back([&, i] { answers[i] = get("/soeg.txt?g=1.PRF&b=DSB&o1=remisen"); });
+    // The first search runs for a second or more: the other two wait for it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running.server().searches_waiting() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_EQ(running.server().searches_waiting(), 2u);
+    running.server().stop();
+    for (std::thread& t : clients)
+        t.join();
+    int stopped = 0, told = 0;
+    for (const auto& a : answers) {
+        ASSERT_TRUE(a);
+        if (a->status == 200 && a->header("Kveltaro-Ufuldstaendig") == "stop") ++stopped;
+        if (a->status == 503 && a->body == "Serveren standser; prøv igen om lidt.\n") ++told;
+    }
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(told, 2);
+}
+
+// A folder the server can no longer list answers a search with 503 and says
+// so, for every data file and for a group alike. Root lists any folder: the
+// server runs as an unprivileged user.
+TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
+    write(kBaseFiles);
+    ASSERT_EQ(chown(".", 65534, 65534), 0);
+    const int r = testsupport::run_as_nobody([this] {
+        if (running.start() <= 0) return 1;
+        port = running.port();
+        if (chmod(".", 0311) != 0) return 2;
+        int failures = 0;
+        for (const char* target :
+             {"/soeg?b=DSB", "/soeg?g=1.PRF&b=DSB", "/soeg.csv?g=1.PRF&b=DSB"}) {
+            auto a = get(target);
+            if (!a || a->status != 503 ||
+                a->body.find(web::as_sentence("mappen kan ikke læses")) == std::string::npos)
+                ++failures;
+        }
+        chmod(".", 0755);
+        running.stop();
+        return failures == 0 ? 0 : 3;
+    });
+    if (r == testsupport::kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(r, 0);
+}
+
+// Threads that cannot be made at start end the command with status 2 and a
+// message, before it says that it listens.
+TEST_F(ServerTest, ThreadsThatCannotBeMadeEndTheStart) {
+#if KVELTARO_ASAN || KVELTARO_TSAN
+    GTEST_SKIP() << "the sanitizers need the address space unlimited";
+#else
+    write(kBaseFiles);
+    const testsupport::CommandResult r =
+        testsupport::run_command({"/bin/sh", "-c",
+                                  std::string("ulimit -v 120000 && exec ") + KVELTARO_WEB_BINARY +
+                                      " -C . --lyt 127.0.0.1:0 --soegninger 64 --koe 200"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("kveltaro-web: serveren kan ikke starte sine tråde (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("lytter på"), std::string::npos) << r.err;
+#endif
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // makes an entry, a publication or a file silently unfindable, each as
 // FIL:LINIE: besked (or FIL: besked for a whole file), then a summary. It
 // only reads.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -24,11 +25,16 @@
 namespace {
 
 const char* kHelp =
-    "Brug: kveltaro-data [-C MAPPE] tjek\n"
+    "Brug: kveltaro-data [-C MAPPE] tjek [--alle]\n"
     "\n"
     "Kontrollerer registermappen og melder hvert problem som FIL:LINIE: besked\n"
     "(eller FIL: besked for en hel fil) og oplysninger som FIL: info: besked; til\n"
     "sidst en linie med antallet af problemer. Filerne ændres ikke.\n"
+    "\n"
+    "Har flere linier i en fil samme slags problem, samles de i én linie med\n"
+    "antallet og de første linienumre (FIL: besked: 5 linier (2, 3, 4, 5, 6)), og\n"
+    "et råd om, hvad der kan gøres, gives én gang.\n"
+    "  --alle  hver linie for sig, hver med sit råd\n"
     "\n"
     "Datafiler: tekst, der ligner UTF-8 eller Latin-1; registerlinier med færre\n"
     "end tre omvendte skråstreger (giver aldrig hits) eller over 148 tegn (der\n"
@@ -40,7 +46,9 @@ const char* kHelp =
     "Gruppefiler: linier over 148 tegn; valgte datafiler, der mangler; titler, der\n"
     "ikke er datafilens titel eller en afkortning af den.\n"
     "Mappen: datafiler, som ingen gruppe nævner; manglende hjælpe- og\n"
-    "opslagsfiler (help1 til help6, baneforv, sogeord).\n"
+    "opslagsfiler (help1 til help6, baneforv, sogeord); data- og gruppefiler, der\n"
+    "er symbolske links, som ikke fører til nogen fil; midlertidige filer\n"
+    "(.kveltaro-*.tmp), som en afbrudt gemning har efterladt.\n"
     "Linier, der ender med LF alene, og tomme linier læses fint; de nævnes én\n"
     "gang pr. fil som oplysning.\n"
     "\n"
@@ -50,10 +58,32 @@ const char* kHelp =
 const char* const kHelpFiles[] = {"help1", "help2", "help3",    "help4",
                                   "help5", "help6", "baneforv", "sogeord"};
 
+// A problem (or, as information, a note) of one line of a file. kind says
+// what is wrong in words that hold for every line of that kind, message says
+// it of this line, advice what to do about it ("" for none); advice of one
+// topic (topic, else the advice itself) is given once in a summing-up run.
+struct LineProblem {
+    std::string kind;
+    std::string message;
+    std::string advice = {};
+    bool info = false;
+    std::string topic = {};
+};
+
+// The lines of one file with one kind of problem, in file order.
+struct KindLines {
+    std::string displayed; // the file's name as the message shows it
+    LineProblem first;
+    std::vector<long> lines;
+};
+
 struct Report {
     long problems = 0;
     std::set<std::string> files;
     int Status = kStatusOk;
+    bool every_line = false;        // --alle: each line as it is found, with its advice
+    std::vector<KindLines> pending; // the current file's kinds, in the order first found
+    std::set<std::string> advised;  // advice said already in this run
 };
 
 // A problem of the file shown as displayed (a name for a message) at line line (0:
@@ -75,6 +105,54 @@ void problem_shown(Report& R, const std::string& displayed, long line, const std
 // A problem of the file File (code page 865 name).
 void Problem(Report& R, const std::string& File, long line, const std::string& message) {
     problem_shown(R, shown_name(File), line, message);
+}
+
+// A problem of one line of the file File: with --alle said at once, with its
+// advice; else held until the file is read, to be summed up by kind.
+void line_problem(Report& R, const std::string& File, long line, const LineProblem& P) {
+    const std::string displayed = shown_name(File);
+    if (!P.info) {
+        ++R.problems;
+        R.files.insert(displayed);
+    }
+    if (R.every_line) {
+        out_utf8(displayed + ":" + std::to_string(line) + ": " + (P.info ? "info: " : "") +
+                 P.message + (P.advice.empty() ? "" : " (" + P.advice + ")") + "\n");
+        return;
+    }
+    for (KindLines& K : R.pending)
+        if (K.displayed == displayed && K.first.kind == P.kind) {
+            K.lines.push_back(line);
+            return;
+        }
+    R.pending.push_back(KindLines{displayed, P, {line}});
+}
+
+// The first few line numbers of a kind in the summing-up.
+constexpr std::size_t kLinesShown = 5;
+
+// One line per file and kind of problem: a kind of one line as that line's own
+// message, more as the kind with their count and first few line numbers; the
+// advice once in the run, on a line of its own.
+void sum_up(Report& R) {
+    for (const KindLines& K : R.pending) {
+        const char* info = K.first.info ? "info: " : "";
+        if (K.lines.size() == 1) {
+            out_utf8(K.displayed + ":" + std::to_string(K.lines[0]) + ": " + info +
+                     K.first.message + "\n");
+        } else {
+            std::string numbers;
+            for (std::size_t i = 0; i < K.lines.size() && i < kLinesShown; ++i)
+                numbers += (i > 0 ? ", " : "") + std::to_string(K.lines[i]);
+            if (K.lines.size() > kLinesShown) numbers += ", ...";
+            out_utf8(K.displayed + ": " + info + K.first.kind + ": " +
+                     std::to_string(K.lines.size()) + " linier (" + numbers + ")\n");
+        }
+        const std::string& topic = K.first.topic.empty() ? K.first.advice : K.first.topic;
+        if (!K.first.advice.empty() && R.advised.insert(topic).second)
+            out_utf8("  (" + K.first.advice + ")\n");
+    }
+    R.pending.clear();
 }
 
 const char* const kOutsideTheFolder =
@@ -160,21 +238,39 @@ AdministrationList read_administrations() {
     return B;
 }
 
+// A problem that one line alone has: its kind is its message.
+LineProblem single(const std::string& message) {
+    return LineProblem{message, message};
+}
+
 void check_title(Report& R, const std::string& Name, std::string_view title) {
     if (title.empty()) {
-        Problem(R, Name, 1, "titlen er tom");
+        line_problem(R, Name, 1, single("titlen er tom"));
         return;
     }
     if (title.find('\\') != std::string_view::npos)
-        Problem(R, Name, 1,
-                "titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles forkert, "
-                "og skriften findes ikke ved søgning");
+        line_problem(R, Name, 1,
+                     single("titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles "
+                            "forkert, og skriften findes ikke ved søgning"));
     std::size_t n = group_line_length(title, Name);
     if (n > kMaxLine)
-        Problem(R, Name, 1,
-                "titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) bliver " +
-                    std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLine) +
-                    " læses som én linie");
+        line_problem(R, Name, 1,
+                     single("titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) "
+                            "bliver " +
+                            std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLine) +
+                            " læses som én linie"));
+}
+
+// What to do about an administration that baneforv lacks: the list is
+// edited through standard input, so no copy of it is left in the folder.
+// The administration stands in the example line unless it holds a quote, which
+// would end the shell's quoting.
+std::string administration_advice(const std::string& administration) {
+    std::string line =
+        administration.find('\'') == std::string::npos ? administration : "FORKORTELSE";
+    line.resize(std::max<std::size_t>(line.size() + 1, 13), ' ');
+    return "en tastefejl? Ellers føj den til listen: { kveltaro-data eksporter baneforv; echo '" +
+           line + "banens navn'; } | kveltaro-data importer --erstat - baneforv";
 }
 
 void check_entry(Report& R, const std::string& Name, const TextLine& L,
@@ -186,24 +282,30 @@ void check_entry(Report& R, const std::string& Name, const TextLine& L,
     // A line longer than is held is told by its length alone.
     const bool kept = L.length == t.size();
     if (!ErPost && kept)
-        Problem(R, Name, L.number,
-                "registerlinien har " +
-                    count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
-                    "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits");
+        line_problem(
+            R, Name, L.number,
+            {"færre end tre omvendte skråstreger (Side\\BaneForv\\Tekst\\År), så linien giver "
+             "aldrig hits",
+             "registerlinien har " +
+                 count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
+                 "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits"});
     if (L.length > kMaxLine)
-        Problem(R, Name, L.number,
-                "linien er " + std::to_string(L.length) +
-                    " tegn; søgningen læser kun linier på højst " + std::to_string(kMaxLine) +
-                    " tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
-                    "som i en registerlinie for sig");
+        line_problem(R, Name, L.number,
+                     {"over " + std::to_string(kMaxLine) +
+                          " tegn; de første 149 bliver én "
+                          "registerlinie, og der søges i resten som i en registerlinie for sig",
+                      "linien er " + std::to_string(L.length) +
+                          " tegn; søgningen læser kun linier på højst " + std::to_string(kMaxLine) +
+                          " tegn hele; de første 149 bliver én registerlinie, og der søges i "
+                          "resten som i en registerlinie for sig"});
     if (ErPost && B.exists) {
         const std::string_view administration = E.administration;
         if (!administration.empty() && B.keyword.find(administration) == B.keyword.end())
-            Problem(R, Name, L.number,
-                    "baneforvaltningen »" + Utf8(administration) +
-                        "« står ikke først på nogen linie i baneforv (en tastefejl? Ellers føj "
-                        "den til listen: kveltaro-data eksporter baneforv > baneforv.txt, ret "
-                        "filen, og kveltaro-data importer --erstat baneforv.txt baneforv)");
+            line_problem(R, Name, L.number,
+                         {"baneforvaltningen »" + Utf8(administration) + "« står ikke i baneforv",
+                          "baneforvaltningen »" + Utf8(administration) +
+                              "« står ikke først på nogen linie i baneforv",
+                          administration_advice(Utf8(administration)), false, "baneforv"});
     }
 }
 
@@ -229,10 +331,12 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
     }
     if (count == 0) return;
     if (count > kAtMost) places += " og " + std::to_string(count - kAtMost) + " flere";
-    Problem(R, Name, L.number,
-            "linien indeholder styretegn, som skærmen viser som symboler, og som søgningen ikke "
-            "tager for tekst: " +
-                places);
+    line_problem(R, Name, L.number,
+                 {"styretegn, som skærmen viser som symboler, og som søgningen ikke tager for "
+                  "tekst",
+                  "linien indeholder styretegn, som skærmen viser som symboler, og som søgningen "
+                  "ikke tager for tekst: " +
+                      places});
 }
 
 // The hit line of an entry (its fields with a blank between them, as the
@@ -240,7 +344,7 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
 // information, for the rest is read and searched.
 constexpr std::size_t kResultWidth = kListText;
 
-void check_result_line(const std::string& Name, const TextLine& L) {
+void check_result_line(Report& R, const std::string& Name, const TextLine& L) {
     if (L.length <= kResultWidth || L.length > kMaxLine) return;
     std::string_view t = L.text;
     EntryFields E;
@@ -249,11 +353,14 @@ void check_result_line(const std::string& Name, const TextLine& L) {
     const char* lost = year_start >= t.size()       ? "slutningen af teksten ses ikke"
                        : year_start >= kResultWidth ? "året ses ikke"
                                                     : "året ses kun delvis";
-    Info(Name + ":" + std::to_string(L.number), "resultatlinien er " + std::to_string(L.length) +
-                                                    " tegn; skærmen og F3 viser de "
-                                                    "første " +
-                                                    std::to_string(kResultWidth) + ", så " + lost +
-                                                    "; kveltaro-data søg --csv giver hele linien");
+    LineProblem P{"resultatlinien er over " + std::to_string(kResultWidth) +
+                      " tegn; skærmen og F3 viser de første " + std::to_string(kResultWidth) +
+                      "; kveltaro-data søg --csv giver hele linien",
+                  "resultatlinien er " + std::to_string(L.length) +
+                      " tegn; skærmen og F3 viser de første " + std::to_string(kResultWidth) +
+                      ", så " + lost + "; kveltaro-data søg --csv giver hele linien"};
+    P.info = true;
+    line_problem(R, Name, L.number, P);
 }
 
 // One data file; its title goes into titles.
@@ -271,29 +378,33 @@ void check_data_file(Report& R, const std::string& Name, const AdministrationLis
             return true;
         } else {
             check_entry(R, Name, L, B);
-            check_result_line(Name, L);
+            check_result_line(R, Name, L);
         }
         check_control_chars(R, Name, L);
         if (L.text.find('\0') != std::string_view::npos)
-            Problem(
-                R, Name, L.number,
-                "linien indeholder en NUL-byte (0x00), og resten af linien efter den læses ikke");
+            line_problem(R, Name, L.number,
+                         {"en NUL-byte (0x00), og resten af linien efter den læses ikke",
+                          "linien indeholder en NUL-byte (0x00), og resten af linien efter den "
+                          "læses ikke"});
         const char* K = encoding_reported ? "" : foreign_encoding(L.text, L.number == 1);
         if (*K != 0) {
             encoding_reported = true;
-            Problem(R, Name, L.number,
-                    std::string("teksten ser ud til at være ") + K +
-                        ", ikke kodetabel 865: æ, ø og å vises forkert og findes ikke ved "
-                        "søgning " +
-                        (K[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
-                                     : "(lav filen om med kveltaro-data importer --tegnsaet "
-                                       "latin1 --erstat " +
-                                           Utf8(Name) + ")"));
+            line_problem(
+                R, Name, L.number,
+                single(std::string("teksten ser ud til at være ") + K +
+                       ", ikke kodetabel 865: æ, ø og å vises forkert og findes ikke ved "
+                       "søgning " +
+                       (K[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
+                                    : "(lav filen om med kveltaro-data importer --tegnsaet "
+                                      "latin1 --erstat " +
+                                          Utf8(Name) + ")")));
         }
         return true;
     };
     LineSplitter D;
-    if (!read_lines(R, Name, D, on_line)) return;
+    const bool read = read_lines(R, Name, D, on_line);
+    sum_up(R);
+    if (!read) return;
     if (D.number == 0) {
         titles[Name] = "";
         Problem(R, Name, 0, "filen er tom og har ingen titel");
@@ -332,10 +443,14 @@ void check_group_file(Report& R, const std::string& Name, const DataByName& data
     auto on_line = [&](const TextLine& L) {
         if (L.lf_alone) lf_alone = true;
         if (L.length > kMaxLine)
-            Problem(R, Name, L.number,
-                    "linien er " + std::to_string(L.length) +
-                        " tegn; programmet læser kun linier på højst " + std::to_string(kMaxLine) +
-                        " tegn hele; de første 149 bliver én linie og resten en linie for sig");
+            line_problem(R, Name, L.number,
+                         {"over " + std::to_string(kMaxLine) +
+                              " tegn; de første 149 bliver én linie og resten en linie for sig",
+                          "linien er " + std::to_string(L.length) +
+                              " tegn; programmet læser kun linier på højst " +
+                              std::to_string(kMaxLine) +
+                              " tegn hele; de første 149 bliver én linie og resten en linie for "
+                              "sig"});
         if (L.number == 1) return true;
         GroupLine G = split_group_line(L.text);
         if (!G.has_separator) return true;
@@ -349,20 +464,25 @@ void check_group_file(Report& R, const std::string& Name, const DataByName& data
                                " har ikke formen 8+3; linien søges, men gruppeoprettelsen "
                                "viser ikke filen");
             else if (!L.text.empty() && L.text[0] == '*')
-                Problem(R, Name, L.number,
-                        "den valgte datafil " + shown_name(G.Name) + " findes ikke");
+                line_problem(R, Name, L.number,
+                             single("den valgte datafil " + shown_name(G.Name) + " findes ikke"));
             return true;
         }
         named.insert(Data);
         auto T = titles.find(Data);
         if (T != titles.end() && !title_fits(G.title, T->second, G.Name))
-            Problem(R, Name, L.number,
-                    "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) + ", »" +
-                        Utf8(T->second) + "« (kveltaro-data opdater retter den)");
+            line_problem(R, Name, L.number,
+                         {"titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) +
+                              ", »" + Utf8(T->second) + "«",
+                          "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) +
+                              ", »" + Utf8(T->second) + "«",
+                          "kveltaro-data opdater retter den"});
         return true;
     };
     LineSplitter D;
-    if (read_lines(R, Name, D, on_line) && lf_alone) Info(Name, kLfAloneNote);
+    const bool read = read_lines(R, Name, D, on_line);
+    sum_up(R);
+    if (read && lf_alone) Info(Name, kLfAloneNote);
 }
 
 void check_names(Report& R) {
@@ -378,6 +498,38 @@ void check_names(Report& R) {
     }
 }
 
+// A symbolic link that leads to no file: the program sees no file of its name.
+std::string dangling_message(const DanglingLink& D) {
+    return "filen er et symbolsk link til »" + shown(D.target) +
+           "«, som ikke fører til nogen fil, så programmet ser den ikke";
+}
+
+// Data and group files that are links leading nowhere; help and lookup files
+// are told of where they are missed.
+void check_dangling_links(Report& R, const std::vector<DanglingLink>& links) {
+    for (const DanglingLink& D : links)
+        if (has_extension(D.name, ".DTA") || has_extension(D.name, ".PRF"))
+            Problem(R, D.name, 0, dangling_message(D));
+}
+
+// What an interrupted save leaves behind when its process was killed outright
+// (an ending signal removes it first): .kveltaro-PID-N.tmp beside the file.
+bool is_temporary_file(std::string_view Name) {
+    return Name.starts_with(".kveltaro-") && Name.ends_with(".tmp");
+}
+
+void check_temporary_files(Report& R) {
+    for (const std::string& N : all_file_names()) {
+        long long size = 0;
+        if (!is_temporary_file(N) || !entry_size(N.c_str(), size)) continue;
+        Problem(R, N, 0,
+                "en midlertidig fil på " +
+                    count_phrase(static_cast<std::size_t>(size), "byte", "bytes") +
+                    ", efterladt af en gemning, der blev afbrudt; fjern den, når intet program "
+                    "gemmer i mappen (den gamle fil er uændret)");
+    }
+}
+
 std::string summary(const Report& R) {
     if (R.problems == 0) return "ingen problemer fundet\n";
     return count_phrase(static_cast<std::size_t>(R.problems), "problem", "problemer") + " i " +
@@ -388,12 +540,17 @@ std::string summary(const Report& R) {
 
 int run_tjek(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
-    if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
-        return usage_error("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
-    if (argc > 1)
-        return usage_error(
-            "overflødigt argument »" + shown(argv[1]) + "«; tjek tager ingen argumenter", "tjek");
     Report R;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--alle")
+            R.every_line = true;
+        else if (a.size() > 1 && a[0] == '-')
+            return usage_error("ukendt tilvalg »" + shown(a) + "«", "tjek");
+        else
+            return usage_error(
+                "overflødigt argument »" + shown(a) + "«; tjek tager ingen argumenter", "tjek");
+    }
     AdministrationList B = read_administrations();
     std::vector<std::string> data_files = dir_search("*.DTA");
     std::vector<std::string> group_files = dir_search("*.PRF");
@@ -423,11 +580,18 @@ int run_tjek(int argc, char** argv) {
                         "ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                         "(kveltaro-data opdater GRUPPE føjer den til)");
     check_names(R);
-    for (const char* H : kHelpFiles)
-        if (dir_search(H).empty())
-            Problem(R, H, 0, "filen mangler");
-        else if (name_leads_out(H))
+    const std::vector<DanglingLink> dangling = dir_dangling_links();
+    check_dangling_links(R, dangling);
+    check_temporary_files(R);
+    for (const char* H : kHelpFiles) {
+        if (dir_search(H).empty()) {
+            auto D = std::find_if(dangling.begin(), dangling.end(),
+                                  [H](const DanglingLink& L) { return names_match(L.name, H); });
+            Problem(R, H, 0, D != dangling.end() ? dangling_message(*D) : "filen mangler");
+        } else if (name_leads_out(H)) {
             Problem(R, H, 0, kOutsideTheFolder);
+        }
+    }
     out_utf8(summary(R));
     if (R.Status != kStatusOk) return exit_status(R.Status);
     return exit_status(R.problems > 0 ? kStatusProblem : kStatusOk);

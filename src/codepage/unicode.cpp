@@ -101,6 +101,19 @@ std::vector<bool> paired_guillemets(std::u32string_view Text) {
     return Paired;
 }
 
+std::string named_character(char32_t code) {
+    switch (code) {
+    case U' ': return "et mellemrum";
+    case U'\u00A0': return "et hårdt mellemrum";
+    case U'\t': return "en tabulator";
+    default: break;
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return "tegnet " + description(code);
+    std::string s = "tegnet »";
+    cp865::append_utf8(s, code);
+    return s + "«";
+}
+
 std::string missing_message(char32_t code) {
     return "tegnet " + description(code) + " findes ikke i kodetabel 865";
 }

@@ -31,6 +31,9 @@ std::string replacement_message(char32_t code, std::string_view with);
 // "Š (U+0160)", a control character by its code alone.
 std::string description(char32_t code);
 std::string missing_message(char32_t code);
+// A character as a message names it: "tegnet »x«", and one that shows as
+// nothing by its name: "et mellemrum", "et hårdt mellemrum", "en tabulator".
+std::string named_character(char32_t code);
 std::string invalid_utf8_message(unsigned char Byte);
 
 // A whole UTF-8 text into code page 865. error_text is empty when every character

@@ -483,7 +483,9 @@ struct RecordReader {
         std::vector<Field> R;
         InputChar Start;
         bool quoted = false;
-        int r = read_row(L, I.list ? TableForm::Plain : M.Form, R, Start, S, M.separator, &quoted);
+        RowNotes notes;
+        int r = read_row(L, I.list ? TableForm::Plain : M.Form, R, Start, S, M.separator, &notes);
+        quoted = notes.quoted;
         if (r == 0) R.assign(1, Field{});
         Start.line = Rec.Line;
         if (r >= 0 && Rec.TooLong) {
@@ -759,7 +761,7 @@ int run_importer(int argc, char** argv) {
     }
     if (M.Form != TableForm::Plain && !I.list) write_title(I);
     RecordReader L{I, M, Header{}, InputStop{}};
-    RecordSplitter splitter(M.Form == TableForm::Csv && !I.list);
+    RecordSplitter splitter(M.Form == TableForm::Csv && !I.list, M.separator);
     RecordSink on_line = [&L](const Record& R) { return L.take(R); };
     ReadOutcome R =
         read_all(K, [&](std::string_view block) { return splitter.add(block, on_line); });

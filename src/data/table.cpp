@@ -47,10 +47,14 @@ int read_quote(CharReader& L, Field& F, const InputChar& Q, char32_t separator, 
         InputChar T;
         int r = read_char(L, T, S);
         if (r < 0) return r;
-        if (r == 0)
-            return stop_at(S, Q,
-                           "anførselstegnet i linie " + std::to_string(Q.line) + " kolonne " +
-                               std::to_string(Q.column) + " lukkes ikke");
+        if (r == 0) {
+            // The rest of the input is inside the quote: no row after it can be told.
+            stop_at(S, Q,
+                    "anførselstegnet i linie " + std::to_string(Q.line) + " kolonne " +
+                        std::to_string(Q.column) + " lukkes ikke");
+            S.ends_input = true;
+            return -1;
+        }
         if (T.code == '\n' || T.code == '\t') {
             T.before = T.code;
             T.code = ' ';
@@ -136,6 +140,9 @@ int read_char(CharReader& L, InputChar& T, InputStop& S) {
             S.line = L.line;
             S.column = L.column;
             S.message = b == 0 ? "NUL-byte (0x00) i teksten" : "byten 0x1A (filslut) i teksten";
+            // A NUL byte says the file is no text (UTF-16, a word processor's
+            // file): what follows would be noise, row after row.
+            S.ends_input = b == 0;
             return -1;
         }
         if (decode_char(L.Set, L.Bytes, L.Pos, T.code) < 0) {
@@ -155,11 +162,13 @@ int read_char(CharReader& L, InputChar& T, InputStop& S) {
 }
 
 int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start, InputStop& S,
-             char32_t separator, bool* quoted) {
+             char32_t separator, RowNotes* notes) {
     row.assign(1, Field{});
     Start.line = L.line;
     Start.column = 1;
-    if (quoted != nullptr) *quoted = false;
+    RowNotes ignored;
+    RowNotes& N = notes != nullptr ? *notes : ignored;
+    N = RowNotes{};
     if (separator == 0) separator = Form == TableForm::Csv ? U',' : U'\t';
     bool any = false;
     for (;;) {
@@ -173,13 +182,15 @@ int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& 
             row.emplace_back();
             continue;
         }
-        if (Form == TableForm::Csv && T.code == '"') {
-            if (!row.back().empty())
-                return stop_at(S, T, "anførselstegn inde i et felt uden anførselstegn");
+        if (Form == TableForm::Csv && T.code == '"' && row.back().empty()) {
             r = read_quote(L, row.back(), T, separator, S);
             if (r < 0) return r;
-            if (quoted != nullptr) *quoted = true;
+            N.quoted = true;
             continue;
+        }
+        if (Form == TableForm::Csv && T.code == '"' && !N.stray_quote) {
+            N.stray_quote = true;
+            N.stray = T;
         }
         if (T.code == '\t') {
             T.before = T.code;
@@ -198,14 +209,36 @@ bool is_empty_row(const std::vector<Field>& row) {
 
 bool RecordSplitter::emit(const RecordSink& sink, bool too_long) {
     Record r{record_, start_, too_long};
-    bool go = sink(r) && !too_long;
+    const bool cut_in_quotes = too_long && place_ == Place::Quoted;
+    if (quotes_ && separator_ == 0 && record_.find_first_not_of(" \t") != std::string::npos)
+        separator_ = static_cast<char>(FindSeparator(record_));
+    bool go = sink(r) && !cut_in_quotes;
     record_.clear();
-    in_quotes_ = false;
+    place_ = Place::FieldStart;
+    skipping_ = too_long;
     if (!go) stopped_ = true;
     return go;
 }
 
+bool RecordSplitter::separates(char b) const {
+    return separator_ != 0 ? b == separator_ : b == ',' || b == ';' || b == '\t';
+}
+
+RecordSplitter::Place RecordSplitter::next_place(Place place, char b, bool separator) {
+    if (place == Place::Quoted) return b == '"' ? Place::AfterClose : Place::Quoted;
+    if (b == '"' && (place == Place::FieldStart || place == Place::AfterClose))
+        return Place::Quoted;
+    return separator ? Place::FieldStart : Place::Unquoted;
+}
+
 bool RecordSplitter::push(char b, const RecordSink& sink) {
+    const bool in_quotes = place_ == Place::Quoted;
+    if (skipping_) {
+        if (b != '\n') return true;
+        skipping_ = false;
+        start_ = ++line_;
+        return true;
+    }
     if (!after_mark_.empty()) {
         if (b == '\r' || b == '\n') {
             after_mark_ += b;
@@ -219,20 +252,20 @@ bool RecordSplitter::push(char b, const RecordSink& sink) {
             if (!push(held[i], sink)) return false;
         return push(b, sink);
     }
-    if (b == '\x1A' && !in_quotes_) {
+    if (b == '\x1A' && !in_quotes) {
         after_mark_.assign(1, '\x1A');
         return true;
     }
     if (b == '\r') return true;
     if (b == '\n') {
         ++line_;
-        if (!in_quotes_) {
+        if (!in_quotes) {
             bool go = emit(sink, false);
             start_ = line_;
             return go;
         }
     }
-    if (b == '"' && quotes_) in_quotes_ = !in_quotes_;
+    if (quotes_) place_ = next_place(place_, b, separates(b));
     record_ += b;
     if (record_.size() > kMaxRecordBytes) return emit(sink, true);
     return true;
@@ -269,16 +302,17 @@ bool RecordSplitter::add(std::string_view block, const RecordSink& sink) {
 bool RecordSplitter::finish(const RecordSink& sink) {
     if (stopped_ || !replay_bom(sink)) return false;
     after_mark_.clear();
-    if (record_.empty() && !in_quotes_) return true;
+    if (skipping_ || (record_.empty() && place_ != Place::Quoted)) return true;
     return emit(sink, false);
 }
 
 char32_t FindSeparator(std::string_view FirstRecord) {
     std::size_t comma = 0, semicolon = 0, Tab = 0;
-    bool quote = false;
+    using Place = RecordSplitter::Place;
+    Place place = Place::FieldStart;
     for (char c : FirstRecord) {
-        if (c == '"') quote = !quote;
-        if (quote) continue;
+        place = RecordSplitter::next_place(place, c, c == ',' || c == ';' || c == '\t');
+        if (place == Place::Quoted || c == '"') continue;
         comma += c == ',';
         semicolon += c == ';';
         Tab += c == '\t';

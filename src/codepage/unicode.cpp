@@ -124,7 +124,16 @@ std::string invalid_utf8_message(unsigned char Byte) {
     return s;
 }
 
-Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby) {
+std::string unknown_message(char32_t code, std::u32string_view with) {
+    if (with.empty()) return "tegnet " + description(code) + " er udeladt";
+    std::string utf8;
+    for (char32_t k : with)
+        cp865::append_utf8(utf8, k);
+    return replacement_message(code, utf8);
+}
+
+Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby,
+                  const std::u32string* unknown) {
     Conversion O;
     std::u32string codes;
     std::size_t Pos = 0;
@@ -155,6 +164,13 @@ Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby) {
             for (char32_t k : Letters)
                 char_to_865(k, false, O.text);
             O.changes.push_back(where + replacement_message(code, letter));
+            continue;
+        }
+        if (U == CharOutcome::Missing && unknown != nullptr && nearest_letter(code).empty() &&
+            code >= 0x20) {
+            for (char32_t k : *unknown)
+                char_to_865(k, false, O.text);
+            O.changes.push_back(where + unknown_message(code, *unknown));
             continue;
         }
         if (U == CharOutcome::Missing) {

@@ -51,5 +51,11 @@ struct Conversion {
     std::vector<std::string> changes;
 };
 // With letter_nearby, a letter the code page lacks becomes its nearest
-// letter where the closed table has one (Š is S).
-Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby = false);
+// letter where the closed table has one (Š is S). With unknown, a character
+// that neither the code page, the table nor the nearest letters hold (an
+// emoji) becomes unknown (characters of the code page; empty: left out); a
+// control character never does.
+Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby = false,
+                  const std::u32string* unknown = nullptr);
+// "tegnet 😀 (U+1F600) er erstattet af ?", or with nothing "... er udeladt".
+std::string unknown_message(char32_t code, std::u32string_view with);

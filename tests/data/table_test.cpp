@@ -233,6 +233,16 @@ TEST(InputChar, WholeTexts) {
     EXPECT_EQ(to_865("ab€", false).error_text,
               "tegn 3: tegnet € (U+20AC) findes ikke i kodetabel 865");
     EXPECT_EQ(to_865("a\xFF", false).error_text, "tegn 2: ugyldig UTF-8 (byten 0xFF)");
+    // An unknown character becomes the one given, or is left out; one with a
+    // nearest letter only becomes that letter.
+    const std::u32string question = U"?", nothing;
+    o = to_865("a😀Šb", true, false, &question);
+    EXPECT_EQ(o.text, "a?");
+    EXPECT_EQ(o.error_text, "tegn 3: tegnet Š (U+0160) findes ikke i kodetabel 865");
+    o = to_865("a😀Šb", true, true, &nothing);
+    EXPECT_EQ(o.text, "aSb");
+    EXPECT_EQ(o.changes, (std::vector<std::string>{"tegn 2: tegnet 😀 (U+1F600) er udeladt",
+                                                   "tegn 3: tegnet Š (U+0160) er erstattet af S"}));
 }
 
 } // namespace

@@ -75,6 +75,15 @@ std::string save_reason() {
     return reason.empty() ? reason : ": " + reason;
 }
 
+std::string shown_value(std::string_view utf8) {
+    std::size_t pos = 0;
+    char32_t code = 0;
+    if (next_char(utf8, pos, code) > 0 && pos == utf8.size() &&
+        (code == ' ' || code == '\t' || code == 0xA0))
+        return named_character(code);
+    return "»" + shown(utf8) + "«";
+}
+
 std::string shown_name(std::string_view name) {
     // The code page shows its control bytes as pictures (0x1A as an arrow):
     // in a message they are escaped instead, as control characters are.

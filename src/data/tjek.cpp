@@ -70,11 +70,16 @@ struct LineProblem {
     std::string topic = {};
 };
 
-// The lines of one file with one kind of problem, in file order.
+// The first few line numbers of a kind in the summing-up.
+constexpr std::size_t kLinesShown = 5;
+
+// The lines of one file with one kind of problem: how many, and the first few
+// in file order (a file of a million faulty lines holds no million numbers).
 struct KindLines {
     std::string displayed; // the file's name as the message shows it
     LineProblem first;
     std::vector<long> lines;
+    std::size_t count = 0;
 };
 
 struct Report {
@@ -83,7 +88,8 @@ struct Report {
     int Status = kStatusOk;
     bool every_line = false;        // --alle: each line as it is found, with its advice
     std::vector<KindLines> pending; // the current file's kinds, in the order first found
-    std::set<std::string> advised;  // advice said already in this run
+    std::unordered_map<std::string, std::size_t> pending_index; // by file and kind
+    std::set<std::string> advised;                              // advice said already in this run
 };
 
 // A problem of the file shown as displayed (a name for a message) at line line (0:
@@ -120,16 +126,15 @@ void line_problem(Report& R, const std::string& File, long line, const LineProbl
                  P.message + (P.advice.empty() ? "" : " (" + P.advice + ")") + "\n");
         return;
     }
-    for (KindLines& K : R.pending)
-        if (K.displayed == displayed && K.first.kind == P.kind) {
-            K.lines.push_back(line);
-            return;
-        }
-    R.pending.push_back(KindLines{displayed, P, {line}});
+    auto [it, fresh] = R.pending_index.emplace(displayed + '\n' + P.kind, R.pending.size());
+    if (fresh) {
+        R.pending.push_back(KindLines{displayed, P, {line}, 1});
+        return;
+    }
+    KindLines& K = R.pending[it->second];
+    if (K.lines.size() < kLinesShown) K.lines.push_back(line);
+    ++K.count;
 }
-
-// The first few line numbers of a kind in the summing-up.
-constexpr std::size_t kLinesShown = 5;
 
 // One line per file and kind of problem: a kind of one line as that line's own
 // message, more as the kind with their count and first few line numbers; the
@@ -137,22 +142,23 @@ constexpr std::size_t kLinesShown = 5;
 void sum_up(Report& R) {
     for (const KindLines& K : R.pending) {
         const char* info = K.first.info ? "info: " : "";
-        if (K.lines.size() == 1) {
+        if (K.count == 1) {
             out_utf8(K.displayed + ":" + std::to_string(K.lines[0]) + ": " + info +
                      K.first.message + "\n");
         } else {
             std::string numbers;
-            for (std::size_t i = 0; i < K.lines.size() && i < kLinesShown; ++i)
+            for (std::size_t i = 0; i < K.lines.size(); ++i)
                 numbers += (i > 0 ? ", " : "") + std::to_string(K.lines[i]);
-            if (K.lines.size() > kLinesShown) numbers += ", ...";
-            out_utf8(K.displayed + ": " + info + K.first.kind + ": " +
-                     std::to_string(K.lines.size()) + " linier (" + numbers + ")\n");
+            if (K.count > K.lines.size()) numbers += ", ...";
+            out_utf8(K.displayed + ": " + info + K.first.kind + ": " + std::to_string(K.count) +
+                     " linier (" + numbers + ")\n");
         }
         const std::string& topic = K.first.topic.empty() ? K.first.advice : K.first.topic;
         if (!K.first.advice.empty() && R.advised.insert(topic).second)
             out_utf8("  (" + K.first.advice + ")\n");
     }
     R.pending.clear();
+    R.pending_index.clear();
 }
 
 const char* const kOutsideTheFolder =

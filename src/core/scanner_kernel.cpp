@@ -22,28 +22,28 @@ constexpr std::size_t kShortLine = kWholeLine;
 
 inline bool the_needle(const unsigned char* p, std::size_t n, std::size_t i,
                        const ScanNeedle& needle_of) {
-    const std::size_t L = needle_of.text.size();
-    return i + L <= n &&
-           equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), L);
+    const std::size_t length = needle_of.text.size();
+    return i + length <= n &&
+           equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), length);
 }
 
-LineStop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
-              std::size_t Lf, const ScanNeedle* needle_of) {
+LineStop scan_bytewise(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
+                       std::size_t lf, const ScanNeedle* needle_of) {
     const unsigned char first = needle_of ? static_cast<unsigned char>(needle_of->text[0]) : 0;
     for (; i < n; ++i) {
         unsigned char c = p[i];
         if (c == '\n') {
-            if (i - line_start > kShortLine) return {line_start, Lf};
-            ++Lf;
+            if (i - line_start > kShortLine) return {line_start, lf};
+            ++lf;
             line_start = i + 1;
             continue;
         }
         if (c == 0 || c == 0x1A || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
-            return {line_start, Lf};
-        if (needle_of && c == first && the_needle(p, n, i, *needle_of)) return {line_start, Lf};
+            return {line_start, lf};
+        if (needle_of && c == first && the_needle(p, n, i, *needle_of)) return {line_start, lf};
     }
-    if (line_start < n) return {line_start, Lf}; // a block that does not end with a newline
-    return {n, Lf};
+    if (line_start < n) return {line_start, lf}; // a block that does not end with a newline
+    return {n, lf};
 }
 
 #ifdef KVELTARO_SCAN_AVX2
@@ -53,7 +53,7 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t mask(__m256i a, 
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
 }
 
-__attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
+__attribute__((target("avx2"))) inline __m256i last(const unsigned char* a) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
 }
 
@@ -61,19 +61,19 @@ __attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
 // a 0x1A, a CR not right before a newline), and the places where the needle's
 // two filter bytes stand at their distance. The two last are joined before they
 // leave the vector registers: a step without either costs two masks.
-__attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p, std::size_t n,
-                                                         const ScanNeedle* needle_of) {
-    const __m256i Lf = _mm256_set1_epi8('\n');
-    const __m256i Cr = _mm256_set1_epi8('\r');
+__attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned char* p, std::size_t n,
+                                                              const ScanNeedle* needle_of) {
+    const __m256i lf_bytes = _mm256_set1_epi8('\n');
+    const __m256i cr_bytes = _mm256_set1_epi8('\r');
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i Sub = _mm256_set1_epi8(0x1A);
+    const __m256i sub_bytes = _mm256_set1_epi8(0x1A);
     std::size_t o1 = 0, o2 = 0, need = 65; // bytes each step reads
     // Without a needle its filter bytes are newlines at distance 0, which the
     // events below never hold: candidate is then always empty.
-    __m256i b1 = Lf, b2 = Lf;
+    __m256i b1 = lf_bytes, b2 = lf_bytes;
     if (needle_of) {
-        o1 = needle_of->Pos1;
-        o2 = needle_of->Pos2;
+        o1 = needle_of->rare_pos1;
+        o2 = needle_of->rare_pos2;
         b1 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o1]));
         b2 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o2]));
         const std::size_t m = (o1 > o2 ? o1 : o2) + 64;
@@ -83,22 +83,24 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
     std::size_t i = 0, line_start = 0, lf_count = 0;
     while (i + need <= n) {
         const unsigned char* q = p + i;
-        const __m256i v0 = Last(q), v1 = Last(q + 32);
-        const __m256i l0 = _mm256_cmpeq_epi8(v0, Lf), l1 = _mm256_cmpeq_epi8(v1, Lf);
+        const __m256i v0 = last(q), v1 = last(q + 32);
+        const __m256i l0 = _mm256_cmpeq_epi8(v0, lf_bytes), l1 = _mm256_cmpeq_epi8(v1, lf_bytes);
         // A CR is harmless right before a newline: the byte after it, from a load
         // one byte on.
         const __m256i e0 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v0, zero), _mm256_cmpeq_epi8(v0, Sub)),
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 1), Lf), _mm256_cmpeq_epi8(v0, Cr)));
+            _mm256_or_si256(_mm256_cmpeq_epi8(v0, zero), _mm256_cmpeq_epi8(v0, sub_bytes)),
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(last(q + 1), lf_bytes),
+                                _mm256_cmpeq_epi8(v0, cr_bytes)));
         const __m256i e1 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, Sub)),
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 33), Lf), _mm256_cmpeq_epi8(v1, Cr)));
+            _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, sub_bytes)),
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(last(q + 33), lf_bytes),
+                                _mm256_cmpeq_epi8(v1, cr_bytes)));
         const __m256i k0 =
-            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1), b1),
-                                                    _mm256_cmpeq_epi8(Last(q + o2), b2)));
+            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(last(q + o1), b1),
+                                                    _mm256_cmpeq_epi8(last(q + o2), b2)));
         const __m256i k1 =
-            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1 + 32), b1),
-                                                    _mm256_cmpeq_epi8(Last(q + o2 + 32), b2)));
+            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(last(q + o1 + 32), b1),
+                                                    _mm256_cmpeq_epi8(last(q + o2 + 32), b2)));
         const std::uint64_t lf = mask(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t eof_seen =
@@ -129,7 +131,7 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         }
         i += 64;
     }
-    return Byte(p, n, i, line_start, lf_count, needle_of);
+    return scan_bytewise(p, n, i, line_start, lf_count, needle_of);
 }
 
 // Where the 64 bytes v0, v1 hold c.
@@ -140,7 +142,7 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t equal_mask(__m25
 }
 
 __attribute__((target("avx2,popcnt,bmi"))) bool short_line_avx2(const unsigned char* p,
-                                                                ShortLine& L) {
+                                                                ShortLine& line) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const std::uint64_t lf = equal_mask(v0, v1, '\n');
@@ -151,8 +153,8 @@ __attribute__((target("avx2,popcnt,bmi"))) bool short_line_avx2(const unsigned c
     const std::uint64_t bad =
         equal_mask(v0, v1, 0) | equal_mask(v0, v1, 0x1A) | (equal_mask(v0, v1, '\r') & ~(lf >> 1));
     if (bad & before) return false;
-    L.separator = equal_mask(v0, v1, '\\') & before;
-    L.Lf = e;
+    line.separator = equal_mask(v0, v1, '\\') & before;
+    line.lf = e;
     return true;
 }
 
@@ -168,23 +170,23 @@ bool has_avx2() {
 
 LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
     if (needle_of && needle_of->text.empty()) needle_of = nullptr;
-    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
+    return scan_bytewise(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
 }
 
-LineStop Scan(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+LineStop scan_block(const char* p, std::size_t n, const ScanNeedle* needle_of) {
     if (needle_of && needle_of->text.empty()) needle_of = nullptr;
 #ifdef KVELTARO_SCAN_AVX2
-    if (has_avx2()) return Avx2(reinterpret_cast<const unsigned char*>(p), n, needle_of);
+    if (has_avx2()) return scan_avx2(reinterpret_cast<const unsigned char*>(p), n, needle_of);
 #endif
-    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
+    return scan_bytewise(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
 }
 
-bool short_line(const char* p, ShortLine& L) {
+bool short_line(const char* p, ShortLine& line) {
 #ifdef KVELTARO_SCAN_AVX2
-    if (has_avx2()) return short_line_avx2(reinterpret_cast<const unsigned char*>(p), L);
+    if (has_avx2()) return short_line_avx2(reinterpret_cast<const unsigned char*>(p), line);
 #endif
     (void)p;
-    (void)L;
+    (void)line;
     return false;
 }
 

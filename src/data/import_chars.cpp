@@ -34,7 +34,7 @@ void replace_missing(CharConversion& conversion, const InputChar& ch, std::strin
     const CharChoices& choices = conversion.choices;
     const std::string_view letter = nearest_letter(ch.code);
     if (!letter.empty() && choices.nearest_letter) {
-        for (char32_t k : U32(letter))
+        for (char32_t k : to_u32(letter))
             char_to_865(k, false, out);
         report_at(conversion, ch.line, ch.column, replacement_message(ch.code, letter));
         return;

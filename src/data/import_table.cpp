@@ -52,7 +52,7 @@ int check_title(const ImportState& state, const Field& field, InputStop& stop) {
     if (n > kMaxLine) {
         stop = InputStop{line, 1,
                          "titlen er for lang: gruppelinien (markering, titel, \\ og " +
-                             Utf8(state.data_name) + ") bliver " + std::to_string(n) +
+                             utf8(state.data_name) + ") bliver " + std::to_string(n) +
                              " tegn, men højst " + std::to_string(kMaxLine) + " kan læses"};
         return 1;
     }
@@ -78,14 +78,14 @@ void RowReader::finish() const {
 
 bool RowReader::take(const Record& record) {
     if (mode_.form == TableForm::Csv && mode_.separator == 0) {
-        if (record.Bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
-        mode_.separator = FindSeparator(record.Bytes);
+        if (record.bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
+        mode_.separator = find_separator(record.bytes);
         if (mode_.separator != U',')
             error_utf8(state_.chars.file_name + ": felterne skilles af " +
                        separator_name(mode_.separator) + "\n");
     }
-    CharReader reader = new_reader(record.Bytes, mode_.set, record.Line);
-    reader.Pos = 0; // a byte order mark is the splitter's
+    CharReader reader = new_reader(record.bytes, mode_.set, record.line);
+    reader.pos = 0; // a byte order mark is the splitter's
     std::vector<Field> fields;
     InputChar start;
     InputStop stop;
@@ -93,15 +93,15 @@ bool RowReader::take(const Record& record) {
     int r = read_row(reader, state_.list ? TableForm::Plain : mode_.form, fields, start, stop,
                      mode_.separator, &notes);
     if (r == 0) fields.assign(1, Field{});
-    start.line = record.Line;
+    start.line = record.line;
     if (notes.stray_quote && !state_.stray_quote_said) {
         state_.stray_quote_said = true;
         report_at(state_.chars, notes.stray.line, notes.stray.column,
                   "et anførselstegn inde i et felt, der ikke begynder med et, er taget som "
                   "tekst, her og i resten af filen");
     }
-    if (r >= 0 && record.TooLong) {
-        stop = InputStop{record.Line, 1,
+    if (r >= 0 && record.too_long) {
+        stop = InputStop{record.line, 1,
                          "linien er over " + std::to_string(kMaxRecordBytes) +
                              " bytes lang og kan ikke være en registerlinie (den har højst " +
                              std::to_string(kMaxLine) + " tegn)"};
@@ -180,18 +180,18 @@ int RowReader::take_text_row(const std::vector<Field>& fields, const InputChar& 
 // entry (-1).
 int RowReader::take_header(const std::vector<Field>& fields, const InputChar& start,
                            InputStop& stop) {
-    if (mode_.header != 0) header_ = ReadHeader(fields, mode_.header == 1);
-    if (header_.Kind == HeaderKind::Unknown) {
+    if (mode_.header != 0) header_ = read_header(fields, mode_.header == 1);
+    if (header_.kind == HeaderKind::Unknown) {
         stop = InputStop{start.line, 1,
                          "den første række ligner en overskrift, men dens navne (" +
-                             HeaderNames(fields) +
+                             header_names(fields) +
                              ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
                              "overskriften, eller angiv --overskrift nej, hvis rækken er en "
                              "registerlinie"};
         header_ = Header{};
         return 1;
     }
-    if (header_.Kind == HeaderKind::Known) {
+    if (header_.kind == HeaderKind::Known) {
         error_utf8(state_.chars.file_name + ":" + std::to_string(start.line) +
                    ": overskriftsrækken er sprunget over\n");
         return 0;
@@ -216,7 +216,7 @@ int RowReader::take_table_row(const std::vector<Field>& fields, bool quoted, con
     }
     std::string entry;
     for (std::size_t k = 0; k < 4; ++k) {
-        const Field& field = fields[header_.Order[k]];
+        const Field& field = fields[header_.order[k]];
         if (k > 0) entry += '\\';
         if (k < 3)
             for (const InputChar& ch : field)

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* kHelp =
+const char* k_help =
     "Brug: kveltaro-data [-C MAPPE] importer [--csv | --tsv] [--titel TITEL]\n"
     "                    [--tegnsaet SÆT] [--skilletegn TEGN] [--overskrift ja|nej]\n"
     "                    [--erstat-tegn] [--ukendt-tegn TEGN] [--erstat | --nyt-navn]\n"
@@ -351,14 +351,14 @@ int cannot_be_read(const char* file, ReadOutcome outcome) {
 int halted(ImportState& state) {
     if (state.writer != nullptr) text_discard(state.writer);
     state.writer = nullptr;
-    error_message("importen er standset; " + Utf8(state.data_name) + " er ikke skrevet");
+    error_message("importen er standset; " + utf8(state.data_name) + " er ikke skrevet");
     return kStatusProblem;
 }
 
 // That the target cannot be written, and why: a symbolic link in its place is
 // named as one, else the save's own reason.
 int cannot_be_written(const ImportState& state) {
-    const std::string name = Utf8(state.data_name);
+    const std::string name = utf8(state.data_name);
     std::string why;
     switch (link_kind(state.data_name.c_str())) {
     case LinkKind::Nowhere:
@@ -415,20 +415,20 @@ int target(const Choice& choice, ImportState& state) {
         return kStatusOk;
     }
     if (state.list) {
-        error_message(Utf8(exists[0]) + " findes allerede; --erstat erstatter den");
+        error_message(utf8(exists[0]) + " findes allerede; --erstat erstatter den");
         return kStatusProblem;
     }
     std::string vacant = vacant_name(state.data_name);
-    std::string title = Utf8(first_line(exists[0]));
+    std::string title = utf8(first_line(exists[0]));
     if (choice.new_name && !vacant.empty()) {
-        error_message(Utf8(exists[0]) + " findes allerede (»" + title +
-                      "«); den nye datafil hedder " + Utf8(vacant));
+        error_message(utf8(exists[0]) + " findes allerede (»" + title +
+                      "«); den nye datafil hedder " + utf8(vacant));
         state.data_name = vacant;
         return kStatusOk;
     }
-    error_message(Utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
+    error_message(utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
                   (vacant.empty() ? std::string()
-                                  : "; et ledigt navn er " + Utf8(vacant) +
+                                  : "; et ledigt navn er " + utf8(vacant) +
                                         (choice.name == nullptr ? " (--nyt-navn tager det)"
                                                                 : " (angiv det som NAVN.DTA)")) +
                   ", og --erstat erstatter den gamle fil");
@@ -440,10 +440,10 @@ int put_text(ImportState& state) {
     state.writer = nullptr;
     if (text_commit(writer) != 0) return cannot_be_written(state);
     if (state.list)
-        out_utf8(Utf8(state.data_name) + " er skrevet: " + std::to_string(state.entries) +
+        out_utf8(utf8(state.data_name) + " er skrevet: " + std::to_string(state.entries) +
                  (state.entries == 1 ? " linie\n" : " linier\n"));
     else
-        out_utf8(Utf8(state.data_name) + " er skrevet: titel og " + std::to_string(state.entries) +
+        out_utf8(utf8(state.data_name) + " er skrevet: titel og " + std::to_string(state.entries) +
                  (state.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
     return exit_status(kStatusOk);
 }
@@ -459,7 +459,7 @@ int table_title(const Choice& choice, ImportState& state) {
     const std::string& file_name = state.chars.file_name;
     if (title_from_text(state, title_of_file_name(choice.file), file_name) != 0)
         return kStatusProblem;
-    error_utf8(file_name + ": titlen er taget af filnavnet: »" + Utf8(state.title) +
+    error_utf8(file_name + ": titlen er taget af filnavnet: »" + utf8(state.title) +
                "« (--titel giver en anden)\n");
     return kStatusOk;
 }
@@ -518,7 +518,7 @@ int read_rows(const Choice& choice, Source& source, ImportState& state, const Re
 } // namespace
 
 int run_importer(int argc, char** argv) {
-    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    if (asks_for_help(argc, argv)) return print_help(k_help);
     Choice choice;
     if (int s = read_options(argc, argv, choice); s != kStatusOk) return s;
     ImportState state;

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* kHelp =
+const char* k_help =
     "Brug: kveltaro-data [-C MAPPE] tjek [--alle]\n"
     "\n"
     "Kontrollerer registermappen og melder hvert problem som FIL:LINIE: besked\n"
@@ -85,7 +85,7 @@ struct KindLines {
 struct Report {
     long problems = 0;
     std::set<std::string> files;
-    int Status = kStatusOk;
+    int status = kStatusOk;
     bool every_line = false;        // --alle: each line as it is found, with its advice
     std::vector<KindLines> pending; // the current file's kinds, in the order first found
     std::unordered_map<std::string, std::size_t> pending_index; // by file and kind
@@ -94,9 +94,9 @@ struct Report {
 
 // A problem of the file shown as displayed (a name for a message) at line line (0:
 // the whole file).
-void problem_shown(Report& R, const std::string& displayed, long line, const std::string& message) {
-    ++R.problems;
-    R.files.insert(displayed);
+void problem_shown(Report& r, const std::string& displayed, long line, const std::string& message) {
+    ++r.problems;
+    r.files.insert(displayed);
     std::string s = displayed;
     if (line > 0) {
         s += ':';
@@ -108,57 +108,57 @@ void problem_shown(Report& R, const std::string& displayed, long line, const std
     out_utf8(s);
 }
 
-// A problem of the file File (code page 865 name).
-void Problem(Report& R, const std::string& File, long line, const std::string& message) {
-    problem_shown(R, shown_name(File), line, message);
+// A problem of the file named file (code page 865).
+void problem(Report& r, const std::string& file, long line, const std::string& message) {
+    problem_shown(r, shown_name(file), line, message);
 }
 
-// A problem of one line of the file File: with --alle said at once, with its
+// A problem of one line of the file named file: with --alle said at once, with its
 // advice; else held until the file is read, to be summed up by kind.
-void line_problem(Report& R, const std::string& File, long line, const LineProblem& P) {
-    const std::string displayed = shown_name(File);
-    if (!P.info) {
-        ++R.problems;
-        R.files.insert(displayed);
+void line_problem(Report& r, const std::string& file, long line, const LineProblem& item) {
+    const std::string displayed = shown_name(file);
+    if (!item.info) {
+        ++r.problems;
+        r.files.insert(displayed);
     }
-    if (R.every_line) {
-        out_utf8(displayed + ":" + std::to_string(line) + ": " + (P.info ? "info: " : "") +
-                 P.message + (P.advice.empty() ? "" : " (" + P.advice + ")") + "\n");
+    if (r.every_line) {
+        out_utf8(displayed + ":" + std::to_string(line) + ": " + (item.info ? "info: " : "") +
+                 item.message + (item.advice.empty() ? "" : " (" + item.advice + ")") + "\n");
         return;
     }
-    auto [it, fresh] = R.pending_index.emplace(displayed + '\n' + P.kind, R.pending.size());
+    auto [it, fresh] = r.pending_index.emplace(displayed + '\n' + item.kind, r.pending.size());
     if (fresh) {
-        R.pending.push_back(KindLines{displayed, P, {line}, 1});
+        r.pending.push_back(KindLines{displayed, item, {line}, 1});
         return;
     }
-    KindLines& K = R.pending[it->second];
-    if (K.lines.size() < kLinesShown) K.lines.push_back(line);
-    ++K.count;
+    KindLines& k = r.pending[it->second];
+    if (k.lines.size() < kLinesShown) k.lines.push_back(line);
+    ++k.count;
 }
 
 // One line per file and kind of problem: a kind of one line as that line's own
 // message, more as the kind with their count and first few line numbers; the
 // advice once in the run, on a line of its own.
-void sum_up(Report& R) {
-    for (const KindLines& K : R.pending) {
-        const char* info = K.first.info ? "info: " : "";
-        if (K.count == 1) {
-            out_utf8(K.displayed + ":" + std::to_string(K.lines[0]) + ": " + info +
-                     K.first.message + "\n");
+void sum_up(Report& r) {
+    for (const KindLines& k : r.pending) {
+        const char* info = k.first.info ? "info: " : "";
+        if (k.count == 1) {
+            out_utf8(k.displayed + ":" + std::to_string(k.lines[0]) + ": " + info +
+                     k.first.message + "\n");
         } else {
             std::string numbers;
-            for (std::size_t i = 0; i < K.lines.size(); ++i)
-                numbers += (i > 0 ? ", " : "") + std::to_string(K.lines[i]);
-            if (K.count > K.lines.size()) numbers += ", ...";
-            out_utf8(K.displayed + ": " + info + K.first.kind + ": " + std::to_string(K.count) +
+            for (std::size_t i = 0; i < k.lines.size(); ++i)
+                numbers += (i > 0 ? ", " : "") + std::to_string(k.lines[i]);
+            if (k.count > k.lines.size()) numbers += ", ...";
+            out_utf8(k.displayed + ": " + info + k.first.kind + ": " + std::to_string(k.count) +
                      " linier (" + numbers + ")\n");
         }
-        const std::string& topic = K.first.topic.empty() ? K.first.advice : K.first.topic;
-        if (!K.first.advice.empty() && R.advised.insert(topic).second)
-            out_utf8("  (" + K.first.advice + ")\n");
+        const std::string& topic = k.first.topic.empty() ? k.first.advice : k.first.topic;
+        if (!k.first.advice.empty() && r.advised.insert(topic).second)
+            out_utf8("  (" + k.first.advice + ")\n");
     }
-    R.pending.clear();
-    R.pending_index.clear();
+    r.pending.clear();
+    r.pending_index.clear();
 }
 
 const char* const kOutsideTheFolder =
@@ -168,8 +168,8 @@ const char* const kOutsideTheFolder =
 // Line ends of LF alone are text mode's too: said once per file, no problem.
 const char* const kLfAloneNote = "linier, der ender med LF alene (ikke CR LF), læses fint";
 
-void Info(const std::string& File, const std::string& message) {
-    out_utf8(shown_name(File) + ": info: " + message + "\n");
+void info(const std::string& file, const std::string& message) {
+    out_utf8(shown_name(file) + ": info: " + message + "\n");
 }
 
 std::string count_phrase(std::size_t n, const char* singular, const char* plural) {
@@ -178,21 +178,21 @@ std::string count_phrase(std::size_t n, const char* singular, const char* plural
 
 // Reads the lines of a file in the index folder; false after a message when
 // it cannot be read.
-bool read_lines(Report& R, const std::string& Name, LineSplitter& D, const LineFunction& on_line) {
-    ReadOutcome L = read_file_in_folder(Name.c_str(), [&](std::string_view block) {
-        split_block(D, block, on_line);
-        return !D.stopped;
+bool read_lines(Report& r, const std::string& name, LineSplitter& d, const LineFunction& on_line) {
+    ReadOutcome l = read_file_in_folder(name.c_str(), [&](std::string_view block) {
+        split_block(d, block, on_line);
+        return !d.stopped;
     });
-    if (L != ReadOutcome::Ok) {
-        if (name_leads_out(Name.c_str())) {
-            Problem(R, Name, 0, kOutsideTheFolder);
+    if (l != ReadOutcome::Ok) {
+        if (name_leads_out(name.c_str())) {
+            problem(r, name, 0, kOutsideTheFolder);
         } else {
-            error_message(shown_name(Name) + " kan ikke læses");
-            R.Status = kStatusError;
+            error_message(shown_name(name) + " kan ikke læses");
+            r.status = kStatusError;
         }
         return false;
     }
-    split_end(D, on_line);
+    split_end(d, on_line);
     return true;
 }
 
@@ -213,7 +213,7 @@ const char* foreign_encoding(std::string_view text, bool first) {
     return "";
 }
 
-bool Blank(std::string_view t) {
+bool blank(std::string_view t) {
     return t.find_first_not_of(" \t") == std::string_view::npos;
 }
 
@@ -224,24 +224,24 @@ struct AdministrationList {
 };
 
 AdministrationList read_administrations() {
-    AdministrationList B;
-    if (dir_search("baneforv").empty()) return B;
-    LineSplitter D;
-    auto on_line = [&B](const TextLine& L) {
-        std::size_t a = L.text.find_first_not_of(" \t");
+    AdministrationList b;
+    if (dir_search("baneforv").empty()) return b;
+    LineSplitter d;
+    auto on_line = [&b](const TextLine& l) {
+        std::size_t a = l.text.find_first_not_of(" \t");
         if (a != std::string_view::npos) {
-            std::size_t e = L.text.find_first_of(" \t", a);
-            B.keyword.emplace(L.text.substr(a, e == std::string_view::npos ? e : e - a));
+            std::size_t e = l.text.find_first_of(" \t", a);
+            b.keyword.emplace(l.text.substr(a, e == std::string_view::npos ? e : e - a));
         }
         return true;
     };
-    ReadOutcome L = read_file_in_folder("baneforv", [&](std::string_view block) {
-        split_block(D, block, on_line);
+    ReadOutcome l = read_file_in_folder("baneforv", [&](std::string_view block) {
+        split_block(d, block, on_line);
         return true;
     });
-    split_end(D, on_line);
-    B.exists = L == ReadOutcome::Ok;
-    return B;
+    split_end(d, on_line);
+    b.exists = l == ReadOutcome::Ok;
+    return b;
 }
 
 // A problem that one line alone has: its kind is its message.
@@ -249,18 +249,18 @@ LineProblem single(const std::string& message) {
     return LineProblem{message, message};
 }
 
-void check_title(Report& R, const std::string& Name, std::string_view title) {
+void check_title(Report& r, const std::string& name, std::string_view title) {
     if (title.empty()) {
-        line_problem(R, Name, 1, single("titlen er tom"));
+        line_problem(r, name, 1, single("titlen er tom"));
         return;
     }
     if (title.find('\\') != std::string_view::npos)
-        line_problem(R, Name, 1,
+        line_problem(r, name, 1,
                      single("titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles "
                             "forkert, og skriften findes ikke ved søgning"));
-    std::size_t n = group_line_length(title, Name);
+    std::size_t n = group_line_length(title, name);
     if (n > kMaxLine)
-        line_problem(R, Name, 1,
+        line_problem(r, name, 1,
                      single("titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) "
                             "bliver " +
                             std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLine) +
@@ -279,51 +279,51 @@ std::string administration_advice(const std::string& administration) {
            line + "banens navn'; } | kveltaro-data importer --erstat - baneforv";
 }
 
-void check_entry(Report& R, const std::string& Name, const TextLine& L,
-                 const AdministrationList& B) {
-    std::string_view t = L.text;
+void check_entry(Report& r, const std::string& name, const TextLine& l,
+                 const AdministrationList& b) {
+    std::string_view t = l.text;
     const std::size_t separator_count = count_separators(t);
-    EntryFields E;
-    const bool ErPost = split_entry(t, E);
+    EntryFields e;
+    const bool er_post = split_entry(t, e);
     // A line longer than is held is told by its length alone.
-    const bool kept = L.length == t.size();
-    if (!ErPost && kept)
+    const bool kept = l.length == t.size();
+    if (!er_post && kept)
         line_problem(
-            R, Name, L.number,
+            r, name, l.number,
             {"færre end tre omvendte skråstreger (Side\\BaneForv\\Tekst\\År), så linien giver "
              "aldrig hits",
              "registerlinien har " +
                  count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
                  "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits"});
-    if (L.length > kMaxLine)
-        line_problem(R, Name, L.number,
+    if (l.length > kMaxLine)
+        line_problem(r, name, l.number,
                      {"over " + std::to_string(kMaxLine) +
                           " tegn; de første 149 bliver én "
                           "registerlinie, og der søges i resten som i en registerlinie for sig",
-                      "linien er " + std::to_string(L.length) +
+                      "linien er " + std::to_string(l.length) +
                           " tegn; søgningen læser kun linier på højst " + std::to_string(kMaxLine) +
                           " tegn hele; de første 149 bliver én registerlinie, og der søges i "
                           "resten som i en registerlinie for sig"});
-    if (ErPost && B.exists) {
-        const std::string_view administration = E.administration;
-        if (!administration.empty() && B.keyword.find(administration) == B.keyword.end())
-            line_problem(R, Name, L.number,
-                         {"baneforvaltningen »" + Utf8(administration) + "« står ikke i baneforv",
-                          "baneforvaltningen »" + Utf8(administration) +
+    if (er_post && b.exists) {
+        const std::string_view administration = e.administration;
+        if (!administration.empty() && b.keyword.find(administration) == b.keyword.end())
+            line_problem(r, name, l.number,
+                         {"baneforvaltningen »" + utf8(administration) + "« står ikke i baneforv",
+                          "baneforvaltningen »" + utf8(administration) +
                               "« står ikke først på nogen linie i baneforv",
-                          administration_advice(Utf8(administration)), false, "baneforv"});
+                          administration_advice(utf8(administration)), false, "baneforv"});
     }
 }
 
 // Control characters inside a line: every byte below 0x20 but the line end and
 // 0x14 and 0x15 (the code page's ¶ and §, which are text), with its column; a
 // NUL has a message of its own.
-void check_control_chars(Report& R, const std::string& Name, const TextLine& L) {
+void check_control_chars(Report& r, const std::string& name, const TextLine& l) {
     constexpr int kAtMost = 10;
     std::string places;
     int count = 0;
-    for (std::size_t i = 0; i < L.text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(L.text[i]);
+    for (std::size_t i = 0; i < l.text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(l.text[i]);
         if (c >= 0x20 || c == 0 || c == 0x14 || c == 0x15) continue;
         if (count++ >= kAtMost) continue;
         char code[8];
@@ -337,7 +337,7 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
     }
     if (count == 0) return;
     if (count > kAtMost) places += " og " + std::to_string(count - kAtMost) + " flere";
-    line_problem(R, Name, L.number,
+    line_problem(r, name, l.number,
                  {"styretegn, som skærmen viser som symboler, og som søgningen ikke tager for "
                   "tekst",
                   "linien indeholder styretegn, som skærmen viser som symboler, og som søgningen "
@@ -350,78 +350,79 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
 // information, for the rest is read and searched.
 constexpr std::size_t kResultWidth = kListText;
 
-void check_result_line(Report& R, const std::string& Name, const TextLine& L) {
-    if (L.length <= kResultWidth || L.length > kMaxLine) return;
-    std::string_view t = L.text;
-    EntryFields E;
-    if (!split_entry(t, E)) return;
-    const std::size_t year_start = static_cast<std::size_t>(E.year.data() - t.data());
+void check_result_line(Report& r, const std::string& name, const TextLine& l) {
+    if (l.length <= kResultWidth || l.length > kMaxLine) return;
+    std::string_view t = l.text;
+    EntryFields e;
+    if (!split_entry(t, e)) return;
+    const std::size_t year_start = static_cast<std::size_t>(e.year.data() - t.data());
     const char* lost = year_start >= t.size()       ? "slutningen af teksten ses ikke"
                        : year_start >= kResultWidth ? "året ses ikke"
                                                     : "året ses kun delvis";
-    LineProblem P{"resultatlinien er over " + std::to_string(kResultWidth) +
-                      " tegn; skærmen og F3 viser de første " + std::to_string(kResultWidth) +
-                      "; kveltaro-data søg --csv giver hele linien",
-                  "resultatlinien er " + std::to_string(L.length) +
-                      " tegn; skærmen og F3 viser de første " + std::to_string(kResultWidth) +
-                      ", så " + lost + "; kveltaro-data søg --csv giver hele linien"};
-    P.info = true;
-    line_problem(R, Name, L.number, P);
+    LineProblem note{"resultatlinien er over " + std::to_string(kResultWidth) +
+                         " tegn; skærmen og F3 viser de første " + std::to_string(kResultWidth) +
+                         "; kveltaro-data søg --csv giver hele linien",
+                     "resultatlinien er " + std::to_string(l.length) +
+                         " tegn; skærmen og F3 viser de første " + std::to_string(kResultWidth) +
+                         ", så " + lost + "; kveltaro-data søg --csv giver hele linien"};
+    note.info = true;
+    line_problem(r, name, l.number, note);
 }
 
 // One data file; its title goes into titles.
-void check_data_file(Report& R, const std::string& Name, const AdministrationList& B,
+void check_data_file(Report& report, const std::string& name,
+                     const AdministrationList& administrations,
                      std::map<std::string, std::string>& titles) {
     bool encoding_reported = false, lf_alone = false;
     long empty_ones = 0, first_empty = 0;
-    auto on_line = [&](const TextLine& L) {
-        if (L.lf_alone) lf_alone = true;
-        if (L.number == 1) {
-            titles[Name] = std::string(L.text);
-            check_title(R, Name, L.text);
-        } else if (Blank(L.text)) {
-            if (empty_ones++ == 0) first_empty = L.number;
+    auto on_line = [&](const TextLine& l) {
+        if (l.lf_alone) lf_alone = true;
+        if (l.number == 1) {
+            titles[name] = std::string(l.text);
+            check_title(report, name, l.text);
+        } else if (blank(l.text)) {
+            if (empty_ones++ == 0) first_empty = l.number;
             return true;
         } else {
-            check_entry(R, Name, L, B);
-            check_result_line(R, Name, L);
+            check_entry(report, name, l, administrations);
+            check_result_line(report, name, l);
         }
-        check_control_chars(R, Name, L);
-        if (L.text.find('\0') != std::string_view::npos)
-            line_problem(R, Name, L.number,
+        check_control_chars(report, name, l);
+        if (l.text.find('\0') != std::string_view::npos)
+            line_problem(report, name, l.number,
                          {"en NUL-byte (0x00), og resten af linien efter den læses ikke",
                           "linien indeholder en NUL-byte (0x00), og resten af linien efter den "
                           "læses ikke"});
-        const char* K = encoding_reported ? "" : foreign_encoding(L.text, L.number == 1);
-        if (*K != 0) {
+        const char* k = encoding_reported ? "" : foreign_encoding(l.text, l.number == 1);
+        if (*k != 0) {
             encoding_reported = true;
             line_problem(
-                R, Name, L.number,
-                single(std::string("teksten ser ud til at være ") + K +
+                report, name, l.number,
+                single(std::string("teksten ser ud til at være ") + k +
                        ", ikke kodetabel 865: æ, ø og å vises forkert og findes ikke ved "
                        "søgning " +
-                       (K[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
+                       (k[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
                                     : "(lav filen om med kveltaro-data importer --tegnsaet "
                                       "latin1 --erstat " +
-                                          Utf8(Name) + ")")));
+                                          utf8(name) + ")")));
         }
         return true;
     };
-    LineSplitter D;
-    const bool read = read_lines(R, Name, D, on_line);
-    sum_up(R);
+    LineSplitter d;
+    const bool read = read_lines(report, name, d, on_line);
+    sum_up(report);
     if (!read) return;
-    if (D.number == 0) {
-        titles[Name] = "";
-        Problem(R, Name, 0, "filen er tom og har ingen titel");
+    if (d.number == 0) {
+        titles[name] = "";
+        problem(report, name, 0, "filen er tom og har ingen titel");
     }
-    if (D.eof_seen && D.after_eof > 0)
-        Problem(R, Name, D.eof_line,
-                count_phrase(D.after_eof, "byte", "bytes") +
+    if (d.eof_seen && d.after_eof > 0)
+        problem(report, name, d.eof_line,
+                count_phrase(d.after_eof, "byte", "bytes") +
                     " efter byten 0x1A (filslut) læses aldrig");
-    if (lf_alone) Info(Name, kLfAloneNote);
+    if (lf_alone) info(name, kLfAloneNote);
     if (empty_ones > 0)
-        Info(Name, count_phrase(static_cast<std::size_t>(empty_ones), "tom linie", "tomme linier") +
+        info(name, count_phrase(static_cast<std::size_t>(empty_ones), "tom linie", "tomme linier") +
                        " (den første er linie " + std::to_string(first_empty) +
                        ") læses fint og springes over ved søgning");
 }
@@ -430,105 +431,105 @@ void check_data_file(Report& R, const std::string& Name, const AdministrationLis
 using DataByName = std::unordered_map<std::string, std::string>;
 
 DataByName by_name(const std::vector<std::string>& data_files) {
-    DataByName M;
-    for (const std::string& D : data_files)
-        M.emplace(name_key(D), D);
-    return M;
+    DataByName m;
+    for (const std::string& d : data_files)
+        m.emplace(name_key(d), d);
+    return m;
 }
 
 // The folder's data file of that name in any letter case, "" when none.
-std::string FindData(const DataByName& data_files, std::string_view Name) {
-    auto it = data_files.find(name_key(Name));
+std::string find_data(const DataByName& data_files, std::string_view name) {
+    auto it = data_files.find(name_key(name));
     return it == data_files.end() ? std::string() : it->second;
 }
 
-void check_group_file(Report& R, const std::string& Name, const DataByName& data_files,
+void check_group_file(Report& report, const std::string& name, const DataByName& data_files,
                       const std::map<std::string, std::string>& titles,
                       std::set<std::string>& named) {
     bool lf_alone = false;
-    auto on_line = [&](const TextLine& L) {
-        if (L.lf_alone) lf_alone = true;
-        if (L.length > kMaxLine)
-            line_problem(R, Name, L.number,
+    auto on_line = [&](const TextLine& l) {
+        if (l.lf_alone) lf_alone = true;
+        if (l.length > kMaxLine)
+            line_problem(report, name, l.number,
                          {"over " + std::to_string(kMaxLine) +
                               " tegn; de første 149 bliver én linie og resten en linie for sig",
-                          "linien er " + std::to_string(L.length) +
+                          "linien er " + std::to_string(l.length) +
                               " tegn; programmet læser kun linier på højst " +
                               std::to_string(kMaxLine) +
                               " tegn hele; de første 149 bliver én linie og resten en linie for "
                               "sig"});
-        if (L.number == 1) return true;
-        GroupLine G = split_group_line(L.text);
-        if (!G.has_separator) return true;
-        std::string Data = FindData(data_files, G.Name);
-        if (Data.empty()) {
-            std::string File(G.Name);
-            if (!File.empty() && read_file_in_folder(File.c_str(), [](std::string_view) {
+        if (l.number == 1) return true;
+        GroupLine g = split_group_line(l.text);
+        if (!g.has_separator) return true;
+        std::string data = find_data(data_files, g.name);
+        if (data.empty()) {
+            std::string file(g.name);
+            if (!file.empty() && read_file_in_folder(file.c_str(), [](std::string_view) {
                                      return false;
                                  }) == ReadOutcome::Ok)
-                Info(Name, "linie " + std::to_string(L.number) + ": " + shown_name(G.Name) +
+                info(name, "linie " + std::to_string(l.number) + ": " + shown_name(g.name) +
                                " har ikke formen 8+3; linien søges, men gruppeoprettelsen "
                                "viser ikke filen");
-            else if (!L.text.empty() && L.text[0] == '*')
-                line_problem(R, Name, L.number,
-                             single("den valgte datafil " + shown_name(G.Name) + " findes ikke"));
+            else if (!l.text.empty() && l.text[0] == '*')
+                line_problem(report, name, l.number,
+                             single("den valgte datafil " + shown_name(g.name) + " findes ikke"));
             return true;
         }
-        named.insert(Data);
-        auto T = titles.find(Data);
-        if (T != titles.end() && !title_fits(G.title, T->second, G.Name))
-            line_problem(R, Name, L.number,
-                         {"titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) +
-                              ", »" + Utf8(T->second) + "«",
-                          "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) +
-                              ", »" + Utf8(T->second) + "«",
+        named.insert(data);
+        auto t = titles.find(data);
+        if (t != titles.end() && !title_fits(g.title, t->second, g.name))
+            line_problem(report, name, l.number,
+                         {"titlen »" + utf8(g.title) + "« er ikke titlen i " + shown_name(data) +
+                              ", »" + utf8(t->second) + "«",
+                          "titlen »" + utf8(g.title) + "« er ikke titlen i " + shown_name(data) +
+                              ", »" + utf8(t->second) + "«",
                           "kveltaro-data opdater retter den"});
         return true;
     };
-    LineSplitter D;
-    const bool read = read_lines(R, Name, D, on_line);
-    sum_up(R);
-    if (read && lf_alone) Info(Name, kLfAloneNote);
+    LineSplitter d;
+    const bool read = read_lines(report, name, d, on_line);
+    sum_up(report);
+    if (read && lf_alone) info(name, kLfAloneNote);
 }
 
-void check_names(Report& R) {
-    for (const std::string& N : all_file_names()) {
-        if (!has_extension(N, ".DTA") && !has_extension(N, ".PRF")) continue;
-        if (N[0] == '.')
-            Problem(R, N, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
-        else if (!name_is_8_3(N))
-            Problem(
-                R, N, 0,
+void check_names(Report& r) {
+    for (const std::string& n : all_file_names()) {
+        if (!has_extension(n, ".DTA") && !has_extension(n, ".PRF")) continue;
+        if (n[0] == '.')
+            problem(r, n, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
+        else if (!name_is_8_3(n))
+            problem(
+                r, n, 0,
                 "navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så programmet "
                 "viser aldrig filen");
     }
 }
 
 // A symbolic link that leads to no file: the program sees no file of its name.
-std::string dangling_message(const DanglingLink& D) {
-    return "filen er et symbolsk link til »" + shown(D.target) +
+std::string dangling_message(const DanglingLink& d) {
+    return "filen er et symbolsk link til »" + shown(d.target) +
            "«, som ikke fører til nogen fil, så programmet ser den ikke";
 }
 
 // Data and group files that are links leading nowhere; help and lookup files
 // are told of where they are missed.
-void check_dangling_links(Report& R, const std::vector<DanglingLink>& links) {
-    for (const DanglingLink& D : links)
-        if (has_extension(D.name, ".DTA") || has_extension(D.name, ".PRF"))
-            Problem(R, D.name, 0, dangling_message(D));
+void check_dangling_links(Report& r, const std::vector<DanglingLink>& links) {
+    for (const DanglingLink& d : links)
+        if (has_extension(d.name, ".DTA") || has_extension(d.name, ".PRF"))
+            problem(r, d.name, 0, dangling_message(d));
 }
 
 // What an interrupted save leaves behind when its process was killed outright
 // (an ending signal removes it first): .kveltaro-PID-N.tmp beside the file.
-bool is_temporary_file(std::string_view Name) {
-    return Name.starts_with(".kveltaro-") && Name.ends_with(".tmp");
+bool is_temporary_file(std::string_view name) {
+    return name.starts_with(".kveltaro-") && name.ends_with(".tmp");
 }
 
-void check_temporary_files(Report& R) {
-    for (const std::string& N : all_file_names()) {
+void check_temporary_files(Report& r) {
+    for (const std::string& n : all_file_names()) {
         long long size = 0;
-        if (!is_temporary_file(N) || !entry_size(N.c_str(), size)) continue;
-        Problem(R, N, 0,
+        if (!is_temporary_file(n) || !entry_size(n.c_str(), size)) continue;
+        problem(r, n, 0,
                 "en midlertidig fil på " +
                     count_phrase(static_cast<std::size_t>(size), "byte", "bytes") +
                     ", efterladt af en gemning, der blev afbrudt; fjern den, når intet program "
@@ -536,69 +537,69 @@ void check_temporary_files(Report& R) {
     }
 }
 
-std::string summary(const Report& R) {
-    if (R.problems == 0) return "ingen problemer fundet\n";
-    return count_phrase(static_cast<std::size_t>(R.problems), "problem", "problemer") + " i " +
-           count_phrase(R.files.size(), "fil", "filer") + "\n";
+std::string summary(const Report& r) {
+    if (r.problems == 0) return "ingen problemer fundet\n";
+    return count_phrase(static_cast<std::size_t>(r.problems), "problem", "problemer") + " i " +
+           count_phrase(r.files.size(), "fil", "filer") + "\n";
 }
 
 } // namespace
 
 int run_tjek(int argc, char** argv) {
-    if (asks_for_help(argc, argv)) return print_help(kHelp);
-    Report R;
+    if (asks_for_help(argc, argv)) return print_help(k_help);
+    Report r;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--alle")
-            R.every_line = true;
+            r.every_line = true;
         else if (a.size() > 1 && a[0] == '-')
             return usage_error("ukendt tilvalg »" + shown(a) + "«", "tjek");
         else
             return usage_error(
                 "overflødigt argument »" + shown(a) + "«; tjek tager ingen argumenter", "tjek");
     }
-    AdministrationList B = read_administrations();
+    AdministrationList b = read_administrations();
     std::vector<std::string> data_files = dir_search("*.DTA");
     std::vector<std::string> group_files = dir_search("*.PRF");
     std::map<std::string, std::string> titles;
-    for (const std::string& N : data_files) {
-        if (!name_fits_group_line(N))
-            Problem(R, N, 0,
+    for (const std::string& n : data_files) {
+        if (!name_fits_group_line(n))
+            problem(r, n, 0,
                     "navnet indeholder CR, LF eller 0x1A, som ikke kan stå i en gruppelinie, så "
                     "filen kommer aldrig med i en gruppe (omdøb den)");
-        check_data_file(R, N, B, titles);
+        check_data_file(r, n, b, titles);
     }
-    for (const SecondName& A : dir_second_names())
-        problem_shown(R, shown(A.disk), 0,
-                      "et andet navn for " + shown_name(A.name) +
+    for (const SecondName& a : dir_second_names())
+        problem_shown(r, shown(a.disk), 0,
+                      "et andet navn for " + shown_name(a.name) +
                           " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
                           "der nævner " +
-                          shown_name(A.name) +
+                          shown_name(a.name) +
                           ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
     std::set<std::string> named;
     const DataByName after = by_name(data_files);
-    for (const std::string& N : group_files)
-        check_group_file(R, N, after, titles, named);
+    for (const std::string& n : group_files)
+        check_group_file(r, n, after, titles, named);
     if (!group_files.empty())
-        for (const std::string& N : data_files)
-            if (named.count(N) == 0 && name_fits_group_line(N))
-                Problem(R, N, 0,
+        for (const std::string& n : data_files)
+            if (named.count(n) == 0 && name_fits_group_line(n))
+                problem(r, n, 0,
                         "ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                         "(kveltaro-data opdater GRUPPE føjer den til)");
-    check_names(R);
+    check_names(r);
     const std::vector<DanglingLink> dangling = dir_dangling_links();
-    check_dangling_links(R, dangling);
-    check_temporary_files(R);
-    for (const char* H : kHelpFiles) {
-        if (dir_search(H).empty()) {
-            auto D = std::find_if(dangling.begin(), dangling.end(),
-                                  [H](const DanglingLink& L) { return names_match(L.name, H); });
-            Problem(R, H, 0, D != dangling.end() ? dangling_message(*D) : "filen mangler");
-        } else if (name_leads_out(H)) {
-            Problem(R, H, 0, kOutsideTheFolder);
+    check_dangling_links(r, dangling);
+    check_temporary_files(r);
+    for (const char* h : kHelpFiles) {
+        if (dir_search(h).empty()) {
+            auto d = std::find_if(dangling.begin(), dangling.end(),
+                                  [h](const DanglingLink& l) { return names_match(l.name, h); });
+            problem(r, h, 0, d != dangling.end() ? dangling_message(*d) : "filen mangler");
+        } else if (name_leads_out(h)) {
+            problem(r, h, 0, kOutsideTheFolder);
         }
     }
-    out_utf8(summary(R));
-    if (R.Status != kStatusOk) return exit_status(R.Status);
-    return exit_status(R.problems > 0 ? kStatusProblem : kStatusOk);
+    out_utf8(summary(r));
+    if (r.status != kStatusOk) return exit_status(r.status);
+    return exit_status(r.problems > 0 ? kStatusProblem : kStatusOk);
 }

@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-// The same contract as scan_data_file, except that ProgressLine is called exactly when
+// The same contract as scan_data_file, except that report_progress is called exactly when
 // the line-by-line run prints its progress line (before every hundredth line).
 ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
                        long long& lines_read, long long& hit_count, ScanHooks& H);
@@ -29,7 +29,7 @@ struct RecordingHooks : ScanHooks {
     long long printed_line_count = -1, printed_hit_count = 0;
     int stop_at = 0; // refuse the n-th hit line (0 = never)
 
-    bool Hit(char* line, std::size_t length) override;
+    bool hit(char* line, std::size_t length) override;
     void report_progress(long long lines_read, long long hit_count) override;
 };
 

@@ -76,12 +76,19 @@ std::string save_reason() {
 }
 
 std::string shown_value(std::string_view utf8) {
+    std::u32string codes;
     std::size_t pos = 0;
     char32_t code = 0;
-    if (next_char(utf8, pos, code) > 0 && pos == utf8.size() &&
-        (code == ' ' || code == '\t' || code == 0xA0))
-        return named_character(code);
-    return "»" + shown(utf8) + "«";
+    while (next_char(utf8, pos, code) > 0)
+        codes += code;
+    const char32_t first = codes.empty() ? 0 : codes[0];
+    const bool invisible = first == ' ' || first == '\t' || first == 0xA0;
+    if (!invisible || pos != utf8.size() || codes.find_first_not_of(first) != std::u32string::npos)
+        return "»" + shown(utf8) + "«";
+    if (codes.size() == 1) return named_character(first);
+    return std::to_string(codes.size()) + (first == ' '    ? " mellemrum"
+                                           : first == '\t' ? " tabulatorer"
+                                                           : " hårde mellemrum");
 }
 
 std::string shown_name(std::string_view name) {

@@ -279,6 +279,21 @@ std::string administration_advice(const std::string& administration) {
            line + "banens navn'; } | kveltaro-data importer --erstat - baneforv";
 }
 
+// An administration that baneforv lacks; one of blanks alone (which shows
+// as nothing) is named as such, with advice of its own.
+LineProblem administration_problem(const std::string& administration) {
+    const std::string shown = shown_value(administration);
+    if (!shown.starts_with("»"))
+        return {"baneforvaltningen er kun " + shown,
+                "baneforvaltningen er kun " + shown +
+                    ", og den står ikke først på nogen linie i "
+                    "baneforv",
+                "fjern blanktegnene, så feltet er tomt, eller skriv baneforvaltningen"};
+    return {"baneforvaltningen " + shown + " står ikke i baneforv",
+            "baneforvaltningen " + shown + " står ikke først på nogen linie i baneforv",
+            administration_advice(administration), false, "baneforv"};
+}
+
 void check_entry(Report& r, const std::string& name, const TextLine& l,
                  const AdministrationList& b) {
     std::string_view t = l.text;
@@ -307,11 +322,7 @@ void check_entry(Report& r, const std::string& name, const TextLine& l,
     if (er_post && b.exists) {
         const std::string_view administration = e.administration;
         if (!administration.empty() && b.keyword.find(administration) == b.keyword.end())
-            line_problem(r, name, l.number,
-                         {"baneforvaltningen »" + utf8(administration) + "« står ikke i baneforv",
-                          "baneforvaltningen »" + utf8(administration) +
-                              "« står ikke først på nogen linie i baneforv",
-                          administration_advice(utf8(administration)), false, "baneforv"});
+            line_problem(r, name, l.number, administration_problem(utf8(administration)));
     }
 }
 

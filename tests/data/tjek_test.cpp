@@ -224,6 +224,17 @@ std::vector<TjekCase> cases() {
          "opdater GRUPPE føjer den til)\n"
          "15 problemer i 2 filer\n",
          1},
+        {"an administration of blanks alone is named, not shown between » and «",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\ \\a\\1\r\n2\\ \\b\\1\r\n3\\\xFF\\c\\1\r\n4\\  \\d\\1\r\n"),
+         "TOG.DTA: baneforvaltningen er kun et mellemrum: 2 linier (2, 3)\n"
+         "  (fjern blanktegnene, så feltet er tomt, eller skriv baneforvaltningen)\n"
+         "TOG.DTA:4: baneforvaltningen er kun et hårdt mellemrum, og den står ikke først på nogen "
+         "linie i baneforv\n"
+         "TOG.DTA:5: baneforvaltningen er kun 2 mellemrum, og den står ikke først på nogen linie i "
+         "baneforv\n"
+         "4 problemer i 1 fil\n",
+         1},
         {"--alle lists every line with its advice",
          with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\NPMB\\a\\1\r\n2\\NPMB\\b\\1\r\nkun\r\n"),
          "TOG.DTA:2: baneforvaltningen »NPMB« står ikke først på nogen linie i baneforv (en "

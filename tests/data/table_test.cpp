@@ -60,6 +60,15 @@ TEST(table, ReadsRows) {
          {"1:a|b\"c", "2:1|Modeller i 12\" skala| \"x\""}},
         {"37°36'37.8\"N,\"a\"\"b\"", TableForm::Csv, {"1:37°36'37.8\"N|a\"b"}},
         {"\"a\"b,c", TableForm::Csv, {"stop 1:4 tekst efter det afsluttende anførselstegn"}},
+        // Quoting as the common CSV test data has it: doubled quotes, line
+        // breaks and commas inside a quoted field, coordinates unquoted.
+        {"1,\"ha \n\"\"ha\"\" \nha\"\n3,4", TableForm::Csv, {"1:1|ha  \"ha\"  ha", "4:3|4"}},
+        {"1,\"{\"\"type\"\": \"\"Point\"\", \"\"c\"\": [102.0, 0.5]}\"",
+         TableForm::Csv,
+         {"1:1|{\"type\": \"Point\", \"c\": [102.0, 0.5]}"}},
+        {"Seattle,47°36'35.5\"N,122°19'59.7\"W",
+         TableForm::Csv,
+         {"1:Seattle|47°36'35.5\"N|122°19'59.7\"W"}},
         {"x\n\"ab",
          TableForm::Csv,
          {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},

@@ -48,10 +48,10 @@ const char* k_help =
     "  --titel TITEL  skriftens titel; uden den tager CSV og TSV titlen af\n"
     "                 filnavnet (Tog på Bornholm.csv giver Tog på Bornholm)\n"
     "  --tegnsaet SÆT utf8, cp865, cp1252 eller latin1. Uden den afgøres det af\n"
-    "                 bytene: gyldig UTF-8 (med eller uden byte order mark) er\n"
-    "                 UTF-8, ellers kodetabel 865 eller Windows-1252 efter de bytes,\n"
-    "                 der står ved bogstaver; valget meldes (FIL: læst som ...), og\n"
-    "                 er bytene i tvivl, standser importen.\n"
+    "                 filens bytes: gyldig UTF-8 (med eller uden byte order mark)\n"
+    "                 er UTF-8, ellers kodetabel 865 eller Windows-1252 efter de\n"
+    "                 bytes, der står ved bogstaver; valget meldes (FIL: læst som\n"
+    "                 ...), og kan tegnsættet ikke afgøres, standser importen.\n"
     "  --skilletegn TEGN  , eller ; eller tab: skilletegnet i CSV\n"
     "  --overskrift ja|nej  om første række er en overskrift, hvor gættet tager fejl\n"
     "  --erstat-tegn  skift et tegn, kodetabellen mangler, ud med dets nærmeste\n"
@@ -62,7 +62,7 @@ const char* k_help =
     "                 kodetabel 865; --ukendt-tegn \"\" udelader dem. Hver\n"
     "                 udskiftning meldes med sin plads.\n"
     "  --erstat       erstat en fil, der findes i forvejen (også FIL selv)\n"
-    "  --nyt-navn     findes datafilen, som navnet dannes til, i forvejen, så skriv\n"
+    "  --nyt-navn     findes den datafil, navnet bliver til, i forvejen, så skriv\n"
     "                 den nye under et ledigt navn ved siden af (JERNBAN2.DTA)\n"
     "\n"
     "Uden NAVN.DTA dannes navnet af filnavnet i FIL: endelsen fjernes, og af\n"
@@ -475,8 +475,8 @@ int choose_charset(const Choice& choice, Source& source, ImportState& state, Rea
     CharsetGuess::Verdict verdict = charset_guess.verdict();
     if (verdict == CharsetGuess::Verdict::Doubt) {
         error_message(state.chars.file_name +
-                      ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
-                      "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
+                      ": er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 eller "
+                      "Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1");
         return kStatusProblem;
     }
     mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865

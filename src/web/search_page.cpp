@@ -82,7 +82,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
         r.body = form_page(query, message);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        r.body = message + "\n";
+        r.body = as_sentence(message) + "\n";
     }
     return r;
 }
@@ -157,7 +157,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     }
     if (!any)
         return form_reply(400, form, query,
-                          "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
+                          "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.");
 
     SearchRequest request;
     char group_name[kLineBuffer] = "(alle datafiler)";
@@ -194,7 +194,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     if (outcome == SearchOutcome::GroupUnreadable) {
         free_list(list);
         return form_reply(500, form, query,
-                          cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
+                          "Skriftgruppen " + cp865::to_utf8(request.source.group_file) +
+                              " kan ikke åbnes.");
     }
     const bool complete = outcome == SearchOutcome::Complete;
     if (!complete)

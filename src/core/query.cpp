@@ -37,10 +37,10 @@ std::string criterion_name(int index, std::string_view given) {
 
 } // namespace
 
-bool find_group(std::string_view given_utf8, std::string& group_file, std::string& message) {
+bool find_group(std::string_view given_utf8, std::string& group_file, std::string* error) {
     const Conversion name = to_865(given_utf8, false);
     if (!name.error_text.empty()) {
-        message = "GRUPPE: " + name.error_text;
+        *error = "GRUPPE: " + name.error_text;
         return false;
     }
     const std::vector<std::string> files = dir_search("*.PRF");
@@ -57,33 +57,33 @@ bool find_group(std::string_view given_utf8, std::string& group_file, std::strin
         return true;
     }
     if (found.empty())
-        message = "ingen gruppe hedder »" + std::string(given_utf8) +
-                  "«, og ingen gruppefil har det navn";
+        *error = "ingen gruppe hedder »" + std::string(given_utf8) +
+                 "«, og ingen gruppefil har det navn";
     else
-        message = std::to_string(found.size()) + " grupper hedder »" + std::string(given_utf8) +
-                  "«: " + enumeration(found) + "; angiv gruppefilen i stedet";
+        *error = std::to_string(found.size()) + " grupper hedder »" + std::string(given_utf8) +
+                 "«: " + enumeration(found) + "; angiv gruppefilen i stedet";
     return false;
 }
 
 bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize],
-                    std::string& message) {
+                    std::string* error) {
     const std::string what = criterion_name(index, utf8);
     const Conversion o = to_865(utf8, false);
     if (!o.error_text.empty()) {
-        message = what + ": " + o.error_text;
+        *error = what + ": " + o.error_text;
         return false;
     }
     for (char c : o.text)
         if (const unsigned char b = static_cast<unsigned char>(c); !accepted_criterion_char(b)) {
             // A control byte is named as the character it is, not as its picture.
-            message = what + ": " + named_character(b < 0x20 ? b : cp865::kTable[b]) +
-                      " kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
-                      "tages også imod)";
+            *error = what + ": " + named_character(b < 0x20 ? b : cp865::kTable[b]) +
+                     " kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+                     "tages også imod)";
             return false;
         }
     if (o.text.size() > kCriterionSize - 1) {
-        message = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
-                  std::to_string(kCriterionSize - 1);
+        *error = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
+                 std::to_string(kCriterionSize - 1);
         return false;
     }
     std::memcpy(field, o.text.data(), o.text.size());

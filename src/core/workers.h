@@ -56,7 +56,7 @@ class Workers {
     // each hit's fields. Their nodes will be counted against budget. They wait
     // for the files. The workers that started.
     // text: the function that makes each hit line's text for the listener, or nullptr.
-    std::size_t start(const char* const criteria[4], bool fields, std::size_t count,
+    std::size_t start(const char* const criteria[kCriteriaCount], bool fields, std::size_t count,
                       NodeBudget& budget, SearchListener::LineText text = nullptr);
     // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after start.

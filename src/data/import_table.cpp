@@ -2,9 +2,9 @@
 #include "data/import_table.h"
 
 #include "data/cli.h"
-#include "data/titles.h"
 #include "formats/entry.h"
-#include "formats/limits.h"
+#include "formats/titles.h"
+#include "limits/limits.h"
 
 namespace {
 
@@ -90,9 +90,9 @@ bool RowReader::take(const Record& record) {
     InputChar start;
     InputStop stop;
     RowNotes notes;
-    int r = read_row(reader, state_.list ? TableForm::Plain : mode_.form, fields, start, stop,
-                     mode_.separator, &notes);
-    if (r == 0) fields.assign(1, Field{});
+    ReadStep r = read_row(reader, state_.list ? TableForm::Plain : mode_.form, fields, start, stop,
+                          mode_.separator, &notes);
+    if (r == ReadStep::End) fields.assign(1, Field{});
     start.line = record.line;
     if (notes.stray_quote && !state_.stray_quote_said) {
         state_.stray_quote_said = true;
@@ -100,14 +100,14 @@ bool RowReader::take(const Record& record) {
                   "et anførselstegn inde i et felt, der ikke begynder med et, er taget som "
                   "tekst, her og i resten af filen");
     }
-    if (r >= 0 && record.too_long) {
+    if (r != ReadStep::Stopped && record.too_long) {
         stop = InputStop{record.line, 1,
                          "linien er over " + std::to_string(kMaxRecordBytes) +
                              " bytes lang og kan ikke være en registerlinie (den har højst " +
                              std::to_string(kMaxLine) + " tegn)"};
-        r = -1;
+        r = ReadStep::Stopped;
     }
-    if (r < 0) {
+    if (r == ReadStep::Stopped) {
         // A faulty first row is the title (or the header) all the same.
         first_ = false;
         state_.title_seen = true;
@@ -176,10 +176,9 @@ int RowReader::take_text_row(const std::vector<Field>& fields, const InputChar& 
 }
 
 // The first row of a table: a header (skipped, said, and ordering the columns),
-// one that looks like a header but names other columns (a fault), or an
-// entry (-1).
-int RowReader::take_header(const std::vector<Field>& fields, const InputChar& start,
-                           InputStop& stop) {
+// one that looks like a header but names other columns (a fault), or an entry.
+RowReader::FirstRow RowReader::take_header(const std::vector<Field>& fields, const InputChar& start,
+                                           InputStop& stop) {
     if (mode_.header != 0) header_ = read_header(fields, mode_.header == 1);
     if (header_.kind == HeaderKind::Unknown) {
         stop = InputStop{start.line, 1,
@@ -189,14 +188,14 @@ int RowReader::take_header(const std::vector<Field>& fields, const InputChar& st
                              "overskriften, eller angiv --overskrift nej, hvis rækken er en "
                              "registerlinie"};
         header_ = Header{};
-        return 1;
+        return FirstRow::Faulty;
     }
     if (header_.kind == HeaderKind::Known) {
         error_utf8(state_.chars.file_name + ":" + std::to_string(start.line) +
                    ": overskriftsrækken er sprunget over\n");
-        return 0;
+        return FirstRow::Header;
     }
-    return -1;
+    return FirstRow::Entry;
 }
 
 int RowReader::take_table_row(const std::vector<Field>& fields, bool quoted, const InputChar& start,
@@ -205,7 +204,8 @@ int RowReader::take_table_row(const std::vector<Field>& fields, bool quoted, con
     if (first_) {
         first_ = false;
         state_.title_seen = true;
-        if (const int header = take_header(fields, start, stop); header >= 0) return header;
+        const FirstRow row = take_header(fields, start, stop);
+        if (row != FirstRow::Entry) return row == FirstRow::Faulty ? 1 : 0;
     }
     if (fields.size() != 4) {
         stop = InputStop{start.line, 1,

@@ -60,7 +60,10 @@ class RowReader {
     int take_text_row(const std::vector<Field>& fields, const InputChar& start, InputStop& stop);
     int take_table_row(const std::vector<Field>& fields, bool quoted, const InputChar& start,
                        InputStop& stop);
-    int take_header(const std::vector<Field>& fields, const InputChar& start, InputStop& stop);
+    // What the first row of a table is: a header (skipped), one that names other
+    // columns (a fault, in stop), or an entry.
+    enum class FirstRow { Header, Faulty, Entry };
+    FirstRow take_header(const std::vector<Field>& fields, const InputChar& start, InputStop& stop);
     int add_entry(const std::string& entry, const InputChar& start, InputStop& stop);
     ImportState& state_;
     ReadMode mode_;

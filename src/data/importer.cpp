@@ -113,57 +113,60 @@ struct Choice {
     const char* name = nullptr;
 };
 
-// The value of an option: "--x V" or "--x=V". 1 when arg is the option, with V
-// in out; 0 when it is not; -1 after a message when the value is missing.
-int value(std::string_view arg, const char* option, int argc, char** argv, int& i,
-          std::string& out) {
+// The value of an option: "--x V" or "--x=V". Given when arg is the option,
+// with V in out; Missing after a message when the value is missing.
+enum class OptionValue { Given, OtherOption, Missing };
+OptionValue value(std::string_view arg, const char* option, int argc, char** argv, int& i,
+                  std::string& out) {
     std::string_view n = option;
     if (arg == n) {
         if (i + 1 >= argc) {
             usage_error(std::string(n) + " mangler en værdi", "importer");
-            return -1;
+            return OptionValue::Missing;
         }
         out = argv[++i];
-        return 1;
+        return OptionValue::Given;
     }
     if (arg.size() > n.size() && arg.starts_with(n) && arg[n.size()] == '=') {
         out = arg.substr(n.size() + 1);
-        return 1;
+        return OptionValue::Given;
     }
-    return 0;
+    return OptionValue::OtherOption;
 }
 
-// The options that take a word: kStatusOk when arg is one of them and its
-// value is taken, kUnknownOption when it is none, kStatusError after a message.
-int read_valued_option(std::string_view arg, int argc, char** argv, int& i, Choice& choice) {
+// The options that take a word: ExitStatus::Ok when arg is one of them and
+// its value is taken, none when it is no option, ExitStatus::Error after a
+// message.
+OptionResult read_valued_option(std::string_view arg, int argc, char** argv, int& i,
+                                Choice& choice) {
     std::string word;
-    int r;
-    if ((r = value(arg, "--titel", argc, argv, i, word)) != 0) {
-        if (r < 0) return kStatusError;
+    OptionValue r = OptionValue::OtherOption;
+    if ((r = value(arg, "--titel", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
         choice.title = word;
         choice.has_title = true;
-    } else if ((r = value(arg, "--tegnsaet", argc, argv, i, word)) != 0) {
-        if (r < 0) return kStatusError;
+    } else if ((r = value(arg, "--tegnsaet", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
         if (!charset_from_word(word, choice.charset))
             return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke " +
                                    shown_value(word),
                                "importer");
         choice.has_charset = true;
-    } else if ((r = value(arg, "--skilletegn", argc, argv, i, word)) != 0) {
-        if (r < 0) return kStatusError;
+    } else if ((r = value(arg, "--skilletegn", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
         if (word == "," || word == ";" || word == "\t" || word == "tab")
             choice.separator = word == "," ? U',' : word == ";" ? U';' : U'\t';
         else
             return usage_error("--skilletegn tager , eller ; eller tab, ikke " + shown_value(word),
                                "importer");
-    } else if ((r = value(arg, "--overskrift", argc, argv, i, word)) != 0) {
-        if (r < 0) return kStatusError;
+    } else if ((r = value(arg, "--overskrift", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
         if (word != "ja" && word != "nej")
             return usage_error("--overskrift tager ja eller nej, ikke " + shown_value(word),
                                "importer");
         choice.header = word == "ja" ? 1 : 0;
-    } else if ((r = value(arg, "--ukendt-tegn", argc, argv, i, word)) != 0) {
-        if (r < 0) return kStatusError;
+    } else if ((r = value(arg, "--ukendt-tegn", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
         if (!read_unknown_char(word, choice.chars.unknown))
             return usage_error("--ukendt-tegn tager ét tegn fra kodetabel 865 (ikke et styretegn "
                                "eller en omvendt skråstreg) eller \"\", ikke " +
@@ -171,13 +174,13 @@ int read_valued_option(std::string_view arg, int argc, char** argv, int& i, Choi
                                "importer");
         choice.chars.has_unknown = true;
     } else {
-        return kUnknownOption;
+        return std::nullopt;
     }
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
 // The combinations that make no sense, after every option is read.
-int check_choice(const Choice& choice) {
+ExitStatus check_choice(const Choice& choice) {
     if (choice.form == TableForm::Plain && choice.has_title)
         return usage_error("--titel bruges kun med CSV og TSV; i almindelig tekst er første "
                            "linie titlen",
@@ -188,14 +191,14 @@ int check_choice(const Choice& choice) {
         return usage_error("i TSV skiller tabulatoren; --skilletegn bruges med CSV", "importer");
     if (choice.new_name && (choice.replace || choice.name != nullptr))
         return usage_error("--nyt-navn bruges kun uden --erstat og uden NAVN.DTA", "importer");
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
-int read_options(int argc, char** argv, Choice& choice) {
+ExitStatus read_options(int argc, char** argv, Choice& choice) {
     std::vector<const char*> args;
-    int s = read_arguments(
+    ExitStatus s = read_arguments(
         argc, argv, 2,
-        [&](std::string_view arg, int& i) {
+        [&](std::string_view arg, int& i) -> OptionResult {
             if (arg == "--csv" || arg == "--tsv") {
                 TableForm form = arg == "--csv" ? TableForm::Csv : TableForm::Tsv;
                 if (choice.form_given && choice.form != form)
@@ -211,10 +214,10 @@ int read_options(int argc, char** argv, Choice& choice) {
             } else {
                 return read_valued_option(arg, argc, argv, i, choice);
             }
-            return kStatusOk;
+            return ExitStatus::Ok;
         },
         args);
-    if (s != kStatusOk) return s;
+    if (s != ExitStatus::Ok) return s;
     choice.file = args.size() > 0 ? args[0] : nullptr;
     choice.name = args.size() > 1 ? args[1] : nullptr;
     if (choice.file == nullptr) return usage_error("der mangler en FIL at importere", "importer");
@@ -340,24 +343,24 @@ ReadOutcome read_all(Source& source, const BlockFunction& block) {
     return read_stdin(block);
 }
 
-int cannot_be_read(const char* file, ReadOutcome outcome) {
+ExitStatus cannot_be_read(const char* file, ReadOutcome outcome) {
     if (outcome == ReadOutcome::CannotOpen)
         not_read_message(shown(file), std::strcmp(file, "-") == 0 || path_exists(file));
     else
         error_message(shown(file) + ": fejl under læsningen");
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
-int halted(ImportState& state) {
+ExitStatus halted(ImportState& state) {
     if (state.writer != nullptr) text_discard(state.writer);
     state.writer = nullptr;
     error_message("importen er standset; " + utf8(state.data_name) + " er ikke skrevet");
-    return kStatusProblem;
+    return ExitStatus::Problem;
 }
 
 // That the target cannot be written, and why: a symbolic link in its place is
 // named as one, else the save's own reason.
-int cannot_be_written(const ImportState& state) {
+ExitStatus cannot_be_written(const ImportState& state, SaveFailure failure) {
     const std::string name = utf8(state.data_name);
     std::string why;
     switch (link_kind(state.data_name.c_str())) {
@@ -371,19 +374,19 @@ int cannot_be_written(const ImportState& state) {
               " er et symbolsk link, der fører ud af registermappen (eller et absolut link)";
         break;
     case LinkKind::None:
-    case LinkKind::ToFile: why = save_reason(); break;
+    case LinkKind::ToFile: why = save_reason(failure); break;
     }
     error_message(name + " kan ikke skrives i registermappen" + why);
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
 // The target's name: NAVN.DTA or a list's name as given, else made of FIL;
 // an existing file is replaced only with --erstat, and --nyt-navn takes a free
-// name beside it. kStatusOk, or the exit status after a message.
-int target(const Choice& choice, ImportState& state) {
+// name beside it. ExitStatus::Ok, or the exit status after a message.
+ExitStatus target(const Choice& choice, ImportState& state) {
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     if (choice.name != nullptr) {
-        if (argument_to_865(choice.name, "NAVN.DTA", state.data_name) != 0) return kStatusError;
+        if (!argument_to_865(choice.name, "NAVN.DTA", state.data_name)) return ExitStatus::Error;
         state.list = is_list_name(state.data_name);
         if (!state.list && !is_data_name(state.data_name))
             return usage_error("»" + shown(choice.name) +
@@ -407,16 +410,16 @@ int target(const Choice& choice, ImportState& state) {
     // A link out of the folder is no file that could be replaced, whatever it leads to.
     if (!exists.empty() && link_kind(exists[0].c_str()) == LinkKind::Refused) {
         state.data_name = exists[0];
-        return cannot_be_written(state);
+        return cannot_be_written(state, SaveFailure::LeavesFolder);
     }
     if (exists.empty() || choice.replace) {
         // --erstat replaces the file under its own name, and says that name.
         if (!exists.empty()) state.data_name = exists[0];
-        return kStatusOk;
+        return ExitStatus::Ok;
     }
     if (state.list) {
         error_message(utf8(exists[0]) + " findes allerede; --erstat erstatter den");
-        return kStatusProblem;
+        return ExitStatus::Problem;
     }
     std::string vacant = vacant_name(state.data_name);
     std::string title = utf8(first_line(exists[0]));
@@ -424,7 +427,7 @@ int target(const Choice& choice, ImportState& state) {
         error_message(utf8(exists[0]) + " findes allerede (»" + title +
                       "«); den nye datafil hedder " + utf8(vacant));
         state.data_name = vacant;
-        return kStatusOk;
+        return ExitStatus::Ok;
     }
     error_message(utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
                   (vacant.empty() ? std::string()
@@ -432,43 +435,46 @@ int target(const Choice& choice, ImportState& state) {
                                         (choice.name == nullptr ? " (--nyt-navn tager det)"
                                                                 : " (angiv det som NAVN.DTA)")) +
                   ", og --erstat erstatter den gamle fil");
-    return kStatusProblem;
+    return ExitStatus::Problem;
 }
 
-int put_text(ImportState& state) {
+ExitStatus put_text(ImportState& state) {
     TextWriter* writer = state.writer;
     state.writer = nullptr;
-    if (text_commit(writer) != 0) return cannot_be_written(state);
+    if (const SaveFailure failure = text_commit(writer); failure != SaveFailure::None)
+        return cannot_be_written(state, failure);
     if (state.list)
         out_utf8(utf8(state.data_name) + " er skrevet: " + std::to_string(state.entries) +
                  (state.entries == 1 ? " linie\n" : " linier\n"));
     else
         out_utf8(utf8(state.data_name) + " er skrevet: titel og " + std::to_string(state.entries) +
                  (state.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
-    return exit_status(kStatusOk);
+    return exit_status(ExitStatus::Ok);
 }
 
-// The title of a table from --titel or the file's name. kStatusOk, or the exit
+// The title of a table from --titel or the file's name. ExitStatus::Ok, or the exit
 // status after a message.
-int table_title(const Choice& choice, ImportState& state) {
+ExitStatus table_title(const Choice& choice, ImportState& state) {
     if (choice.has_title)
-        return title_from_text(state, choice.title, "--titel") == 0 ? kStatusOk : kStatusProblem;
-    if (choice.form == TableForm::Plain || state.list) return kStatusOk;
+        return title_from_text(state, choice.title, "--titel") == 0 ? ExitStatus::Ok
+                                                                    : ExitStatus::Problem;
+    if (choice.form == TableForm::Plain || state.list) return ExitStatus::Ok;
     if (std::strcmp(choice.file, "-") == 0)
         return usage_error("CSV og TSV fra standardinddata kræver --titel", "importer");
     const std::string& file_name = state.chars.file_name;
     if (title_from_text(state, title_of_file_name(choice.file), file_name) != 0)
-        return kStatusProblem;
+        return ExitStatus::Problem;
     error_utf8(file_name + ": titlen er taget af filnavnet: »" + utf8(state.title) +
                "« (--titel giver en anden)\n");
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
 // The character set: --tegnsaet, else guessed from the bytes and said.
-// kStatusOk, or the exit status after a message.
-int choose_charset(const Choice& choice, Source& source, ImportState& state, ReadMode& mode) {
+// ExitStatus::Ok, or the exit status after a message.
+ExitStatus choose_charset(const Choice& choice, Source& source, ImportState& state,
+                          ReadMode& mode) {
     mode.set = choice.charset;
-    if (choice.has_charset) return kStatusOk;
+    if (choice.has_charset) return ExitStatus::Ok;
     CharsetGuess charset_guess;
     if (ReadOutcome outcome = guess(source, charset_guess); outcome != ReadOutcome::Ok)
         return cannot_be_read(choice.file, outcome);
@@ -477,19 +483,20 @@ int choose_charset(const Choice& choice, Source& source, ImportState& state, Rea
         error_message(state.chars.file_name +
                       ": er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 eller "
                       "Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1");
-        return kStatusProblem;
+        return ExitStatus::Problem;
     }
     mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865
                : verdict == CharsetGuess::Verdict::Windows1252 ? Charset::Windows1252
                                                                : Charset::Utf8;
     if (mode.set != Charset::Utf8)
         error_utf8(state.chars.file_name + ": læst som " + charset_name(mode.set) + "\n");
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
 // Reads every record into the file being written and says what was wrong;
-// kStatusOk when the file is sound, else the exit status.
-int read_rows(const Choice& choice, Source& source, ImportState& state, const ReadMode& mode) {
+// ExitStatus::Ok when the file is sound, else the exit status.
+ExitStatus read_rows(const Choice& choice, Source& source, ImportState& state,
+                     const ReadMode& mode) {
     if (mode.form != TableForm::Plain && !state.list) write_title(state);
     RowReader reader(state, mode);
     RecordSplitter splitter(mode.form == TableForm::Csv && !state.list, mode.separator);
@@ -511,21 +518,21 @@ int read_rows(const Choice& choice, Source& source, ImportState& state, const Re
              import_sound(state))
         error_utf8(state.chars.file_name + ": ingen registerlinier at importere\n");
     else if (import_sound(state))
-        return kStatusOk;
+        return ExitStatus::Ok;
     return halted(state);
 }
 
 } // namespace
 
-int run_importer(int argc, char** argv) {
+ExitStatus run_importer(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(k_help);
     Choice choice;
-    if (int s = read_options(argc, argv, choice); s != kStatusOk) return s;
+    if (ExitStatus s = read_options(argc, argv, choice); s != ExitStatus::Ok) return s;
     ImportState state;
     state.chars.file_name = choice.file;
     state.chars.choices = choice.chars;
-    if (int s = target(choice, state); s != kStatusOk) return s;
-    if (int s = table_title(choice, state); s != kStatusOk) return s;
+    if (ExitStatus s = target(choice, state); s != ExitStatus::Ok) return s;
+    if (ExitStatus s = table_title(choice, state); s != ExitStatus::Ok) return s;
 
     Source source;
     source.path = std::strcmp(choice.file, "-") == 0 ? nullptr : choice.file;
@@ -533,11 +540,12 @@ int run_importer(int argc, char** argv) {
     mode.form = choice.form;
     mode.separator = choice.form == TableForm::Tsv ? U'\t' : choice.separator;
     mode.header = choice.header;
-    if (int s = choose_charset(choice, source, state, mode); s != kStatusOk) return s;
+    if (ExitStatus s = choose_charset(choice, source, state, mode); s != ExitStatus::Ok) return s;
 
-    state.writer = choice.replace ? text_create(state.data_name.c_str())
-                                  : text_create_new(state.data_name.c_str());
-    if (state.writer == nullptr) return cannot_be_written(state);
-    if (int s = read_rows(choice, source, state, mode); s != kStatusOk) return s;
+    SaveFailure failure = SaveFailure::None;
+    state.writer = choice.replace ? text_create(state.data_name.c_str(), &failure)
+                                  : text_create_new(state.data_name.c_str(), &failure);
+    if (state.writer == nullptr) return cannot_be_written(state, failure);
+    if (ExitStatus s = read_rows(choice, source, state, mode); s != ExitStatus::Ok) return s;
     return put_text(state);
 }

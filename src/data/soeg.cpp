@@ -11,7 +11,7 @@
 #include "core/search.h"
 #include "data/cli.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 
@@ -48,7 +48,6 @@ constexpr const char* kHelp =
     "langt, som søgningen nåede).\n";
 
 // Memory ran out: the list is written as far as the run got.
-constexpr int kStatusMemory = 3;
 
 enum class Form { Plain, Cp865, Csv, CsvDanish, Tsv };
 
@@ -62,14 +61,14 @@ struct Choice {
 // after the usage error's message when the form could not hold it.
 bool take_criterion_or_report(int i, const char* arg, char* field) {
     std::string message;
-    if (take_criterion(i, arg, field, message)) return true;
+    if (take_criterion(i, arg, field, &message)) return true;
     usage_error(message, kName);
     return false;
 }
 
-// The arguments after the subcommand's name: kStatusOk when taken, else
-// kStatusError after the message.
-int read_arguments(int argc, char** argv, Choice& v) {
+// The arguments after the subcommand's name: ExitStatus::Ok when taken, else
+// ExitStatus::Error after the message.
+ExitStatus read_arguments(int argc, char** argv, Choice& v) {
     bool administration_given = false, form_given = false, only_keyword = false;
     int keyword_count = 0;
     for (int a = 1; a < argc; ++a) {
@@ -101,7 +100,8 @@ int read_arguments(int argc, char** argv, Choice& v) {
                 if (g) {
                     v.group = value;
                 } else {
-                    if (!take_criterion_or_report(0, value, v.criteria[0])) return kStatusError;
+                    if (!take_criterion_or_report(0, value, v.criteria[0]))
+                        return ExitStatus::Error;
                     administration_given = true;
                 }
             } else {
@@ -113,10 +113,10 @@ int read_arguments(int argc, char** argv, Choice& v) {
             return usage_error("højst tre søgeord; »" + shown(arg) + "« er et fjerde", kName);
         ++keyword_count;
         if (!take_criterion_or_report(keyword_count, argv[a], v.criteria[keyword_count]))
-            return kStatusError;
+            return ExitStatus::Error;
     }
     for (const auto& field : v.criteria)
-        if (field[0] != 0) return kStatusOk;
+        if (field[0] != 0) return ExitStatus::Ok;
     return usage_error("intet søgekriterium: angiv -b BANEFORV eller et ORD", kName);
 }
 
@@ -204,17 +204,17 @@ class Listener : public SearchListener {
 
 } // namespace
 
-int run_soeg(int argc, char** argv) {
+ExitStatus run_soeg(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
     Choice v;
-    if (read_arguments(argc, argv, v) != kStatusOk) return kStatusError;
+    if (read_arguments(argc, argv, v) != ExitStatus::Ok) return ExitStatus::Error;
 
     SearchRequest search_request;
     search_request.group_name = "(alle datafiler)";
     search_request.criteria = v.criteria;
     if (v.group != nullptr) {
         std::string group_file;
-        if (find_group_or_report(v.group, group_file) != 0) return kStatusError;
+        if (find_group_or_report(v.group, group_file) != ExitStatus::Ok) return ExitStatus::Error;
         char name[kLineBuffer];
         read_group_name_into(group_file.c_str(), name);
         search_request.group_name = name;
@@ -223,27 +223,26 @@ int run_soeg(int argc, char** argv) {
 
     Printout out;
     Listener l(out, v.out, v.group != nullptr);
-    DataRec* head = nullptr;
+    LineList list;
     SearchCounts totals;
-    const SearchOutcome outcome = run_search(search_request, l, head, totals);
-    if (outcome == SearchOutcome::OutOfMemory && head == nullptr) {
+    const SearchOutcome outcome = run_search(search_request, l, list, totals);
+    if (outcome == SearchOutcome::OutOfMemory && list.empty()) {
         error_message("hukommelsen slap op, før listen over datafilerne var læst");
-        return kStatusMemory;
+        return ExitStatus::OutOfMemory;
     }
 
     if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
-        free_list(head);
         not_read_message(shown_name(search_request.source.group_file),
                          name_exists(search_request.source.group_file.c_str()));
-        return kStatusError;
+        return ExitStatus::Error;
     }
     if (v.out == Form::Csv || v.out == Form::CsvDanish || v.out == Form::Tsv) l.head_of();
-    free_list(head);
+    list.reset(); // freed before the output is drained, as the list is no longer needed
     out.drain();
     if (outcome == SearchOutcome::OutOfMemory || l.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
                       "langt, som søgningen nåede");
-        return kStatusMemory;
+        return ExitStatus::OutOfMemory;
     }
-    return exit_status(totals.hits > 0 ? kStatusOk : kStatusProblem);
+    return exit_status(totals.hits > 0 ? ExitStatus::Ok : ExitStatus::Problem);
 }

@@ -29,31 +29,31 @@ char32_t small_letters(char32_t k) {
 }
 
 // The character after the one just read, without taking it.
-int look(CharReader l, InputChar& t) {
+ReadStep look(CharReader l, InputChar& t) {
     InputStop s;
     return read_char(l, t, s);
 }
 
-int stop_at(InputStop& s, const InputChar& t, std::string message) {
+ReadStep stop_at(InputStop& s, const InputChar& t, std::string message) {
     s.line = t.line;
     s.column = t.column;
     s.message = std::move(message);
-    return -1;
+    return ReadStep::Stopped;
 }
 
 // A CSV field that begins with a quote (already read as Q).
-int read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, InputStop& s) {
+ReadStep read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, InputStop& s) {
     for (;;) {
         InputChar t;
-        int r = read_char(l, t, s);
-        if (r < 0) return r;
-        if (r == 0) {
+        const ReadStep r = read_char(l, t, s);
+        if (r == ReadStep::Stopped) return r;
+        if (r == ReadStep::End) {
             // The rest of the input is inside the quote: no row after it can be told.
             stop_at(s, q,
                     "anførselstegnet i linie " + std::to_string(q.line) + " kolonne " +
                         std::to_string(q.column) + " lukkes ikke");
             s.ends_input = true;
-            return -1;
+            return ReadStep::Stopped;
         }
         if (t.code == '\n' || t.code == '\t') {
             t.before = t.code;
@@ -64,15 +64,15 @@ int read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, 
             continue;
         }
         InputChar n;
-        if (look(l, n) == 1 && n.code == '"') {
+        if (look(l, n) == ReadStep::Read && n.code == '"') {
             read_char(l, n, s);
             f.push_back(t);
             continue;
         }
         // The closing quote: a separator or the row's end must follow.
-        if (look(l, n) == 1 && n.code != separator && n.code != '\n')
+        if (look(l, n) == ReadStep::Read && n.code != separator && n.code != '\n')
             return stop_at(s, n, "tekst efter det afsluttende anførselstegn");
-        return 1;
+        return ReadStep::Read;
     }
 }
 
@@ -125,9 +125,9 @@ CharReader new_reader(std::string_view bytes, Charset set, long line) {
     return l;
 }
 
-int read_char(CharReader& l, InputChar& t, InputStop& s) {
+ReadStep read_char(CharReader& l, InputChar& t, InputStop& s) {
     for (;;) {
-        if (l.pos >= l.bytes.size()) return 0;
+        if (l.pos >= l.bytes.size()) return ReadStep::End;
         unsigned char b = static_cast<unsigned char>(l.bytes[l.pos]);
         t.line = l.line;
         t.column = l.column;
@@ -143,13 +143,13 @@ int read_char(CharReader& l, InputChar& t, InputStop& s) {
             // A NUL byte says the file is no text (UTF-16, a word processor's
             // file): what follows would be noise, row after row.
             s.ends_input = b == 0;
-            return -1;
+            return ReadStep::Stopped;
         }
         if (decode_char(l.set, l.bytes, l.pos, t.code) < 0) {
             s.line = l.line;
             s.column = l.column;
             s.message = invalid_utf8_message(b);
-            return -1;
+            return ReadStep::Stopped;
         }
         if (t.code == '\n') {
             ++l.line;
@@ -157,12 +157,12 @@ int read_char(CharReader& l, InputChar& t, InputStop& s) {
         } else {
             ++l.column;
         }
-        return 1;
+        return ReadStep::Read;
     }
 }
 
-int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
-             char32_t separator, RowNotes* notes) {
+ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
+                  InputStop& s, char32_t separator, RowNotes* notes) {
     row.assign(1, Field{});
     start.line = l.line;
     start.column = 1;
@@ -173,18 +173,18 @@ int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& 
     bool any = false;
     for (;;) {
         InputChar t;
-        int r = read_char(l, t, s);
-        if (r < 0) return r;
-        if (r == 0) return any ? 1 : 0;
+        ReadStep r = read_char(l, t, s);
+        if (r == ReadStep::Stopped) return r;
+        if (r == ReadStep::End) return any ? ReadStep::Read : ReadStep::End;
         any = true;
-        if (t.code == '\n') return 1;
+        if (t.code == '\n') return ReadStep::Read;
         if (form != TableForm::Plain && t.code == separator) {
             row.emplace_back();
             continue;
         }
         if (form == TableForm::Csv && t.code == '"' && row.back().empty()) {
             r = read_quote(l, row.back(), t, separator, s);
-            if (r < 0) return r;
+            if (r == ReadStep::Stopped) return r;
             n.quoted = true;
             continue;
         }

@@ -48,8 +48,11 @@ struct CharReader {
     Charset set = Charset::Utf8;
 };
 CharReader new_reader(std::string_view bytes, Charset set = Charset::Utf8, long line = 1);
-// 1 with the next character in t, 0 at the end, -1 with s at a stop.
-int read_char(CharReader& l, InputChar& t, InputStop& s);
+// How a read ended: Read, with the next character or row; End, at the end
+// of the text; Stopped, with the stop in s.
+enum class ReadStep { Read, End, Stopped };
+// The next character in t.
+ReadStep read_char(CharReader& l, InputChar& t, InputStop& s);
 
 // What a row held besides its fields: whether a field of it was quoted, and
 // the first quote that stood inside an unquoted field (taken as text).
@@ -64,12 +67,12 @@ struct RowNotes {
 // not split becomes a blank, and so does a line break inside a quoted cell.
 // In Csv a field that begins with a quote is quoted as RFC 4180 says (a quote
 // inside it doubled); a quote inside a field that does not begin with one is
-// text, as spreadsheets read it (Modeller i 12" skala). Start is where the row
-// begins; notes, when given, says what else the row held. 1 with a row, 0 at
-// the end, -1 at a stop (a quote that is never closed, named where it opened,
-// which ends the input; text after a closing quote).
-int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
-             char32_t separator = 0, RowNotes* notes = nullptr);
+// text, as spreadsheets read it (Modeller i 12" skala). start is where the row
+// begins; notes, when given, says what else the row held. Stopped at a quote
+// that is never closed (named where it opened, which ends the input) and at
+// text after a closing quote.
+ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
+                  InputStop& s, char32_t separator = 0, RowNotes* notes = nullptr);
 
 // True for a row whose fields are all empty or blanks and tabs only.
 bool is_empty_row(const std::vector<Field>& row);

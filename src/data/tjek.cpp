@@ -16,10 +16,10 @@
 #include "data/files.h"
 #include "data/names.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "formats/titles.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -85,7 +85,7 @@ struct KindLines {
 struct Report {
     long problems = 0;
     std::set<std::string> files;
-    int status = kStatusOk;
+    ExitStatus status = ExitStatus::Ok;
     bool every_line = false;        // --alle: each line as it is found, with its advice
     std::vector<KindLines> pending; // the current file's kinds, in the order first found
     std::unordered_map<std::string, std::size_t> pending_index; // by file and kind
@@ -188,7 +188,7 @@ bool read_lines(Report& r, const std::string& name, LineSplitter& d, const LineF
             problem(r, name, 0, kOutsideTheFolder);
         } else {
             error_message(shown_name(name) + " kan ikke læses");
-            r.status = kStatusError;
+            r.status = ExitStatus::Error;
         }
         return false;
     }
@@ -556,7 +556,7 @@ std::string summary(const Report& r) {
 
 } // namespace
 
-int run_tjek(int argc, char** argv) {
+ExitStatus run_tjek(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(k_help);
     Report r;
     for (int i = 1; i < argc; ++i) {
@@ -611,6 +611,6 @@ int run_tjek(int argc, char** argv) {
         }
     }
     out_utf8(summary(r));
-    if (r.status != kStatusOk) return exit_status(r.status);
-    return exit_status(r.problems > 0 ? kStatusProblem : kStatusOk);
+    if (r.status != ExitStatus::Ok) return exit_status(r.status);
+    return exit_status(r.problems > 0 ? ExitStatus::Problem : ExitStatus::Ok);
 }

@@ -71,6 +71,9 @@ struct RowNotes {
 // begins; notes, when given, says what else the row held. Stopped at a quote
 // that is never closed (named where it opened, which ends the input) and at
 // text after a closing quote.
+// A cell that begins with an apostrophe before one of the characters that make
+// a spreadsheet formula (starts_like_a_formula) loses that apostrophe: the
+// writer put it there.
 ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
                   InputStop& s, char32_t separator = 0, RowNotes* notes = nullptr);
 

@@ -74,9 +74,10 @@ bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize]
         return false;
     }
     for (char c : o.text)
-        if (!accepted_criterion_char(static_cast<unsigned char>(c))) {
-            *error = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
-                     "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+        if (const unsigned char b = static_cast<unsigned char>(c); !accepted_criterion_char(b)) {
+            // A control byte is named as the character it is, not as its picture.
+            *error = what + ": " + named_character(b < 0x20 ? b : cp865::kTable[b]) +
+                     " kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
                      "tages også imod)";
             return false;
         }

@@ -335,7 +335,7 @@ TEST_F(SoegTest, UsageErrorsNameTheArgumentAndPrintNothing) {
         {{}, "intet søgekriterium"},
         {{"-b", "", "", "", ""}, "intet søgekriterium"},
         {{"café"}, "»é«"},
-        {{"-b", "DSB", "to ord"}, "» «"},
+        {{"-b", "DSB", "to ord"}, "et mellemrum kan ikke søges"},
         {{"Bro-bygning"}, "»-«"},
         {{"a\\b"}, "»\\«"},
         {{"20€"}, "€"},

@@ -240,8 +240,8 @@ struct TestListener : SearchListener {
 // workers, with that memory, told to the listener; the list in *list, or with
 // list null the run that keeps none; the counts in *counts where asked for.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
-                      LineList* list, SearchCounts* counts_out = nullptr,
-                      long long alone_bytes = 0) {
+                      LineList* list, SearchCounts* counts_out = nullptr, long long alone_bytes = 0,
+                      const std::atomic<std::size_t>* share = nullptr) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
     for (int i = 0; i < kCriteriaCount; ++i)
@@ -251,6 +251,7 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
     request.group_name = "Gruppe";
     request.criteria = criteria;
     request.alone_bytes = alone_bytes;
+    request.worker_share = share;
     seam::set_node_budget(h.Budget);
     seam::fail_alloc_at(h.error_at);
     SearchCounts counts;
@@ -435,21 +436,10 @@ TEST_F(WorkersTest, AShareOfTheWorkersChangedDuringTheRunChangesNothingItTells) 
             listener.kind = EveryEvent::Kind::LinesAndFields;
             listener.with_progress = true;
             listener.share = &share;
-            char criteria[kCriteriaCount][kCriterionSize] = {};
-            for (int i = 0; i < kCriteriaCount; ++i)
-                std::snprintf(criteria[i], kCriterionSize, "%s", k[i]);
-            SearchRequest request;
-            request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
-            request.group_name = "Gruppe";
-            request.criteria = criteria;
-            request.max_workers = 8;
-            request.worker_share = &share;
             SearchCounts counts;
             LineList list;
-            bool begun = false;
             const SearchOutcome outcome =
-                keep_list ? run_search(request, listener, list, counts)
-                          : run_search_unlisted(request, listener, counts, begun);
+                RunCore(8, k, {}, listener, keep_list ? &list : nullptr, &counts, 0, &share);
             list.reset();
             EXPECT_EQ(std::to_string(static_cast<int>(outcome)) + " " +
                           std::to_string(counts.lines_read) + " " + std::to_string(counts.hits) +

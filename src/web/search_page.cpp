@@ -39,7 +39,8 @@ bool is_csv(ResultForm form) {
     return form == ResultForm::Csv || form == ResultForm::DanishCsv;
 }
 
-// What the web page hears of a run.
+// What the web page hears of a run that keeps no list: a download's bytes as
+// they come, or a page's own hits and what the page says of the whole result.
 class Listener : public SearchListener {
   public:
     Listener(ResultForm form, long page, long per_page, std::size_t max_bytes,
@@ -47,31 +48,20 @@ class Listener : public SearchListener {
         : form_(form), first_(static_cast<long long>(page - 1) * per_page), per_page_(per_page),
           max_bytes_(max_bytes), stop_(stop) {}
 
-    bool wants_lines() const override { return form_ == ResultForm::Page; }
+    bool wants_lines() const override { return !is_csv(form_); }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
+    // The text of /soeg.txt, made by the workers as they find the hits.
+    LineText line_text() const override {
+        if (form_ != ResultForm::Text) return nullptr;
+        return [](std::string& out, const DataRec& l) { append_list_line(out, l, ListForm::Text); };
+    }
+    void on_text(std::string_view text) override { add_to_answer(text); }
     void on_hit(std::string_view publication, const EntryFields& f) override {
         if (is_csv(form_)) {
-            if (out_of_memory) return;
-            // The answer's bytes are the search's memory too: its room is taken
-            // whole at the first row (the system gives the pages as they are
-            // written), so that it never grows by a copy of twice its size.
-            if (!reserved_) {
-                reserved_ = true;
-                try {
-                    csv.reserve(max_bytes_);
-                } catch (const std::bad_alloc&) {
-                    // No room for it whole (an address space limit): it grows.
-                }
-            }
             row_.clear();
             append_hit_row(row_, publication, f,
                            form_ == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
-            if (csv.size() + row_.size() > max_bytes_) {
-                out_of_memory = true;
-                stop_ = true;
-                return;
-            }
-            csv += row_;
+            add_to_answer(row_);
             return;
         }
         const long long n = hits_++;
@@ -85,14 +75,21 @@ class Listener : public SearchListener {
                                             std::string(f.text), std::string(f.year)});
     }
     void on_line(const DataRec& line) override {
+        if (form_ == ResultForm::Text) {
+            row_.clear();
+            append_list_line(row_, line, ListForm::Text);
+            add_to_answer(row_);
+            return;
+        }
         // A blank line stands before every publication's title in the list:
         // two publications of one title stay apart.
         if (line.data[0] == ' ' && line.data[1] == 0) new_publication_ = true;
     }
     void on_unreadable(std::string_view data_file) override { unreadable.emplace_back(data_file); }
 
-    std::string csv;
-    std::vector<PagePublication> publications;
+    // A download: the CSV rows under their header, or the list as text.
+    std::string answer;
+    std::vector<PagePublication> publications; // the page's own hits
     std::vector<std::string> unreadable;
     bool out_of_memory = false; // the answer passed the memory given
     // Every hit of the whole result has this administration (code page 865):
@@ -101,6 +98,31 @@ class Listener : public SearchListener {
     std::string administration;
 
   private:
+    // A download's bytes so far, then the piece: they are the search's memory
+    // too. Where the piece passes it, its whole lines that fit go in, and the
+    // search ends as one out of memory.
+    void add_to_answer(std::string_view piece) {
+        if (out_of_memory) return;
+        // The answer's room is taken whole at its first piece (the system gives
+        // the pages as they are written), so that it never grows by a copy of
+        // twice its size.
+        if (!reserved_) {
+            reserved_ = true;
+            try {
+                answer.reserve(max_bytes_);
+            } catch (const std::bad_alloc&) {
+                // No room for it whole (an address space limit): it grows.
+            }
+        }
+        if (answer.size() + piece.size() > max_bytes_) {
+            const std::size_t end = piece.substr(0, max_bytes_ - answer.size()).rfind('\n');
+            if (end != std::string_view::npos) answer += piece.substr(0, end + 1);
+            out_of_memory = true;
+            stop_ = true;
+            return;
+        }
+        answer += piece;
+    }
     void note_administration(std::string_view a) {
         if (hits_ == 1)
             administration = a;
@@ -399,16 +421,9 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
 }
 
 // The result as a download: the CSV rows, or the list as text.
-void write_download(Reply& r, ResultForm form, Listener& listener, const LineList& list,
-                    CriteriaFields criteria) {
-    if (is_csv(form)) {
-        r.content_type = "text/csv; charset=utf-8";
-        r.body = std::move(listener.csv);
-    } else {
-        r.content_type = "text/plain; charset=utf-8";
-        for (const DataRec* p = list.head(); p != nullptr; p = p->next)
-            append_list_line(r.body, *p, ListForm::Text);
-    }
+void write_download(Reply& r, ResultForm form, Listener& listener, CriteriaFields criteria) {
+    r.content_type = is_csv(form) ? "text/csv; charset=utf-8" : "text/plain; charset=utf-8";
+    r.body = std::move(listener.answer);
     r.streamed = true;
     r.headers.emplace_back("Content-Disposition",
                            content_disposition(download_stem(criteria),
@@ -550,16 +565,19 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
 
     Listener listener(form, s.query.page, s.query.per_page, memory, place->ticket().stop);
     if (is_csv(form))
-        append_header_row(listener.csv,
+        append_header_row(listener.answer,
                           form == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
-    LineList list;
+    // No list is kept: a download is made as the run hands the lines on, a page
+    // takes its own hits and the counts. A run that could not list the folder's
+    // data files ends out of memory with nothing told, as the list-keeping one
+    // with its list empty.
     SearchCounts counts;
-    SearchOutcome outcome = run_search(s.request, listener, list, counts);
+    bool list_begun = false;
+    SearchOutcome outcome = run_search_unlisted(s.request, listener, counts, list_begun);
     if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
     const StopReason reason = place->ticket().reason.load();
 
     if (outcome == SearchOutcome::GroupUnreadable) {
-        list.reset();
         return form_reply(500, form, s.query,
                           "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
                               " kan ikke åbnes.");
@@ -572,12 +590,10 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                                                          : reason == StopReason::Time ? "tid"
                                                                                       : "stop");
     if (form != ResultForm::Page) {
-        write_download(r, form, listener, list, s.criteria);
-        list.reset();
+        write_download(r, form, listener, s.criteria);
         r.place = std::move(place);
         return r;
     }
-    list.reset();
     if (s.query.page > page_count(counts.hits, s.query.per_page))
         return beyond_last_page(s.query, counts.hits);
     write_page(r.body, s, listener, counts, outcome, reason, settings);

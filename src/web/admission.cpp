@@ -8,7 +8,8 @@
 namespace web {
 
 namespace {
-// How often the watchdog looks at the running searches' deadlines.
+// How often at least the watchdog looks at the running searches; it wakes at
+// the nearest deadline too.
 constexpr std::chrono::milliseconds kWatchInterval{20};
 } // namespace
 
@@ -52,6 +53,8 @@ SearchTicket* Admission::enter() {
     }
     SearchTicket& t = tickets_.emplace_back();
     t.deadline = std::chrono::steady_clock::now() + time_limit_;
+    // A deadline nearer than the watchdog's next look: it looks again now.
+    if (time_limit_ < kWatchInterval) watchdog_wake_.notify_one();
     share_processors();
     return &t;
 }
@@ -69,14 +72,17 @@ void Admission::watch() {
     std::unique_lock lock(mutex_);
     while (!watchdog_done_) {
         const auto now = std::chrono::steady_clock::now();
+        auto wake = now + kWatchInterval;
         for (SearchTicket& t : tickets_) {
             if (t.stop.load()) continue;
             if (stopping_ || now >= t.deadline) {
                 t.reason = stopping_ ? StopReason::Shutdown : StopReason::Time;
                 t.stop = true;
+            } else {
+                wake = std::min(wake, t.deadline);
             }
         }
-        watchdog_wake_.wait_for(lock, kWatchInterval);
+        watchdog_wake_.wait_until(lock, wake);
     }
 }
 

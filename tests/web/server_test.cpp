@@ -2,11 +2,13 @@
 // the result as kveltaro-data søg gives it for the run's shared cases, the
 // escaping of what the files hold, the requests that name paths or use other
 // methods, the request's limits, the headers, the pages of a large result, a
-// search that runs out of memory, and a data file added while it runs.
+// search that runs out of memory, a data file added while it runs, and the
+// answers against those of the run that keeps its list.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -15,7 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/output.h"
 #include "core/query.h"
+#include "core/search.h"
+#include "formats/groupfile.h"
+#include "lines/lines.h"
+#include "lines/nodes.h"
 #include "platform/platform.h"
 #include "platform/test_seams.h"
 #include "search/run_cases.h"
@@ -34,6 +41,8 @@ using testsupport::cp;
 using testsupport::write_bytes;
 
 namespace {
+
+using Criteria = char[kCriteriaCount][kCriterionSize];
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -439,6 +448,222 @@ TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
         testsupport::run_data({"søg", "-g", "1.PRF", "--csv", "-b", "DSB"});
     EXPECT_EQ(full.out.compare(0, r->body.size(), r->body),
               0); // the rows so far, as søg prints them
+}
+
+// What the run that keeps its list gives for a search of the group 1.PRF: the
+// list as /soeg.txt writes it, the rows of /soeg.csv and /soeg-regneark.csv,
+// and every hit as a page's table shows it, each under its publication.
+struct KeptRun {
+    SearchOutcome outcome = SearchOutcome::Complete;
+    SearchCounts counts;
+    std::string text, csv, danish_csv;
+    struct Hit {
+        int publication; // counted from 1 where a publication begins
+        std::string title;
+        std::array<std::string, 4> cells; // as the page writes them
+    };
+    std::vector<Hit> hits;
+    bool one_administration = true;
+};
+
+class KeptListener : public SearchListener {
+  public:
+    explicit KeptListener(KeptRun& run) : run_(run) {}
+    bool wants_fields() const override { return true; }
+    void on_line(const DataRec& line) override {
+        if (line.data[0] == ' ' && line.data[1] == 0) fresh_ = true; // before each publication
+    }
+    void on_hit(std::string_view publication, const EntryFields& f) override {
+        append_hit_row(run_.csv, publication, f, RowForm::Csv);
+        append_hit_row(run_.danish_csv, publication, f, RowForm::CsvDanish);
+        KeptRun::Hit hit;
+        web::append_cp865_html(hit.title, publication_title(publication));
+        const std::string_view fields[4] = {f.page, f.administration, f.text, f.year};
+        for (int i = 0; i < 4; ++i)
+            web::append_cp865_html(hit.cells[static_cast<std::size_t>(i)], fields[i]);
+        const bool begins = run_.hits.empty() || fresh_ || run_.hits.back().title != hit.title;
+        hit.publication = run_.hits.empty() ? 1 : run_.hits.back().publication + (begins ? 1 : 0);
+        if (!run_.hits.empty() && hit.cells[1] != run_.hits.front().cells[1])
+            run_.one_administration = false;
+        fresh_ = false;
+        run_.hits.push_back(std::move(hit));
+    }
+
+  private:
+    KeptRun& run_;
+    bool fresh_ = false;
+};
+
+KeptRun kept_run(const char (*criteria)[kCriterionSize], NodeBudget* budget = nullptr) {
+    KeptRun run;
+    append_header_row(run.csv, RowForm::Csv);
+    append_header_row(run.danish_csv, RowForm::CsvDanish);
+    char name[kLineBuffer] = {};
+    read_group_name_into("1.PRF", name);
+    SearchRequest request;
+    request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
+    request.group_name = name;
+    request.criteria = criteria;
+    request.budget = budget;
+    KeptListener listener(run);
+    LineList list;
+    run.outcome = run_search(request, listener, list, run.counts);
+    for (const DataRec* p = list.head(); p != nullptr; p = p->next)
+        append_list_line(run.text, *p, ListForm::Text);
+    list.reset();
+    return run;
+}
+
+// The kept run's hits from..to (from 0) as page_hits reads a page.
+std::string kept_page(const KeptRun& run, long long from, long long to) {
+    std::string out;
+    int publication = 0;
+    for (long long n = from; n < to && n < static_cast<long long>(run.hits.size()); ++n) {
+        const KeptRun::Hit& h = run.hits[static_cast<std::size_t>(n)];
+        if (h.publication != publication) out += "# " + h.title + "\n";
+        publication = h.publication;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i == 1 && run.one_administration) continue;
+            out += h.cells[i] + (i == 3 ? "\n" : "|");
+        }
+    }
+    return out;
+}
+
+// A page's publications and their hits, a line each: "# " and the title, and
+// the cells apart by '|', what is marked inside a cell without its tags.
+std::string page_hits(const std::string& page) {
+    static const std::string kSection = "<section class=\"skrift\"";
+    std::string out;
+    for (std::size_t at = page.find(kSection); at != std::string::npos;
+         at = page.find(kSection, at + 1)) {
+        const std::size_t h2 = page.find("<h2>", at) + 4;
+        out += "# " + page.substr(h2, page.find("</h2>", h2) - h2) + "\n";
+        const std::size_t end = page.find("</tbody>", at);
+        for (std::size_t row = page.find("<tr><td", at); row < end;
+             row = page.find("<tr><td", row + 1)) {
+            const std::size_t row_end = page.find("</tr>", row);
+            std::string line;
+            for (std::size_t td = page.find("<td class=\"", row); td < row_end;
+                 td = page.find("<td class=\"", td + 1)) {
+                const std::size_t from = page.find('>', td) + 1;
+                const std::string cell = page.substr(from, page.find("</td>", from) - from);
+                if (!line.empty()) line += '|';
+                bool in_tag = false;
+                for (char c : cell) {
+                    if (c == '<' || c == '>')
+                        in_tag = c == '<';
+                    else if (!in_tag)
+                        line += c;
+                }
+            }
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+// A corpus of several publications, two of one title side by side, one whose
+// data file is missing, hits of two administrations, and text to escape.
+void write_differential_corpus() {
+    std::string a = "Skrift A\r\n", a2 = "Skrift A\r\n", b = "Skrift B\r\n", c = "Skrift C\r\n";
+    for (int i = 1; i <= 760; ++i)
+        a += std::to_string(i) + (i % 7 == 0 ? "\\SJ\\" : "\\DSB\\") + "Drejeskive " +
+             (i % 3 == 0 ? "på Ærø & <Øst>" : "ved remisen") + "\\19" +
+             std::to_string(10 + i % 80) + "\r\n";
+    for (int i = 1; i <= 230; ++i)
+        a2 += std::to_string(i) + "\\DSB\\Drejeskive \"i\"\\1950\r\n";
+    for (int i = 1; i <= 400; ++i)
+        b += std::to_string(i) + "\\DSB\\" + (i % 2 == 0 ? "Drejeskive" : "Remise") + "\\1961\r\n";
+    for (int i = 1; i <= 90; ++i)
+        c += std::to_string(i) + "\\DSB\\Drejeskive; spor\\\r\n";
+    for (const auto& [name, bytes] :
+         {std::pair{"1.PRF", std::string("Prøvegruppe\\\r\n* Skrift A\\A.DTA\r\n* Skrift "
+                                         "A\\A2.DTA\r\n* Borte\\BORTE.DTA\r\n* Skrift "
+                                         "B\\B.DTA\r\n* Skrift C\\C.DTA\r\n")},
+          std::pair{"A.DTA", a}, std::pair{"A2.DTA", a2}, std::pair{"B.DTA", b},
+          std::pair{"C.DTA", c}})
+        ASSERT_TRUE(write_bytes(name, cp(bytes))) << name;
+}
+
+// The web page keeps no list: its text, its CSV and each page's hits are what
+// the run that keeps one gives, at several pages and sizes, with one
+// administration and with two, and with no hits.
+TEST_F(ServerTest, TheAnswersAreThoseOfTheRunThatKeepsItsList) {
+    write_differential_corpus();
+    start();
+    struct Search {
+        const char* query;
+        Criteria criteria;
+    };
+    for (const Search& search : {Search{"b=&o1=Drejeskive", {"", "Drejeskive", "", ""}},
+                                 Search{"b=DSB&o1=Drejeskive", {"DSB", "Drejeskive", "", ""}},
+                                 Search{"b=NSB", {"NSB", "", "", ""}}}) {
+        SCOPED_TRACE(search.query);
+        const KeptRun kept = kept_run(search.criteria);
+        ASSERT_EQ(kept.outcome, SearchOutcome::Complete);
+        const std::string q = std::string("g=1.PRF&") + search.query + "&noejagtig=1";
+        EXPECT_EQ(get("/soeg.txt?" + q)->body, kept.text);
+        EXPECT_EQ(get("/soeg.csv?" + q)->body, kept.csv);
+        EXPECT_EQ(get("/soeg-regneark.csv?" + q)->body, kept.danish_csv);
+        const long long hits = kept.counts.hits;
+        for (long per_page : {50L, 100L, 500L}) {
+            const long last = hits == 0 ? 1 : static_cast<long>((hits + per_page - 1) / per_page);
+            for (long page : {1L, 2L, last - 1, last}) {
+                if (page < 1 || page > last) continue;
+                SCOPED_TRACE("side " + std::to_string(page) + ", antal " +
+                             std::to_string(per_page));
+                auto r = get("/soeg?" + q + "&side=" + std::to_string(page) +
+                             "&antal=" + std::to_string(per_page));
+                ASSERT_TRUE(r);
+                ASSERT_EQ(r->status, 200);
+                const long long first = (page - 1) * per_page;
+                EXPECT_EQ(page_hits(r->body), kept_page(kept, first, first + per_page));
+                EXPECT_NE(r->body.find(std::to_string(kept.counts.lines_read) + " linier læst, " +
+                                       std::to_string(hits) + (hits == 1 ? " hit" : " hits")),
+                          std::string::npos);
+                EXPECT_EQ(r->body.find("alle med baneforvaltningen DSB") != std::string::npos,
+                          hits > 0 && kept.one_administration);
+            }
+            EXPECT_EQ(get("/soeg?" + q + "&side=" + std::to_string(last + 1) +
+                          "&antal=" + std::to_string(per_page))
+                          ->status,
+                      404);
+        }
+    }
+}
+
+// Under a small memory the run that keeps no list ends where the one that
+// keeps it runs out: the same counts on the page and its first hits, the list
+// so far as text, the rows so far as CSV.
+TEST_F(ServerTest, OutOfMemoryTheAnswersEndWhereTheKeptListEnds) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 20000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
+    write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
+    web::Settings s;
+    s.memory_mib = 1;
+    start(s);
+    const Criteria dsb = {"DSB", "", "", ""};
+    NodeBudget budget((std::size_t{1} << 20) / sizeof(DataRec));
+    const KeptRun kept = kept_run(dsb, &budget);
+    ASSERT_EQ(kept.outcome, SearchOutcome::OutOfMemory);
+    const std::string q = "g=1.PRF&b=DSB&noejagtig=1";
+    for (const auto& [target, body] :
+         {std::pair{"/soeg.txt?", &kept.text}, std::pair{"/soeg.csv?", &kept.csv},
+          std::pair{"/soeg-regneark.csv?", &kept.danish_csv}}) {
+        auto r = get(target + q);
+        ASSERT_TRUE(r) << target;
+        EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse") << target;
+        EXPECT_EQ(r->body, *body) << target;
+    }
+    auto r = get("/soeg?" + q);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_NE(r->body.find(std::to_string(kept.counts.lines_read) + " linier læst, " +
+                           std::to_string(kept.counts.hits) + " hits"),
+              std::string::npos);
+    EXPECT_EQ(page_hits(r->body), kept_page(kept, 0, 100));
 }
 
 // A search past its time is stopped through the core's stop flag: the list so

@@ -635,12 +635,17 @@ TEST_F(ServerTest, TheAnswersAreThoseOfTheRunThatKeepsItsList) {
 
 // Under a small memory the run that keeps no list ends where the one that
 // keeps it runs out: the same counts on the page and its first hits, the list
-// so far as text, the rows so far as CSV.
+// so far as text, the rows so far as CSV (the memory runs out in the second
+// publication, the first bigger than a page).
 TEST_F(ServerTest, OutOfMemoryTheAnswersEndWhereTheKeptListEnds) {
-    std::string dta = "Stor skrift\r\n";
-    for (int i = 1; i <= 20000; ++i)
-        dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
-    write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
+    std::string first = "Første\r\n", second = "Anden\r\n";
+    for (int i = 1; i <= 3000; ++i)
+        first += std::to_string(i) + "\\DSB\\Remise nr. " + std::to_string(i) + "\\1930\r\n";
+    for (int i = 1; i <= 12000; ++i)
+        second += std::to_string(i) + (i % 5 == 0 ? "\\SJ\\" : "\\DSB\\") + "Spor\\\r\n";
+    write({{"1.PRF", "Lille\\\r\n* Første\\F.DTA\r\n* Anden\\A.DTA\r\n"},
+           {"F.DTA", first},
+           {"A.DTA", second}});
     web::Settings s;
     s.memory_mib = 1;
     start(s);
@@ -648,6 +653,8 @@ TEST_F(ServerTest, OutOfMemoryTheAnswersEndWhereTheKeptListEnds) {
     NodeBudget budget((std::size_t{1} << 20) / sizeof(DataRec));
     const KeptRun kept = kept_run(dsb, &budget);
     ASSERT_EQ(kept.outcome, SearchOutcome::OutOfMemory);
+    ASSERT_GT(kept.hits.size(), 3000u);
+    ASSERT_LT(kept.hits.size(), 12600u);
     const std::string q = "g=1.PRF&b=DSB&noejagtig=1";
     for (const auto& [target, body] :
          {std::pair{"/soeg.txt?", &kept.text}, std::pair{"/soeg.csv?", &kept.csv},

@@ -63,6 +63,28 @@ std::size_t occurrences(const char* p, std::size_t n, const std::string& t) {
     return tally;
 }
 
+// The forgiving search's needle: the criterion whose filter the first block
+// holds least often; a criterion without a filter (every byte of its fold
+// given by many code page bytes, as in "ae") is tried on every line, and so is
+// each line where no criterion has one.
+void choose_folded_needle(ScanRun& K, const char* p, std::size_t n) {
+    std::size_t best_count = 0;
+    for (const std::string& t : K.folded) {
+        if (t.empty()) continue;
+        FoldFilter f = choose_fold_filter(t);
+        if (!f.active) continue;
+        const std::size_t a = filter_places(p, n, f);
+        if (!K.needle.fold.active || a < best_count) {
+            best_count = a;
+            K.needle.fold = std::move(f);
+        }
+    }
+    if (!K.needle.fold.active) {
+        K.needle.text = std::string(1, '\\');
+        choose_filter(K.needle);
+    }
+}
+
 // The criterion that the first block holds least often (the longer on a tie) is
 // the one searched for; with no criterion every index line is a candidate, and
 // every one holds a backslash.
@@ -70,6 +92,10 @@ void choose_needle(ScanRun& K, const char* p, std::size_t n) {
     K.needle_selected = true;
     if (K.impossible) return;
     if (n > kSample) n = kSample;
+    if (K.rules.comparison == Comparison::Forgiving) {
+        choose_folded_needle(K, p, n);
+        return;
+    }
     int best = -1;
     std::size_t best_count = 0;
     for (int i = 0; i < kCriteriaCount; ++i) {
@@ -126,10 +152,22 @@ bool contains(const char* p, const char* end_of, const std::string& t) {
 // (its newline or, without one, its end): tested against the criteria in their
 // order, and on a hit handed on with the fields joined by single spaces.
 void try_line(File& f, const char* s, const char* end_of, const char* const b[3]) {
-    const std::string* o = f.K.criteria;
-    if (!o[0].empty() && !contains(b[0] + 1, b[1], o[0])) return;
-    for (int i = 1; i < kCriteriaCount; ++i)
-        if (!o[i].empty() && !contains(b[1] + 1, b[2], o[i])) return;
+    if (f.K.rules.comparison == Comparison::Exact) {
+        const std::string* o = f.K.criteria;
+        if (!o[0].empty() && !contains(b[0] + 1, b[1], o[0])) return;
+        for (int i = 1; i < kCriteriaCount; ++i)
+            if (!o[i].empty() && !contains(b[1] + 1, b[2], o[i])) return;
+    } else {
+        const std::string* o = f.K.folded;
+        auto size = [](const char* a, const char* e) { return static_cast<std::size_t>(e - a); };
+        if (!o[0].empty() && !fold_contains(b[0] + 1, size(b[0] + 1, b[1]), o[0])) return;
+        for (int i = 1; i < kCriteriaCount; ++i)
+            if (!o[i].empty() && !fold_contains(b[1] + 1, size(b[1] + 1, b[2]), o[i])) return;
+    }
+    const YearRange& years = f.K.rules.years;
+    if (years.given() && !years.holds(entry_year(std::string_view(
+                             b[2] + 1, static_cast<std::size_t>(end_of - b[2] - 1)))))
+        return;
 
     report_progress(f);
     ++f.Hits;
@@ -286,10 +324,12 @@ std::size_t block(File& f, const char* buf, std::size_t len, bool eof, std::size
 
 } // namespace
 
-void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount]) {
+void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount], const CriteriaRules& rules) {
     K.impossible = false;
+    K.rules = rules;
     for (int i = 0; i < kCriteriaCount; ++i) {
         K.criteria[i] = criteria[i] ? criteria[i] : "";
+        K.folded[i] = rules.comparison == Comparison::Forgiving ? fold_text(K.criteria[i]) : "";
         // No field holds a backslash, a newline, a CR or a 0x1A.
         if (K.criteria[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)
             K.impossible = true;

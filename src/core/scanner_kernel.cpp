@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/fold.h"
 #include "core/scanner.h"
 #include "formats/limits.h"
 
@@ -27,9 +28,51 @@ inline bool the_needle(const unsigned char* p, std::size_t n, std::size_t i,
            equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), L);
 }
 
+// What the kernel looks for, in two forms. A place is a candidate where the
+// byte there is one of first and the byte `distance` further on one of second
+// (kClass bytes each); the candidate is then verified from that place.
+// The exact needle: its two filter bytes, its whole text from its start.
+struct ExactFilter {
+    static constexpr int kClass = 1;
+    const ScanNeedle& needle;
+    std::size_t lead = needle.Pos1, distance = needle.Pos2 - needle.Pos1;
+    unsigned char first[1] = {static_cast<unsigned char>(needle.text[needle.Pos1])};
+    unsigned char second[1] = {static_cast<unsigned char>(needle.text[needle.Pos2])};
+    // A place is where the needle starts; its filter bytes stand lead further.
+    bool candidate(const unsigned char* p, std::size_t n, std::size_t i) const {
+        return p[i] == static_cast<unsigned char>(needle.text[0]) && verify(p, n, i);
+    }
+    bool verify(const unsigned char* p, std::size_t n, std::size_t i) const {
+        return the_needle(p, n, i, needle);
+    }
+};
+
+// The forgiving search's filter (src/core/fold.h): a place is where the
+// filter's first byte stands, and the fold is tried from there.
+template <int K> struct FoldedFilter {
+    static constexpr int kClass = K;
+    const FoldFilter& fold;
+    std::size_t lead = 0, distance = fold.distance;
+    const unsigned char* first = fold.first;
+    const unsigned char* second = fold.second;
+    bool candidate(const unsigned char* p, std::size_t n, std::size_t i) const {
+        for (int a = 0; a < 4; ++a)
+            if (p[i] == first[a]) {
+                if (i + distance >= n) return false;
+                for (int b = 0; b < 4; ++b)
+                    if (p[i + distance] == second[b]) return verify(p, n, i);
+                return false;
+            }
+        return false;
+    }
+    bool verify(const unsigned char* p, std::size_t n, std::size_t i) const {
+        return fold_match_at(p, n, i, fold);
+    }
+};
+
+template <class Filter>
 LineStop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
-              std::size_t Lf, const ScanNeedle* needle_of) {
-    const unsigned char first = needle_of ? static_cast<unsigned char>(needle_of->text[0]) : 0;
+              std::size_t Lf, const Filter* filter) {
     for (; i < n; ++i) {
         unsigned char c = p[i];
         if (c == '\n') {
@@ -40,7 +83,7 @@ LineStop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t 
         }
         if (c == 0 || c == 0x1A || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
             return {line_start, Lf};
-        if (needle_of && c == first && the_needle(p, n, i, *needle_of)) return {line_start, Lf};
+        if (filter && filter->candidate(p, n, i)) return {line_start, Lf};
     }
     if (line_start < n) return {line_start, Lf}; // a block that does not end with a newline
     return {n, Lf};
@@ -57,29 +100,44 @@ __attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
 }
 
+// Where the 32 bytes v hold one of the filter's K bytes c.
+template <int K>
+__attribute__((target("avx2"))) inline __m256i one_of(__m256i v, const unsigned char* c) {
+    __m256i m = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c[0])));
+    for (int i = 1; i < K; ++i)
+        m = _mm256_or_si256(m, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c[i]))));
+    return m;
+}
+
 // 64 bytes a step: the newlines, the bytes the clean path cannot take (a zero,
-// a 0x1A, a CR not right before a newline), and the places where the needle's
-// two filter bytes stand at their distance. The two last are joined before they
+// a 0x1A, a CR not right before a newline), and the places where the filter's
+// two bytes stand at their distance. The two last are joined before they
 // leave the vector registers: a step without either costs two masks.
+template <class Filter>
 __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p, std::size_t n,
-                                                         const ScanNeedle* needle_of) {
+                                                         const Filter* filter) {
+    constexpr int K = Filter::kClass;
     const __m256i Lf = _mm256_set1_epi8('\n');
     const __m256i Cr = _mm256_set1_epi8('\r');
     const __m256i zero = _mm256_setzero_si256();
     const __m256i Sub = _mm256_set1_epi8(0x1A);
     std::size_t o1 = 0, o2 = 0, need = 65; // bytes each step reads
-    // Without a needle its filter bytes are newlines at distance 0, which the
-    // events below never hold: candidate is then always empty.
-    __m256i b1 = Lf, b2 = Lf;
-    if (needle_of) {
-        o1 = needle_of->Pos1;
-        o2 = needle_of->Pos2;
-        b1 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o1]));
-        b2 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o2]));
-        const std::size_t m = (o1 > o2 ? o1 : o2) + 64;
+    // Without a filter its bytes are newlines at distance 0, which the events
+    // below never hold: candidate is then always empty.
+    unsigned char lf_bytes[K];
+    for (int k = 0; k < K; ++k)
+        lf_bytes[k] = '\n';
+    const unsigned char* c1 = lf_bytes;
+    const unsigned char* c2 = lf_bytes;
+    if (filter) {
+        o1 = filter->lead;
+        o2 = filter->lead + filter->distance;
+        c1 = filter->first;
+        c2 = filter->second;
+        const std::size_t m = o2 + 64;
         if (m > need) need = m;
     }
-    const __m256i none = needle_of ? _mm256_set1_epi8(-1) : zero; // the needle's places count
+    const __m256i none = filter ? _mm256_set1_epi8(-1) : zero; // the filter's places count
     std::size_t i = 0, line_start = 0, lf_count = 0;
     while (i + need <= n) {
         const unsigned char* q = p + i;
@@ -93,12 +151,11 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         const __m256i e1 = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, Sub)),
             _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 33), Lf), _mm256_cmpeq_epi8(v1, Cr)));
-        const __m256i k0 =
-            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1), b1),
-                                                    _mm256_cmpeq_epi8(Last(q + o2), b2)));
+        const __m256i k0 = _mm256_and_si256(
+            none, _mm256_and_si256(one_of<K>(Last(q + o1), c1), one_of<K>(Last(q + o2), c2)));
         const __m256i k1 =
-            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(Last(q + o1 + 32), b1),
-                                                    _mm256_cmpeq_epi8(Last(q + o2 + 32), b2)));
+            _mm256_and_si256(none, _mm256_and_si256(one_of<K>(Last(q + o1 + 32), c1),
+                                                    one_of<K>(Last(q + o2 + 32), c2)));
         const std::uint64_t lf = mask(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t eof_seen =
@@ -111,7 +168,7 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
             std::uint64_t k = ev ? candidate & (ev - 1) : candidate;
             for (; k; k &= k - 1) {
                 const int b = __builtin_ctzll(k);
-                if (the_needle(p, n, i + static_cast<std::size_t>(b), *needle_of)) {
+                if (filter->verify(p, n, i + static_cast<std::size_t>(b))) {
                     ev = std::uint64_t{1} << b;
                     break;
                 }
@@ -129,7 +186,7 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         }
         i += 64;
     }
-    return Byte(p, n, i, line_start, lf_count, needle_of);
+    return Byte(p, n, i, line_start, lf_count, filter);
 }
 
 // Where the 64 bytes v0, v1 hold c.
@@ -166,17 +223,39 @@ bool has_avx2() {
 
 } // namespace
 
-LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+namespace {
+
+// The kernel for the needle's form: kernel(p, n, filter) with the filter of
+// the needle, or of none.
+template <class Kernel> LineStop with_filter(const ScanNeedle* needle_of, Kernel kernel) {
+    if (needle_of && needle_of->fold.active) {
+        if (needle_of->fold.class_size <= 2) {
+            const FoldedFilter<2> f{needle_of->fold};
+            return kernel(&f);
+        }
+        const FoldedFilter<4> f{needle_of->fold};
+        return kernel(&f);
+    }
     if (needle_of && needle_of->text.empty()) needle_of = nullptr;
-    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
+    if (needle_of == nullptr) return kernel(static_cast<const ExactFilter*>(nullptr));
+    const ExactFilter f{*needle_of};
+    return kernel(&f);
+}
+
+} // namespace
+
+LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return with_filter(needle_of, [&](const auto* filter) { return Byte(u, n, 0, 0, 0, filter); });
 }
 
 LineStop Scan(const char* p, std::size_t n, const ScanNeedle* needle_of) {
-    if (needle_of && needle_of->text.empty()) needle_of = nullptr;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
 #ifdef KVELTARO_SCAN_AVX2
-    if (has_avx2()) return Avx2(reinterpret_cast<const unsigned char*>(p), n, needle_of);
+    if (has_avx2())
+        return with_filter(needle_of, [&](const auto* filter) { return Avx2(u, n, filter); });
 #endif
-    return Byte(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
+    return with_filter(needle_of, [&](const auto* filter) { return Byte(u, n, 0, 0, 0, filter); });
 }
 
 bool short_line(const char* p, ShortLine& L) {

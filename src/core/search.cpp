@@ -111,6 +111,20 @@ FileOutcome search_publication(Run& run, const Publication& p) {
     return FileOutcome::Read;
 }
 
+// The header's lines for what the screens' search does not do: the forgiving
+// comparison and the year range, each only where it is asked for.
+void append_rules_header(Run& run, const CriteriaRules& rules) {
+    if (rules.comparison == Comparison::Forgiving)
+        run.append(DK("- Bred søgning: store og små bogstaver ens, æ=ä=ae, ø=ö=oe, å=aa, é=e"));
+    const YearRange& y = rules.years;
+    if (!y.given()) return;
+    std::string line = DK("- År: ");
+    if (y.from != YearRange::kOpenEnd) line += "fra " + std::to_string(y.from);
+    if (y.from != YearRange::kOpenEnd && y.to != YearRange::kOpenEnd) line += " ";
+    if (y.to != YearRange::kOpenEnd) line += "til " + std::to_string(y.to);
+    run.append(line);
+}
+
 // The folder's data files in group creation's order, all selected, as nodes
 // counted against the run's budget while the run lasts.
 struct AllDataFiles {
@@ -160,19 +174,21 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(std::string("- Baneforvaltning: ") + criteria[0]);
     run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " +
                criteria[3]);
+    append_rules_header(run, request.rules);
 
     // The workers start while the group file is read, so that they are ready for
     // its first data file; those beyond its files end at once.
     std::size_t workers = request.max_workers != 0 ? request.max_workers : worker_count();
     if (!from_group && workers > publications.size()) workers = publications.size();
     Workers team;
-    if (workers > 1 && team.Start(criteria, run.fields_wanted, workers, budget, run.line_text) == 0)
+    if (workers > 1 &&
+        team.Start(criteria, run.fields_wanted, workers, budget, run.line_text, request.rules) == 0)
         workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
-    ScanStart(run.scan, criteria);
+    ScanStart(run.scan, criteria, request.rules);
 
     std::size_t i = 0;
     if (workers > 1 && publications.size() > 1)

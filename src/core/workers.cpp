@@ -110,7 +110,8 @@ EntryFields FieldReader::next() {
 }
 
 std::size_t Workers::Start(const char* const criteria[4], bool fields, std::size_t count,
-                           NodeBudget& Budget, SearchListener::LineText Text) {
+                           NodeBudget& Budget, SearchListener::LineText Text,
+                           const CriteriaRules& rules) {
     with_fields = fields;
     line_text = Text;
     limit = static_cast<long long>(count) * kAheadBytes;
@@ -118,7 +119,7 @@ std::size_t Workers::Start(const char* const criteria[4], bool fields, std::size
         auto A = std::make_unique<Worker>();
         A->home = this;
         A->Arena.budget = &Budget;
-        ScanStart(A->Scan, criteria);
+        ScanStart(A->Scan, criteria, rules);
         // Workers read their files: mapping and unmapping on many threads at once
         // serialise on the process's address space and cost each thread its
         // processor's translations, three times the time of the copy.

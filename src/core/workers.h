@@ -55,9 +55,11 @@ class Workers {
     // Starts up to count workers with the criteria criteria; fields: they keep
     // each hit's fields. Their nodes will be counted against Budget. They wait
     // for the files. The workers that started.
-    // Text: the function that makes each hit line's text for the listener, or nullptr.
+    // Text: the function that makes each hit line's text for the listener, or nullptr;
+    // rules: how the criteria are compared, and the years.
     std::size_t Start(const char* const criteria[4], bool fields, std::size_t count,
-                      NodeBudget& Budget, SearchListener::LineText Text = nullptr);
+                      NodeBudget& Budget, SearchListener::LineText Text = nullptr,
+                      const CriteriaRules& rules = {});
     // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after Start.
     void give_files(const std::vector<std::string>& names);

@@ -1,0 +1,214 @@
+// The fold table, the forgiving substring test, the scanner's filter and the
+// places a criterion matches.
+#include "core/fold.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct Fold {
+    unsigned char byte;
+    const char* text;
+};
+
+// The letters the fold changes beyond A-Z (code page 865 bytes).
+constexpr Fold kLetters[] = {
+    {0x80, "c"},  {0x81, "ue"}, {0x82, "e"},  {0x83, "a"},  {0x84, "ae"}, {0x85, "a"},
+    {0x86, "aa"}, {0x87, "c"},  {0x88, "e"},  {0x89, "e"},  {0x8A, "e"},  {0x8B, "i"},
+    {0x8C, "i"},  {0x8D, "i"},  {0x8E, "ae"}, {0x8F, "aa"}, {0x90, "e"},  {0x91, "ae"},
+    {0x92, "ae"}, {0x93, "o"},  {0x94, "oe"}, {0x95, "o"},  {0x96, "u"},  {0x97, "u"},
+    {0x98, "y"},  {0x99, "oe"}, {0x9A, "ue"}, {0x9B, "oe"}, {0x9D, "oe"}, {0xA0, "a"},
+    {0xA1, "i"},  {0xA2, "o"},  {0xA3, "u"},  {0xA4, "n"},  {0xA5, "n"},  {0xE1, "ss"},
+};
+
+constexpr std::array<FoldedByte, 256> make_table() {
+    std::array<FoldedByte, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        char c = static_cast<char>(b);
+        if (b >= 'A' && b <= 'Z') c = static_cast<char>(b - 'A' + 'a');
+        t[b] = FoldedByte{{c, 0}, 1};
+    }
+    for (const Fold& f : kLetters) {
+        FoldedByte& o = t[f.byte];
+        o.text[0] = f.text[0];
+        o.text[1] = f.text[1];
+        o.size = f.text[1] != 0 ? 2 : 1;
+    }
+    return t;
+}
+
+constexpr std::array<FoldedByte, 256> kTable = make_table();
+
+// Whether a folded byte is part of a two-byte fold (a, e, o, u, s): where it
+// stands, the raw text may hold one byte for two of the folded criterion's.
+constexpr bool in_pair_fold(char c) {
+    for (const Fold& f : kLetters)
+        if (f.text[1] != 0 && (f.text[0] == c || f.text[1] == c)) return true;
+    return false;
+}
+
+// The raw bytes whose fold is exactly c (whole), or begins with c.
+int raw_bytes(char c, bool whole, unsigned char out[8]) {
+    int n = 0;
+    for (int b = 0; b < 256; ++b) {
+        const FoldedByte& f = kTable[b];
+        if (f.text[0] == c && (!whole || f.size == 1)) {
+            if (n == 8) return 9;
+            out[n++] = static_cast<unsigned char>(b);
+        }
+    }
+    return n;
+}
+
+// How common a folded byte is in index text: the filter takes the rarest.
+int frequency(char c) {
+    if (std::strchr("ertnadsilo", c) != nullptr) return 9;
+    if (std::strchr("gkmvfubhp", c) != nullptr) return 7;
+    if (c >= 'a' && c <= 'z') return 5;
+    if (c >= '0' && c <= '9') return 6;
+    return 3;
+}
+
+void fill(unsigned char to[4], const unsigned char* from, int n) {
+    for (int i = 0; i < 4; ++i)
+        to[i] = from[i % n];
+}
+
+} // namespace
+
+const FoldedByte& fold_of(unsigned char b) {
+    return kTable[b];
+}
+
+bool fold_knows(int b) {
+    if (b < 0 || b > 255) return false;
+    const FoldedByte& f = kTable[b];
+    return f.size != 1 || f.text[0] != static_cast<char>(b);
+}
+
+std::size_t fold_into(const char* s, std::size_t n, char* out) {
+    char* o = out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const FoldedByte& f = kTable[static_cast<unsigned char>(s[i])];
+        o[0] = f.text[0];
+        o[1] = f.text[1];
+        o += f.size;
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::string fold_text(std::string_view s) {
+    std::string out(folded_room(s.size()), '\0');
+    out.resize(fold_into(s.data(), s.size(), out.data()));
+    return out;
+}
+
+bool fold_contains(const char* s, std::size_t n, std::string_view folded) {
+    char room[folded_room(256)];
+    std::string big;
+    char* buf = room;
+    if (folded_room(n) > sizeof room) {
+        big.resize(folded_room(n));
+        buf = big.data();
+    }
+    const std::size_t m = fold_into(s, n, buf);
+    const std::size_t L = folded.size();
+    if (L == 0 || m < L) return L == 0;
+    const char first = folded[0];
+    for (std::size_t i = 0; i + L <= m; ++i)
+        if (buf[i] == first && std::memcmp(buf + i + 1, folded.data() + 1, L - 1) == 0) return true;
+    return false;
+}
+
+FoldFilter choose_fold_filter(std::string_view folded) {
+    FoldFilter best;
+    best.folded = std::string(folded);
+    int best_score = 1 << 30;
+    unsigned char a[8], b[8];
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        // The first byte: one whose every raw byte is itself alone.
+        if (in_pair_fold(folded[i])) continue;
+        const int na = raw_bytes(folded[i], true, a);
+        if (na == 0 || na > 4) continue;
+        // On its own, or with a later byte at a fixed raw distance.
+        for (std::size_t j = i; j < folded.size(); ++j) {
+            if (j > i && in_pair_fold(folded[j - 1])) break;
+            const int nb = j == i ? na : raw_bytes(folded[j], false, b);
+            if (nb == 0 || nb > 4) continue;
+            const int score = j == i ? 2 * frequency(folded[i]) + 4 + na
+                                     : frequency(folded[i]) + frequency(folded[j]) + (na + nb) / 2;
+            if (score >= best_score) continue;
+            best_score = score;
+            best.active = true;
+            best.at = i;
+            best.distance = j - i;
+            fill(best.first, a, na);
+            fill(best.second, j == i ? a : b, nb);
+            best.class_size = na <= 2 && nb <= 2 ? 2 : 4;
+        }
+    }
+    return best;
+}
+
+bool fold_match_at(const unsigned char* p, std::size_t n, std::size_t k, const FoldFilter& f) {
+    const char* F = f.folded.data();
+    const std::size_t L = f.folded.size();
+    // Forward from the filter's byte.
+    std::size_t j = f.at;
+    for (std::size_t q = k; j < L; ++q) {
+        if (q >= n) return false;
+        const FoldedByte& b = kTable[p[q]];
+        if (b.text[0] != F[j]) return false;
+        if (b.size == 2 && j + 1 < L && b.text[1] != F[j + 1]) return false;
+        j += b.size;
+    }
+    // Backward from the byte before it; the first byte may match with its end.
+    j = f.at;
+    for (std::size_t q = k; j > 0;) {
+        if (q == 0) return false;
+        const FoldedByte& b = kTable[p[--q]];
+        if (b.text[b.size - 1] != F[j - 1]) return false;
+        if (b.size == 2 && j >= 2 && b.text[0] != F[j - 2]) return false;
+        j = j >= b.size ? j - b.size : 0;
+    }
+    return true;
+}
+
+std::size_t filter_places(const char* p, std::size_t n, const FoldFilter& f) {
+    bool first[256] = {}, second[256] = {};
+    for (int i = 0; i < 4; ++i) {
+        first[f.first[i]] = true;
+        second[f.second[i]] = true;
+    }
+    std::size_t tally = 0;
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i + f.distance < n; ++i)
+        if (first[u[i]] && second[u[i + f.distance]]) ++tally;
+    return tally;
+}
+
+void mark_matches(std::string_view field, std::string_view criterion, Comparison comparison,
+                  std::vector<bool>& marked) {
+    marked.assign(field.size(), false);
+    if (criterion.empty()) return;
+    if (comparison == Comparison::Exact) {
+        for (std::size_t at = field.find(criterion); at != std::string_view::npos;
+             at = field.find(criterion, at + 1))
+            for (std::size_t i = 0; i < criterion.size(); ++i)
+                marked[at + i] = true;
+        return;
+    }
+    const std::string folded = fold_text(criterion);
+    std::string text;
+    std::vector<std::size_t> source; // the field's byte of each folded byte
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const FoldedByte& b = kTable[static_cast<unsigned char>(field[i])];
+        text.append(b.text, b.size);
+        source.insert(source.end(), b.size, i);
+    }
+    for (std::size_t at = text.find(folded); at != std::string::npos;
+         at = text.find(folded, at + 1))
+        for (std::size_t i = 0; i < folded.size(); ++i)
+            marked[source[at + i]] = true;
+}

@@ -66,20 +66,24 @@ bool find_group(std::string_view given_utf8, std::string& group_file, std::strin
 }
 
 bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize],
-                    std::string& message) {
+                    std::string& message, Comparison comparison) {
     const std::string what = criterion_name(index, utf8);
     const Conversion o = to_865(utf8, false);
     if (!o.error_text.empty()) {
         message = what + ": " + o.error_text;
         return false;
     }
-    for (char c : o.text)
-        if (!accepted_criterion_char(static_cast<unsigned char>(c))) {
-            message = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
-                      "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
-                      "tages også imod)";
-            return false;
-        }
+    const bool forgiving = comparison == Comparison::Forgiving;
+    for (char c : o.text) {
+        const int x = static_cast<unsigned char>(c);
+        if (forgiving ? accepted_forgiving_char(x) : accepted_criterion_char(x)) continue;
+        message = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
+                  (forgiving ? "« kan ikke søges (kun bogstaver, cifre og #; tegnet ╧ "
+                               "tages også imod)"
+                             : "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+                               "tages også imod)");
+        return false;
+    }
     if (o.text.size() > kCriterionSize - 1) {
         message = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
                   std::to_string(kCriterionSize - 1);
@@ -88,4 +92,37 @@ bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize]
     std::memcpy(field, o.text.data(), o.text.size());
     field[o.text.size()] = 0;
     return true;
+}
+
+bool take_year(std::string_view what, std::string_view given, int& year, std::string& message) {
+    bool digits = !given.empty() && given.size() <= 4;
+    int value = 0;
+    for (char c : given) {
+        if (c < '0' || c > '9') digits = false;
+        value = value * 10 + (c - '0');
+    }
+    if (!digits) {
+        char32_t code = 0;
+        bool utf8 = true;
+        for (std::size_t pos = 0;;) {
+            const int n = next_char(given, pos, code);
+            if (n < 0) utf8 = false;
+            if (n <= 0) break;
+        }
+        message = std::string(what) + (utf8 ? ": »" + std::string(given) + "« er" : ":") +
+                  " intet årstal (et tal med højst fire cifre, fx 1935)";
+        return false;
+    }
+    year = value;
+    return true;
+}
+
+bool check_year_range(const YearRange& years, std::string_view from_name, std::string_view to_name,
+                      std::string& message) {
+    if (years.from == YearRange::kOpenEnd || years.to == YearRange::kOpenEnd ||
+        years.from <= years.to)
+        return true;
+    message = std::string(from_name) + " " + std::to_string(years.from) + " ligger efter " +
+              std::string(to_name) + " " + std::to_string(years.to);
+    return false;
 }

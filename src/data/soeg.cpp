@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kName = "søg";
 
 constexpr const char* kHelp =
-    "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
+    "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...] [--bredt]\n"
+    "                        [--fra ÅR] [--til ÅR]\n"
     "                        [--cp865 | --csv | --csv-dansk | --tsv]\n"
     "\n"
     "Søger som søgningen i skærmbillederne og skriver resultatlisten på\n"
@@ -33,6 +34,17 @@ constexpr const char* kHelp =
     "               giver dem.\n"
     "  -b BANEFORV  baneforvaltningen\n"
     "  ORD          op til tre søgeord; \"\" er et tomt felt på sin plads\n"
+    "  --bredt      bred søgning: store og små bogstaver er ens, æ og ä læses som\n"
+    "               ae, ø og ö som oe, ü som ue, å som aa, ß som ss, og é, è, ê,\n"
+    "               ë, á, ñ og de andre bogstaver med accent som bogstavet uden\n"
+    "               (naestved finder Næstved og NÆSTVED, aalborg finder Ålborg,\n"
+    "               dsb finder DSB). Hvert tegn læses for sig, så alt, hvad den\n"
+    "               nøjagtige søgning finder, findes også.\n"
+    "  --fra ÅR     kun linier fra år ÅR og senere\n"
+    "  --til ÅR     kun linier til og med år ÅR; året er det første tal med\n"
+    "               netop fire cifre i liniens år (1923-24 er 1923, ca. 1900 er\n"
+    "               1900); en linie uden et sådant tal er uden for hvert\n"
+    "               interval. --fra og --til alene er også en søgning.\n"
     "  --cp865      listen byte for byte, som F3 gemmer den (kodetabel 865 (DOS\n"
     "               nordisk), to mellemrum og CR LF efter hver linie)\n"
     "  --csv        et hit pr. række under titel,side,baneforvaltning,tekst,år\n"
@@ -41,8 +53,11 @@ constexpr const char* kHelp =
     "               ; mellem felterne, UTF-8 med byte order mark, CR LF\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
     "\n"
+    "Med --bredt eller --fra/--til nævner listens hoved den brede søgning og\n"
+    "årene; uden dem er --cp865 byte for byte, hvad F3 gemmer.\n"
     "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre og #, højst 49 tegn;\n"
-    "tegnet ╧ (byte 207 i kodetabel 865) tages også imod.\n"
+    "tegnet ╧ (byte 207 i kodetabel 865) tages også imod. Med --bredt også\n"
+    "kodetabellens andre bogstaver (ä, ö, ü, é, ß ...).\n"
     "Afslutningsstatus: 0 mindst ét hit, 1 ingen hits, 2 forkert brug eller en\n"
     "gruppefil, der ikke kan åbnes, 3 hukommelsen slap op (listen er skrevet så\n"
     "langt, som søgningen nåede).\n";
@@ -55,23 +70,34 @@ enum class Form { Plain, Cp865, Csv, CsvDanish, Tsv };
 struct Choice {
     const char* group = nullptr; // -g, as given
     char criteria[kCriteriaCount][kCriterionSize] = {};
+    CriteriaRules rules;
     Form out = Form::Plain;
 };
 
 // A criterion taken from UTF-8 into its field as the form would hold it; false
 // after the usage error's message when the form could not hold it.
-bool take_criterion_or_report(int i, const char* Arg, char* Field) {
+bool take_criterion_or_report(int i, const char* Arg, char* Field, Comparison comparison) {
     std::string message;
-    if (take_criterion(i, Arg, Field, message)) return true;
+    if (take_criterion(i, Arg, Field, message, comparison)) return true;
     usage_error(message, kName);
     return false;
+}
+
+// The value of the option at argv[a] (name, given as "--fra ÅR" or
+// "--fra=ÅR"): nullptr when it has none.
+const char* option_value(int argc, char** argv, int& a, std::string_view name) {
+    const std::string_view arg = argv[a];
+    if (arg.size() > name.size()) return argv[a] + name.size() + 1;
+    return a + 1 < argc ? argv[++a] : nullptr;
 }
 
 // The arguments after the subcommand's name: kStatusOk when taken, else
 // kStatusError after the message.
 int read_arguments(int argc, char** argv, Choice& V) {
-    bool administration_given = false, form_given = false, only_keyword = false;
+    bool form_given = false, only_keyword = false, from_given = false, to_given = false;
     int keyword_count = 0;
+    // The criteria as given: taken once the comparison is known.
+    const char* given[kCriteriaCount] = {};
     for (int a = 1; a < argc; ++a) {
         const std::string_view Arg = argv[a];
         if (!only_keyword && Arg.size() > 1 && Arg[0] == '-') {
@@ -88,6 +114,20 @@ int read_arguments(int argc, char** argv, Choice& V) {
                         "--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen", kName);
                 V.out = F;
                 form_given = true;
+            } else if (Arg == "--bredt") {
+                V.rules.comparison = Comparison::Forgiving;
+            } else if (Arg == "--fra" || Arg == "--til" || Arg.substr(0, 6) == "--fra=" ||
+                       Arg.substr(0, 6) == "--til=") {
+                const std::string Name(Arg.substr(0, 5));
+                const bool from = Name == "--fra";
+                const char* value = option_value(argc, argv, a, Name);
+                if (value == nullptr) return usage_error(Name + " mangler sit ÅR", kName);
+                if (from ? from_given : to_given)
+                    return usage_error(Name + " er angivet to gange", kName);
+                (from ? from_given : to_given) = true;
+                std::string message;
+                if (!take_year(Name, value, from ? V.rules.years.from : V.rules.years.to, message))
+                    return usage_error(message, kName);
             } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
                 const bool g = Arg[1] == 'g';
                 const std::string Name(Arg.substr(0, 2));
@@ -96,14 +136,9 @@ int read_arguments(int argc, char** argv, Choice& V) {
                                                    : nullptr;
                 if (value == nullptr)
                     return usage_error(Name + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kName);
-                if (g ? V.group != nullptr : administration_given)
+                if (g ? V.group != nullptr : given[0] != nullptr)
                     return usage_error(Name + " er angivet to gange", kName);
-                if (g) {
-                    V.group = value;
-                } else {
-                    if (!take_criterion_or_report(0, value, V.criteria[0])) return kStatusError;
-                    administration_given = true;
-                }
+                (g ? V.group : given[0]) = value;
             } else {
                 return usage_error("ukendt tilvalg »" + shown(Arg) + "«", kName);
             }
@@ -111,13 +146,20 @@ int read_arguments(int argc, char** argv, Choice& V) {
         }
         if (keyword_count == kCriteriaCount - 1)
             return usage_error("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kName);
-        ++keyword_count;
-        if (!take_criterion_or_report(keyword_count, argv[a], V.criteria[keyword_count]))
-            return kStatusError;
+        given[++keyword_count] = argv[a];
     }
+    for (int i = 0; i < kCriteriaCount; ++i)
+        if (given[i] != nullptr &&
+            !take_criterion_or_report(i, given[i], V.criteria[i], V.rules.comparison))
+            return kStatusError;
+    std::string message;
+    if (!check_year_range(V.rules.years, "--fra", "--til", message))
+        return usage_error(message, kName);
+    if (V.rules.years.given()) return kStatusOk;
     for (const auto& Field : V.criteria)
         if (Field[0] != 0) return kStatusOk;
-    return usage_error("intet søgekriterium: angiv -b BANEFORV eller et ORD", kName);
+    return usage_error("intet søgekriterium: angiv -b BANEFORV, et ORD, --fra ÅR eller --til ÅR",
+                       kName);
 }
 
 // Standard output, gathered into large writes: a line is appended to Buf, then
@@ -212,6 +254,7 @@ int run_soeg(int argc, char** argv) {
     SearchRequest search_request;
     search_request.group_name = "(alle datafiler)";
     search_request.criteria = V.criteria;
+    search_request.rules = V.rules;
     if (V.group != nullptr) {
         std::string group_file;
         if (find_group_or_report(V.group, group_file) != 0) return kStatusError;

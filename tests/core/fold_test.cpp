@@ -305,18 +305,6 @@ TEST(FoldScan, RandomEntries) {
     EXPECT_GT(hits, 40); // the entries are made to hit often
 }
 
-// Whether every line of sub stands in all, in order.
-bool in_order(const ScanOutcome& sub, const ScanOutcome& all) {
-    std::size_t j = 0;
-    for (const auto& h : sub.hit_lines) {
-        while (j < all.hit_lines.size() && all.hit_lines[j].line != h.line)
-            ++j;
-        if (j == all.hit_lines.size()) return false;
-        ++j;
-    }
-    return true;
-}
-
 // Every exact hit is a forgiving hit: over the sample library, for words taken
 // from its own entries as the administration and as keywords.
 TEST(FoldScan, EveryExactHitOfTheSampleIsAForgivingHit) {
@@ -358,7 +346,7 @@ TEST(FoldScan, EveryExactHitOfTheSampleIsAForgivingHit) {
     for (const auto& k : criteria) {
         const ScanOutcome exact = scan_files(true, files, k);
         const ScanOutcome forgiving = scan_files(true, files, k, 0, kForgiving);
-        EXPECT_TRUE(in_order(exact, forgiving)) << cp865::to_utf8(k[0] + k[1]);
+        EXPECT_TRUE(testsupport::hits_in_order(exact, forgiving)) << cp865::to_utf8(k[0] + k[1]);
         EXPECT_GE(forgiving.hits, exact.hits);
         exact_hits += exact.hits;
         forgiving_hits += forgiving.hits;

@@ -103,6 +103,17 @@ ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
     return o;
 }
 
+bool hits_in_order(const ScanOutcome& some, const ScanOutcome& all) {
+    std::size_t j = 0;
+    for (const auto& h : some.hit_lines) {
+        while (j < all.hit_lines.size() && all.hit_lines[j].line != h.line)
+            ++j;
+        if (j == all.hit_lines.size()) return false;
+        ++j;
+    }
+    return true;
+}
+
 std::string describe(const ScanOutcome& o) {
     std::string s = "result " + std::to_string(static_cast<int>(o.result)) + ", lines " +
                     std::to_string(o.lines) + ", hits " + std::to_string(o.hits) + ", shown " +

@@ -50,6 +50,9 @@ ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
                        const std::vector<std::string>& criteria, int stop_at = 0,
                        const CriteriaRules& rules = {});
 
+// Whether every hit line of some stands among those of all, in the same order.
+bool hits_in_order(const ScanOutcome& some, const ScanOutcome& all);
+
 // A readable account of an outcome, for failure messages.
 std::string describe(const ScanOutcome& o);
 

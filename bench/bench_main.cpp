@@ -1,7 +1,8 @@
-// kveltaro-bench FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
+// kveltaro-bench [--bredt] FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
 //
 // Runs the search of src/core/ in FOLDER over the selected data files of
-// GROUPFILE, with a listener that draws nothing, and frees the list. Its last
+// GROUPFILE, with a listener that draws nothing, and frees the list; with
+// --bredt the forgiving search (src/core/fold.h). Its last
 // line reads
 //     lines=N hits=M bytes=B seconds=S
 // (lines read, hits, the bytes of the data files that the run read, wall seconds
@@ -20,9 +21,15 @@
 #include "platform/filebytes.h"
 
 int main(int argc, char** argv) {
+    const bool forgiving = argc > 1 && std::string(argv[1]) == "--bredt";
+    if (forgiving) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (argc < 4 || argc > 7) {
-        std::fprintf(stderr, "usage: kveltaro-bench FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 "
-                             "[KEYWORD3]]]\n");
+        std::fprintf(stderr, "usage: kveltaro-bench [--bredt] FOLDER GROUPFILE BANEFORV [KEYWORD1 "
+                             "[KEYWORD2 [KEYWORD3]]]\n");
         return 2;
     }
     BenchArgs args;
@@ -35,6 +42,7 @@ int main(int argc, char** argv) {
     request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
     request.group_name = group_name;
     request.criteria = args.criteria;
+    if (forgiving) request.rules.comparison = Comparison::Forgiving;
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
     } listener;

@@ -10,6 +10,10 @@
 #   rg -j1 -F -c        ripgrep on one thread
 #   rg -F -c            ripgrep with its own threads
 #   rg -F | cat         ripgrep printing every matching line: søg's peer
+#   kveltaro-bench --bredt, kveltaro-data søg --bredt
+#                       the forgiving search (case, æ/ä=ae, ø/ö=oe, å=aa ... as one)
+#   rg -j1 -i -F -c, rg -i -F -c
+#                       ripgrep's case-insensitive literal search: its peers
 # The word for grep and rg is the keyword, or the administration when no keyword
 # is given. Every tool writes into a pipe (GNU grep stops at the first match when
 # its output is /dev/null). Where the names of the selected files would pass the
@@ -37,7 +41,10 @@
 # fresh-all" is all four).
 #
 # The benchmark binary: $BENCH, else build/kveltaro-bench beside this folder;
-# the companion command: $DATA, else build/kveltaro-data.
+# the companion command: $DATA, else build/kveltaro-data. After each table a
+# line gives the forgiving search's ratios: to the exact search (the same
+# program), to rg -i -F -c on one thread and with its own (the goals, at 1 %
+# hits: at most 1.3 x the exact search and 1.0 x rg -i).
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -104,6 +111,15 @@ if command -v rg > /dev/null 2>&1; then
 else
     echo "rg (ripgrep) is not installed: the table lacks it and its ratios" >&2
 fi
+tools+=("kveltaro-bench --bredt" "kveltaro-data søg --bredt")
+[ $have_rg = 1 ] && tools+=("rg -j1 -i -F -c" "rg -i -F -c")
+# A tool's place in the table, by its name.
+place() {
+    local t
+    for ((t = 0; t < ${#tools[@]}; ++t)); do
+        [ "${tools[$t]}" = "$1" ] && echo "$t" && return
+    done
+}
 if [ -n "${FLOOR-}" ]; then
     # The floor's nodes: the bench's hits, a header and a blank line for every
     # file (as if every file had a hit) and the list's nine lines of its own.
@@ -118,7 +134,7 @@ fi
 # stdout, the benchmark's last line in $last. A tool that fails ends the script.
 last=$(mktemp)
 floor_last=$(mktemp)
-trap 'rm -f "$last" "$floor_last"' EXIT
+trap 'rm -f "$last" "$last.bredt" "$floor_last"' EXIT
 failed() {
     echo "${tools[$1]} failed (status $2): its times would be bogus" >&2
     exit 1
@@ -133,6 +149,22 @@ run() {
         ;;
     "kveltaro-data søg")
         "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "kveltaro-bench --bredt")
+        out=$("${pin[@]}" "$bench" --bredt . "$group" "${args[@]}") || failed "$1" $?
+        printf '%s\n' "$out" | tail -n 1 > "$last.bredt"
+        ;;
+    "kveltaro-data søg --bredt")
+        "${pin[@]}" "$data" søg --bredt -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -j1 -i -F -c")
+        "${pin[@]}" rg "${rg_opts[@]}" -j1 -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -i -F -c")
+        "${pin[@]}" rg "${rg_opts[@]}" -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "grep -F -c")
@@ -185,6 +217,7 @@ for setting in $settings; do
     done
     echo
     echo "== $setting (load $(cut -d' ' -f1 /proc/loadavg))  kveltaro-bench: $(cat "$last")"
+    echo "   kveltaro-bench --bredt: $(cat "$last.bredt")"
     [ -n "${FLOOR-}" ] && echo "floor: $(cat "$floor_last")"
     printf '%-20s %9s %8s %10s %8s\n' tool seconds GB/s "÷ rg -j1" "÷ rg"
     for ((t = 0; t < ${#tools[@]}; ++t)); do
@@ -199,6 +232,15 @@ for setting in $settings; do
     [ $have_rg = 1 ] && printf ',  ÷ rg -F | cat: %.2f' "$(calc "${med[1]} / ${med[5]}")"
     echo
     [ -n "${FLOOR-}" ] &&
-        printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[0]} / ${med[$((${#tools[@]} - 1))]}")"
+        printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[0]} / ${med[$(place floor)]}")"
+    b=$(place "kveltaro-bench --bredt")
+    printf 'kveltaro-bench --bredt ÷ kveltaro-bench: %.2f' "$(calc "${med[$b]} / ${med[0]}")"
+    if [ $have_rg = 1 ]; then
+        case $setting in
+        *-one) printf ',  ÷ rg -j1 -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(place "rg -j1 -i -F -c")]}")" ;;
+        *) printf ',  ÷ rg -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(place "rg -i -F -c")]}")" ;;
+        esac
+    fi
+    echo
     unset times med
 done

@@ -2,43 +2,15 @@
 // places a criterion matches.
 #include "core/fold.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace {
 
-struct Fold {
-    unsigned char byte;
-    const char* text;
-};
-
-// The letters the fold changes beyond A-Z (code page 865 bytes).
-constexpr Fold kLetters[] = {
-    {0x80, "c"},  {0x81, "ue"}, {0x82, "e"},  {0x83, "a"},  {0x84, "ae"}, {0x85, "a"},
-    {0x86, "aa"}, {0x87, "c"},  {0x88, "e"},  {0x89, "e"},  {0x8A, "e"},  {0x8B, "i"},
-    {0x8C, "i"},  {0x8D, "i"},  {0x8E, "ae"}, {0x8F, "aa"}, {0x90, "e"},  {0x91, "ae"},
-    {0x92, "ae"}, {0x93, "o"},  {0x94, "oe"}, {0x95, "o"},  {0x96, "u"},  {0x97, "u"},
-    {0x98, "y"},  {0x99, "oe"}, {0x9A, "ue"}, {0x9B, "oe"}, {0x9D, "oe"}, {0xA0, "a"},
-    {0xA1, "i"},  {0xA2, "o"},  {0xA3, "u"},  {0xA4, "n"},  {0xA5, "n"},  {0xE1, "ss"},
-};
-
-constexpr std::array<FoldedByte, 256> make_table() {
-    std::array<FoldedByte, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-        char c = static_cast<char>(b);
-        if (b >= 'A' && b <= 'Z') c = static_cast<char>(b - 'A' + 'a');
-        t[b] = FoldedByte{{c, 0}, 1};
-    }
-    for (const Fold& f : kLetters) {
-        FoldedByte& o = t[f.byte];
-        o.text[0] = f.text[0];
-        o.text[1] = f.text[1];
-        o.size = f.text[1] != 0 ? 2 : 1;
-    }
-    return t;
-}
-
-constexpr std::array<FoldedByte, 256> kTable = make_table();
+using fold_table::Fold;
+using fold_table::kLetters;
+using fold_table::kTable;
 
 // Whether a folded byte is part of a two-byte fold (a, e, o, u, s): where it
 // stands, the raw text may hold one byte for two of the folded criterion's.
@@ -76,10 +48,6 @@ void fill(unsigned char to[4], const unsigned char* from, int n) {
 }
 
 } // namespace
-
-const FoldedByte& fold_of(unsigned char b) {
-    return kTable[b];
-}
 
 bool fold_knows(int b) {
     if (b < 0 || b > 255) return false;
@@ -121,10 +89,12 @@ bool fold_contains(const char* s, std::size_t n, std::string_view folded) {
     return false;
 }
 
-FoldFilter choose_fold_filter(std::string_view folded) {
-    FoldFilter best;
-    best.folded = std::string(folded);
-    int best_score = 1 << 30;
+std::vector<FoldFilter> fold_filters(std::string_view folded, std::size_t most) {
+    struct Scored {
+        int score;
+        FoldFilter filter;
+    };
+    std::vector<Scored> all;
     unsigned char a[8], b[8];
     for (std::size_t i = 0; i < folded.size(); ++i) {
         // The first byte: one whose every raw byte is itself alone.
@@ -136,43 +106,44 @@ FoldFilter choose_fold_filter(std::string_view folded) {
             if (j > i && in_pair_fold(folded[j - 1])) break;
             const int nb = j == i ? na : raw_bytes(folded[j], false, b);
             if (nb == 0 || nb > 4) continue;
-            const int score = j == i ? 2 * frequency(folded[i]) + 4 + na
+            // A byte alone stands in many more places than two at their distance.
+            const int score = j == i ? 2 * frequency(folded[i]) + 10 + na
                                      : frequency(folded[i]) + frequency(folded[j]) + (na + nb) / 2;
-            if (score >= best_score) continue;
-            best_score = score;
-            best.active = true;
-            best.at = i;
-            best.distance = j - i;
-            fill(best.first, a, na);
-            fill(best.second, j == i ? a : b, nb);
-            best.class_size = na <= 2 && nb <= 2 ? 2 : 4;
+            FoldFilter f;
+            f.active = true;
+            f.folded = std::string(folded);
+            f.at = i;
+            f.distance = j - i;
+            fill(f.first, a, na);
+            fill(f.second, j == i ? a : b, nb);
+            for (int x = 0; x < na; ++x)
+                f.is_first[a[x]] = true;
+            f.class_size = na <= 2 && nb <= 2 ? 2 : 4;
+            all.push_back({score, std::move(f)});
         }
     }
-    return best;
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Scored& x, const Scored& y) { return x.score < y.score; });
+    std::vector<FoldFilter> out;
+    for (std::size_t k = 0; k < all.size() && k < most; ++k)
+        out.push_back(std::move(all[k].filter));
+    return out;
 }
 
-bool fold_match_at(const unsigned char* p, std::size_t n, std::size_t k, const FoldFilter& f) {
-    const char* F = f.folded.data();
-    const std::size_t L = f.folded.size();
-    // Forward from the filter's byte.
-    std::size_t j = f.at;
-    for (std::size_t q = k; j < L; ++q) {
-        if (q >= n) return false;
-        const FoldedByte& b = kTable[p[q]];
-        if (b.text[0] != F[j]) return false;
-        if (b.size == 2 && j + 1 < L && b.text[1] != F[j + 1]) return false;
-        j += b.size;
-    }
-    // Backward from the byte before it; the first byte may match with its end.
-    j = f.at;
-    for (std::size_t q = k; j > 0;) {
-        if (q == 0) return false;
-        const FoldedByte& b = kTable[p[--q]];
-        if (b.text[b.size - 1] != F[j - 1]) return false;
-        if (b.size == 2 && j >= 2 && b.text[0] != F[j - 2]) return false;
-        j = j >= b.size ? j - b.size : 0;
-    }
-    return true;
+FoldFilter choose_fold_filter(std::string_view folded) {
+    std::vector<FoldFilter> f = fold_filters(folded, 1);
+    if (!f.empty()) return std::move(f[0]);
+    FoldFilter none;
+    none.folded = std::string(folded);
+    return none;
+}
+
+bool fold_find(const char* s, std::size_t n, const FoldFilter& f) {
+    if (!f.active) return fold_contains(s, n, f.folded);
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    for (std::size_t k = 0; k + f.distance < n; ++k)
+        if (f.is_first[u[k]] && fold_match_at(u, n, k, f)) return true;
+    return false;
 }
 
 std::size_t filter_places(const char* p, std::size_t n, const FoldFilter& f) {

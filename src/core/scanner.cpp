@@ -63,20 +63,23 @@ std::size_t occurrences(const char* p, std::size_t n, const std::string& t) {
     return tally;
 }
 
-// The forgiving search's needle: the criterion whose filter the first block
-// holds least often; a criterion without a filter (every byte of its fold
-// given by many code page bytes, as in "ae") is tried on every line, and so is
-// each line where no criterion has one.
+// The forgiving search's needle: of the criteria's likeliest filters, the one
+// the first block holds least often; a criterion without a filter (every byte
+// of its fold given by many code page bytes, as in "ae") is tried on every
+// line, and so is each line where no criterion has one.
 void choose_folded_needle(ScanRun& K, const char* p, std::size_t n) {
+    constexpr std::size_t kTried = 6;               // filters measured a criterion
+    constexpr std::size_t kFoldSample = 256 * 1024; // the bytes they are measured on
+    if (n > kFoldSample) n = kFoldSample;
     std::size_t best_count = 0;
     for (const std::string& t : K.folded) {
         if (t.empty()) continue;
-        FoldFilter f = choose_fold_filter(t);
-        if (!f.active) continue;
-        const std::size_t a = filter_places(p, n, f);
-        if (!K.needle.fold.active || a < best_count) {
-            best_count = a;
-            K.needle.fold = std::move(f);
+        for (FoldFilter& f : fold_filters(t, kTried)) {
+            const std::size_t a = filter_places(p, n, f);
+            if (!K.needle.fold.active || a < best_count) {
+                best_count = a;
+                K.needle.fold = std::move(f);
+            }
         }
     }
     if (!K.needle.fold.active) {
@@ -159,10 +162,11 @@ void try_line(File& f, const char* s, const char* end_of, const char* const b[3]
             if (!o[i].empty() && !contains(b[1] + 1, b[2], o[i])) return;
     } else {
         const std::string* o = f.K.folded;
+        const FoldFilter* by = f.K.fold_of;
         auto size = [](const char* a, const char* e) { return static_cast<std::size_t>(e - a); };
-        if (!o[0].empty() && !fold_contains(b[0] + 1, size(b[0] + 1, b[1]), o[0])) return;
+        if (!o[0].empty() && !fold_find(b[0] + 1, size(b[0] + 1, b[1]), by[0])) return;
         for (int i = 1; i < kCriteriaCount; ++i)
-            if (!o[i].empty() && !fold_contains(b[1] + 1, size(b[1] + 1, b[2]), o[i])) return;
+            if (!o[i].empty() && !fold_find(b[1] + 1, size(b[1] + 1, b[2]), by[i])) return;
     }
     const YearRange& years = f.K.rules.years;
     if (years.given() && !years.holds(entry_year(std::string_view(
@@ -330,6 +334,7 @@ void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount], const Cri
     for (int i = 0; i < kCriteriaCount; ++i) {
         K.criteria[i] = criteria[i] ? criteria[i] : "";
         K.folded[i] = rules.comparison == Comparison::Forgiving ? fold_text(K.criteria[i]) : "";
+        K.fold_of[i] = choose_fold_filter(K.folded[i]);
         // No field holds a backslash, a newline, a CR or a 0x1A.
         if (K.criteria[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)
             K.impossible = true;

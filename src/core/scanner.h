@@ -32,7 +32,8 @@ struct ScanNeedle {
 struct ScanRun {
     std::string criteria[kCriteriaCount]; // field 0 the administration, 1-3 the keywords
     CriteriaRules rules;                  // how they are compared, and the years
-    std::string folded[kCriteriaCount];   // the forgiving search's criteria, folded
+    std::string folded[kCriteriaCount];   // the forgiving search's criteria, folded,
+    FoldFilter fold_of[kCriteriaCount];   // and the filter each is found by in a field
     bool impossible = false;              // a criterion that no field can hold: no line is a hit
     ScanNeedle needle;                    // the candidates' text, chosen on the run's first block
     bool needle_selected = false;

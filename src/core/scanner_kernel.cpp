@@ -34,6 +34,7 @@ inline bool the_needle(const unsigned char* p, std::size_t n, std::size_t i,
 // The exact needle: its two filter bytes, its whole text from its start.
 struct ExactFilter {
     static constexpr int kClass = 1;
+    static constexpr bool kCase = false;
     const ScanNeedle& needle;
     std::size_t lead = needle.Pos1, distance = needle.Pos2 - needle.Pos1;
     unsigned char first[1] = {static_cast<unsigned char>(needle.text[needle.Pos1])};
@@ -48,19 +49,27 @@ struct ExactFilter {
 };
 
 // The forgiving search's filter (src/core/fold.h): a place is where the
-// filter's first byte stands, and the fold is tried from there.
+// filter's first byte stands, and the fold is tried from there. K bytes a
+// list; with K 0 each list is a letter's two cases, which differ in bit 5
+// alone, so that one byte with that bit set tells them (kCase).
 template <int K> struct FoldedFilter {
-    static constexpr int kClass = K;
+    static constexpr bool kCase = K == 0;
+    static constexpr int kClass = K == 0 ? 1 : K;
     const FoldFilter& fold;
     std::size_t lead = 0, distance = fold.distance;
-    const unsigned char* first = fold.first;
-    const unsigned char* second = fold.second;
+    unsigned char first[4] = {case_byte(fold.first[0]), fold.first[1], fold.first[2],
+                              fold.first[3]};
+    unsigned char second[4] = {case_byte(fold.second[0]), fold.second[1], fold.second[2],
+                               fold.second[3]};
+    static constexpr unsigned char case_byte(unsigned char b) {
+        return kCase ? static_cast<unsigned char>(b | 0x20) : b;
+    }
     bool candidate(const unsigned char* p, std::size_t n, std::size_t i) const {
         for (int a = 0; a < 4; ++a)
-            if (p[i] == first[a]) {
+            if (p[i] == fold.first[a]) {
                 if (i + distance >= n) return false;
                 for (int b = 0; b < 4; ++b)
-                    if (p[i + distance] == second[b]) return verify(p, n, i);
+                    if (p[i + distance] == fold.second[b]) return verify(p, n, i);
                 return false;
             }
         return false;
@@ -69,6 +78,14 @@ template <int K> struct FoldedFilter {
         return fold_match_at(p, n, i, fold);
     }
 };
+
+// Whether each list of the filter is a letter's two cases.
+bool case_pairs(const FoldFilter& f) {
+    auto pair = [](const unsigned char* c) {
+        return (c[0] ^ c[1]) == 0x20 && c[2] == c[0] && c[3] == c[1];
+    };
+    return pair(f.first) && pair(f.second);
+}
 
 template <class Filter>
 LineStop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
@@ -100,9 +117,11 @@ __attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
 }
 
-// Where the 32 bytes v hold one of the filter's K bytes c.
-template <int K>
+// Where the 32 bytes v hold one of the filter's K bytes c; with Case, the
+// byte c[0] once bit 5 is set.
+template <int K, bool Case>
 __attribute__((target("avx2"))) inline __m256i one_of(__m256i v, const unsigned char* c) {
+    if (Case) v = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
     __m256i m = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c[0])));
     for (int i = 1; i < K; ++i)
         m = _mm256_or_si256(m, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c[i]))));
@@ -113,23 +132,31 @@ __attribute__((target("avx2"))) inline __m256i one_of(__m256i v, const unsigned 
 // a 0x1A, a CR not right before a newline), and the places where the filter's
 // two bytes stand at their distance. The two last are joined before they
 // leave the vector registers: a step without either costs two masks.
-template <class Filter>
+// The filter's places in the 32 bytes at a: its first bytes at a + o1 where
+// its second bytes stand at a + o2; none without a filter (Has false).
+template <int K, bool Case, bool Has>
+__attribute__((target("avx2"))) inline __m256i places(const unsigned char* a, std::size_t o1,
+                                                      std::size_t o2, const unsigned char* c1,
+                                                      const unsigned char* c2) {
+    if (!Has) return _mm256_setzero_si256();
+    return _mm256_and_si256(one_of<K, Case>(Last(a + o1), c1), one_of<K, Case>(Last(a + o2), c2));
+}
+
+// Has: a filter is given (else only the newlines and the bad bytes count).
+template <class Filter, bool Has>
 __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p, std::size_t n,
                                                          const Filter* filter) {
     constexpr int K = Filter::kClass;
+    constexpr bool Case = Filter::kCase;
     const __m256i Lf = _mm256_set1_epi8('\n');
     const __m256i Cr = _mm256_set1_epi8('\r');
     const __m256i zero = _mm256_setzero_si256();
     const __m256i Sub = _mm256_set1_epi8(0x1A);
     std::size_t o1 = 0, o2 = 0, need = 65; // bytes each step reads
-    // Without a filter its bytes are newlines at distance 0, which the events
-    // below never hold: candidate is then always empty.
-    unsigned char lf_bytes[K];
-    for (int k = 0; k < K; ++k)
-        lf_bytes[k] = '\n';
-    const unsigned char* c1 = lf_bytes;
-    const unsigned char* c2 = lf_bytes;
-    if (filter) {
+    unsigned char no_bytes[K] = {};
+    const unsigned char* c1 = no_bytes;
+    const unsigned char* c2 = no_bytes;
+    if (Has) {
         o1 = filter->lead;
         o2 = filter->lead + filter->distance;
         c1 = filter->first;
@@ -137,7 +164,6 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         const std::size_t m = o2 + 64;
         if (m > need) need = m;
     }
-    const __m256i none = filter ? _mm256_set1_epi8(-1) : zero; // the filter's places count
     std::size_t i = 0, line_start = 0, lf_count = 0;
     while (i + need <= n) {
         const unsigned char* q = p + i;
@@ -151,11 +177,8 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         const __m256i e1 = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, Sub)),
             _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 33), Lf), _mm256_cmpeq_epi8(v1, Cr)));
-        const __m256i k0 = _mm256_and_si256(
-            none, _mm256_and_si256(one_of<K>(Last(q + o1), c1), one_of<K>(Last(q + o2), c2)));
-        const __m256i k1 =
-            _mm256_and_si256(none, _mm256_and_si256(one_of<K>(Last(q + o1 + 32), c1),
-                                                    one_of<K>(Last(q + o2 + 32), c2)));
+        const __m256i k0 = places<K, Case, Has>(q, o1, o2, c1, c2);
+        const __m256i k1 = places<K, Case, Has>(q + 32, o1, o2, c1, c2);
         const std::uint64_t lf = mask(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t eof_seen =
@@ -187,6 +210,10 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         i += 64;
     }
     return Byte(p, n, i, line_start, lf_count, filter);
+}
+
+template <class Filter> LineStop Avx2(const unsigned char* p, std::size_t n, const Filter* filter) {
+    return filter ? Avx2<Filter, true>(p, n, filter) : Avx2<Filter, false>(p, n, filter);
 }
 
 // Where the 64 bytes v0, v1 hold c.
@@ -229,6 +256,10 @@ namespace {
 // the needle, or of none.
 template <class Kernel> LineStop with_filter(const ScanNeedle* needle_of, Kernel kernel) {
     if (needle_of && needle_of->fold.active) {
+        if (case_pairs(needle_of->fold)) {
+            const FoldedFilter<0> f{needle_of->fold};
+            return kernel(&f);
+        }
         if (needle_of->fold.class_size <= 2) {
             const FoldedFilter<2> f{needle_of->fold};
             return kernel(&f);

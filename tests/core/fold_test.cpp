@@ -123,6 +123,7 @@ TEST(Fold, FilterFindsWhatTheFoldFinds) {
                     found = true;
         EXPECT_EQ(found, c.hit) << c.criterion << " in " << cp865::to_utf8(c.text);
         EXPECT_EQ(fold_contains(text.data(), text.size(), f.folded), c.hit) << c.criterion;
+        EXPECT_EQ(fold_find(text.data(), text.size(), f), c.hit) << c.criterion;
         ++tried;
     }
     // Only the letters that many bytes give: compared by the fold on every line.

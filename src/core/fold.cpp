@@ -12,11 +12,20 @@ using fold_table::Fold;
 using fold_table::kLetters;
 using fold_table::kTable;
 
-// Whether a folded byte is part of a two-byte fold (a, e, o, u, s): where it
-// stands, the raw text may hold one byte for two of the folded criterion's.
-constexpr bool in_pair_fold(char c) {
+// Whether x y is the text of a two-byte fold (ae, oe, ue, aa, ss): where it
+// stands in a folded criterion, the raw text may hold one byte for the two.
+constexpr bool two_byte_fold(char x, char y) {
     for (const Fold& f : kLetters)
-        if (f.text[1] != 0 && (f.text[0] == c || f.text[1] == c)) return true;
+        if (f.text[1] != 0 && f.text[0] == x && f.text[1] == y) return true;
+    return false;
+}
+
+// Whether c is the first (place 0) or the second (place 1) byte of a two-byte
+// fold: at the criterion's end or start, a raw byte may give it with its other
+// byte outside the criterion.
+constexpr bool in_two_byte_fold(char c, int place) {
+    for (const Fold& f : kLetters)
+        if (f.text[1] != 0 && f.text[place] == c) return true;
     return false;
 }
 
@@ -96,14 +105,23 @@ std::vector<FoldFilter> fold_filters(std::string_view folded, std::size_t most) 
     };
     std::vector<Scored> all;
     unsigned char a[8], b[8];
+    // Whether a two-byte fold's text stands at folded[p].
+    auto pair_at = [&](std::size_t p) {
+        return p + 1 < folded.size() && two_byte_fold(folded[p], folded[p + 1]);
+    };
     for (std::size_t i = 0; i < folded.size(); ++i) {
-        // The first byte: one whose every raw byte is itself alone.
-        if (in_pair_fold(folded[i])) continue;
+        // The first byte: one that a raw byte of its own gives, whatever
+        // stands around it, which no two-byte fold can hold.
+        if ((i > 0 && pair_at(i - 1)) || pair_at(i)) continue;
+        if ((i == 0 && in_two_byte_fold(folded[i], 1)) ||
+            (i + 1 == folded.size() && in_two_byte_fold(folded[i], 0)))
+            continue;
         const int na = raw_bytes(folded[i], true, a);
         if (na == 0 || na > 4) continue;
-        // On its own, or with a later byte at a fixed raw distance.
+        // On its own, or with a later byte at a fixed raw distance: no two-byte
+        // fold between them, so that each byte between is a raw byte's own.
         for (std::size_t j = i; j < folded.size(); ++j) {
-            if (j > i && in_pair_fold(folded[j - 1])) break;
+            if (j > i && pair_at(j - 1)) break;
             const int nb = j == i ? na : raw_bytes(folded[j], false, b);
             if (nb == 0 || nb > 4) continue;
             // A byte alone stands in many more places than two at their distance.

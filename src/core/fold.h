@@ -79,8 +79,9 @@ bool fold_contains(const char* s, std::size_t n, std::string_view folded);
 
 // The raw bytes a filter looks for. first: the bytes whose fold is exactly the
 // folded criterion's byte at `at`; second: those whose fold begins with its
-// byte `distance` further on (every byte between is one of its own, so that
-// the distance is the same in the raw text). Each list is repeated to fill its
+// byte `distance` further on (no two-byte fold's text stands at either or
+// between them, so that each is a raw byte's own and the distance is the same
+// in the raw text). Each list is repeated to fill its
 // four places. With distance 0 the second list is the first.
 struct FoldFilter {
     bool active = false; // false: no byte is rare enough; every line is tried

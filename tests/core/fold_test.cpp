@@ -108,6 +108,16 @@ TEST(Fold, FilterFindsWhatTheFoldFinds) {
         {"baee", DK("Bæ"), false},
         {"goeteborg", DK("GÖTEBORG"), true},
         {"1923", "ca. 1923", true},
+        // A criterion that begins or ends inside a raw letter's two bytes.
+        {"edr", DK("Ædr"), true},
+        {"sb", DK("ßb"), true},
+        {"bs", DK("bß"), true},
+        {"ba", DK("bÆ"), true},
+        {"ssb", DK("ßb"), true},
+        {"sbx", DK("ßbx"), true},
+        {"eb", DK("öb"), true},
+        {"bo", DK("bØ"), true},
+        {"dru", DK("drü"), true},
     };
     int tried = 0;
     for (const FoldCase& c : cases) {
@@ -129,7 +139,7 @@ TEST(Fold, FilterFindsWhatTheFoldFinds) {
     // Only the letters that many bytes give: compared by the fold on every line.
     for (const char* vowels : {"ae", "aa", "oe", "ue", "eau"})
         EXPECT_FALSE(choose_fold_filter(vowels).active) << vowels;
-    EXPECT_EQ(tried, 16);
+    EXPECT_EQ(tried, 25);
 }
 
 TEST(Fold, EveryByteFoldsToAtMostTwo) {

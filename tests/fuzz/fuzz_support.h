@@ -144,6 +144,7 @@ inline void write_file(const char* name, const std::string& bytes) {
 // and the rest, written as the data files A.DTA and B.DTA. The criteria.
 inline std::vector<std::string> criteria_and_files(const std::uint8_t* data, std::size_t size,
                                                    std::size_t i) {
+    if (i > size) i = size;
     auto byte = [&]() -> unsigned { return i < size ? data[i++] : 0u; };
     std::vector<std::string> criteria(4);
     for (std::string& k : criteria) {

@@ -2,6 +2,7 @@
 #include "web/pages.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codepage/cp865.h"
@@ -78,12 +79,33 @@ void append_form(std::string& out, const SearchQuery& query) {
         out += "\" list=\"";
         out += f.list;
         out += "\" maxlength=\"49\" autocapitalize=\"none\" spellcheck=\"false\" "
-               "pattern=\"[A-Za-z0-9#æøåÆØÅ╧]*\" value=\"";
+               "pattern=\"[A-Za-z0-9#╧æøåÆØÅäöüÄÖÜéèêëÉáàâíìîïóòôúùûÿñÑçÇß]*\" value=\"";
         append_utf8_html(out, query.criteria[i]);
         out += "\"></p>\n";
     }
-    out += "<p class=\"regel\">Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre, # og ╧, "
-           "højst 49 tegn; der skelnes mellem store og små bogstaver.</p>\n"
+    for (const auto& [id, label, value] :
+         {std::tuple{"fra", "År fra", &query.from}, std::tuple{"til", "År til", &query.to}}) {
+        out += std::string("<p><label for=\"") + id + "\">" + label +
+               "</label>\n<input type=\"text\" id=\"" + id + "\" name=\"" + id +
+               "\" inputmode=\"numeric\" maxlength=\"4\" pattern=\"[0-9]{1,4}\" "
+               "class=\"aar\" value=\"";
+        append_utf8_html(out, *value);
+        out += "\"></p>\n";
+    }
+    out += "<p class=\"regel\">Året er det første tal med fire cifre i liniens år (1923-24 er "
+           "1923); begge år tæller med.</p>\n";
+    out += std::string("<p><input type=\"checkbox\" id=\"noejagtig\" name=\"noejagtig\" "
+                       "value=\"1\"") +
+           (query.exact ? " checked" : "") +
+           " aria-describedby=\"noejagtig-regel\"> <label for=\"noejagtig\" "
+           "class=\"ved-siden\">Nøjagtig søgning</label></p>\n"
+           "<p class=\"regel\" id=\"noejagtig-regel\">Nøjagtig søgning søger som "
+           "skærmbillederne: tegn for tegn med forskel på store og små bogstaver, og æ, ø og å "
+           "er ikke ae, oe og aa.</p>\n"
+           "<p class=\"regel\">Ellers er søgningen bred: store og små bogstaver er ens, æ og ä "
+           "læses som ae, ø og ö som oe, å som aa, ü som ue, ß som ss og é, è, á, ñ og de andre "
+           "bogstaver med accent som bogstavet uden. Et kriterium kan bestå af bogstaver, "
+           "cifre, # og ╧, højst 49 tegn.</p>\n"
            "<p><button type=\"submit\">Søg</button></p>\n";
     append_datalist(out, "baneforvaltninger", "baneforv", true);
     append_datalist(out, "soegeord", "sogeord", false);
@@ -172,6 +194,11 @@ h1 { font-size: 1.5rem; margin: 0.5rem 0; }
 h2 { font-size: 1.15rem; margin: 1.5rem 0 0.5rem; overflow-wrap: anywhere; }
 form.soeg p { margin: 0.5rem 0; }
 label { display: block; font-weight: bold; }
+label.ved-siden { display: inline; }
+input.aar { width: 6rem; }
+mark { background: #ffe066; color: inherit; }
+@media (prefers-color-scheme: dark) { mark { background: #6b5800; } }
+.oversigt li, .forslag li { margin: 0.2rem 0; }
 input, select, button { font: inherit; max-width: 100%; }
 input[type=text], select { width: 30rem; padding: 0.3rem; }
 button { padding: 0.4rem 1.5rem; }

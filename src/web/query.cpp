@@ -10,8 +10,9 @@
 namespace web {
 namespace {
 
-constexpr std::array<std::string_view, 6> kNames = {"g", "b", "o1", "o2", "o3", "side"};
-constexpr std::size_t kPageField = 5;
+constexpr std::array<std::string_view, 9> kNames = {"g",   "b",   "o1",        "o2",  "o3",
+                                                    "fra", "til", "noejagtig", "side"};
+constexpr std::size_t kFromField = 5, kToField = 6, kExactField = 7, kPageField = 8;
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -107,6 +108,14 @@ bool parse_query(std::string_view raw, SearchQuery& query, std::string& message)
                 message = "feltet »side« skal være et helt tal fra 1";
                 return false;
             }
+        } else if (field == kExactField) {
+            if (!value.empty() && value != "1") {
+                message = "feltet »noejagtig« skal være 1 eller tomt";
+                return false;
+            }
+            query.exact = value == "1";
+        } else if (field == kFromField || field == kToField) {
+            (field == kFromField ? query.from : query.to) = value;
         } else if (field == 0) {
             query.group = value;
         } else {
@@ -124,6 +133,9 @@ std::string query_string(const SearchQuery& query) {
         out += '=';
         out += url_encode(query.criteria[i]);
     }
+    if (!query.from.empty()) out += "&fra=" + url_encode(query.from);
+    if (!query.to.empty()) out += "&til=" + url_encode(query.to);
+    if (query.exact) out += "&noejagtig=1";
     if (query.page != 1) out += "&side=" + std::to_string(query.page);
     return out;
 }

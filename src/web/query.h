@@ -1,6 +1,6 @@
-// A search's query string (/soeg?g=...&b=...&o1=...&o2=...&o3=...&side=N) taken
-// apart: '+' and %XX decoded, each field at most once, every value valid UTF-8.
-// Fields of other names are left alone, so a link may carry more.
+// A search's query string (/soeg?g=...&b=...&o1=...&o2=...&o3=...&fra=...&til=...
+// &noejagtig=1&side=N) taken apart: '+' and %XX decoded, each field at most once, every value valid
+// UTF-8. Fields of other names are left alone, so a link may carry more.
 #pragma once
 
 #include <string>
@@ -16,16 +16,20 @@ inline constexpr std::size_t kMaxFieldBytes = 450;
 struct SearchQuery {
     std::string group;       // g: a group file or a group's name; empty: every data file
     std::string criteria[4]; // b, o1, o2, o3 (UTF-8, as given)
+    std::string from, to;    // fra, til: the years (as given; empty: not given)
+    bool exact = false;      // noejagtig=1: the screens' exact search, else the forgiving one
     long page = 1;           // side, from 1
 };
 
 // Takes the query string (the target's part after '?', without it). false with a
 // message in Danish (UTF-8) when a field is given twice, holds a bad %-escape,
-// is no UTF-8 or too long, or side is no whole number from 1.
+// is no UTF-8 or too long, side is no whole number from 1, or noejagtig is
+// neither empty nor 1.
 bool parse_query(std::string_view raw, SearchQuery& query, std::string& message);
 
 // The query string of a search (the fields always in the order g, b, o1, o2, o3,
-// then side when it is not 1), as the form submits it.
+// then fra and til when given, noejagtig=1 for the exact search, and side when
+// it is not 1), as the form submits it.
 std::string query_string(const SearchQuery& query);
 
 } // namespace web

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codepage/cp865.h"
+#include "core/fold.h"
 #include "core/output.h"
 #include "core/query.h"
 #include "core/search.h"
@@ -23,7 +24,15 @@ constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søge
 // One publication with hits on the page being written.
 struct PagePublication {
     std::string title; // code page 865, without the selection mark
+    std::size_t index; // its place among the publications with hits (Tally)
     std::vector<std::array<std::string, 4>> rows;
+};
+
+// A publication with hits, over the whole result: its hits, and the hit (from
+// 0) that begins it, which tells the page its section begins on.
+struct Tally {
+    std::string title;
+    long long hits = 0, first = 0;
 };
 
 // The title in a publication's group line: after the selection mark "*" and the
@@ -48,11 +57,14 @@ class Listener : public SearchListener {
             return;
         }
         const long long n = hits_++;
-        if (n < first_ || n >= first_ + kHitsPerPage) return;
         const std::string_view title = title_of(publication);
-        if (publications.empty() || publications.back().title != title || new_publication_)
-            publications.push_back({std::string(title), {}});
+        if (tallies.empty() || tallies.back().title != title || new_publication_)
+            tallies.push_back({std::string(title), 0, n});
         new_publication_ = false;
+        ++tallies.back().hits;
+        if (n < first_ || n >= first_ + kHitsPerPage) return;
+        if (publications.empty() || publications.back().index + 1 != tallies.size())
+            publications.push_back({std::string(title), tallies.size() - 1, {}});
         publications.back().rows.push_back({std::string(f.page), std::string(f.administration),
                                             std::string(f.text), std::string(f.year)});
     }
@@ -65,6 +77,7 @@ class Listener : public SearchListener {
 
     std::string csv;
     std::vector<PagePublication> publications;
+    std::vector<Tally> tallies;
     std::vector<std::string> unreadable;
 
   private:
@@ -140,6 +153,121 @@ void append_page_links(std::string& out, const SearchQuery& query, long page, lo
     out += "</nav>\n";
 }
 
+// The search a query asks for, checked as søg checks its arguments: the
+// criteria into their fields, the comparison, the years. false with the
+// message (UTF-8) when the query cannot be searched.
+bool take_search(const SearchQuery& query, char (&criteria)[4][50], CriteriaRules& rules,
+                 std::string& message) {
+    rules.comparison = query.exact ? Comparison::Exact : Comparison::Forgiving;
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!take_criterion(i, query.criteria[i], criteria[i], message, rules.comparison))
+            return false;
+        any = any || criteria[i][0] != 0;
+    }
+    if ((!query.from.empty() && !take_year("År fra", query.from, rules.years.from, message)) ||
+        (!query.to.empty() && !take_year("År til", query.to, rules.years.to, message)) ||
+        !check_year_range(rules.years, "År fra", "År til", message))
+        return false;
+    if (any || rules.years.given()) return true;
+    message = "intet søgekriterium: angiv en baneforvaltning, et søgeord, År fra eller År til";
+    return false;
+}
+
+// "1 hit", "12 hits".
+std::string hits_text(long long n) {
+    return std::to_string(n) + (n == 1 ? " hit" : " hits");
+}
+
+// A field of a hit with the characters that the criteria match in <mark>.
+void append_marked(std::string& out, std::string_view field,
+                   const std::vector<std::string_view>& criteria, Comparison comparison) {
+    std::vector<bool> marked(field.size(), false), one;
+    for (std::string_view c : criteria) {
+        mark_matches(field, c, comparison, one);
+        for (std::size_t i = 0; i < field.size(); ++i)
+            marked[i] = marked[i] || one[i];
+    }
+    for (std::size_t i = 0; i < field.size();) {
+        std::size_t j = i;
+        while (j < field.size() && marked[j] == marked[i])
+            ++j;
+        if (marked[i]) out += "<mark>";
+        append_cp865_html(out, field.substr(i, j - i));
+        if (marked[i]) out += "</mark>";
+        i = j;
+    }
+}
+
+// A run's hits, or -1 where the run did not end complete (stopped at the time
+// limit, out of memory): the count of a suggestion.
+long long count_hits(const SearchRequest& request) {
+    struct Quiet : SearchListener {
+        bool wants_lines() const override { return false; }
+    } quiet;
+    DataRec* list = nullptr;
+    SearchCounts counts;
+    const SearchOutcome outcome = run_search(request, quiet, list, counts);
+    free_list(list);
+    return outcome == SearchOutcome::Complete ? counts.hits : -1;
+}
+
+// A search that would find something where this one finds nothing.
+struct Suggestion {
+    std::string what; // UTF-8
+    SearchQuery query;
+    long long hits;
+};
+
+// The suggestions for a search that found nothing, each run within the same
+// stop flag (so within the search's time limit), those with hits: without each
+// criterion in turn, in all data files instead of the group, the forgiving
+// search when the exact one was asked.
+std::vector<Suggestion> suggestions(const SearchQuery& query, const SearchRequest& request,
+                                    const char (&criteria)[4][50]) {
+    std::vector<Suggestion> found;
+    auto attempt = [&](std::string what, const SearchQuery& q, const SearchRequest& r) {
+        if (r.stop != nullptr && r.stop->load()) return;
+        const long long hits = count_hits(r);
+        if (hits > 0) found.push_back({std::move(what), q, hits});
+    };
+    int given = 0;
+    for (int i = 0; i < 4; ++i)
+        given += criteria[i][0] != 0;
+    for (int i = 0; i < 4; ++i) {
+        if (criteria[i][0] == 0 || (given == 1 && !request.rules.years.given())) continue;
+        char fewer[4][50];
+        std::memcpy(fewer, criteria, sizeof fewer);
+        fewer[i][0] = 0;
+        SearchRequest r = request;
+        r.criteria = fewer;
+        SearchQuery q = query;
+        q.criteria[i].clear();
+        q.page = 1;
+        attempt(std::string(i == 0 ? "Uden baneforvaltningen »" : "Uden søgeord »") +
+                    cp865::to_utf8(criteria[i]) + "«",
+                q, r);
+    }
+    if (request.source.kind == PublicationSource::Kind::Group) {
+        SearchRequest r = request;
+        r.source = PublicationSource{};
+        r.group_name = "(alle datafiler)";
+        SearchQuery q = query;
+        q.group.clear();
+        q.page = 1;
+        attempt("I alle datafiler i stedet for skriftgruppen", q, r);
+    }
+    if (request.rules.comparison == Comparison::Exact) {
+        SearchRequest r = request;
+        r.rules.comparison = Comparison::Forgiving;
+        SearchQuery q = query;
+        q.exact = false;
+        q.page = 1;
+        attempt("Med bred søgning (store og små bogstaver ens, æ som ae ...)", q, r);
+    }
+    return found;
+}
+
 } // namespace
 
 Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
@@ -149,17 +277,10 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     if (!parse_query(raw_query, query, message)) return form_reply(400, form, query, message);
 
     char criteria[4][50] = {};
-    bool any = false;
-    for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, query.criteria[i], criteria[i], message))
-            return form_reply(400, form, query, message);
-        any = any || criteria[i][0] != 0;
-    }
-    if (!any)
-        return form_reply(400, form, query,
-                          "intet søgekriterium: angiv en baneforvaltning eller et søgeord");
-
     SearchRequest request;
+    if (!take_search(query, criteria, request.rules, message))
+        return form_reply(400, form, query, message);
+
     char group_name[kLineBuffer] = "(alle datafiler)";
     if (!query.group.empty()) {
         request.source.kind = PublicationSource::Kind::Group;
@@ -219,6 +340,9 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
         return r;
     }
     free_list(list);
+    const bool nothing = complete && counts.hits == 0;
+    const std::vector<Suggestion> advice =
+        nothing ? suggestions(query, request, criteria) : std::vector<Suggestion>{};
 
     std::string& out = r.body;
     begin_page(out, "Søgeresultat");
@@ -240,6 +364,17 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
         append_cp865_html(out, criteria[i]);
         out += "</dd>";
     }
+    const YearRange& years = request.rules.years;
+    if (years.given()) {
+        out += "<dt>År</dt><dd>";
+        if (years.from != YearRange::kOpenEnd) out += "fra " + std::to_string(years.from);
+        if (years.from != YearRange::kOpenEnd && years.to != YearRange::kOpenEnd) out += " ";
+        if (years.to != YearRange::kOpenEnd) out += "til " + std::to_string(years.to);
+        out += "</dd>";
+    }
+    out += query.exact ? "<dt>Søgning</dt><dd>Nøjagtig (som skærmbillederne)</dd>"
+                       : "<dt>Søgning</dt><dd>Bred (store og små bogstaver ens, æ som ae, ø som "
+                         "oe, å som aa ...)</dd>";
     out += "</dl>\n";
     SearchQuery edit = query;
     edit.page = 1;
@@ -258,9 +393,47 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     }
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
            std::to_string(counts.hits) + " hits</p>\n";
+    if (nothing) {
+        out += "<p class=\"ingen\" role=\"status\">Ingen hits: ingen linie i de søgte skrifter "
+               "passer til søgningen.</p>\n";
+        if (!advice.empty()) {
+            out += "<section class=\"forslag\" aria-labelledby=\"forslag\">\n<h2 "
+                   "id=\"forslag\">Det finder noget</h2>\n<ul>\n";
+            for (const Suggestion& a : advice) {
+                out += "<li><a href=\"/soeg?" + utf8_html(query_string(a.query)) + "\">";
+                append_utf8_html(out, a.what);
+                out += "</a>: " + hits_text(a.hits) + "</li>\n";
+            }
+            out += "</ul>\n</section>\n";
+        }
+        out += "<h2>Ret søgningen</h2>\n";
+        append_form(out, query);
+        end_page(out);
+        return r;
+    }
+    if (listener.tallies.size() > 1) {
+        out += "<nav class=\"oversigt\" aria-labelledby=\"oversigt\">\n<h2 id=\"oversigt\">"
+               "Skrifter med hits</h2>\n<ul>\n";
+        for (std::size_t i = 0; i < listener.tallies.size(); ++i) {
+            const Tally& t = listener.tallies[i];
+            const long page = static_cast<long>(t.first / kHitsPerPage) + 1;
+            std::string href;
+            if (page != query.page) {
+                SearchQuery other = query;
+                other.page = page;
+                href = "/soeg?" + utf8_html(query_string(other));
+            }
+            out += "<li><a href=\"" + href + "#skrift-" + std::to_string(i + 1) + "\">";
+            append_cp865_html(out, t.title);
+            out += "</a>: " + hits_text(t.hits) + "</li>\n";
+        }
+        out += "</ul>\n</nav>\n";
+    }
     append_page_links(out, query, query.page, counts.hits);
+    const std::vector<std::string_view> administration = {criteria[0]};
+    const std::vector<std::string_view> keywords = {criteria[1], criteria[2], criteria[3]};
     for (const PagePublication& p : listener.publications) {
-        out += "<section class=\"skrift\">\n<h2>";
+        out += "<section class=\"skrift\" id=\"skrift-" + std::to_string(p.index + 1) + "\">\n<h2>";
         append_cp865_html(out, p.title);
         out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
                "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
@@ -272,7 +445,11 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
                 out += "<td class=\"";
                 out += kClass[i];
                 out += "\">";
-                append_cp865_html(out, row[i]);
+                if (i == 1 || i == 2)
+                    append_marked(out, row[i], i == 1 ? administration : keywords,
+                                  request.rules.comparison);
+                else
+                    append_cp865_html(out, row[i]);
                 out += "</td>";
             }
             out += "</tr>\n";

@@ -75,7 +75,7 @@ class ServerTest : public ::testing::Test {
 std::string query_of(const criterion_ptrs& k, const std::string& group = "1.PRF") {
     return "g=" + web::url_encode(group) + "&b=" + web::url_encode(k.administration) +
            "&o1=" + web::url_encode(k.keyword1) + "&o2=" + web::url_encode(k.keyword2) +
-           "&o3=" + web::url_encode(k.keyword3);
+           "&o3=" + web::url_encode(k.keyword3) + "&noejagtig=1";
 }
 
 TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
@@ -113,7 +113,8 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
     }
 }
 
-// Without a group every data file of the folder is searched, as søg without -g.
+// Without a group every data file of the folder is searched, as søg without -g
+// (the page's forgiving search is søg's --bredt).
 TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
     write(kBaseFiles);
     write({{"C.DTA", "Skrift C\r\n9\\DSB\\Drejeskive på Ærø\\1961\r\n"}});
@@ -121,12 +122,16 @@ TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
     for (const char* g : {"", "&g="}) {
         auto r = get(std::string("/soeg.txt?b=DSB&o1=Drejeskive") + g);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->body, testsupport::run_data({"søg", "-b", "DSB", "Drejeskive"}).out);
+        EXPECT_EQ(r->body,
+                  testsupport::run_data({"søg", "--bredt", "-b", "DSB", "Drejeskive"}).out);
         r = get(std::string("/soeg.csv?b=DSB&o1=Drejeskive") + g);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->body, testsupport::run_data({"søg", "--csv", "-b", "DSB", "Drejeskive"}).out);
+        EXPECT_EQ(
+            r->body,
+            testsupport::run_data({"søg", "--bredt", "--csv", "-b", "DSB", "Drejeskive"}).out);
     }
-    EXPECT_NE(get("/soeg?b=DSB&o1=Drejeskive")->body.find("Drejeskive på Ærø"), std::string::npos);
+    EXPECT_NE(get("/soeg?b=DSB&o1=Drejeskive")->body.find("<mark>Drejeskive</mark> på Ærø"),
+              std::string::npos);
 }
 
 TEST_F(ServerTest, WhatTheFilesHoldIsShownAsText) {
@@ -228,8 +233,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
     start();
     char field[50];
     std::string message;
-    ASSERT_FALSE(take_criterion(0, "D<B", field, message));
-    const testsupport::CommandResult soeg = testsupport::run_data({"søg", "-b", "D<B"});
+    ASSERT_FALSE(take_criterion(0, "D<B", field, message, Comparison::Forgiving));
+    const testsupport::CommandResult soeg = testsupport::run_data({"søg", "--bredt", "-b", "D<B"});
     EXPECT_EQ(soeg.status, 2);
     EXPECT_NE(soeg.err.find(message), std::string::npos) << soeg.err;
     for (const char* page : {"/soeg", "/soeg.csv", "/soeg.txt"}) {

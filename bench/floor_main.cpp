@@ -41,10 +41,10 @@ bool fill_and_free(long long n) {
             break;
         }
         fill_data_rec(p, kLine, sizeof kLine - 1);
-        p->Prev = last;
-        p->Next = nullptr;
+        p->prev = last;
+        p->next = nullptr;
         if (last != nullptr)
-            last->Next = p;
+            last->next = p;
         else
             first = p;
         last = p;

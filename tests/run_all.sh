@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds and tests everything, as CI does:
 #   0. the layer check over src/ and the sample library;
-#   1. the g++ Release build in build/ and its tests;
+#   1. the g++ Release build in build/ and its tests, then clang-tidy's naming
+#      check over src/ with that build's compile_commands.json;
 #   2. the clang Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-asan/ and its tests;
 #   3. the fuzz targets in an optimised clang sanitizer build of their own in
@@ -50,6 +51,25 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
+
+# --- 1. the naming rule: clang-tidy over src/ -----------------------------
+# readability-identifier-naming alone, as .clang-tidy sets it, over every
+# source file of src/ in the Release build's compile_commands.json; any
+# warning fails.
+step "clang-tidy: names in src/"
+command -v clang-tidy >/dev/null 2>&1 || fail "clang-tidy is not installed"
+python3 - "$build/compile_commands.json" "$root/src/" >"$scratch/tidy.files" <<'PY'
+import json, sys
+print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1])) if e["file"].startswith(sys.argv[2])})))
+PY
+[ -s "$scratch/tidy.files" ] || fail "no source of src/ in $build/compile_commands.json"
+if ! xargs -P "$jobs" -n 2 clang-tidy -p "$build" --quiet \
+  --checks='-*,readability-identifier-naming' --warnings-as-errors='*' \
+  <"$scratch/tidy.files" >"$scratch/tidy.log" 2>&1; then
+  grep -v -e '^[0-9]* warnings\? generated' -e '^Error while processing' "$scratch/tidy.log" >&2 || true
+  fail "clang-tidy: a name in src/ breaks the naming rule (README, For developers: Names)"
+fi
+echo "clang-tidy: $(wc -l <"$scratch/tidy.files") files, names as the rule says"
 
 # --- 2. clang with sanitizers -------------------------------------------
 step "clang sanitizer build ($asan/)"

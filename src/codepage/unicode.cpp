@@ -42,8 +42,8 @@ std::string description(char32_t code) {
 }
 
 std::string_view replacement(char32_t code) {
-    for (const ReplacementRow& R : kReplacements)
-        if (R.code == code) return R.with;
+    for (const ReplacementRow& r : kReplacements)
+        if (r.code == code) return r.with;
     return {};
 }
 
@@ -59,11 +59,11 @@ CharOutcome char_to_865(char32_t code, bool with_table, std::string& out) {
     return CharOutcome::Replaced;
 }
 
-int next_char(std::string_view s, std::size_t& Pos, char32_t& code) {
-    if (Pos >= s.size()) return 0;
-    int n = cp865::decode_utf8(s.data() + Pos, s.size() - Pos, code);
+int next_char(std::string_view s, std::size_t& pos, char32_t& code) {
+    if (pos >= s.size()) return 0;
+    int n = cp865::decode_utf8(s.data() + pos, s.size() - pos, code);
     if (n <= 0) return -1;
-    Pos += static_cast<std::size_t>(n);
+    pos += static_cast<std::size_t>(n);
     return n;
 }
 
@@ -75,54 +75,54 @@ std::string replacement_message(char32_t code, std::string_view with) {
     return "tegnet " + description(code) + " er erstattet af " + std::string(with);
 }
 
-std::vector<bool> paired_guillemets(std::u32string_view Text) {
-    std::vector<bool> Paired(Text.size(), false);
-    std::size_t Npos = std::u32string_view::npos, OpenRight = Npos, OpenLeft = Npos;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] == U'\\') {
+std::vector<bool> paired_guillemets(std::u32string_view text) {
+    std::vector<bool> paired(text.size(), false);
+    std::size_t npos = std::u32string_view::npos, open_right = npos, open_left = npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\\') {
             // A pair never spans the fields of an entry.
-            OpenRight = OpenLeft = Npos;
-        } else if (Text[i] == U'»') {
-            if (OpenLeft != Npos) {
-                Paired[OpenLeft] = true;
-                OpenLeft = Npos;
+            open_right = open_left = npos;
+        } else if (text[i] == U'»') {
+            if (open_left != npos) {
+                paired[open_left] = true;
+                open_left = npos;
             } else {
-                OpenRight = i;
+                open_right = i;
             }
-        } else if (Text[i] == U'«') {
-            if (OpenRight != Npos) {
-                Paired[i] = true;
-                OpenRight = Npos;
+        } else if (text[i] == U'«') {
+            if (open_right != npos) {
+                paired[i] = true;
+                open_right = npos;
             } else {
-                OpenLeft = i;
+                open_left = i;
             }
         }
     }
-    return Paired;
+    return paired;
 }
 
 std::string missing_message(char32_t code) {
     return "tegnet " + description(code) + " findes ikke i kodetabel 865";
 }
 
-std::string invalid_utf8_message(unsigned char Byte) {
+std::string invalid_utf8_message(unsigned char byte) {
     char s[64];
-    std::snprintf(s, sizeof s, "ugyldig UTF-8 (byten 0x%02X)", Byte);
+    std::snprintf(s, sizeof s, "ugyldig UTF-8 (byten 0x%02X)", byte);
     return s;
 }
 
-Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby) {
-    Conversion O;
+Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby) {
+    Conversion o;
     std::u32string codes;
-    std::size_t Pos = 0;
+    std::size_t pos = 0;
     for (;;) {
         char32_t code = 0;
-        int n = next_char(Utf8, Pos, code);
+        int n = next_char(utf8, pos, code);
         if (n == 0) break;
         if (n < 0) {
-            O.error_text = "tegn " + std::to_string(codes.size() + 1) + ": " +
-                           invalid_utf8_message(static_cast<unsigned char>(Utf8[Pos]));
-            return O;
+            o.error_text = "tegn " + std::to_string(codes.size() + 1) + ": " +
+                           invalid_utf8_message(static_cast<unsigned char>(utf8[pos]));
+            return o;
         }
         codes += code;
     }
@@ -131,33 +131,33 @@ Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby) {
         char32_t code = codes[i];
         std::string where = "tegn " + std::to_string(i + 1) + ": ";
         if (with_table && paired[i]) {
-            O.text += '"';
-            O.changes.push_back(where + replacement_message(code, "\""));
+            o.text += '"';
+            o.changes.push_back(where + replacement_message(code, "\""));
             continue;
         }
-        CharOutcome U = char_to_865(code, with_table, O.text);
+        CharOutcome u = char_to_865(code, with_table, o.text);
         std::string_view letter = letter_nearby ? nearest_letter(code) : std::string_view();
-        if (U == CharOutcome::Missing && !letter.empty()) {
-            const std::u32string Letters = U32(letter);
-            for (char32_t k : Letters)
-                char_to_865(k, false, O.text);
-            O.changes.push_back(where + replacement_message(code, letter));
+        if (u == CharOutcome::Missing && !letter.empty()) {
+            const std::u32string letters = to_u32(letter);
+            for (char32_t k : letters)
+                char_to_865(k, false, o.text);
+            o.changes.push_back(where + replacement_message(code, letter));
             continue;
         }
-        if (U == CharOutcome::Missing) {
-            O.error_text = where + missing_message(code);
+        if (u == CharOutcome::Missing) {
+            o.error_text = where + missing_message(code);
             break;
         }
-        if (U == CharOutcome::Replaced) O.changes.push_back(where + replacement_message(code));
+        if (u == CharOutcome::Replaced) o.changes.push_back(where + replacement_message(code));
     }
-    return O;
+    return o;
 }
 
-std::u32string U32(std::string_view Utf8) {
+std::u32string to_u32(std::string_view utf8) {
     std::u32string s;
-    std::size_t Pos = 0;
+    std::size_t pos = 0;
     char32_t k = 0;
-    while (next_char(Utf8, Pos, k) > 0)
+    while (next_char(utf8, pos, k) > 0)
         s += k;
     return s;
 }

@@ -18,10 +18,10 @@ CharOutcome char_to_865(char32_t code, bool with_table, std::string& out);
 
 // The next UTF-8 character of s from Pos: the bytes it takes (Pos is moved on),
 // 0 at the end, -1 for invalid or cut-off UTF-8 (Pos is left at the bad byte).
-int next_char(std::string_view s, std::size_t& Pos, char32_t& code);
+int next_char(std::string_view s, std::size_t& pos, char32_t& code);
 
 // The characters of a UTF-8 text, up to the first invalid byte.
-std::u32string U32(std::string_view Utf8);
+std::u32string to_u32(std::string_view utf8);
 
 // Message texts, UTF-8: "tegnet – (U+2013) er erstattet af -", "tegnet ☃
 // (U+2603) findes ikke i kodetabel 865", "ugyldig UTF-8 (byten 0xE6)".
@@ -31,7 +31,7 @@ std::string replacement_message(char32_t code, std::string_view with);
 // "Š (U+0160)", a control character by its code alone.
 std::string description(char32_t code);
 std::string missing_message(char32_t code);
-std::string invalid_utf8_message(unsigned char Byte);
+std::string invalid_utf8_message(unsigned char byte);
 
 // A whole UTF-8 text into code page 865. error_text is empty when every character
 // could be had, else "tegn N: ..." for the first that could not (text is then
@@ -39,8 +39,8 @@ std::string invalid_utf8_message(unsigned char Byte);
 // Guillemets go by pairs: » always becomes a quote (the code page lacks it),
 // and a « paired with one (»...« or «...») becomes a quote too, while a lone
 // « stays «; a pair never spans a backslash, which ends an entry's field.
-// True at every « of Text that is paired.
-std::vector<bool> paired_guillemets(std::u32string_view Text);
+// True at every « of text that is paired.
+std::vector<bool> paired_guillemets(std::u32string_view text);
 
 struct Conversion {
     std::string text;
@@ -49,4 +49,4 @@ struct Conversion {
 };
 // With letter_nearby, a letter the code page lacks becomes its nearest
 // letter where the closed table has one (Š is S).
-Conversion to_865(std::string_view Utf8, bool with_table, bool letter_nearby = false);
+Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby = false);

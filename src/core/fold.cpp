@@ -90,11 +90,12 @@ bool fold_contains(const char* s, std::size_t n, std::string_view folded) {
         buf = big.data();
     }
     const std::size_t m = fold_into(s, n, buf);
-    const std::size_t L = folded.size();
-    if (L == 0 || m < L) return L == 0;
+    const std::size_t length = folded.size();
+    if (length == 0 || m < length) return length == 0;
     const char first = folded[0];
-    for (std::size_t i = 0; i + L <= m; ++i)
-        if (buf[i] == first && std::memcmp(buf + i + 1, folded.data() + 1, L - 1) == 0) return true;
+    for (std::size_t i = 0; i + length <= m; ++i)
+        if (buf[i] == first && std::memcmp(buf + i + 1, folded.data() + 1, length - 1) == 0)
+            return true;
     return false;
 }
 

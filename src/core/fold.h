@@ -106,20 +106,20 @@ FoldFilter choose_fold_filter(std::string_view folded);
 // Inline: the scanner's kernel tries it at every place its filter finds.
 inline bool fold_match_at(const unsigned char* p, std::size_t n, std::size_t k,
                           const FoldFilter& f) {
-    const char* F = f.folded.data();
-    const std::size_t L = f.folded.size();
+    const char* want = f.folded.data();
+    const std::size_t size = f.folded.size();
     // Forward from the filter's byte. A byte equal to the folded criterion's
     // is itself (every byte a fold gives folds to itself).
     std::size_t j = f.at;
-    for (std::size_t q = k; j < L; ++q) {
+    for (std::size_t q = k; j < size; ++q) {
         if (q >= n) return false;
-        if (p[q] == static_cast<unsigned char>(F[j])) {
+        if (p[q] == static_cast<unsigned char>(want[j])) {
             ++j;
             continue;
         }
         const FoldedByte& b = fold_of(p[q]);
-        if (b.text[0] != F[j]) return false;
-        if (b.size == 2 && j + 1 < L && b.text[1] != F[j + 1]) return false;
+        if (b.text[0] != want[j]) return false;
+        if (b.size == 2 && j + 1 < size && b.text[1] != want[j + 1]) return false;
         j += b.size;
     }
     // Backward from the byte before it; the first byte may match with its end.
@@ -127,8 +127,8 @@ inline bool fold_match_at(const unsigned char* p, std::size_t n, std::size_t k,
     for (std::size_t q = k; j > 0;) {
         if (q == 0) return false;
         const FoldedByte& b = fold_of(p[--q]);
-        if (b.text[b.size - 1] != F[j - 1]) return false;
-        if (b.size == 2 && j >= 2 && b.text[0] != F[j - 2]) return false;
+        if (b.text[b.size - 1] != want[j - 1]) return false;
+        if (b.size == 2 && j >= 2 && b.text[0] != want[j - 2]) return false;
         j = j >= b.size ? j - b.size : 0;
     }
     return true;

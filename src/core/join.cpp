@@ -53,9 +53,9 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             team.taken_over(i);
             continue;
         }
-        if (found.Hits > 0) {
+        if (found.hits > 0) {
             // The header and the hit lines, counted as the one-thread run counts them.
-            const auto hits = static_cast<std::size_t>(found.Hits);
+            const auto hits = static_cast<std::size_t>(found.hits);
             if (!data_recs_available(run.budget, 2 + hits)) break;
             run.header(p);
             adopt_data_recs(run.budget, found.first, hits);
@@ -65,13 +65,13 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
             // The lines as their text, made by the worker, or each line.
             const bool as_text = run.line_text != nullptr;
             if (as_text) {
-                run.listener.on_text(found.Text);
-                std::string().swap(found.Text); // gives its memory back, as = would not
+                run.listener.on_text(found.text);
+                std::string().swap(found.text); // gives its memory back, as = would not
             }
             if ((run.lines_wanted && !as_text) || run.fields_wanted) {
                 // Each hit right after its line, as the one-thread run tells them.
                 FieldReader reader{found.fields};
-                for (DataRec* line = first; line != nullptr; line = line->Next) {
+                for (DataRec* line = first; line != nullptr; line = line->next) {
                     if (run.lines_wanted && !as_text) run.listener.on_line(*line);
                     if (!run.fields_wanted) continue;
                     run.listener.on_hit(p.line, reader.next());
@@ -79,13 +79,13 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
                 std::string().swap(found.fields);
             }
             const long long from =
-                found.Hits > FileHits::kLatest ? found.Hits - FileHits::kLatest : 0;
-            for (long long j = from; j < found.Hits; ++j)
+                found.hits > FileHits::kLatest ? found.hits - FileHits::kLatest : 0;
+            for (long long j = from; j < found.hits; ++j)
                 recent.add(run.counts.lines_read +
                            found.latest[static_cast<std::size_t>(j % FileHits::kLatest)]);
         }
         run.counts.lines_read += found.lines;
-        run.counts.hits += found.Hits;
+        run.counts.hits += found.hits;
         // What the one-thread run counted last by the end of this file: the lines
         // at the last hundred, with the hits of the lines up to it.
         if (run.counts.lines_read > 0) {

@@ -7,13 +7,13 @@
 
 void append_list_line(std::string& out, const DataRec& line, ListForm form) {
     if (form == ListForm::Cp865) {
-        out += line.Data;
+        out += line.data;
         out += " ";
-        out += line.FileName;
+        out += line.file_name;
         out += "\r\n";
         return;
     }
-    cp865::append_text_utf8(out, line.Data);
+    cp865::append_text_utf8(out, line.data);
     out += '\n';
 }
 

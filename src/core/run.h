@@ -64,7 +64,7 @@ struct Run {
 // not taken over: a file that cannot be taken over whole as its worker found it
 // (memory would run out in it, its worker ran out, or the run is stopped) is
 // left to the main thread from there on, the nodes of it and of every later
-// file freed. The workers have been started (team.Start) and wait for the
+// file freed. The workers have been started (team.start) and wait for the
 // files, which this hands them.
 std::size_t join_workers(Run& run, const std::vector<Publication>& publications, Workers& team);
 

@@ -32,8 +32,8 @@ int frequency(unsigned char c) {
     return 4;
 }
 
-void choose_filter(ScanNeedle& N) {
-    const std::string& t = N.text;
+void choose_filter(ScanNeedle& needle) {
+    const std::string& t = needle.text;
     std::size_t a = 0;
     for (std::size_t i = 1; i < t.size(); ++i)
         if (frequency(static_cast<unsigned char>(t[i])) <
@@ -46,8 +46,8 @@ void choose_filter(ScanNeedle& N) {
                           frequency(static_cast<unsigned char>(t[b])))
             b = i;
     }
-    N.Pos1 = a < b ? a : b;
-    N.Pos2 = a < b ? b : a;
+    needle.rare_pos1 = a < b ? a : b;
+    needle.rare_pos2 = a < b ? b : a;
 }
 
 std::size_t occurrences(const char* p, std::size_t n, const std::string& t) {
@@ -67,60 +67,61 @@ std::size_t occurrences(const char* p, std::size_t n, const std::string& t) {
 // the first block holds least often; a criterion without a filter (every byte
 // of its fold given by many code page bytes, as in "ae") is tried on every
 // line, and so is each line where no criterion has one.
-void choose_folded_needle(ScanRun& K, const char* p, std::size_t n) {
+void choose_folded_needle(ScanRun& run, const char* p, std::size_t n) {
     constexpr std::size_t kTried = 6;               // filters measured a criterion
     constexpr std::size_t kFoldSample = 256 * 1024; // the bytes they are measured on
     if (n > kFoldSample) n = kFoldSample;
     std::size_t best_count = 0;
-    for (const std::string& t : K.folded) {
+    for (const std::string& t : run.folded) {
         if (t.empty()) continue;
         for (FoldFilter& f : fold_filters(t, kTried)) {
             const std::size_t a = filter_places(p, n, f);
-            if (!K.needle.fold.active || a < best_count) {
+            if (!run.needle.fold.active || a < best_count) {
                 best_count = a;
-                K.needle.fold = std::move(f);
+                run.needle.fold = std::move(f);
             }
         }
     }
-    if (!K.needle.fold.active) {
-        K.needle.text = std::string(1, '\\');
-        choose_filter(K.needle);
+    if (!run.needle.fold.active) {
+        run.needle.text = std::string(1, '\\');
+        choose_filter(run.needle);
     }
 }
 
 // The criterion that the first block holds least often (the longer on a tie) is
 // the one searched for; with no criterion every index line is a candidate, and
 // every one holds a backslash.
-void choose_needle(ScanRun& K, const char* p, std::size_t n) {
-    K.needle_selected = true;
-    if (K.impossible) return;
+void choose_needle(ScanRun& run, const char* p, std::size_t n) {
+    run.needle_selected = true;
+    if (run.impossible) return;
     if (n > kSample) n = kSample;
-    if (K.rules.comparison == Comparison::Forgiving) {
-        choose_folded_needle(K, p, n);
+    if (run.rules.comparison == Comparison::Forgiving) {
+        choose_folded_needle(run, p, n);
         return;
     }
     int best = -1;
     std::size_t best_count = 0;
     for (int i = 0; i < kCriteriaCount; ++i) {
-        const std::string& t = K.criteria[i];
+        const std::string& t = run.criteria[i];
         if (t.empty()) continue;
         std::size_t a = occurrences(p, n, t);
-        if (best < 0 || a < best_count || (a == best_count && t.size() > K.criteria[best].size())) {
+        if (best < 0 || a < best_count ||
+            (a == best_count && t.size() > run.criteria[best].size())) {
             best = i;
             best_count = a;
         }
     }
-    K.needle.text = best < 0 ? std::string(1, '\\') : K.criteria[best];
-    choose_filter(K.needle);
+    run.needle.text = best < 0 ? std::string(1, '\\') : run.criteria[best];
+    choose_filter(run.needle);
 }
 
 // ------------------------------------------------------------ one data file
 
 struct File {
-    ScanRun& K;
-    ScanHooks& H;
+    ScanRun& run;
+    ScanHooks& hooks;
     long long& lines;
-    long long& Hits;
+    long long& hits;
     char piece_buf[kScanPiece + 1]; // the exact path's piece so far
     int piece_length = 0;
     bool eof_seen = false; // a 0x1A ended the file
@@ -134,20 +135,20 @@ struct File {
 void report_progress(File& f) {
     if (f.lines == 0) return;
     const long long m = (f.lines - 1) / 100 * 100;
-    if (m == f.K.printed_lines) return;
-    f.K.printed_lines = m;
-    f.H.report_progress(m, f.Hits);
+    if (m == f.run.printed_lines) return;
+    f.run.printed_lines = m;
+    f.hooks.report_progress(m, f.hits);
 }
 
 // Whether t stands in [p, slut). The fields are short, so a plain loop over the
 // places of t's first byte beats a general substring search's setup.
 bool contains(const char* p, const char* end_of, const std::string& t) {
-    const std::size_t L = t.size();
-    if (static_cast<std::size_t>(end_of - p) < L) return false;
+    const std::size_t length = t.size();
+    if (static_cast<std::size_t>(end_of - p) < length) return false;
     const char first = t[0];
-    const char* Rest = t.data() + 1;
-    for (const char* last_one = end_of - L; p <= last_one; ++p)
-        if (*p == first && scankernel::equal_bytes(p + 1, Rest, L - 1)) return true;
+    const char* rest = t.data() + 1;
+    for (const char* last_one = end_of - length; p <= last_one; ++p)
+        if (*p == first && scankernel::equal_bytes(p + 1, rest, length - 1)) return true;
     return false;
 }
 
@@ -155,47 +156,47 @@ bool contains(const char* p, const char* end_of, const std::string& t) {
 // (its newline or, without one, its end): tested against the criteria in their
 // order, and on a hit handed on with the fields joined by single spaces.
 void try_line(File& f, const char* s, const char* end_of, const char* const b[3]) {
-    if (f.K.rules.comparison == Comparison::Exact) {
-        const std::string* o = f.K.criteria;
+    if (f.run.rules.comparison == Comparison::Exact) {
+        const std::string* o = f.run.criteria;
         if (!o[0].empty() && !contains(b[0] + 1, b[1], o[0])) return;
         for (int i = 1; i < kCriteriaCount; ++i)
             if (!o[i].empty() && !contains(b[1] + 1, b[2], o[i])) return;
     } else {
-        const std::string* o = f.K.folded;
-        const FoldFilter* by = f.K.fold_of;
+        const std::string* o = f.run.folded;
+        const FoldFilter* by = f.run.fold_of;
         auto size = [](const char* a, const char* e) { return static_cast<std::size_t>(e - a); };
         if (!o[0].empty() && !fold_find(b[0] + 1, size(b[0] + 1, b[1]), by[0])) return;
         for (int i = 1; i < kCriteriaCount; ++i)
             if (!o[i].empty() && !fold_find(b[1] + 1, size(b[1] + 1, b[2]), by[i])) return;
     }
-    const YearRange& years = f.K.rules.years;
+    const YearRange& years = f.run.rules.years;
     if (years.given() && !years.holds(entry_year(std::string_view(
                              b[2] + 1, static_cast<std::size_t>(end_of - b[2] - 1)))))
         return;
 
     report_progress(f);
-    ++f.Hits;
-    char Hit[kScanPiece + 1];
+    ++f.hits;
+    char hit[kScanPiece + 1];
     const std::size_t n = static_cast<std::size_t>(end_of - s);
     assert(n <= static_cast<std::size_t>(kScanPiece)); // a piece is at most 149 bytes
-    std::memcpy(Hit, s, n);
-    Hit[n] = 0;
+    std::memcpy(hit, s, n);
+    hit[n] = 0;
     for (int i = 0; i < 3; ++i)
-        Hit[b[i] - s] = ' ';
-    if (f.H.with_fields) {
+        hit[b[i] - s] = ' ';
+    if (f.hooks.with_fields) {
         auto between = [](const char* a, const char* e) {
             return std::string_view(a, static_cast<std::size_t>(e - a));
         };
-        f.H.take_fields({between(s, b[0]), between(b[0] + 1, b[1]), between(b[1] + 1, b[2]),
-                         between(b[2] + 1, end_of)});
+        f.hooks.take_fields({between(s, b[0]), between(b[0] + 1, b[1]), between(b[1] + 1, b[2]),
+                             between(b[2] + 1, end_of)});
     }
-    if (!f.H.Hit(Hit, n)) f.stopped = true;
+    if (!f.hooks.hit(hit, n)) f.stopped = true;
 }
 
 // One piece as fgets leaves it: len bytes, a zero after them.
 void piece(File& f, const char* s, int len) {
     ++f.lines;
-    if (f.K.impossible) return;
+    if (f.run.impossible) return;
     const char* end_of = s + strnlen(s, static_cast<std::size_t>(len)); // a zero ends the text
     EntryFields e;
     if (!split_entry(std::string_view(s, static_cast<std::size_t>(end_of - s)), e))
@@ -209,17 +210,17 @@ void piece(File& f, const char* s, int len) {
 
 // A short clean line (scankernel::short_line) in place: one piece, itself without the
 // CR before its newline.
-void short_piece(File& f, const char* s, const scankernel::ShortLine& L) {
+void short_piece(File& f, const char* s, const scankernel::ShortLine& line) {
     ++f.lines;
-    if (f.K.impossible) return;
-    std::uint64_t m = L.separator;
+    if (f.run.impossible) return;
+    std::uint64_t m = line.separator;
     const char* b[3];
     for (int i = 0; i < 3; ++i, m &= m - 1) {
         if (m == 0) return;
         b[i] = s + __builtin_ctzll(m);
     }
-    const char* end_of = s + L.Lf;
-    if (L.Lf > 0 && end_of[-1] == '\r') --end_of;
+    const char* end_of = s + line.lf;
+    if (line.lf > 0 && end_of[-1] == '\r') --end_of;
     try_line(f, s, end_of, b);
 }
 
@@ -264,17 +265,17 @@ bool single_piece(const char* p, std::size_t n) {
 
 // Complete lines p[0..n): p starts a piece, p[n-1] is a newline.
 void lines(File& f, const char* p, std::size_t n) {
-    const ScanNeedle* needle_of = f.K.impossible ? nullptr : &f.K.needle;
+    const ScanNeedle* needle_of = f.run.impossible ? nullptr : &f.run.needle;
     std::size_t pos = 0;
     while (pos < n && !f.stopped && !f.eof_seen) {
-        const scankernel::LineStop st = scankernel::Scan(p + pos, n - pos, needle_of);
+        const scankernel::LineStop st = scankernel::scan_block(p + pos, n - pos, needle_of);
         f.lines += static_cast<long long>(st.lf_before);
         if (st.line_start >= n - pos) break;
         const char* ls = p + pos + st.line_start;
         scankernel::ShortLine kl;
         if (static_cast<std::size_t>(p + n - ls) >= 64 && scankernel::short_line(ls, kl)) {
             short_piece(f, ls, kl);
-            pos = static_cast<std::size_t>(ls - p) + kl.Lf + 1;
+            pos = static_cast<std::size_t>(ls - p) + kl.lf + 1;
             continue;
         }
         const char* le =
@@ -303,7 +304,7 @@ const char* last_lf(const char* p, std::size_t n) {
 // there (eof) or when it is longer than room, the room kept for it before the
 // next block. The bytes done; the rest starts the next block.
 std::size_t block(File& f, const char* buf, std::size_t len, bool eof, std::size_t room) {
-    if (!f.K.needle_selected) choose_needle(f.K, buf, len);
+    if (!f.run.needle_selected) choose_needle(f.run, buf, len);
     std::size_t pos = 0;
     if (f.piece_length > 0) { // a piece begun in the last block: the exact path to its line's end
         const char* lf = static_cast<const char*>(std::memchr(buf, '\n', len));
@@ -320,40 +321,41 @@ std::size_t block(File& f, const char* buf, std::size_t len, bool eof, std::size
     }
     if (!f.stopped) {
         report_progress(f);
-        f.H.block_end();
-        if (f.H.stop_requested()) f.stopped = true;
+        f.hooks.block_end();
+        if (f.hooks.stop_requested()) f.stopped = true;
     }
     return done;
 }
 
 } // namespace
 
-void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount], const CriteriaRules& rules) {
-    K.impossible = false;
-    K.rules = rules;
+void start_scan(ScanRun& run, const char* const criteria[kCriteriaCount],
+                const CriteriaRules& rules) {
+    run.impossible = false;
+    run.rules = rules;
     for (int i = 0; i < kCriteriaCount; ++i) {
-        K.criteria[i] = criteria[i] ? criteria[i] : "";
-        K.folded[i] = rules.comparison == Comparison::Forgiving ? fold_text(K.criteria[i]) : "";
-        K.fold_of[i] = choose_fold_filter(K.folded[i]);
+        run.criteria[i] = criteria[i] ? criteria[i] : "";
+        run.folded[i] = rules.comparison == Comparison::Forgiving ? fold_text(run.criteria[i]) : "";
+        run.fold_of[i] = choose_fold_filter(run.folded[i]);
         // No field holds a backslash, a newline, a CR or a 0x1A.
-        if (K.criteria[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)
-            K.impossible = true;
+        if (run.criteria[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)
+            run.impossible = true;
     }
-    K.needle = {};
-    K.needle_selected = false;
-    K.printed_lines = -1;
+    run.needle = {};
+    run.needle_selected = false;
+    run.printed_lines = -1;
 }
 
-ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read,
-                       long long& hit_count, ScanHooks& H) {
+ScanEnd scan_data_file(ScanRun& run, const char* name_text, long long& lines_read,
+                       long long& hit_count, ScanHooks& hooks) {
     long long size = -1;
     int fd = open_for_reading(name_text, &size);
     if (fd < 0) return ScanEnd::CannotOpen;
-    File f{K, H, lines_read, hit_count, {}, 0, false, false};
+    File f{run, hooks, lines_read, hit_count, {}, 0, false, false};
     // A file shortened under the search ends where it stood: its last piece is
     // taken as the end of the file's.
     read_file_bytes(
-        fd, K.Bytes,
+        fd, run.bytes,
         [&f](const char* p, std::size_t n, bool eof, std::size_t room) {
             const std::size_t done = block(f, p, n, eof, room);
             return f.eof_seen || f.stopped ? kStopReading : done;

@@ -23,7 +23,7 @@
 // instead and the folded criterion tried from its places.
 struct ScanNeedle {
     std::string text;
-    std::size_t Pos1 = 0, Pos2 = 0;
+    std::size_t rare_pos1 = 0, rare_pos2 = 0;
     FoldFilter fold;
 };
 
@@ -37,32 +37,32 @@ struct ScanRun {
     bool impossible = false;              // a criterion that no field can hold: no line is a hit
     ScanNeedle needle;                    // the candidates' text, chosen on the run's first block
     bool needle_selected = false;
-    // The progress line shown last: "  Læst VistLinier Linier - ..."; -1 while none.
+    // The progress line shown last: "  Læst N Linier - ..."; -1 while none.
     long long printed_lines = -1;
-    FileBytes Bytes; // the data file reader: Bytes.map false reads every file block by block
+    FileBytes bytes; // the data file reader: bytes.map false reads every file block by block
 };
 
 // Prepares a run: an empty criterion is not given.
-void ScanStart(ScanRun& K, const char* const criteria[kCriteriaCount],
-               const CriteriaRules& rules = {});
+void start_scan(ScanRun& run, const char* const criteria[kCriteriaCount],
+                const CriteriaRules& rules = {});
 
 // What the caller does with the run's events.
 struct ScanHooks {
     virtual ~ScanHooks() = default;
-    // The fields of the hit that Hit is called with next; valid until it returns.
+    // The fields of the hit that hit is called with next; valid until it returns.
     // Called only where with_fields is set.
-    virtual void take_fields(const EntryFields& F) { (void)F; }
+    virtual void take_fields(const EntryFields& f) { (void)f; }
     bool with_fields = false;
     // A hit line (the fields joined by single spaces, cut at the newline) of
     // length bytes, closed by a zero, in a 150-byte buffer the callee may
     // change; hit_count has counted it already. false when the line could not be
     // stored: the scan stops at once.
-    virtual bool Hit(char* line, std::size_t length) = 0;
+    virtual bool hit(char* line, std::size_t length) = 0;
     // The progress line the line-by-line reading would show now: the count of
     // lines read when it was last printed (a multiple of 100) and the hits then.
     // Called whenever it changes before a hit, at every block and at the end.
     virtual void report_progress(long long lines_read, long long hit_count) = 0;
-    // The end of a block of the file (after its ProgressLine): a moment to bring
+    // The end of a block of the file (after its report_progress): a moment to bring
     // the progress line to the screen.
     virtual void block_end() {}
     // Asked after block_end: true ends the scan there, as a refused hit line does.
@@ -73,14 +73,14 @@ struct ScanHooks {
 enum class ScanEnd {
     Read,       // read to its end
     CannotOpen, // nothing read
-    Stopped,    // Hit refused a line, or stop_requested said so
+    Stopped,    // hit refused a line, or stop_requested said so
 };
 
 // Searches the data file name_text (a name in the index folder, found as text_open
 // finds it: the exact name, else the same name in another letter case; only an
 // ordinary file). The counts run on across the files of a run.
-ScanEnd scan_data_file(ScanRun& K, const char* name_text, long long& lines_read,
-                       long long& hit_count, ScanHooks& H);
+ScanEnd scan_data_file(ScanRun& run, const char* name_text, long long& lines_read,
+                       long long& hit_count, ScanHooks& hooks);
 
 // The block kernel, exposed for its tests.
 namespace scankernel {
@@ -96,7 +96,7 @@ struct LineStop {
 // it holds a CR not followed by its newline, a zero byte or a 0x1A, or more than
 // 148 bytes before its newline; it is a candidate when it holds the needle.
 // needle_of may be null (only the count and the exact-path lines are wanted).
-LineStop Scan(const char* p, std::size_t n, const ScanNeedle* needle_of);
+LineStop scan_block(const char* p, std::size_t n, const ScanNeedle* needle_of);
 // The same, byte by byte: the portable version and the reference of the fast one.
 LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of);
 // A line of fewer than 64 bytes before its newline that needs no exact path (no
@@ -104,13 +104,13 @@ LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of
 // and the places of its backslashes before it, bit i for p[i].
 struct ShortLine {
     std::uint64_t separator;
-    unsigned Lf;
+    unsigned lf;
 };
 // Whether the line at p, with at least 64 bytes readable, is such a line; false
 // also where the processor lacks the vector version (the caller takes the line
 // apart itself).
-bool short_line(const char* p, ShortLine& L);
-// Whether Scan uses the vector version on this processor.
+bool short_line(const char* p, ShortLine& line);
+// Whether scan_block uses the vector version on this processor.
 bool has_vector_scan();
 
 // Whether a[0..n) and b[0..n) are the same bytes: inline, eight at a time, as

@@ -23,9 +23,9 @@ constexpr std::size_t kShortLine = kWholeLine;
 
 inline bool the_needle(const unsigned char* p, std::size_t n, std::size_t i,
                        const ScanNeedle& needle_of) {
-    const std::size_t L = needle_of.text.size();
-    return i + L <= n &&
-           equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), L);
+    const std::size_t length = needle_of.text.size();
+    return i + length <= n &&
+           equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), length);
 }
 
 // What the kernel looks for, in two forms. A place is a candidate where the
@@ -36,9 +36,9 @@ struct ExactFilter {
     static constexpr int kClass = 1;
     static constexpr bool kCase = false;
     const ScanNeedle& needle;
-    std::size_t lead = needle.Pos1, distance = needle.Pos2 - needle.Pos1;
-    unsigned char first[1] = {static_cast<unsigned char>(needle.text[needle.Pos1])};
-    unsigned char second[1] = {static_cast<unsigned char>(needle.text[needle.Pos2])};
+    std::size_t lead = needle.rare_pos1, distance = needle.rare_pos2 - needle.rare_pos1;
+    unsigned char first[1] = {static_cast<unsigned char>(needle.text[needle.rare_pos1])};
+    unsigned char second[1] = {static_cast<unsigned char>(needle.text[needle.rare_pos2])};
     // A place is where the needle starts; its filter bytes stand lead further.
     bool candidate(const unsigned char* p, std::size_t n, std::size_t i) const {
         return p[i] == static_cast<unsigned char>(needle.text[0]) && verify(p, n, i);
@@ -88,22 +88,22 @@ bool case_pairs(const FoldFilter& f) {
 }
 
 template <class Filter>
-LineStop Byte(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
-              std::size_t Lf, const Filter* filter) {
+LineStop scan_bytewise(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
+                       std::size_t lf, const Filter* filter) {
     for (; i < n; ++i) {
         unsigned char c = p[i];
         if (c == '\n') {
-            if (i - line_start > kShortLine) return {line_start, Lf};
-            ++Lf;
+            if (i - line_start > kShortLine) return {line_start, lf};
+            ++lf;
             line_start = i + 1;
             continue;
         }
         if (c == 0 || c == 0x1A || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
-            return {line_start, Lf};
-        if (filter && filter->candidate(p, n, i)) return {line_start, Lf};
+            return {line_start, lf};
+        if (filter && filter->candidate(p, n, i)) return {line_start, lf};
     }
-    if (line_start < n) return {line_start, Lf}; // a block that does not end with a newline
-    return {n, Lf};
+    if (line_start < n) return {line_start, lf}; // a block that does not end with a newline
+    return {n, lf};
 }
 
 #ifdef KVELTARO_SCAN_AVX2
@@ -113,7 +113,7 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t mask(__m256i a, 
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32);
 }
 
-__attribute__((target("avx2"))) inline __m256i Last(const unsigned char* a) {
+__attribute__((target("avx2"))) inline __m256i last(const unsigned char* a) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
 }
 
@@ -139,21 +139,21 @@ __attribute__((target("avx2"))) inline __m256i places(const unsigned char* a, st
                                                       std::size_t o2, const unsigned char* c1,
                                                       const unsigned char* c2) {
     if (!Has) return _mm256_setzero_si256();
-    return _mm256_and_si256(one_of<K, Case>(Last(a + o1), c1), one_of<K, Case>(Last(a + o2), c2));
+    return _mm256_and_si256(one_of<K, Case>(last(a + o1), c1), one_of<K, Case>(last(a + o2), c2));
 }
 
 // Has: a filter is given (else only the newlines and the bad bytes count).
 template <class Filter, bool Has>
-__attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p, std::size_t n,
-                                                         const Filter* filter) {
-    constexpr int K = Filter::kClass;
-    constexpr bool Case = Filter::kCase;
-    const __m256i Lf = _mm256_set1_epi8('\n');
-    const __m256i Cr = _mm256_set1_epi8('\r');
+__attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned char* p, std::size_t n,
+                                                              const Filter* filter) {
+    constexpr int kClass = Filter::kClass;
+    constexpr bool kCase = Filter::kCase;
+    const __m256i lf_bytes = _mm256_set1_epi8('\n');
+    const __m256i cr_bytes = _mm256_set1_epi8('\r');
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i Sub = _mm256_set1_epi8(0x1A);
+    const __m256i sub_bytes = _mm256_set1_epi8(0x1A);
     std::size_t o1 = 0, o2 = 0, need = 65; // bytes each step reads
-    unsigned char no_bytes[K] = {};
+    unsigned char no_bytes[kClass] = {};
     const unsigned char* c1 = no_bytes;
     const unsigned char* c2 = no_bytes;
     if (Has) {
@@ -167,18 +167,20 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
     std::size_t i = 0, line_start = 0, lf_count = 0;
     while (i + need <= n) {
         const unsigned char* q = p + i;
-        const __m256i v0 = Last(q), v1 = Last(q + 32);
-        const __m256i l0 = _mm256_cmpeq_epi8(v0, Lf), l1 = _mm256_cmpeq_epi8(v1, Lf);
+        const __m256i v0 = last(q), v1 = last(q + 32);
+        const __m256i l0 = _mm256_cmpeq_epi8(v0, lf_bytes), l1 = _mm256_cmpeq_epi8(v1, lf_bytes);
         // A CR is harmless right before a newline: the byte after it, from a load
         // one byte on.
         const __m256i e0 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v0, zero), _mm256_cmpeq_epi8(v0, Sub)),
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 1), Lf), _mm256_cmpeq_epi8(v0, Cr)));
+            _mm256_or_si256(_mm256_cmpeq_epi8(v0, zero), _mm256_cmpeq_epi8(v0, sub_bytes)),
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(last(q + 1), lf_bytes),
+                                _mm256_cmpeq_epi8(v0, cr_bytes)));
         const __m256i e1 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, Sub)),
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(Last(q + 33), Lf), _mm256_cmpeq_epi8(v1, Cr)));
-        const __m256i k0 = places<K, Case, Has>(q, o1, o2, c1, c2);
-        const __m256i k1 = places<K, Case, Has>(q + 32, o1, o2, c1, c2);
+            _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, sub_bytes)),
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(last(q + 33), lf_bytes),
+                                _mm256_cmpeq_epi8(v1, cr_bytes)));
+        const __m256i k0 = places<kClass, kCase, Has>(q, o1, o2, c1, c2);
+        const __m256i k1 = places<kClass, kCase, Has>(q + 32, o1, o2, c1, c2);
         const std::uint64_t lf = mask(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t eof_seen =
@@ -209,11 +211,12 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop Avx2(const unsigned char* p,
         }
         i += 64;
     }
-    return Byte(p, n, i, line_start, lf_count, filter);
+    return scan_bytewise(p, n, i, line_start, lf_count, filter);
 }
 
-template <class Filter> LineStop Avx2(const unsigned char* p, std::size_t n, const Filter* filter) {
-    return filter ? Avx2<Filter, true>(p, n, filter) : Avx2<Filter, false>(p, n, filter);
+template <class Filter>
+LineStop scan_avx2(const unsigned char* p, std::size_t n, const Filter* filter) {
+    return filter ? scan_avx2<Filter, true>(p, n, filter) : scan_avx2<Filter, false>(p, n, filter);
 }
 
 // Where the 64 bytes v0, v1 hold c.
@@ -224,7 +227,7 @@ __attribute__((target("avx2,popcnt,bmi"))) inline std::uint64_t equal_mask(__m25
 }
 
 __attribute__((target("avx2,popcnt,bmi"))) bool short_line_avx2(const unsigned char* p,
-                                                                ShortLine& L) {
+                                                                ShortLine& line) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const std::uint64_t lf = equal_mask(v0, v1, '\n');
@@ -235,8 +238,8 @@ __attribute__((target("avx2,popcnt,bmi"))) bool short_line_avx2(const unsigned c
     const std::uint64_t bad =
         equal_mask(v0, v1, 0) | equal_mask(v0, v1, 0x1A) | (equal_mask(v0, v1, '\r') & ~(lf >> 1));
     if (bad & before) return false;
-    L.separator = equal_mask(v0, v1, '\\') & before;
-    L.Lf = e;
+    line.separator = equal_mask(v0, v1, '\\') & before;
+    line.lf = e;
     return true;
 }
 
@@ -277,24 +280,26 @@ template <class Kernel> LineStop with_filter(const ScanNeedle* needle_of, Kernel
 
 LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return with_filter(needle_of, [&](const auto* filter) { return Byte(u, n, 0, 0, 0, filter); });
+    return with_filter(needle_of,
+                       [&](const auto* filter) { return scan_bytewise(u, n, 0, 0, 0, filter); });
 }
 
-LineStop Scan(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+LineStop scan_block(const char* p, std::size_t n, const ScanNeedle* needle_of) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
 #ifdef KVELTARO_SCAN_AVX2
     if (has_avx2())
-        return with_filter(needle_of, [&](const auto* filter) { return Avx2(u, n, filter); });
+        return with_filter(needle_of, [&](const auto* filter) { return scan_avx2(u, n, filter); });
 #endif
-    return with_filter(needle_of, [&](const auto* filter) { return Byte(u, n, 0, 0, 0, filter); });
+    return with_filter(needle_of,
+                       [&](const auto* filter) { return scan_bytewise(u, n, 0, 0, 0, filter); });
 }
 
-bool short_line(const char* p, ShortLine& L) {
+bool short_line(const char* p, ShortLine& line) {
 #ifdef KVELTARO_SCAN_AVX2
-    if (has_avx2()) return short_line_avx2(reinterpret_cast<const unsigned char*>(p), L);
+    if (has_avx2()) return short_line_avx2(reinterpret_cast<const unsigned char*>(p), line);
 #endif
     (void)p;
-    (void)L;
+    (void)line;
     return false;
 }
 

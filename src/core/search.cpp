@@ -18,13 +18,13 @@
 namespace search_run {
 
 void Run::link(DataRec* first, DataRec* last_new) {
-    first->Prev = last;
+    first->prev = last;
     if (last != nullptr)
-        last->Next = first;
+        last->next = first;
     else
         head = first;
     last = last_new;
-    last->Next = nullptr;
+    last->next = nullptr;
 }
 
 bool Run::append(const char* text, std::size_t length) {
@@ -79,7 +79,7 @@ struct PublicationHooks : ScanHooks {
         with_fields = run.fields_wanted;
     }
 
-    bool Hit(char* line, std::size_t length) override {
+    bool hit(char* line, std::size_t length) override {
         if (header_due) {
             header_due = false;
             run.header(publication);
@@ -132,11 +132,11 @@ struct AllDataFiles {
     ~AllDataFiles() { free_list(chain); }
     bool read(NodeBudget& budget, std::vector<Publication>& publications) {
         if (all_data_files(chain, budget) != ListingOutcome::Listed) return false;
-        for (const DataRec* p = chain; p != nullptr; p = p->Next) {
+        for (const DataRec* p = chain; p != nullptr; p = p->next) {
             // The title stands in Data before the backslash the listing put behind it.
-            std::string title = p->Data;
+            std::string title = p->data;
             if (!title.empty() && title.back() == kSeparator) title.pop_back();
-            publications.push_back(Publication{"* " + title, p->FileName});
+            publications.push_back(Publication{"* " + title, p->file_name});
         }
         return true;
     }
@@ -182,13 +182,13 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     if (!from_group && workers > publications.size()) workers = publications.size();
     Workers team;
     if (workers > 1 &&
-        team.Start(criteria, run.fields_wanted, workers, budget, run.line_text, request.rules) == 0)
+        team.start(criteria, run.fields_wanted, workers, budget, run.line_text, request.rules) == 0)
         workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
-    ScanStart(run.scan, criteria, request.rules);
+    start_scan(run.scan, criteria, request.rules);
 
     std::size_t i = 0;
     if (workers > 1 && publications.size() > 1)

@@ -29,43 +29,43 @@ constexpr long long kTextAheadBytes = 16ll << 20;
 // each of the last hits, and the fields where they are wanted. The progress
 // line is the main thread's.
 struct WorkerHooks : ScanHooks {
-    FileHits& F;
-    NodeArena& Arena;
+    FileHits& file_hits;
+    NodeArena& arena;
     const long long& lines; // the file's lines so far, the hit's line included
     const std::atomic<bool>& stop_flag;
     long long count = 0; // hit lines stored
-    const SearchListener::LineText Text;
-    std::string& Made; // the text made so far, in the worker's buffer
+    const SearchListener::LineText text;
+    std::string& made; // the text made so far, in the worker's buffer
     WorkerHooks(FileHits& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m,
                 SearchListener::LineText t, std::string& made)
-        : F(f), Arena(a), lines(l), stop_flag(s), Text(t), Made(made) {
+        : file_hits(f), arena(a), lines(l), stop_flag(s), text(t), made(made) {
         with_fields = m;
     }
 
     void take_fields(const EntryFields& hit_fields) override {
         for (const std::string_view& v :
              {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
-            F.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
-            F.fields.append(v);
+            file_hits.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
+            file_hits.fields.append(v);
         }
     }
-    bool Hit(char* line, std::size_t length) override {
+    bool hit(char* line, std::size_t length) override {
         if (stop_flag.load(std::memory_order_relaxed)) return false;
-        DataRec* p = ArenaDataRec(Arena);
+        DataRec* p = arena_data_rec(arena);
         if (p == nullptr) return false;
         fill_data_rec(p, line, length);
-        if (Text != nullptr) Text(Made, *p);
-        p->Prev = F.last;
-        p->Next = nullptr;
-        if (F.last != nullptr)
-            F.last->Next = p;
+        if (text != nullptr) text(made, *p);
+        p->prev = file_hits.last;
+        p->next = nullptr;
+        if (file_hits.last != nullptr)
+            file_hits.last->next = p;
         else
-            F.first = p;
-        F.last = p;
-        if (F.latest.size() < static_cast<std::size_t>(FileHits::kLatest))
-            F.latest.push_back(lines);
+            file_hits.first = p;
+        file_hits.last = p;
+        if (file_hits.latest.size() < static_cast<std::size_t>(FileHits::kLatest))
+            file_hits.latest.push_back(lines);
         else
-            F.latest[static_cast<std::size_t>(count % FileHits::kLatest)] = lines;
+            file_hits.latest[static_cast<std::size_t>(count % FileHits::kLatest)] = lines;
         ++count;
         return true;
     }
@@ -102,52 +102,52 @@ std::size_t worker_count() {
 EntryFields FieldReader::next() {
     std::string_view f[4];
     for (std::string_view& v : f) {
-        const auto n = static_cast<unsigned char>(fields[Pos]);
-        v = std::string_view(fields).substr(Pos + 1, n);
-        Pos += 1 + n;
+        const auto n = static_cast<unsigned char>(fields[pos]);
+        v = std::string_view(fields).substr(pos + 1, n);
+        pos += 1 + n;
     }
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Workers::Start(const char* const criteria[4], bool fields, std::size_t count,
-                           NodeBudget& Budget, SearchListener::LineText Text,
+std::size_t Workers::start(const char* const criteria[4], bool fields, std::size_t count,
+                           NodeBudget& budget, SearchListener::LineText text,
                            const CriteriaRules& rules) {
-    with_fields = fields;
-    line_text = Text;
-    limit = static_cast<long long>(count) * kAheadBytes;
+    with_fields_ = fields;
+    line_text_ = text;
+    limit_ = static_cast<long long>(count) * kAheadBytes;
     for (std::size_t i = 0; i < count; ++i) {
-        auto A = std::make_unique<Worker>();
-        A->home = this;
-        A->Arena.budget = &Budget;
-        ScanStart(A->Scan, criteria, rules);
+        auto worker = std::make_unique<Worker>();
+        worker->home = this;
+        worker->arena.budget = &budget;
+        start_scan(worker->scan_file, criteria, rules);
         // Workers read their files: mapping and unmapping on many threads at once
         // serialise on the process's address space and cost each thread its
         // processor's translations, three times the time of the copy.
-        A->Scan.Bytes.map = false;
-        if (thread_start(A->thread, run, A.get()) != 0) break;
-        started.push_back(std::move(A));
+        worker->scan_file.bytes.map = false;
+        if (thread_start(worker->thread, run, worker.get()) != 0) break;
+        started_.push_back(std::move(worker));
     }
-    return started.size();
+    return started_.size();
 }
 
 void Workers::give_files(const std::vector<std::string>& names_given) {
     {
-        std::lock_guard<std::mutex> l(Mx);
-        names = &names_given;
-        hits.assign(names_given.size(), FileHits{});
-        file_done.reset(new std::atomic<unsigned char>[names_given.size()]);
+        std::lock_guard<std::mutex> l(mutex_);
+        names_ = &names_given;
+        hits_.assign(names_given.size(), FileHits{});
+        file_done_.reset(new std::atomic<unsigned char>[names_given.size()]);
         for (std::size_t i = 0; i < names_given.size(); ++i)
-            file_done[i].store(0, std::memory_order_relaxed);
-        files_given = true;
+            file_done_[i].store(0, std::memory_order_relaxed);
+        files_given_ = true;
     }
-    files_cv.notify_all();
+    files_cv_.notify_all();
 }
 
 // Until the files are given; false when the workers were stopped first.
 bool Workers::wait_for_files() {
-    std::unique_lock<std::mutex> l(Mx);
-    files_cv.wait(l, [this] { return files_given || stopped; });
-    return !stopped;
+    std::unique_lock<std::mutex> l(mutex_);
+    files_cv_.wait(l, [this] { return files_given_ || stopped_; });
+    return !stopped_;
 }
 
 // Until the bytes ahead of the join fall below the bound; false when stopped.
@@ -155,36 +155,36 @@ bool Workers::wait_for_files() {
 // at the bytes after it has said it sleeps: one of them sees the other.
 bool Workers::wait_for_room() {
     const auto room = [this] {
-        return bytes_ahead.load() < limit && text_ahead.load() < kTextAheadBytes;
+        return bytes_ahead_.load() < limit_ && text_ahead_.load() < kTextAheadBytes;
     };
-    if (room()) return !StopFlag.load();
-    std::unique_lock<std::mutex> l(Mx);
-    ++room_waiters;
-    room_cv.wait(l, [this, &room] { return stopped || room(); });
-    --room_waiters;
-    return !stopped;
+    if (room()) return !stop_flag_.load();
+    std::unique_lock<std::mutex> l(mutex_);
+    ++room_waiters_;
+    room_cv_.wait(l, [this, &room] { return stopped_ || room(); });
+    --room_waiters_;
+    return !stopped_;
 }
 
 void* Workers::run(void* a) {
-    Worker& A = *static_cast<Worker*>(a);
-    Workers& H = *A.home;
-    if (!H.wait_for_files()) return nullptr;
-    const std::size_t n = H.hits.size();
+    Worker& worker = *static_cast<Worker*>(a);
+    Workers& home = *worker.home;
+    if (!home.wait_for_files()) return nullptr;
+    const std::size_t n = home.hits_.size();
     std::size_t take = 1; // files per take, from the sizes of the files of the last one
-    while (H.wait_for_room()) {
-        const std::size_t b = H.next.fetch_add(take);
+    while (home.wait_for_room()) {
+        const std::size_t b = home.next_.fetch_add(take);
         if (b >= n) break;
         const std::size_t e = b + take < n ? b + take : n;
         long long bytes = 0;
-        for (std::size_t i = b; i < e && !H.StopFlag.load(std::memory_order_relaxed); ++i) {
-            H.Scan(A, i);
-            bytes += H.hits[i].Bytes;
-            H.bytes_ahead.fetch_add(H.hits[i].Bytes);
-            H.text_ahead.fetch_add(H.hits[i].TextBytes);
-            H.file_done[i].store(1);
-            if (H.join_waits_for.load() == i) {
-                { std::lock_guard<std::mutex> l(H.Mx); }
-                H.file_done_cv.notify_one();
+        for (std::size_t i = b; i < e && !home.stop_flag_.load(std::memory_order_relaxed); ++i) {
+            home.scan_file(worker, i);
+            bytes += home.hits_[i].bytes;
+            home.bytes_ahead_.fetch_add(home.hits_[i].bytes);
+            home.text_ahead_.fetch_add(home.hits_[i].text_bytes);
+            home.file_done_[i].store(1);
+            if (home.join_waits_for_.load() == i) {
+                { std::lock_guard<std::mutex> l(home.mutex_); }
+                home.file_done_cv_.notify_one();
             }
         }
         const long long mean = bytes / static_cast<long long>(e - b); // 0 when stopped
@@ -195,53 +195,55 @@ void* Workers::run(void* a) {
     return nullptr;
 }
 
-void Workers::Scan(Worker& A, std::size_t i) {
-    FileHits& F = hits[i];
+void Workers::scan_file(Worker& worker, std::size_t i) {
+    FileHits& file_hits = hits_[i];
     // The text is made in the worker's own buffer and kept in a string of its
     // size, so that the text ahead of the join holds no more than it needs.
-    A.Made.clear();
-    WorkerHooks Hooks(F, A.Arena, F.lines, StopFlag, with_fields, line_text, A.Made);
-    A.Scan.Bytes.last_size = -1;
-    F.outcome = scan_data_file(A.Scan, (*names)[i].c_str(), F.lines, F.Hits, Hooks);
-    F.Bytes = A.Scan.Bytes.last_size > 0 ? A.Scan.Bytes.last_size : 0;
-    if (!A.Made.empty()) F.Text.assign(A.Made);
-    F.TextBytes = static_cast<long long>(F.Text.size());
+    worker.made.clear();
+    WorkerHooks hooks(file_hits, worker.arena, file_hits.lines, stop_flag_, with_fields_,
+                      line_text_, worker.made);
+    worker.scan_file.bytes.last_size = -1;
+    file_hits.outcome = scan_data_file(worker.scan_file, (*names_)[i].c_str(), file_hits.lines,
+                                       file_hits.hits, hooks);
+    file_hits.bytes = worker.scan_file.bytes.last_size > 0 ? worker.scan_file.bytes.last_size : 0;
+    if (!worker.made.empty()) file_hits.text.assign(worker.made);
+    file_hits.text_bytes = static_cast<long long>(file_hits.text.size());
 }
 
 // The main thread says which file it waits for before it looks at it, and a
 // worker looks whether that is the file it finished after it has marked it:
 // one of them sees the other.
-bool Workers::wait_file(std::size_t i, int Ms) {
-    if (file_done[i].load()) return true;
-    std::unique_lock<std::mutex> l(Mx);
-    join_waits_for.store(i);
-    const bool ready = file_done_cv.wait_for(l, std::chrono::milliseconds(Ms),
-                                             [&] { return file_done[i].load() != 0; });
-    join_waits_for.store(SIZE_MAX);
+bool Workers::wait_file(std::size_t i, int ms) {
+    if (file_done_[i].load()) return true;
+    std::unique_lock<std::mutex> l(mutex_);
+    join_waits_for_.store(i);
+    const bool ready = file_done_cv_.wait_for(l, std::chrono::milliseconds(ms),
+                                              [&] { return file_done_[i].load() != 0; });
+    join_waits_for_.store(SIZE_MAX);
     return ready;
 }
 
 void Workers::taken_over(std::size_t i) {
-    bytes_ahead.fetch_sub(hits[i].Bytes);
-    text_ahead.fetch_sub(hits[i].TextBytes);
-    if (room_waiters.load() > 0) {
-        { std::lock_guard<std::mutex> l(Mx); }
-        room_cv.notify_all();
+    bytes_ahead_.fetch_sub(hits_[i].bytes);
+    text_ahead_.fetch_sub(hits_[i].text_bytes);
+    if (room_waiters_.load() > 0) {
+        { std::lock_guard<std::mutex> l(mutex_); }
+        room_cv_.notify_all();
     }
 }
 
 void Workers::stop() {
-    if (started.empty()) return;
+    if (started_.empty()) return;
     {
-        std::lock_guard<std::mutex> l(Mx);
-        stopped = true;
-        StopFlag = true;
+        std::lock_guard<std::mutex> l(mutex_);
+        stopped_ = true;
+        stop_flag_ = true;
     }
-    room_cv.notify_all();
-    files_cv.notify_all();
-    for (auto& A : started) {
-        pthread_join(A->thread, nullptr);
-        arena_close(A->Arena);
+    room_cv_.notify_all();
+    files_cv_.notify_all();
+    for (auto& worker : started_) {
+        pthread_join(worker->thread, nullptr);
+        arena_close(worker->arena);
     }
-    started.clear();
+    started_.clear();
 }

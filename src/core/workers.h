@@ -32,20 +32,20 @@ struct FileHits {
     // ScanEnd::Read, ScanEnd::CannotOpen, or ScanEnd::Stopped: no node could be had, or the
     // workers were stopped; such a file is not taken over.
     ScanEnd outcome = ScanEnd::Read;
-    long long lines = 0, Hits = 0; // the file's own counts
+    long long lines = 0, hits = 0; // the file's own counts
     DataRec* first = nullptr;      // its hit lines, linked along Next and Prev,
     DataRec* last = nullptr;       // not yet counted against the budget
     std::vector<long long> latest; // hit j's line in the file at [j % kLatest]
     std::string fields;            // each hit's four fields, each after its length
-    std::string Text;              // the hit lines' text, where the listener makes it
-    long long Bytes = 0;           // the file's size as it was read
-    long long TextBytes = 0;       // the size of Text when it was made
+    std::string text;              // the hit lines' text, where the listener makes it
+    long long bytes = 0;           // the file's size as it was read
+    long long text_bytes = 0;      // the size of text when it was made
 };
 
 // The four fields of the hits in FileHits::fields, one hit after the other.
 struct FieldReader {
     const std::string& fields;
-    std::size_t Pos = 0;
+    std::size_t pos = 0;
     EntryFields next();
 };
 
@@ -53,19 +53,19 @@ class Workers {
   public:
     ~Workers() { stop(); }
     // Starts up to count workers with the criteria criteria; fields: they keep
-    // each hit's fields. Their nodes will be counted against Budget. They wait
+    // each hit's fields. Their nodes will be counted against budget. They wait
     // for the files. The workers that started.
-    // Text: the function that makes each hit line's text for the listener, or nullptr;
+    // text: the function that makes each hit line's text for the listener, or nullptr;
     // rules: how the criteria are compared, and the years.
-    std::size_t Start(const char* const criteria[4], bool fields, std::size_t count,
-                      NodeBudget& Budget, SearchListener::LineText Text = nullptr,
+    std::size_t start(const char* const criteria[4], bool fields, std::size_t count,
+                      NodeBudget& budget, SearchListener::LineText text = nullptr,
                       const CriteriaRules& rules = {});
     // The data files names, to be scanned in that order; workers beyond the
-    // files end at once. Called once, after Start.
+    // files end at once. Called once, after start.
     void give_files(const std::vector<std::string>& names);
     // Whether file i is done, waiting for it at most about Ms milliseconds.
-    bool wait_file(std::size_t i, int Ms);
-    FileHits& file_hits(std::size_t i) { return hits[i]; }
+    bool wait_file(std::size_t i, int ms);
+    FileHits& file_hits(std::size_t i) { return hits_[i]; }
     // File i is taken over: its bytes no longer count against the look-ahead.
     void taken_over(std::size_t i);
     // Stops the workers and waits for them; their nodes become the allocator's
@@ -76,29 +76,29 @@ class Workers {
     struct Worker {
         Workers* home = nullptr;
         pthread_t thread{};
-        NodeArena Arena;
-        ScanRun Scan;
-        std::string Made; // the hit lines' text of the file at hand
+        NodeArena arena;
+        ScanRun scan_file;
+        std::string made; // the hit lines' text of the file at hand
     };
     static void* run(void* a);
-    void Scan(Worker& A, std::size_t i);
+    void scan_file(Worker& worker, std::size_t i);
     bool wait_for_files();
     bool wait_for_room();
 
-    const std::vector<std::string>* names = nullptr;
-    std::vector<FileHits> hits;
-    std::unique_ptr<std::atomic<unsigned char>[]> file_done; // file i done
-    std::vector<std::unique_ptr<Worker>> started;
-    bool with_fields = false;
-    SearchListener::LineText line_text = nullptr;
-    bool files_given = false, stopped = false; // under Mx
-    std::atomic<std::size_t> next{0};          // the next file not yet taken by a worker
-    std::atomic<long long> bytes_ahead{0};     // bytes scanned and not yet taken over
-    std::atomic<long long> text_ahead{0};      // text made and not yet taken over
-    long long limit = 0;                       // workers take files while bytes_ahead is below it
-    std::atomic<std::size_t> join_waits_for{SIZE_MAX}; // the file the main thread waits for
-    std::atomic<int> room_waiters{0};                  // workers waiting for bytes_ahead to fall
-    std::mutex Mx;
-    std::condition_variable file_done_cv, room_cv, files_cv;
-    std::atomic<bool> StopFlag{false}; // read by the workers' hit hooks without the lock
+    const std::vector<std::string>* names_ = nullptr;
+    std::vector<FileHits> hits_;
+    std::unique_ptr<std::atomic<unsigned char>[]> file_done_; // file i done
+    std::vector<std::unique_ptr<Worker>> started_;
+    bool with_fields_ = false;
+    SearchListener::LineText line_text_ = nullptr;
+    bool files_given_ = false, stopped_ = false; // under Mx
+    std::atomic<std::size_t> next_{0};           // the next file not yet taken by a worker
+    std::atomic<long long> bytes_ahead_{0};      // bytes scanned and not yet taken over
+    std::atomic<long long> text_ahead_{0};       // text made and not yet taken over
+    long long limit_ = 0;                        // workers take files while bytes_ahead is below it
+    std::atomic<std::size_t> join_waits_for_{SIZE_MAX}; // the file the main thread waits for
+    std::atomic<int> room_waiters_{0};                  // workers waiting for bytes_ahead to fall
+    std::mutex mutex_;
+    std::condition_variable file_done_cv_, room_cv_, files_cv_;
+    std::atomic<bool> stop_flag_{false}; // read by the workers' hit hooks without the lock
 };

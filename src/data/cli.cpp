@@ -30,14 +30,14 @@ void out_utf8(std::string_view s) {
 void error_utf8(std::string_view s) {
     put_text(stderr, s);
 }
-std::string Utf8(std::string_view text) {
+std::string utf8(std::string_view text) {
     return cp865::to_utf8(text);
 }
 void out_865(std::string_view text) {
-    put_text(stdout, Utf8(text));
+    put_text(stdout, utf8(text));
 }
 void error_865(std::string_view text) {
-    put_text(stderr, Utf8(text));
+    put_text(stderr, utf8(text));
 }
 
 std::string shown(std::string_view bytes) {
@@ -82,13 +82,13 @@ std::string shown_name(std::string_view name) {
     for (char c : name) {
         unsigned char b = static_cast<unsigned char>(c);
         out +=
-            b < 0x20 || b == 0x7F ? shown(std::string_view(&c, 1)) : Utf8(std::string_view(&c, 1));
+            b < 0x20 || b == 0x7F ? shown(std::string_view(&c, 1)) : utf8(std::string_view(&c, 1));
     }
     return out;
 }
 
-int exit_status(int Status) {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
+int exit_status(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     error_message("standarduddata kan ikke skrives");
     return kStatusError;
 }
@@ -129,9 +129,9 @@ void not_read_message(std::string_view displayed, bool exists) {
     error_message(std::string(displayed) + (exists ? " kan ikke læses" : " findes ikke"));
 }
 
-bool path_exists(const char* Path) {
+bool path_exists(const char* path) {
     struct stat st;
-    return stat(Path, &st) == 0 || lstat(Path, &st) == 0;
+    return stat(path, &st) == 0 || lstat(path, &st) == 0;
 }
 
 void folder_error_message(const char* folder, int error_number) {
@@ -167,15 +167,15 @@ int read_arguments(int argc, char** argv, std::size_t max_arguments,
     return kStatusOk;
 }
 
-int argument_to_865(std::string_view Utf8Arg, std::string_view what, std::string& out) {
-    Conversion O = to_865(Utf8Arg, false);
-    if (O.error_text.empty()) {
-        out = std::move(O.text);
+int argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out) {
+    Conversion o = to_865(utf8_arg, false);
+    if (o.error_text.empty()) {
+        out = std::move(o.text);
         return 0;
     }
     std::string s(what);
     s += ": ";
-    s += O.error_text;
+    s += o.error_text;
     error_message(s);
     return 1;
 }

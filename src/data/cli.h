@@ -18,13 +18,13 @@ inline constexpr int kStatusError = 2;
 // ---- Output ---------------------------------------------------------------
 
 // A UTF-8 text as it stands, on standard output / standard error.
-void out_utf8(std::string_view Utf8);
-void error_utf8(std::string_view Utf8);
+void out_utf8(std::string_view utf8);
+void error_utf8(std::string_view utf8);
 // A code page 865 text converted to UTF-8 (tab and newline pass as themselves).
 void out_865(std::string_view text);
 void error_865(std::string_view text);
 // The UTF-8 of a code page 865 text, for putting data into a message.
-std::string Utf8(std::string_view text);
+std::string utf8(std::string_view text);
 
 // Bytes for a message: UTF-8 characters as they stand; a byte that is no UTF-8,
 // and every control character, escaped (\377, \n, \033), so that a message
@@ -39,16 +39,16 @@ std::string save_reason();
 
 // A subcommand's last word: Status, unless standard output could not be
 // written (a full disk, a closed pipe), which is said and gives kStatusError.
-int exit_status(int Status);
+int exit_status(int status);
 
 // "kveltaro-data: " and the message (UTF-8) and a newline, on standard error.
 void error_message(std::string_view utf8_message);
 // That a file could not be read: "NAVN findes ikke" when there is no such
-// file, "NAVN kan ikke læses" when there is one. Vist is the name as the
+// file, "NAVN kan ikke læses" when there is one. displayed is the name as the
 // message shows it (UTF-8); exists whether the file is there.
 void not_read_message(std::string_view displayed, bool exists);
 // Whether a path from the command line names anything (a file, a folder).
-bool path_exists(const char* Path);
+bool path_exists(const char* path);
 // That the folder of -C could not be taken: it does not exist, is no folder,
 // or cannot be read (error_number: errno of the attempt).
 void folder_error_message(const char* folder, int error_number);
@@ -79,7 +79,7 @@ int print_help(const char* text);
 // Converts a UTF-8 argument to code page 865, every character as itself. On a
 // character the code page lacks or on invalid UTF-8 it says which on standard
 // error (naming the argument by what, e.g. "--titel") and returns 1; else 0.
-int argument_to_865(std::string_view Utf8Arg, std::string_view what, std::string& out);
+int argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out);
 
 // ---- Groups ---------------------------------------------------------------
 

@@ -26,30 +26,30 @@ ReadOutcome read_open(int fd, const BlockFunction& block) {
     });
     if (!nested) in_use = false;
     close(fd);
-    return r == FileBytesCut ? ReadOutcome::ReadError : ReadOutcome::Ok;
+    return r == kFileBytesCut ? ReadOutcome::ReadError : ReadOutcome::Ok;
 }
 
 } // namespace
 
-int choose_folder(const char* Path) {
-    return set_index_folder(Path) ? 0 : 1;
+int choose_folder(const char* path) {
+    return set_index_folder(path) ? 0 : 1;
 }
 
-ReadOutcome read_file_in_folder(const char* Name, const BlockFunction& block) {
-    return read_open(open_for_reading(Name), block);
+ReadOutcome read_file_in_folder(const char* name, const BlockFunction& block) {
+    return read_open(open_for_reading(name), block);
 }
 
-ReadOutcome read_path(const char* Path, const BlockFunction& block) {
-    return read_open(open_path_for_reading(Path), block);
+ReadOutcome read_path(const char* path, const BlockFunction& block) {
+    return read_open(open_path_for_reading(path), block);
 }
 
 ReadOutcome read_stdin(const BlockFunction& block) {
-    char Buf[1 << 16];
+    char buf[1 << 16];
     for (;;) {
-        ssize_t n = read(0, Buf, sizeof Buf);
+        ssize_t n = read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ReadOutcome::ReadError;
-        if (n == 0 || !block(std::string_view(Buf, static_cast<std::size_t>(n))))
+        if (n == 0 || !block(std::string_view(buf, static_cast<std::size_t>(n))))
             return ReadOutcome::Ok;
     }
 }

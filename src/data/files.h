@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-// Makes Path the index folder that every name is looked up in. 0 when done, 1
+// Makes path the index folder that every name is looked up in. 0 when done, 1
 // when it is no folder that can be read.
-int choose_folder(const char* Path);
+int choose_folder(const char* path);
 
 // Called with each block of a file's bytes; returns false to stop reading.
 using BlockFunction = std::function<bool(std::string_view block)>;
@@ -20,11 +20,11 @@ using BlockFunction = std::function<bool(std::string_view block)>;
 // not openable, or a read error part way.
 enum class ReadOutcome { Ok, CannotOpen, ReadError };
 
-// The bytes of the file Name in the index folder (exact name, else the name in
+// The bytes of the file named name in the index folder (exact name, else the name in
 // another letter case, as the program opens files).
-ReadOutcome read_file_in_folder(const char* Name, const BlockFunction& block);
+ReadOutcome read_file_in_folder(const char* name, const BlockFunction& block);
 // The bytes of a path taken from the folder the command was started in.
-ReadOutcome read_path(const char* Path, const BlockFunction& block);
+ReadOutcome read_path(const char* path, const BlockFunction& block);
 // The whole of standard input.
 ReadOutcome read_stdin(const BlockFunction& block);
 

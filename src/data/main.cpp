@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* kHelp =
+const char* k_help =
     "kveltaro-data - egne data til KVELTARO: kontrol, import og eksport af\n"
     "registrets filer, opdatering af skriftgrupper og søgning fra kommandolinien.\n"
     "\n"
@@ -50,7 +50,7 @@ const char* kHelp =
     "Se også: man kveltaro-data\n";
 
 struct Subcommand {
-    const char* Name;
+    const char* name;
     int (*run)(int, char**);
 };
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     while (i < argc) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
-            return print_help(kHelp);
+            return print_help(k_help);
         }
         if (a == "--version") {
             out_utf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");
@@ -84,33 +84,33 @@ int main(int argc, char** argv) {
         break;
     }
     if (i >= argc) return usage_error("der mangler en underkommando", "");
-    std::string_view Name = argv[i];
-    for (const Subcommand& U : kSubcommands) {
-        if (Name != U.Name) continue;
+    std::string_view name = argv[i];
+    for (const Subcommand& u : kSubcommands) {
+        if (name != u.name) continue;
         errno = 0;
         if (folder != nullptr && choose_folder(folder) != 0) {
             folder_error_message(folder, errno);
             return kStatusError;
         }
-        if (asks_for_help(argc - i, argv + i)) return U.run(argc - i, argv + i);
+        if (asks_for_help(argc - i, argv + i)) return u.run(argc - i, argv + i);
         // A save that a signal cuts short leaves no temporary file behind.
         install_cleanup_on_ending_signals();
         // One listing of the folder serves the whole run; a folder that can be
         // searched but not listed would look empty, and is an error.
-        FolderListing Listing;
-        if (!Listing.readable()) {
+        FolderListing listing;
+        if (!listing.readable()) {
             error_message("mappen kan ikke læses: " + shown(folder != nullptr ? folder : "."));
             return kStatusError;
         }
         try {
-            return U.run(argc - i, argv + i);
+            return u.run(argc - i, argv + i);
         } catch (const std::bad_alloc&) {
             // A save under way is dropped; søg says so with its own status, as
             // when its list runs out.
             cleanup_temp_on_signal();
             error_message("hukommelsen slap op");
-            return U.run == run_soeg ? 3 : kStatusError;
+            return u.run == run_soeg ? 3 : kStatusError;
         }
     }
-    return usage_error("ukendt underkommando »" + shown(Name) + "«", "");
+    return usage_error("ukendt underkommando »" + shown(name) + "«", "");
 }

@@ -20,63 +20,64 @@
 
 namespace {
 
-const char* kHelp = "Brug: kveltaro-data [-C MAPPE] opdater [--vaelg-nye] GRUPPE\n"
-                    "\n"
-                    "Bringer skriftgruppen GRUPPE ajour med registermappen. GRUPPE er en\n"
-                    "gruppefil (fx 2.PRF, uanset store og små bogstaver) eller en gruppes navn,\n"
-                    "som det står i gruppefilens første linie.\n"
-                    "\n"
-                    "En skriftgruppe er et øjebliksbillede af mappen, som den var, da gruppen\n"
-                    "blev lavet: en datafil, der kommer til senere, kommer ikke med af sig selv,\n"
-                    "og en rettet titel bliver ved med at stå forkert i gruppen. opdater\n"
-                    "  - føjer hver datafil, som ingen linie nævner, til gruppen som fravalgt\n"
-                    "    (--vaelg-nye: valgt), efter de gamle linier og sorteret efter titel;\n"
-                    "  - fjerner linier, hvis datafil ikke findes længere;\n"
-                    "  - skifter en titel ud med datafilens titel, når gruppens titel hverken\n"
-                    "    er datafilens titel eller en afkortning af den.\n"
-                    "Alt andet bliver, som det var: valg, rækkefølge, gruppens navn. Hver\n"
-                    "ændring meldes på en linie for sig; gruppefilen skrives kun om, når\n"
-                    "noget er ændret.\n"
-                    "\n"
-                    "  --vaelg-nye   de nye datafiler kommer med som valgte\n"
-                    "\n"
-                    "Afslutningsstatus: 0 i orden, 1 gruppefilen har ingen navnelinie, 2 forkert\n"
-                    "brug, ukendt gruppe eller en fil, der ikke kan læses eller skrives.\n";
+constexpr const char* kHelp =
+    "Brug: kveltaro-data [-C MAPPE] opdater [--vaelg-nye] GRUPPE\n"
+    "\n"
+    "Bringer skriftgruppen GRUPPE ajour med registermappen. GRUPPE er en\n"
+    "gruppefil (fx 2.PRF, uanset store og små bogstaver) eller en gruppes navn,\n"
+    "som det står i gruppefilens første linie.\n"
+    "\n"
+    "En skriftgruppe er et øjebliksbillede af mappen, som den var, da gruppen\n"
+    "blev lavet: en datafil, der kommer til senere, kommer ikke med af sig selv,\n"
+    "og en rettet titel bliver ved med at stå forkert i gruppen. opdater\n"
+    "  - føjer hver datafil, som ingen linie nævner, til gruppen som fravalgt\n"
+    "    (--vaelg-nye: valgt), efter de gamle linier og sorteret efter titel;\n"
+    "  - fjerner linier, hvis datafil ikke findes længere;\n"
+    "  - skifter en titel ud med datafilens titel, når gruppens titel hverken\n"
+    "    er datafilens titel eller en afkortning af den.\n"
+    "Alt andet bliver, som det var: valg, rækkefølge, gruppens navn. Hver\n"
+    "ændring meldes på en linie for sig; gruppefilen skrives kun om, når\n"
+    "noget er ændret.\n"
+    "\n"
+    "  --vaelg-nye   de nye datafiler kommer med som valgte\n"
+    "\n"
+    "Afslutningsstatus: 0 i orden, 1 gruppefilen har ingen navnelinie, 2 forkert\n"
+    "brug, ukendt gruppe eller en fil, der ikke kan læses eller skrives.\n";
 
 // The whole lines of a file of the index folder; false when it cannot be read.
-bool read_all_lines(const std::string& Name, std::vector<std::string>& line_texts, long Max) {
-    LineSplitter D;
-    auto on_line = [&](const TextLine& L) {
-        line_texts.emplace_back(L.text);
-        return Max == 0 || static_cast<long>(line_texts.size()) < Max;
+bool read_all_lines(const std::string& name, std::vector<std::string>& line_texts, long max) {
+    LineSplitter d;
+    auto on_line = [&](const TextLine& l) {
+        line_texts.emplace_back(l.text);
+        return max == 0 || static_cast<long>(line_texts.size()) < max;
     };
-    ReadOutcome R = read_file_in_folder(Name.c_str(), [&](std::string_view block) {
-        split_block(D, block, on_line);
-        return !D.stopped;
+    ReadOutcome r = read_file_in_folder(name.c_str(), [&](std::string_view block) {
+        split_block(d, block, on_line);
+        return !d.stopped;
     });
-    split_end(D, on_line);
-    return R == ReadOutcome::Ok;
+    split_end(d, on_line);
+    return r == ReadOutcome::Ok;
 }
 
 // The lines of a file's bytes, as read_all_lines takes them.
-void split_all_lines(std::string_view Bytes, std::vector<std::string>& line_texts) {
-    LineSplitter D;
-    auto on_line = [&](const TextLine& L) {
-        line_texts.emplace_back(L.text);
+void split_all_lines(std::string_view bytes, std::vector<std::string>& line_texts) {
+    LineSplitter d;
+    auto on_line = [&](const TextLine& l) {
+        line_texts.emplace_back(l.text);
         return true;
     };
-    split_block(D, Bytes, on_line);
-    split_end(D, on_line);
+    split_block(d, bytes, on_line);
+    split_end(d, on_line);
 }
 
 // Why a file that is there cannot be read, where a link is the cause.
-std::string link_reason(const std::string& Name) {
-    return name_leads_out(Name.c_str()) ? ": linket fører ud af registermappen" : "";
+std::string link_reason(const std::string& name) {
+    return name_leads_out(name.c_str()) ? ": linket fører ud af registermappen" : "";
 }
 
 std::string quote(std::string_view text) {
     std::string s = "»";
-    s += Utf8(text);
+    s += utf8(text);
     s += "«";
     return s;
 }
@@ -86,7 +87,7 @@ std::string quote(std::string_view text) {
 int run_opdater(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
     bool select_new = false;
-    std::vector<const char*> Arg;
+    std::vector<const char*> arg;
     int s = read_arguments(
         argc, argv, 1,
         [&select_new](std::string_view a, int&) {
@@ -94,9 +95,9 @@ int run_opdater(int argc, char** argv) {
             select_new = true;
             return kStatusOk;
         },
-        Arg);
+        arg);
     if (s != kStatusOk) return s;
-    const char* group = Arg.empty() ? nullptr : Arg[0];
+    const char* group = arg.empty() ? nullptr : arg[0];
     if (group == nullptr) return usage_error("der mangler en GRUPPE", "opdater");
     std::string group_file;
     if (find_group_or_report(group, group_file) != 0) return kStatusError;
@@ -118,48 +119,48 @@ int run_opdater(int argc, char** argv) {
     }
     std::string group_prefix = shown_name(group_file) + ": ";
     std::vector<DataFileTitle> data_files;
-    for (const std::string& Name : dir_search("*.DTA")) {
-        if (!name_fits_group_line(Name)) {
+    for (const std::string& name : dir_search("*.DTA")) {
+        if (!name_fits_group_line(name)) {
             out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " +
-                     shown_name(Name) + "\n");
+                     shown_name(name) + "\n");
             continue;
         }
         std::vector<std::string> first;
-        if (!read_all_lines(Name, first, 1)) {
-            error_message(shown_name(Name) + " kan ikke læses" + link_reason(Name));
+        if (!read_all_lines(name, first, 1)) {
+            error_message(shown_name(name) + " kan ikke læses" + link_reason(name));
             return kStatusError;
         }
-        data_files.push_back({Name, first.empty() ? std::string() : first[0]});
+        data_files.push_back({name, first.empty() ? std::string() : first[0]});
     }
     // A line may name a file that the directory search does not list (a name
     // that is not of the 8.3 form) and that the search reads all the same: it stays.
     std::unordered_set<std::string> known;
-    for (const DataFileTitle& D : data_files)
-        known.insert(name_key(D.Name));
+    for (const DataFileTitle& d : data_files)
+        known.insert(name_key(d.name));
     for (std::size_t i = 1; i < line_texts.size(); ++i) {
-        GroupLine G = split_group_line(line_texts[i]);
-        std::string Name(G.Name);
-        if (!G.has_separator || Name.empty() || !known.insert(name_key(Name)).second) continue;
+        GroupLine g = split_group_line(line_texts[i]);
+        std::string name(g.name);
+        if (!g.has_separator || name.empty() || !known.insert(name_key(name)).second) continue;
         std::vector<std::string> first;
-        if (read_all_lines(Name, first, 1))
-            data_files.push_back({Name, first.empty() ? std::string() : first[0]});
+        if (read_all_lines(name, first, 1))
+            data_files.push_back({name, first.empty() ? std::string() : first[0]});
     }
 
-    Update O = update_group(line_texts, data_files, select_new);
-    if (O.changes.empty()) {
+    Update o = update_group(line_texts, data_files, select_new);
+    if (o.changes.empty()) {
         out_utf8(group_prefix + "ingen ændringer\n");
         return exit_status(kStatusOk);
     }
-    TextWriter* W = text_create(group_file.c_str());
-    if (W != nullptr)
-        for (const std::string& L : O.line_texts) {
-            text_write(W, L.c_str());
-            text_write(W, "\n");
+    TextWriter* w = text_create(group_file.c_str());
+    if (w != nullptr)
+        for (const std::string& l : o.line_texts) {
+            text_write(w, l.c_str());
+            text_write(w, "\n");
         }
     // A writer that does not take the lock (a text editor) may have changed
     // the file meanwhile: then nothing is written.
     CommitOutcome outcome =
-        W == nullptr ? CommitOutcome::Failed : text_commit_unchanged(W, group_file.c_str(), before);
+        w == nullptr ? CommitOutcome::Failed : text_commit_unchanged(w, group_file.c_str(), before);
     if (outcome == CommitOutcome::Changed) {
         error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
         return kStatusError;
@@ -169,22 +170,22 @@ int run_opdater(int argc, char** argv) {
                       save_reason());
         return kStatusError;
     }
-    for (const Change& A : O.changes) {
+    for (const Change& a : o.changes) {
         std::string s = group_prefix;
-        switch (A.kind) {
+        switch (a.kind) {
         case ChangeKind::Added:
             s += std::string("tilføjet") + (select_new ? " (valgt): " : " (fravalgt): ") +
-                 shown_name(A.Name) + " " + quote(A.new_title);
+                 shown_name(a.name) + " " + quote(a.new_title);
             break;
         case ChangeKind::Removed:
-            s += "fjernet, datafilen findes ikke: " + shown_name(A.Name) + " " + quote(A.old_title);
+            s += "fjernet, datafilen findes ikke: " + shown_name(a.name) + " " + quote(a.old_title);
             break;
         case ChangeKind::TitleCorrected:
-            s += "titel rettet: " + shown_name(A.Name) + " " + quote(A.old_title) + " -> " +
-                 quote(A.new_title);
+            s += "titel rettet: " + shown_name(a.name) + " " + quote(a.old_title) + " -> " +
+                 quote(a.new_title);
             break;
         }
-        if (A.cut)
+        if (a.cut)
             s += " (titlen er afkortet, så linien holder sig inden for " +
                  std::to_string(kMaxLine) + " tegn)";
         out_utf8(s + "\n");

@@ -76,9 +76,9 @@ struct Choice {
 
 // A criterion taken from UTF-8 into its field as the form would hold it; false
 // after the usage error's message when the form could not hold it.
-bool take_criterion_or_report(int i, const char* Arg, char* Field, Comparison comparison) {
+bool take_criterion_or_report(int i, const char* arg, char* field, Comparison comparison) {
     std::string message;
-    if (take_criterion(i, Arg, Field, message, comparison)) return true;
+    if (take_criterion(i, arg, field, message, comparison)) return true;
     usage_error(message, kName);
     return false;
 }
@@ -93,71 +93,71 @@ const char* option_value(int argc, char** argv, int& a, std::string_view name) {
 
 // The arguments after the subcommand's name: kStatusOk when taken, else
 // kStatusError after the message.
-int read_arguments(int argc, char** argv, Choice& V) {
+int read_arguments(int argc, char** argv, Choice& v) {
     bool form_given = false, only_keyword = false, from_given = false, to_given = false;
     int keyword_count = 0;
     // The criteria as given: taken once the comparison is known.
     const char* given[kCriteriaCount] = {};
     for (int a = 1; a < argc; ++a) {
-        const std::string_view Arg = argv[a];
-        if (!only_keyword && Arg.size() > 1 && Arg[0] == '-') {
-            if (Arg == "--") {
+        const std::string_view arg = argv[a];
+        if (!only_keyword && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
                 only_keyword = true;
-            } else if (Arg == "--cp865" || Arg == "--csv" || Arg == "--tsv" ||
-                       Arg == "--csv-dansk") {
-                const Form F = Arg == "--cp865"       ? Form::Cp865
-                               : Arg == "--csv"       ? Form::Csv
-                               : Arg == "--csv-dansk" ? Form::CsvDanish
+            } else if (arg == "--cp865" || arg == "--csv" || arg == "--tsv" ||
+                       arg == "--csv-dansk") {
+                const Form f = arg == "--cp865"       ? Form::Cp865
+                               : arg == "--csv"       ? Form::Csv
+                               : arg == "--csv-dansk" ? Form::CsvDanish
                                                       : Form::Tsv;
-                if (form_given && F != V.out)
+                if (form_given && f != v.out)
                     return usage_error(
                         "--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen", kName);
-                V.out = F;
+                v.out = f;
                 form_given = true;
-            } else if (Arg == "--bredt") {
-                V.rules.comparison = Comparison::Forgiving;
-            } else if (Arg == "--fra" || Arg == "--til" || Arg.substr(0, 6) == "--fra=" ||
-                       Arg.substr(0, 6) == "--til=") {
-                const std::string Name(Arg.substr(0, 5));
-                const bool from = Name == "--fra";
-                const char* value = option_value(argc, argv, a, Name);
-                if (value == nullptr) return usage_error(Name + " mangler sit ÅR", kName);
+            } else if (arg == "--bredt") {
+                v.rules.comparison = Comparison::Forgiving;
+            } else if (arg == "--fra" || arg == "--til" || arg.substr(0, 6) == "--fra=" ||
+                       arg.substr(0, 6) == "--til=") {
+                const std::string name(arg.substr(0, 5));
+                const bool from = name == "--fra";
+                const char* value = option_value(argc, argv, a, name);
+                if (value == nullptr) return usage_error(name + " mangler sit ÅR", kName);
                 if (from ? from_given : to_given)
-                    return usage_error(Name + " er angivet to gange", kName);
+                    return usage_error(name + " er angivet to gange", kName);
                 (from ? from_given : to_given) = true;
                 std::string message;
-                if (!take_year(Name, value, from ? V.rules.years.from : V.rules.years.to, message))
+                if (!take_year(name, value, from ? v.rules.years.from : v.rules.years.to, message))
                     return usage_error(message, kName);
-            } else if (Arg.substr(0, 2) == "-g" || Arg.substr(0, 2) == "-b") {
-                const bool g = Arg[1] == 'g';
-                const std::string Name(Arg.substr(0, 2));
-                const char* value = Arg.size() > 2 ? argv[a] + 2
+            } else if (arg.substr(0, 2) == "-g" || arg.substr(0, 2) == "-b") {
+                const bool g = arg[1] == 'g';
+                const std::string name(arg.substr(0, 2));
+                const char* value = arg.size() > 2 ? argv[a] + 2
                                     : a + 1 < argc ? argv[++a]
                                                    : nullptr;
                 if (value == nullptr)
-                    return usage_error(Name + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kName);
-                if (g ? V.group != nullptr : given[0] != nullptr)
-                    return usage_error(Name + " er angivet to gange", kName);
-                (g ? V.group : given[0]) = value;
+                    return usage_error(name + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kName);
+                if (g ? v.group != nullptr : given[0] != nullptr)
+                    return usage_error(name + " er angivet to gange", kName);
+                (g ? v.group : given[0]) = value;
             } else {
-                return usage_error("ukendt tilvalg »" + shown(Arg) + "«", kName);
+                return usage_error("ukendt tilvalg »" + shown(arg) + "«", kName);
             }
             continue;
         }
         if (keyword_count == kCriteriaCount - 1)
-            return usage_error("højst tre søgeord; »" + shown(Arg) + "« er et fjerde", kName);
+            return usage_error("højst tre søgeord; »" + shown(arg) + "« er et fjerde", kName);
         given[++keyword_count] = argv[a];
     }
     for (int i = 0; i < kCriteriaCount; ++i)
         if (given[i] != nullptr &&
-            !take_criterion_or_report(i, given[i], V.criteria[i], V.rules.comparison))
+            !take_criterion_or_report(i, given[i], v.criteria[i], v.rules.comparison))
             return kStatusError;
     std::string message;
-    if (!check_year_range(V.rules.years, "--fra", "--til", message))
+    if (!check_year_range(v.rules.years, "--fra", "--til", message))
         return usage_error(message, kName);
-    if (V.rules.years.given()) return kStatusOk;
-    for (const auto& Field : V.criteria)
-        if (Field[0] != 0) return kStatusOk;
+    if (v.rules.years.given()) return kStatusOk;
+    for (const auto& field : v.criteria)
+        if (field[0] != 0) return kStatusOk;
     return usage_error("intet søgekriterium: angiv -b BANEFORV, et ORD, --fra ÅR eller --til ÅR",
                        kName);
 }
@@ -165,14 +165,14 @@ int read_arguments(int argc, char** argv, Choice& V) {
 // Standard output, gathered into large writes: a line is appended to Buf, then
 // line() is called. While hold is set, nothing is written yet.
 struct Printout {
-    std::string Buf;
+    std::string buf;
     bool hold = false;
     void line() {
-        if (!hold && Buf.size() >= 1 << 16) drain();
+        if (!hold && buf.size() >= 1 << 16) drain();
     }
     void drain() {
-        out_utf8(Buf);
-        Buf.clear();
+        out_utf8(buf);
+        buf.clear();
     }
 };
 
@@ -182,108 +182,108 @@ struct Printout {
 // Where the publications come from a group file, the output is held back until
 // the run reads data files, so that a group that cannot be opened writes
 // nothing (its list is the criteria header and the notice).
-class listener : public SearchListener {
+class Listener : public SearchListener {
   public:
-    listener(Printout& U, Form form, bool from_group)
-        : out(U), row_wise_(form == Form::Csv || form == Form::CsvDanish || form == Form::Tsv),
-          row_form(form == Form::Csv         ? RowForm::Csv
-                   : form == Form::CsvDanish ? RowForm::CsvDanish
-                                             : RowForm::Tsv),
-          list_form(form == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
-        out.hold = from_group;
+    Listener(Printout& u, Form form, bool from_group)
+        : out_(u), row_wise_(form == Form::Csv || form == Form::CsvDanish || form == Form::Tsv),
+          row_form_(form == Form::Csv         ? RowForm::Csv
+                    : form == Form::CsvDanish ? RowForm::CsvDanish
+                                              : RowForm::Tsv),
+          list_form_(form == Form::Cp865 ? ListForm::Cp865 : ListForm::Text) {
+        out_.hold = from_group;
     }
     bool wants_lines() const override { return !row_wise_; }
     void on_line(const DataRec& line) override {
-        append_list_line(out.Buf, line, list_form);
-        out.line();
+        append_list_line(out_.buf, line, list_form_);
+        out_.line();
     }
     // The workers make the hit lines' text as they find them, side by side.
     LineText line_text() const override {
         if (row_wise_) return nullptr;
-        if (list_form == ListForm::Cp865)
+        if (list_form_ == ListForm::Cp865)
             return [](std::string& out, const DataRec& l) {
                 append_list_line(out, l, ListForm::Cp865);
             };
         return [](std::string& out, const DataRec& l) { append_list_line(out, l, ListForm::Text); };
     }
     void on_text(std::string_view text) override {
-        out.hold = false;
-        out.Buf += text;
-        out.line();
+        out_.hold = false;
+        out_.buf += text;
+        out_.line();
     }
     bool wants_fields() const override { return row_wise_; }
-    void on_hit(std::string_view publication, const EntryFields& F) override {
-        out.hold = false;
+    void on_hit(std::string_view publication, const EntryFields& f) override {
+        out_.hold = false;
         head_of();
-        append_hit_row(out.Buf, publication, F, row_form);
-        out.line();
+        append_hit_row(out_.buf, publication, f, row_form_);
+        out_.line();
     }
     // Told with the rows only: the list itself tells it.
     void on_unreadable(std::string_view data_file_name) override {
-        out.hold = false;
+        out_.hold = false;
         if (row_wise_)
             not_read_message(shown_name(data_file_name),
                              name_exists(std::string(data_file_name).c_str()));
     }
-    void on_progress(const SearchCounts&) override { out.hold = false; }
-    void on_idle() override { out.hold = false; }
+    void on_progress(const SearchCounts&) override { out_.hold = false; }
+    void on_idle() override { out_.hold = false; }
     void on_out_of_memory() override { out_of_memory = true; }
     void head_of() {
-        if (head_written) return;
-        head_written = true;
-        append_header_row(out.Buf, row_form);
-        out.line();
+        if (head_written_) return;
+        head_written_ = true;
+        append_header_row(out_.buf, row_form_);
+        out_.line();
     }
     bool out_of_memory = false;
 
   private:
-    Printout& out;
+    Printout& out_;
     const bool row_wise_;
-    const RowForm row_form;
-    const ListForm list_form;
-    bool head_written = false;
+    const RowForm row_form_;
+    const ListForm list_form_;
+    bool head_written_ = false;
 };
 
 } // namespace
 
 int run_soeg(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
-    Choice V;
-    if (read_arguments(argc, argv, V) != kStatusOk) return kStatusError;
+    Choice v;
+    if (read_arguments(argc, argv, v) != kStatusOk) return kStatusError;
 
     SearchRequest search_request;
     search_request.group_name = "(alle datafiler)";
-    search_request.criteria = V.criteria;
-    search_request.rules = V.rules;
-    if (V.group != nullptr) {
+    search_request.criteria = v.criteria;
+    search_request.rules = v.rules;
+    if (v.group != nullptr) {
         std::string group_file;
-        if (find_group_or_report(V.group, group_file) != 0) return kStatusError;
-        char Name[kLineBuffer];
-        read_group_name_into(group_file.c_str(), Name);
-        search_request.group_name = Name;
+        if (find_group_or_report(v.group, group_file) != 0) return kStatusError;
+        char name[kLineBuffer];
+        read_group_name_into(group_file.c_str(), name);
+        search_request.group_name = name;
         search_request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
     }
 
     Printout out;
-    listener L(out, V.out, V.group != nullptr);
-    DataRec* DataPtr = nullptr;
+    Listener l(out, v.out, v.group != nullptr);
+    DataRec* head = nullptr;
     SearchCounts totals;
-    const SearchOutcome outcome = run_search(search_request, L, DataPtr, totals);
-    if (outcome == SearchOutcome::OutOfMemory && DataPtr == nullptr) {
+    const SearchOutcome outcome = run_search(search_request, l, head, totals);
+    if (outcome == SearchOutcome::OutOfMemory && head == nullptr) {
         error_message("hukommelsen slap op, før listen over datafilerne var læst");
         return kStatusMemory;
     }
 
     if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
-        free_list(DataPtr);
+        free_list(head);
         not_read_message(shown_name(search_request.source.group_file),
                          name_exists(search_request.source.group_file.c_str()));
         return kStatusError;
     }
-    if (V.out == Form::Csv || V.out == Form::CsvDanish || V.out == Form::Tsv) L.head_of();
-    free_list(DataPtr);
+    if (v.out == Form::Csv || v.out == Form::CsvDanish || v.out == Form::Tsv) l.head_of();
+    free_list(head);
     out.drain();
-    if (outcome == SearchOutcome::OutOfMemory || L.out_of_memory) {
+    if (outcome == SearchOutcome::OutOfMemory || l.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
                       "langt, som søgningen nåede");
         return kStatusMemory;

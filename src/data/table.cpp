@@ -29,54 +29,54 @@ char32_t small_letters(char32_t k) {
 }
 
 // The character after the one just read, without taking it.
-int look(CharReader L, InputChar& T) {
-    InputStop S;
-    return read_char(L, T, S);
+int look(CharReader l, InputChar& t) {
+    InputStop s;
+    return read_char(l, t, s);
 }
 
-int stop_at(InputStop& S, const InputChar& T, std::string message) {
-    S.line = T.line;
-    S.column = T.column;
-    S.message = std::move(message);
+int stop_at(InputStop& s, const InputChar& t, std::string message) {
+    s.line = t.line;
+    s.column = t.column;
+    s.message = std::move(message);
     return -1;
 }
 
 // A CSV field that begins with a quote (already read as Q).
-int read_quote(CharReader& L, Field& F, const InputChar& Q, char32_t separator, InputStop& S) {
+int read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, InputStop& s) {
     for (;;) {
-        InputChar T;
-        int r = read_char(L, T, S);
+        InputChar t;
+        int r = read_char(l, t, s);
         if (r < 0) return r;
         if (r == 0)
-            return stop_at(S, Q,
-                           "anførselstegnet i linie " + std::to_string(Q.line) + " kolonne " +
-                               std::to_string(Q.column) + " lukkes ikke");
-        if (T.code == '\n' || T.code == '\t') {
-            T.before = T.code;
-            T.code = ' ';
+            return stop_at(s, q,
+                           "anførselstegnet i linie " + std::to_string(q.line) + " kolonne " +
+                               std::to_string(q.column) + " lukkes ikke");
+        if (t.code == '\n' || t.code == '\t') {
+            t.before = t.code;
+            t.code = ' ';
         }
-        if (T.code != '"') {
-            F.push_back(T);
+        if (t.code != '"') {
+            f.push_back(t);
             continue;
         }
-        InputChar N;
-        if (look(L, N) == 1 && N.code == '"') {
-            read_char(L, N, S);
-            F.push_back(T);
+        InputChar n;
+        if (look(l, n) == 1 && n.code == '"') {
+            read_char(l, n, s);
+            f.push_back(t);
             continue;
         }
         // The closing quote: a separator or the row's end must follow.
-        if (look(L, N) == 1 && N.code != separator && N.code != '\n')
-            return stop_at(S, N, "tekst efter det afsluttende anførselstegn");
+        if (look(l, n) == 1 && n.code != separator && n.code != '\n')
+            return stop_at(s, n, "tekst efter det afsluttende anførselstegn");
         return 1;
     }
 }
 
 // A header's field: trimmed, in lower case.
-std::u32string Name(const Field& F) {
+std::u32string name(const Field& f) {
     std::u32string s;
-    for (const InputChar& T : F)
-        s += small_letters(T.code);
+    for (const InputChar& t : f)
+        s += small_letters(t.code);
     std::size_t a = s.find_first_not_of(U" \t");
     if (a == std::u32string::npos) return {};
     std::size_t e = s.find_last_not_of(U" \t");
@@ -84,24 +84,24 @@ std::u32string Name(const Field& F) {
 }
 
 // The column (0 to 3) a header name gives, -1 for none.
-int column(const std::u32string& N) {
-    auto I = [&N](const auto& names) {
+int column(const std::u32string& header_name) {
+    auto is_one_of = [&header_name](const auto& names) {
         for (const char* n : names)
-            if (U32(n) == N) return true;
+            if (to_u32(n) == header_name) return true;
         return false;
     };
-    if (I(kPageNames)) return 0;
-    if (I(kRailwayNames)) return 1;
-    if (I(kTextNames)) return 2;
-    if (I(kYearNames)) return 3;
+    if (is_one_of(kPageNames)) return 0;
+    if (is_one_of(kRailwayNames)) return 1;
+    if (is_one_of(kTextNames)) return 2;
+    if (is_one_of(kYearNames)) return 3;
     return -1;
 }
 
 // A field that reads as a name: letters, blanks and . - / only, at least one
 // letter, no digit.
-bool resembles_name(const std::u32string& N) {
+bool resembles_name(const std::u32string& n) {
     bool letter = false;
-    for (char32_t k : N) {
+    for (char32_t k : n) {
         if ((k >= 'a' && k <= 'z') || (k >= 0xC0 && k != 0xD7 && k != 0xF7))
             letter = true;
         else if (k != ' ' && k != '.' && k != '-' && k != '/' && k != '\t')
@@ -112,87 +112,87 @@ bool resembles_name(const std::u32string& N) {
 
 } // namespace
 
-CharReader new_reader(std::string_view Bytes, Charset Set, long line) {
-    CharReader L;
-    L.Bytes = Bytes;
-    L.Set = Set;
-    L.line = line;
-    if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") L.Pos = 3;
-    return L;
+CharReader new_reader(std::string_view bytes, Charset set, long line) {
+    CharReader l;
+    l.bytes = bytes;
+    l.set = set;
+    l.line = line;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") l.pos = 3;
+    return l;
 }
 
-int read_char(CharReader& L, InputChar& T, InputStop& S) {
+int read_char(CharReader& l, InputChar& t, InputStop& s) {
     for (;;) {
-        if (L.Pos >= L.Bytes.size()) return 0;
-        unsigned char b = static_cast<unsigned char>(L.Bytes[L.Pos]);
-        T.line = L.line;
-        T.column = L.column;
-        T.before = 0;
+        if (l.pos >= l.bytes.size()) return 0;
+        unsigned char b = static_cast<unsigned char>(l.bytes[l.pos]);
+        t.line = l.line;
+        t.column = l.column;
+        t.before = 0;
         if (b == '\r') {
-            ++L.Pos;
+            ++l.pos;
             continue;
         }
         if (b == 0 || b == 0x1A) {
-            S.line = L.line;
-            S.column = L.column;
-            S.message = b == 0 ? "NUL-byte (0x00) i teksten" : "byten 0x1A (filslut) i teksten";
+            s.line = l.line;
+            s.column = l.column;
+            s.message = b == 0 ? "NUL-byte (0x00) i teksten" : "byten 0x1A (filslut) i teksten";
             return -1;
         }
-        if (decode_char(L.Set, L.Bytes, L.Pos, T.code) < 0) {
-            S.line = L.line;
-            S.column = L.column;
-            S.message = invalid_utf8_message(b);
+        if (decode_char(l.set, l.bytes, l.pos, t.code) < 0) {
+            s.line = l.line;
+            s.column = l.column;
+            s.message = invalid_utf8_message(b);
             return -1;
         }
-        if (T.code == '\n') {
-            ++L.line;
-            L.column = 1;
+        if (t.code == '\n') {
+            ++l.line;
+            l.column = 1;
         } else {
-            ++L.column;
+            ++l.column;
         }
         return 1;
     }
 }
 
-int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start, InputStop& S,
+int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
              char32_t separator, bool* quoted) {
     row.assign(1, Field{});
-    Start.line = L.line;
-    Start.column = 1;
+    start.line = l.line;
+    start.column = 1;
     if (quoted != nullptr) *quoted = false;
-    if (separator == 0) separator = Form == TableForm::Csv ? U',' : U'\t';
+    if (separator == 0) separator = form == TableForm::Csv ? U',' : U'\t';
     bool any = false;
     for (;;) {
-        InputChar T;
-        int r = read_char(L, T, S);
+        InputChar t;
+        int r = read_char(l, t, s);
         if (r < 0) return r;
         if (r == 0) return any ? 1 : 0;
         any = true;
-        if (T.code == '\n') return 1;
-        if (Form != TableForm::Plain && T.code == separator) {
+        if (t.code == '\n') return 1;
+        if (form != TableForm::Plain && t.code == separator) {
             row.emplace_back();
             continue;
         }
-        if (Form == TableForm::Csv && T.code == '"') {
+        if (form == TableForm::Csv && t.code == '"') {
             if (!row.back().empty())
-                return stop_at(S, T, "anførselstegn inde i et felt uden anførselstegn");
-            r = read_quote(L, row.back(), T, separator, S);
+                return stop_at(s, t, "anførselstegn inde i et felt uden anførselstegn");
+            r = read_quote(l, row.back(), t, separator, s);
             if (r < 0) return r;
             if (quoted != nullptr) *quoted = true;
             continue;
         }
-        if (T.code == '\t') {
-            T.before = T.code;
-            T.code = ' ';
+        if (t.code == '\t') {
+            t.before = t.code;
+            t.code = ' ';
         }
-        row.back().push_back(T);
+        row.back().push_back(t);
     }
 }
 
 bool is_empty_row(const std::vector<Field>& row) {
-    for (const Field& F : row)
-        for (const InputChar& T : F)
-            if (T.code != ' ' && T.code != '\t') return false;
+    for (const Field& f : row)
+        for (const InputChar& t : f)
+            if (t.code != ' ' && t.code != '\t') return false;
     return true;
 }
 
@@ -273,53 +273,53 @@ bool RecordSplitter::finish(const RecordSink& sink) {
     return emit(sink, false);
 }
 
-char32_t FindSeparator(std::string_view FirstRecord) {
-    std::size_t comma = 0, semicolon = 0, Tab = 0;
+char32_t find_separator(std::string_view first_record) {
+    std::size_t comma = 0, semicolon = 0, tab = 0;
     bool quote = false;
-    for (char c : FirstRecord) {
+    for (char c : first_record) {
         if (c == '"') quote = !quote;
         if (quote) continue;
         comma += c == ',';
         semicolon += c == ';';
-        Tab += c == '\t';
+        tab += c == '\t';
     }
-    if (semicolon > comma && semicolon >= Tab) return U';';
-    if (Tab > comma && Tab > semicolon) return U'\t';
+    if (semicolon > comma && semicolon >= tab) return U';';
+    if (tab > comma && tab > semicolon) return U'\t';
     return U',';
 }
 
-Header ReadHeader(const std::vector<Field>& row, bool Surely) {
-    Header H;
+Header read_header(const std::vector<Field>& row, bool always) {
+    Header h;
     bool resembles = true;
-    bool Set[4] = {false, false, false, false};
+    bool set[4] = {false, false, false, false};
     bool known = row.size() == 4;
     for (std::size_t i = 0; i < row.size(); ++i) {
-        std::u32string N = Name(row[i]);
-        if (!resembles_name(N)) resembles = false;
-        int k = column(N);
-        if (k < 0 || Set[k]) {
+        std::u32string n = name(row[i]);
+        if (!resembles_name(n)) resembles = false;
+        int k = column(n);
+        if (k < 0 || set[k]) {
             known = false;
             continue;
         }
-        Set[k] = true;
-        if (i < 4) H.Order[k] = i;
+        set[k] = true;
+        if (i < 4) h.order[k] = i;
     }
     if (known) {
-        H.Kind = HeaderKind::Known;
+        h.kind = HeaderKind::Known;
     } else {
         for (std::size_t k = 0; k < 4; ++k)
-            H.Order[k] = k;
-        H.Kind = Surely ? HeaderKind::Known : resembles ? HeaderKind::Unknown : HeaderKind::None;
+            h.order[k] = k;
+        h.kind = always ? HeaderKind::Known : resembles ? HeaderKind::Unknown : HeaderKind::None;
     }
-    if (!Surely && !resembles) H.Kind = HeaderKind::None;
-    return H;
+    if (!always && !resembles) h.kind = HeaderKind::None;
+    return h;
 }
 
-std::string HeaderNames(const std::vector<Field>& row) {
+std::string header_names(const std::vector<Field>& row) {
     std::string s;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) s += ", ";
-        for (char32_t k : Name(row[i]))
+        for (char32_t k : name(row[i]))
             cp865::append_utf8(s, k);
     }
     return s;
@@ -327,21 +327,21 @@ std::string HeaderNames(const std::vector<Field>& row) {
 
 namespace {
 
-RowForm row_form(TableForm Form) {
-    return Form == TableForm::CsvDanish ? RowForm::CsvDanish
-           : Form == TableForm::Tsv     ? RowForm::Tsv
+RowForm row_form(TableForm form) {
+    return form == TableForm::CsvDanish ? RowForm::CsvDanish
+           : form == TableForm::Tsv     ? RowForm::Tsv
                                         : RowForm::Csv;
 }
 
 } // namespace
 
-std::string table_row(const std::vector<std::string>& fields, TableForm Form) {
+std::string table_row(const std::vector<std::string>& fields, TableForm form) {
     std::string out;
-    append_row(out, fields, row_form(Form));
+    append_row(out, fields, row_form(form));
     return out;
 }
 
-std::string table_header(TableForm Form) {
-    std::string out = Form == TableForm::CsvDanish ? kByteOrderMark : "";
-    return out + table_row({kColumns[0], kColumns[1], kColumns[2], kColumns[3]}, Form);
+std::string table_header(TableForm form) {
+    std::string out = form == TableForm::CsvDanish ? kByteOrderMark : "";
+    return out + table_row({kColumns[0], kColumns[1], kColumns[2], kColumns[3]}, form);
 }

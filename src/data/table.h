@@ -37,24 +37,24 @@ struct InputStop {
 // order mark at the start is passed over; a CR is no character (a line ends at
 // LF); a NUL byte, a 0x1A byte and invalid UTF-8 stop the reading.
 struct CharReader {
-    std::string_view Bytes;
-    std::size_t Pos = 0;
+    std::string_view bytes;
+    std::size_t pos = 0;
     long line = 1;
     long column = 1;
-    Charset Set = Charset::Utf8;
+    Charset set = Charset::Utf8;
 };
-CharReader new_reader(std::string_view Bytes, Charset Set = Charset::Utf8, long line = 1);
-// 1 with the next character in T, 0 at the end, -1 with S at a stop.
-int read_char(CharReader& L, InputChar& T, InputStop& S);
+CharReader new_reader(std::string_view bytes, Charset set = Charset::Utf8, long line = 1);
+// 1 with the next character in t, 0 at the end, -1 with s at a stop.
+int read_char(CharReader& l, InputChar& t, InputStop& s);
 
 // The next row: for text the next line as one field; for Csv and Tsv its
 // fields, split at separator (0: a comma for Csv, a tab for Tsv). A tab that does
 // not split becomes a blank, and so does a line break inside a quoted cell.
-// Start is where the row begins; quoted, when given, is set when a field of
+// start is where the row begins; quoted, when given, is set when a field of
 // the row was quoted. 1 with a row, 0 at the end, -1 at a stop (a quote that
 // is never closed, named where it opened; text after a closing quote; a quote
 // inside an unquoted field).
-int read_row(CharReader& L, TableForm Form, std::vector<Field>& row, InputChar& Start, InputStop& S,
+int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
              char32_t separator = 0, bool* quoted = nullptr);
 
 // True for a row whose fields are all empty or blanks and tabs only.
@@ -67,13 +67,13 @@ bool is_empty_row(const std::vector<Field>& row);
 inline constexpr std::size_t kMaxRecordBytes = 4096;
 
 // One record of an input: a line, or for CSV a row whose quoted cells may hold
-// line breaks. Bytes as they stand in the input, without the line end that
-// ends the record and without CRs; Line is where it begins. TooLong: the
+// line breaks. bytes as they stand in the input, without the line end that
+// ends the record and without CRs; line is where it begins. too_long: the
 // record was cut at kMaxRecordBytes.
 struct Record {
-    std::string_view Bytes;
-    long Line = 1;
-    bool TooLong = false;
+    std::string_view bytes;
+    long line = 1;
+    bool too_long = false;
 };
 using RecordSink = std::function<bool(const Record&)>;
 
@@ -105,7 +105,7 @@ class RecordSplitter {
 // The separator of a CSV input as its first record shows it: the one of
 // comma, semicolon and tab that stands most often outside quotes (a comma
 // when none does).
-char32_t FindSeparator(std::string_view FirstRecord);
+char32_t find_separator(std::string_view first_record);
 
 // ---- Header rows ----------------------------------------------------------
 
@@ -115,18 +115,18 @@ char32_t FindSeparator(std::string_view FirstRecord);
 // other or fewer columns.
 enum class HeaderKind { None, Known, Unknown };
 struct Header {
-    HeaderKind Kind = HeaderKind::None;
-    std::size_t Order[4] = {0, 1, 2, 3};
+    HeaderKind kind = HeaderKind::None;
+    std::size_t order[4] = {0, 1, 2, 3};
 };
-// Surely: the row is a header whatever it holds (--overskrift ja); its names
+// always: the row is a header whatever it holds (--overskrift ja); its names
 // order the columns when they name all four, else the usual order holds.
-Header ReadHeader(const std::vector<Field>& row, bool Surely);
+Header read_header(const std::vector<Field>& row, bool always);
 // The fields of a row as text, trimmed, in lower case, joined by ", ".
-std::string HeaderNames(const std::vector<Field>& row);
+std::string header_names(const std::vector<Field>& row);
 
 // One row of UTF-8 fields with its line end, as the search's rows are written
 // (append_row): a data file's table in CSV, the Danish CSV or TSV.
-std::string table_row(const std::vector<std::string>& fields, TableForm Form);
+std::string table_row(const std::vector<std::string>& fields, TableForm form);
 // The header row: side, baneforvaltning, tekst, år (the Danish CSV's after the
 // byte order mark).
-std::string table_header(TableForm Form);
+std::string table_header(TableForm form);

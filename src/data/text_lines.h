@@ -35,8 +35,8 @@ struct LineSplitter {
 };
 
 // Takes a block of bytes; calls on_line for each line it completes.
-void split_block(LineSplitter& D, std::string_view block, const LineFunction& on_line);
+void split_block(LineSplitter& d, std::string_view block, const LineFunction& on_line);
 // The end of the bytes: the last line, if it lacked its line end.
-void split_end(LineSplitter& D, const LineFunction& on_line);
+void split_end(LineSplitter& d, const LineFunction& on_line);
 // All the lines of a text held in memory.
-void split_text(std::string_view Bytes, const LineFunction& on_line);
+void split_text(std::string_view bytes, const LineFunction& on_line);

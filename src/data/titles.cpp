@@ -25,17 +25,17 @@ bool title_fits(std::string_view line_title, std::string_view data_title, std::s
     return title_matches(line_title, data_title) || line_title == title_for_line(data_title, name);
 }
 
-std::size_t group_line_length(std::string_view title, std::string_view Name) {
-    return kMarkSize + title.size() + 1 + Name.size();
+std::size_t group_line_length(std::string_view title, std::string_view name) {
+    return kMarkSize + title.size() + 1 + name.size();
 }
 
 GroupLine split_group_line(std::string_view line) {
-    GroupLine G;
+    GroupLine g;
     std::size_t separator = line.find('\\');
-    G.has_separator = separator != std::string_view::npos;
+    g.has_separator = separator != std::string_view::npos;
     std::string_view before = line.substr(0, separator);
-    G.mark = before.substr(0, kMarkSize);
-    G.title = before.substr(G.mark.size());
-    if (G.has_separator) G.Name = line.substr(separator + 1);
-    return G;
+    g.mark = before.substr(0, kMarkSize);
+    g.title = before.substr(g.mark.size());
+    if (g.has_separator) g.name = line.substr(separator + 1);
+    return g;
 }

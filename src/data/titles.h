@@ -28,7 +28,7 @@ std::string title_for_line(std::string_view data_title, std::string_view name);
 bool title_fits(std::string_view line_title, std::string_view data_title, std::string_view name);
 // The length of the group line for a title and a data file name: mark, title,
 // backslash, name.
-std::size_t group_line_length(std::string_view title, std::string_view Name);
+std::size_t group_line_length(std::string_view title, std::string_view name);
 
 // A publication line of a group file, taken apart: the mark (at most its first
 // two bytes), the title up to the first backslash, and the data file's name
@@ -36,7 +36,7 @@ std::size_t group_line_length(std::string_view title, std::string_view Name);
 struct GroupLine {
     std::string_view mark;
     std::string_view title;
-    std::string_view Name;
+    std::string_view name;
     bool has_separator = false;
 };
 GroupLine split_group_line(std::string_view line);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* kHelp =
+const char* k_help =
     "Brug: kveltaro-data [-C MAPPE] tjek\n"
     "\n"
     "Kontrollerer registermappen og melder hvert problem som FIL:LINIE: besked\n"
@@ -53,14 +53,14 @@ const char* const kHelpFiles[] = {"help1", "help2", "help3",    "help4",
 struct Report {
     long problems = 0;
     std::set<std::string> files;
-    int Status = kStatusOk;
+    int status = kStatusOk;
 };
 
 // A problem of the file shown as displayed (a name for a message) at line line (0:
 // the whole file).
-void problem_shown(Report& R, const std::string& displayed, long line, const std::string& message) {
-    ++R.problems;
-    R.files.insert(displayed);
+void problem_shown(Report& r, const std::string& displayed, long line, const std::string& message) {
+    ++r.problems;
+    r.files.insert(displayed);
     std::string s = displayed;
     if (line > 0) {
         s += ':';
@@ -72,9 +72,9 @@ void problem_shown(Report& R, const std::string& displayed, long line, const std
     out_utf8(s);
 }
 
-// A problem of the file File (code page 865 name).
-void Problem(Report& R, const std::string& File, long line, const std::string& message) {
-    problem_shown(R, shown_name(File), line, message);
+// A problem of the file named file (code page 865).
+void problem(Report& r, const std::string& file, long line, const std::string& message) {
+    problem_shown(r, shown_name(file), line, message);
 }
 
 const char* const kOutsideTheFolder =
@@ -84,8 +84,8 @@ const char* const kOutsideTheFolder =
 // Line ends of LF alone are text mode's too: said once per file, no problem.
 const char* const kLfAloneNote = "linier, der ender med LF alene (ikke CR LF), læses fint";
 
-void Info(const std::string& File, const std::string& message) {
-    out_utf8(shown_name(File) + ": info: " + message + "\n");
+void info(const std::string& file, const std::string& message) {
+    out_utf8(shown_name(file) + ": info: " + message + "\n");
 }
 
 std::string count_phrase(std::size_t n, const char* singular, const char* plural) {
@@ -94,21 +94,21 @@ std::string count_phrase(std::size_t n, const char* singular, const char* plural
 
 // Reads the lines of a file in the index folder; false after a message when
 // it cannot be read.
-bool read_lines(Report& R, const std::string& Name, LineSplitter& D, const LineFunction& on_line) {
-    ReadOutcome L = read_file_in_folder(Name.c_str(), [&](std::string_view block) {
-        split_block(D, block, on_line);
-        return !D.stopped;
+bool read_lines(Report& r, const std::string& name, LineSplitter& d, const LineFunction& on_line) {
+    ReadOutcome l = read_file_in_folder(name.c_str(), [&](std::string_view block) {
+        split_block(d, block, on_line);
+        return !d.stopped;
     });
-    if (L != ReadOutcome::Ok) {
-        if (name_leads_out(Name.c_str())) {
-            Problem(R, Name, 0, kOutsideTheFolder);
+    if (l != ReadOutcome::Ok) {
+        if (name_leads_out(name.c_str())) {
+            problem(r, name, 0, kOutsideTheFolder);
         } else {
-            error_message(shown_name(Name) + " kan ikke læses");
-            R.Status = kStatusError;
+            error_message(shown_name(name) + " kan ikke læses");
+            r.status = kStatusError;
         }
         return false;
     }
-    split_end(D, on_line);
+    split_end(d, on_line);
     return true;
 }
 
@@ -129,7 +129,7 @@ const char* foreign_encoding(std::string_view text, bool first) {
     return "";
 }
 
-bool Blank(std::string_view t) {
+bool blank(std::string_view t) {
     return t.find_first_not_of(" \t") == std::string_view::npos;
 }
 
@@ -140,67 +140,67 @@ struct AdministrationList {
 };
 
 AdministrationList read_administrations() {
-    AdministrationList B;
-    if (dir_search("baneforv").empty()) return B;
-    LineSplitter D;
-    auto on_line = [&B](const TextLine& L) {
-        std::size_t a = L.text.find_first_not_of(" \t");
+    AdministrationList b;
+    if (dir_search("baneforv").empty()) return b;
+    LineSplitter d;
+    auto on_line = [&b](const TextLine& l) {
+        std::size_t a = l.text.find_first_not_of(" \t");
         if (a != std::string_view::npos) {
-            std::size_t e = L.text.find_first_of(" \t", a);
-            B.keyword.emplace(L.text.substr(a, e == std::string_view::npos ? e : e - a));
+            std::size_t e = l.text.find_first_of(" \t", a);
+            b.keyword.emplace(l.text.substr(a, e == std::string_view::npos ? e : e - a));
         }
         return true;
     };
-    ReadOutcome L = read_file_in_folder("baneforv", [&](std::string_view block) {
-        split_block(D, block, on_line);
+    ReadOutcome l = read_file_in_folder("baneforv", [&](std::string_view block) {
+        split_block(d, block, on_line);
         return true;
     });
-    split_end(D, on_line);
-    B.exists = L == ReadOutcome::Ok;
-    return B;
+    split_end(d, on_line);
+    b.exists = l == ReadOutcome::Ok;
+    return b;
 }
 
-void check_title(Report& R, const std::string& Name, std::string_view title) {
+void check_title(Report& r, const std::string& name, std::string_view title) {
     if (title.empty()) {
-        Problem(R, Name, 1, "titlen er tom");
+        problem(r, name, 1, "titlen er tom");
         return;
     }
     if (title.find('\\') != std::string_view::npos)
-        Problem(R, Name, 1,
+        problem(r, name, 1,
                 "titlen indeholder en omvendt skråstreg (\\), så gruppelinien skilles forkert, "
                 "og skriften findes ikke ved søgning");
-    std::size_t n = group_line_length(title, Name);
+    std::size_t n = group_line_length(title, name);
     if (n > kMaxLine)
-        Problem(R, Name, 1,
+        problem(r, name, 1,
                 "titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) bliver " +
                     std::to_string(n) + " tegn, men højst " + std::to_string(kMaxLine) +
                     " læses som én linie");
 }
 
-void check_entry(Report& R, const std::string& Name, const TextLine& L,
-                 const AdministrationList& B) {
-    std::string_view t = L.text;
+void check_entry(Report& r, const std::string& name, const TextLine& l,
+                 const AdministrationList& b) {
+    std::string_view t = l.text;
     const std::size_t separator_count = count_separators(t);
-    EntryFields E;
-    const bool ErPost = split_entry(t, E);
+    EntryFields e;
+    const bool er_post = split_entry(t, e);
     // A line longer than is held is told by its length alone.
-    const bool kept = L.length == t.size();
-    if (!ErPost && kept)
-        Problem(R, Name, L.number,
+    const bool kept = l.length == t.size();
+    if (!er_post && kept)
+        problem(r, name, l.number,
                 "registerlinien har " +
                     count_phrase(separator_count, "omvendt skråstreg", "omvendte skråstreger") +
                     "; med færre end tre (Side\\BaneForv\\Tekst\\År) giver den aldrig hits");
-    if (L.length > kMaxLine)
-        Problem(R, Name, L.number,
-                "linien er " + std::to_string(L.length) +
+    if (l.length > kMaxLine)
+        problem(r, name, l.number,
+                "linien er " + std::to_string(l.length) +
                     " tegn; søgningen læser kun linier på højst " + std::to_string(kMaxLine) +
                     " tegn hele; de første 149 bliver én registerlinie, og der søges i resten "
                     "som i en registerlinie for sig");
-    if (ErPost && B.exists) {
-        const std::string_view administration = E.administration;
-        if (!administration.empty() && B.keyword.find(administration) == B.keyword.end())
-            Problem(R, Name, L.number,
-                    "baneforvaltningen »" + Utf8(administration) +
+    if (er_post && b.exists) {
+        const std::string_view administration = e.administration;
+        if (!administration.empty() && b.keyword.find(administration) == b.keyword.end())
+            problem(r, name, l.number,
+                    "baneforvaltningen »" + utf8(administration) +
                         "« står ikke først på nogen linie i baneforv (en tastefejl? Ellers føj "
                         "den til listen: kveltaro-data eksporter baneforv > baneforv.txt, ret "
                         "filen, og kveltaro-data importer --erstat baneforv.txt baneforv)");
@@ -210,12 +210,12 @@ void check_entry(Report& R, const std::string& Name, const TextLine& L,
 // Control characters inside a line: every byte below 0x20 but the line end and
 // 0x14 and 0x15 (the code page's ¶ and §, which are text), with its column; a
 // NUL has a message of its own.
-void check_control_chars(Report& R, const std::string& Name, const TextLine& L) {
+void check_control_chars(Report& r, const std::string& name, const TextLine& l) {
     constexpr int kAtMost = 10;
     std::string places;
     int count = 0;
-    for (std::size_t i = 0; i < L.text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(L.text[i]);
+    for (std::size_t i = 0; i < l.text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(l.text[i]);
         if (c >= 0x20 || c == 0 || c == 0x14 || c == 0x15) continue;
         if (count++ >= kAtMost) continue;
         char code[8];
@@ -229,7 +229,7 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
     }
     if (count == 0) return;
     if (count > kAtMost) places += " og " + std::to_string(count - kAtMost) + " flere";
-    Problem(R, Name, L.number,
+    problem(r, name, l.number,
             "linien indeholder styretegn, som skærmen viser som symboler, og som søgningen ikke "
             "tager for tekst: " +
                 places);
@@ -240,16 +240,16 @@ void check_control_chars(Report& R, const std::string& Name, const TextLine& L) 
 // information, for the rest is read and searched.
 constexpr std::size_t kResultWidth = kListText;
 
-void check_result_line(const std::string& Name, const TextLine& L) {
-    if (L.length <= kResultWidth || L.length > kMaxLine) return;
-    std::string_view t = L.text;
-    EntryFields E;
-    if (!split_entry(t, E)) return;
-    const std::size_t year_start = static_cast<std::size_t>(E.year.data() - t.data());
+void check_result_line(const std::string& name, const TextLine& l) {
+    if (l.length <= kResultWidth || l.length > kMaxLine) return;
+    std::string_view t = l.text;
+    EntryFields e;
+    if (!split_entry(t, e)) return;
+    const std::size_t year_start = static_cast<std::size_t>(e.year.data() - t.data());
     const char* lost = year_start >= t.size()       ? "slutningen af teksten ses ikke"
                        : year_start >= kResultWidth ? "året ses ikke"
                                                     : "året ses kun delvis";
-    Info(Name + ":" + std::to_string(L.number), "resultatlinien er " + std::to_string(L.length) +
+    info(name + ":" + std::to_string(l.number), "resultatlinien er " + std::to_string(l.length) +
                                                     " tegn; skærmen og F3 viser de "
                                                     "første " +
                                                     std::to_string(kResultWidth) + ", så " + lost +
@@ -257,54 +257,55 @@ void check_result_line(const std::string& Name, const TextLine& L) {
 }
 
 // One data file; its title goes into titles.
-void check_data_file(Report& R, const std::string& Name, const AdministrationList& B,
+void check_data_file(Report& report, const std::string& name,
+                     const AdministrationList& administrations,
                      std::map<std::string, std::string>& titles) {
     bool encoding_reported = false, lf_alone = false;
     long empty_ones = 0, first_empty = 0;
-    auto on_line = [&](const TextLine& L) {
-        if (L.lf_alone) lf_alone = true;
-        if (L.number == 1) {
-            titles[Name] = std::string(L.text);
-            check_title(R, Name, L.text);
-        } else if (Blank(L.text)) {
-            if (empty_ones++ == 0) first_empty = L.number;
+    auto on_line = [&](const TextLine& l) {
+        if (l.lf_alone) lf_alone = true;
+        if (l.number == 1) {
+            titles[name] = std::string(l.text);
+            check_title(report, name, l.text);
+        } else if (blank(l.text)) {
+            if (empty_ones++ == 0) first_empty = l.number;
             return true;
         } else {
-            check_entry(R, Name, L, B);
-            check_result_line(Name, L);
+            check_entry(report, name, l, administrations);
+            check_result_line(name, l);
         }
-        check_control_chars(R, Name, L);
-        if (L.text.find('\0') != std::string_view::npos)
-            Problem(
-                R, Name, L.number,
+        check_control_chars(report, name, l);
+        if (l.text.find('\0') != std::string_view::npos)
+            problem(
+                report, name, l.number,
                 "linien indeholder en NUL-byte (0x00), og resten af linien efter den læses ikke");
-        const char* K = encoding_reported ? "" : foreign_encoding(L.text, L.number == 1);
-        if (*K != 0) {
+        const char* k = encoding_reported ? "" : foreign_encoding(l.text, l.number == 1);
+        if (*k != 0) {
             encoding_reported = true;
-            Problem(R, Name, L.number,
-                    std::string("teksten ser ud til at være ") + K +
+            problem(report, name, l.number,
+                    std::string("teksten ser ud til at være ") + k +
                         ", ikke kodetabel 865: æ, ø og å vises forkert og findes ikke ved "
                         "søgning " +
-                        (K[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
+                        (k[0] == 'U' ? std::string("(lav filen om med kveltaro-data importer)")
                                      : "(lav filen om med kveltaro-data importer --tegnsaet "
                                        "latin1 --erstat " +
-                                           Utf8(Name) + ")"));
+                                           utf8(name) + ")"));
         }
         return true;
     };
-    LineSplitter D;
-    if (!read_lines(R, Name, D, on_line)) return;
-    if (D.number == 0) {
-        titles[Name] = "";
-        Problem(R, Name, 0, "filen er tom og har ingen titel");
+    LineSplitter d;
+    if (!read_lines(report, name, d, on_line)) return;
+    if (d.number == 0) {
+        titles[name] = "";
+        problem(report, name, 0, "filen er tom og har ingen titel");
     }
-    if (D.eof_seen && D.after_eof > 0)
-        Problem(R, Name, D.eof_line,
-                count_phrase(D.after_eof, "byte", "bytes") +
+    if (d.eof_seen && d.after_eof > 0)
+        problem(report, name, d.eof_line,
+                count_phrase(d.after_eof, "byte", "bytes") +
                     " efter byten 0x1A (filslut) læses aldrig");
-    if (lf_alone) Info(Name, kLfAloneNote);
+    if (lf_alone) info(name, kLfAloneNote);
     if (empty_ones > 0)
-        Info(Name, count_phrase(static_cast<std::size_t>(empty_ones), "tom linie", "tomme linier") +
+        info(name, count_phrase(static_cast<std::size_t>(empty_ones), "tom linie", "tomme linier") +
                        " (den første er linie " + std::to_string(first_empty) +
                        ") læses fint og springes over ved søgning");
 }
@@ -313,122 +314,122 @@ void check_data_file(Report& R, const std::string& Name, const AdministrationLis
 using DataByName = std::unordered_map<std::string, std::string>;
 
 DataByName by_name(const std::vector<std::string>& data_files) {
-    DataByName M;
-    for (const std::string& D : data_files)
-        M.emplace(name_key(D), D);
-    return M;
+    DataByName m;
+    for (const std::string& d : data_files)
+        m.emplace(name_key(d), d);
+    return m;
 }
 
 // The folder's data file of that name in any letter case, "" when none.
-std::string FindData(const DataByName& data_files, std::string_view Name) {
-    auto it = data_files.find(name_key(Name));
+std::string find_data(const DataByName& data_files, std::string_view name) {
+    auto it = data_files.find(name_key(name));
     return it == data_files.end() ? std::string() : it->second;
 }
 
-void check_group_file(Report& R, const std::string& Name, const DataByName& data_files,
+void check_group_file(Report& report, const std::string& name, const DataByName& data_files,
                       const std::map<std::string, std::string>& titles,
                       std::set<std::string>& named) {
     bool lf_alone = false;
-    auto on_line = [&](const TextLine& L) {
-        if (L.lf_alone) lf_alone = true;
-        if (L.length > kMaxLine)
-            Problem(R, Name, L.number,
-                    "linien er " + std::to_string(L.length) +
+    auto on_line = [&](const TextLine& l) {
+        if (l.lf_alone) lf_alone = true;
+        if (l.length > kMaxLine)
+            problem(report, name, l.number,
+                    "linien er " + std::to_string(l.length) +
                         " tegn; programmet læser kun linier på højst " + std::to_string(kMaxLine) +
                         " tegn hele; de første 149 bliver én linie og resten en linie for sig");
-        if (L.number == 1) return true;
-        GroupLine G = split_group_line(L.text);
-        if (!G.has_separator) return true;
-        std::string Data = FindData(data_files, G.Name);
-        if (Data.empty()) {
-            std::string File(G.Name);
-            if (!File.empty() && read_file_in_folder(File.c_str(), [](std::string_view) {
+        if (l.number == 1) return true;
+        GroupLine g = split_group_line(l.text);
+        if (!g.has_separator) return true;
+        std::string data = find_data(data_files, g.name);
+        if (data.empty()) {
+            std::string file(g.name);
+            if (!file.empty() && read_file_in_folder(file.c_str(), [](std::string_view) {
                                      return false;
                                  }) == ReadOutcome::Ok)
-                Info(Name, "linie " + std::to_string(L.number) + ": " + shown_name(G.Name) +
+                info(name, "linie " + std::to_string(l.number) + ": " + shown_name(g.name) +
                                " har ikke formen 8+3; linien søges, men gruppeoprettelsen "
                                "viser ikke filen");
-            else if (!L.text.empty() && L.text[0] == '*')
-                Problem(R, Name, L.number,
-                        "den valgte datafil " + shown_name(G.Name) + " findes ikke");
+            else if (!l.text.empty() && l.text[0] == '*')
+                problem(report, name, l.number,
+                        "den valgte datafil " + shown_name(g.name) + " findes ikke");
             return true;
         }
-        named.insert(Data);
-        auto T = titles.find(Data);
-        if (T != titles.end() && !title_fits(G.title, T->second, G.Name))
-            Problem(R, Name, L.number,
-                    "titlen »" + Utf8(G.title) + "« er ikke titlen i " + shown_name(Data) + ", »" +
-                        Utf8(T->second) + "« (kveltaro-data opdater retter den)");
+        named.insert(data);
+        auto t = titles.find(data);
+        if (t != titles.end() && !title_fits(g.title, t->second, g.name))
+            problem(report, name, l.number,
+                    "titlen »" + utf8(g.title) + "« er ikke titlen i " + shown_name(data) + ", »" +
+                        utf8(t->second) + "« (kveltaro-data opdater retter den)");
         return true;
     };
-    LineSplitter D;
-    if (read_lines(R, Name, D, on_line) && lf_alone) Info(Name, kLfAloneNote);
+    LineSplitter d;
+    if (read_lines(report, name, d, on_line) && lf_alone) info(name, kLfAloneNote);
 }
 
-void check_names(Report& R) {
-    for (const std::string& N : all_file_names()) {
-        if (!has_extension(N, ".DTA") && !has_extension(N, ".PRF")) continue;
-        if (N[0] == '.')
-            Problem(R, N, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
-        else if (!name_is_8_3(N))
-            Problem(
-                R, N, 0,
+void check_names(Report& r) {
+    for (const std::string& n : all_file_names()) {
+        if (!has_extension(n, ".DTA") && !has_extension(n, ".PRF")) continue;
+        if (n[0] == '.')
+            problem(r, n, 0, "navnet begynder med et punktum, så programmet viser aldrig filen");
+        else if (!name_is_8_3(n))
+            problem(
+                r, n, 0,
                 "navnet har ikke formen 8+3 (højst otte tegn, punktum, tre tegn), så programmet "
                 "viser aldrig filen");
     }
 }
 
-std::string summary(const Report& R) {
-    if (R.problems == 0) return "ingen problemer fundet\n";
-    return count_phrase(static_cast<std::size_t>(R.problems), "problem", "problemer") + " i " +
-           count_phrase(R.files.size(), "fil", "filer") + "\n";
+std::string summary(const Report& r) {
+    if (r.problems == 0) return "ingen problemer fundet\n";
+    return count_phrase(static_cast<std::size_t>(r.problems), "problem", "problemer") + " i " +
+           count_phrase(r.files.size(), "fil", "filer") + "\n";
 }
 
 } // namespace
 
 int run_tjek(int argc, char** argv) {
-    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    if (asks_for_help(argc, argv)) return print_help(k_help);
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
         return usage_error("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
     if (argc > 1)
         return usage_error(
             "overflødigt argument »" + shown(argv[1]) + "«; tjek tager ingen argumenter", "tjek");
-    Report R;
-    AdministrationList B = read_administrations();
+    Report r;
+    AdministrationList b = read_administrations();
     std::vector<std::string> data_files = dir_search("*.DTA");
     std::vector<std::string> group_files = dir_search("*.PRF");
     std::map<std::string, std::string> titles;
-    for (const std::string& N : data_files) {
-        if (!name_fits_group_line(N))
-            Problem(R, N, 0,
+    for (const std::string& n : data_files) {
+        if (!name_fits_group_line(n))
+            problem(r, n, 0,
                     "navnet indeholder CR, LF eller 0x1A, som ikke kan stå i en gruppelinie, så "
                     "filen kommer aldrig med i en gruppe (omdøb den)");
-        check_data_file(R, N, B, titles);
+        check_data_file(r, n, b, titles);
     }
-    for (const SecondName& A : dir_second_names())
-        problem_shown(R, shown(A.disk), 0,
-                      "et andet navn for " + shown_name(A.name) +
+    for (const SecondName& a : dir_second_names())
+        problem_shown(r, shown(a.disk), 0,
+                      "et andet navn for " + shown_name(a.name) +
                           " (navnet i kodetabel 865 ved siden af det i UTF-8): en gruppelinie, "
                           "der nævner " +
-                          shown_name(A.name) +
+                          shown_name(a.name) +
                           ", søger i filen med UTF-8-navnet, så denne fil søges aldrig");
     std::set<std::string> named;
     const DataByName after = by_name(data_files);
-    for (const std::string& N : group_files)
-        check_group_file(R, N, after, titles, named);
+    for (const std::string& n : group_files)
+        check_group_file(r, n, after, titles, named);
     if (!group_files.empty())
-        for (const std::string& N : data_files)
-            if (named.count(N) == 0 && name_fits_group_line(N))
-                Problem(R, N, 0,
+        for (const std::string& n : data_files)
+            if (named.count(n) == 0 && name_fits_group_line(n))
+                problem(r, n, 0,
                         "ingen skriftgruppe nævner datafilen, så der søges aldrig i den "
                         "(kveltaro-data opdater GRUPPE føjer den til)");
-    check_names(R);
-    for (const char* H : kHelpFiles)
-        if (dir_search(H).empty())
-            Problem(R, H, 0, "filen mangler");
-        else if (name_leads_out(H))
-            Problem(R, H, 0, kOutsideTheFolder);
-    out_utf8(summary(R));
-    if (R.Status != kStatusOk) return exit_status(R.Status);
-    return exit_status(R.problems > 0 ? kStatusProblem : kStatusOk);
+    check_names(r);
+    for (const char* h : kHelpFiles)
+        if (dir_search(h).empty())
+            problem(r, h, 0, "filen mangler");
+        else if (name_leads_out(h))
+            problem(r, h, 0, kOutsideTheFolder);
+    out_utf8(summary(r));
+    if (r.status != kStatusOk) return exit_status(r.status);
+    return exit_status(r.problems > 0 ? kStatusProblem : kStatusOk);
 }

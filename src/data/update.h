@@ -6,7 +6,7 @@
 #include <vector>
 
 struct DataFileTitle {
-    std::string Name;  // as the directory search returned it
+    std::string name;  // as the directory search returned it
     std::string title; // the data file's first line, whole
 };
 
@@ -14,7 +14,7 @@ enum class ChangeKind { Added, Removed, TitleCorrected };
 
 struct Change {
     ChangeKind kind;
-    std::string Name;      // the data file's name as the line held it (or the folder's)
+    std::string name;      // the data file's name as the line held it (or the folder's)
     std::string old_title; // Removed, TitleCorrected
     std::string new_title; // Added, TitleCorrected
     bool cut = false;      // new_title is cut so that the line stays within kMaxLine

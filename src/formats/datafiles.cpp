@@ -25,10 +25,10 @@ DataRec* merge(DataRec* left, DataRec* right) {
     DataRec* start = nullptr;
     DataRec** tail = &start;
     while (left != nullptr && right != nullptr) {
-        DataRec*& least = before(right->Data, left->Data) ? right : left;
+        DataRec*& least = before(right->data, left->data) ? right : left;
         *tail = least;
-        tail = &least->Next;
-        least = least->Next;
+        tail = &least->next;
+        least = least->next;
     }
     *tail = left != nullptr ? left : right;
     return start;
@@ -50,44 +50,44 @@ void read_title(const char* file, char* line) {
 
 } // namespace
 
-ListingOutcome read_data_files(DataRec*& StartPtr, NodeBudget& budget) {
-    StartPtr = nullptr;
+ListingOutcome read_data_files(DataRec*& start_ptr, NodeBudget& budget) {
+    start_ptr = nullptr;
     DataRec* last = nullptr;
     for (const std::string& name : dir_search("*.DTA")) {
         // A name that would split or end its group line never goes into a group.
         if (!name_fits_group_line(name)) continue;
         DataRec* p = new_data_rec(budget);
         if (p == nullptr) {
-            free_list(StartPtr);
-            StartPtr = nullptr;
+            free_list(start_ptr);
+            start_ptr = nullptr;
             return ListingOutcome::OutOfMemory;
         }
-        (last == nullptr ? StartPtr : last->Next) = p;
+        (last == nullptr ? start_ptr : last->next) = p;
         last = p;
-        read_title(name.c_str(), p->Data);
-        std::snprintf(p->FileName, sizeof p->FileName, "%s", name.c_str());
+        read_title(name.c_str(), p->data);
+        std::snprintf(p->file_name, sizeof p->file_name, "%s", name.c_str());
     }
     return ListingOutcome::Listed;
 }
 
-ListingOutcome all_data_files(DataRec*& StartPtr, NodeBudget& budget) {
+ListingOutcome all_data_files(DataRec*& start_ptr, NodeBudget& budget) {
     FolderListing listing; // one listing of the folder for every data file
-    if (read_data_files(StartPtr, budget) != ListingOutcome::Listed)
+    if (read_data_files(start_ptr, budget) != ListingOutcome::Listed)
         return ListingOutcome::OutOfMemory;
-    sort_chain(StartPtr);
+    sort_chain(start_ptr);
     return ListingOutcome::Listed;
 }
 
-void sort_chain(DataRec*& StartPtr) {
-    if (StartPtr == nullptr || StartPtr->Next == nullptr) return;
+void sort_chain(DataRec*& start_ptr) {
+    if (start_ptr == nullptr || start_ptr->next == nullptr) return;
     // Halve the chain: middle ends the first half.
-    DataRec* middle = StartPtr;
-    for (DataRec* fast = StartPtr->Next; fast != nullptr && fast->Next != nullptr;
-         fast = fast->Next->Next)
-        middle = middle->Next;
-    DataRec* second = middle->Next;
-    middle->Next = nullptr;
-    sort_chain(StartPtr);
+    DataRec* middle = start_ptr;
+    for (DataRec* fast = start_ptr->next; fast != nullptr && fast->next != nullptr;
+         fast = fast->next->next)
+        middle = middle->next;
+    DataRec* second = middle->next;
+    middle->next = nullptr;
+    sort_chain(start_ptr);
     sort_chain(second);
-    StartPtr = merge(StartPtr, second);
+    start_ptr = merge(start_ptr, second);
 }

@@ -26,9 +26,9 @@ bool name_fits_group_line(std::string_view name) {
     return name.find_first_of(std::string_view("\r\n\x1A\0", 4)) == std::string_view::npos;
 }
 
-void read_group_name_into(const char* FileName, char* into) {
+void read_group_name_into(const char* file_name, char* into) {
     into[0] = 0;
-    TextFile* f = text_open(FileName);
+    TextFile* f = text_open(file_name);
     if (f == nullptr) return;
     text_getline(into, kLine, f);
     text_close(f);

@@ -26,7 +26,7 @@ struct CurrentGroup {
 
 // Line 1 of a group file up to its first backslash, read with the delimited line
 // read (at most 149 bytes); "" when the file cannot be opened. Ind holds 150 bytes.
-void read_group_name_into(const char* FileName, char* into);
+void read_group_name_into(const char* file_name, char* into);
 
 // Line 1 of a group file, whole however long, up to its first backslash, as
 // text mode reads it; "" when the file cannot be opened.

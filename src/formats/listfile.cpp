@@ -6,7 +6,7 @@
 #include "formats/limits.h"
 #include "platform/platform.h"
 
-LoadOutcome load_list_files(DataRec*& DataPtr, FileList in_files, void (*out_of_memory)()) {
+LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_memory)()) {
     DataRec* current_rec_ptr = nullptr;
     LoadOutcome result = LoadOutcome::Loaded;
     if (in_files == nullptr) return result;
@@ -21,8 +21,7 @@ LoadOutcome load_list_files(DataRec*& DataPtr, FileList in_files, void (*out_of_
                 *separator = 0;
                 fname = separator + 1;
             }
-            if (append_line(buf, fname, DataPtr, current_rec_ptr) == AppendOutcome::Appended)
-                continue;
+            if (append_line(buf, fname, head, current_rec_ptr) == AppendOutcome::Appended) continue;
             result = LoadOutcome::OutOfMemory;
             if (out_of_memory != nullptr) out_of_memory();
         }
@@ -31,12 +30,12 @@ LoadOutcome load_list_files(DataRec*& DataPtr, FileList in_files, void (*out_of_
     return result;
 }
 
-SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter) {
+SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter) {
     if (w == nullptr) return SaveOutcome::NotOpened;
-    for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        text_write(w, p->Data);
-        text_write(w, Delimiter);
-        text_write(w, p->FileName);
+    for (DataRec* p = head; p != nullptr; p = p->next) {
+        text_write(w, p->data);
+        text_write(w, delimiter);
+        text_write(w, p->file_name);
         text_write(w, "\n");
     }
     return text_commit(w) == 0 ? SaveOutcome::Saved : SaveOutcome::Failed;

@@ -9,10 +9,10 @@
 // opened, into a new list; out_of_memory is called for every line that memory
 // could not be had for.
 enum class LoadOutcome { Loaded, OutOfMemory };
-LoadOutcome load_list_files(DataRec*& DataPtr, FileList in_files, void (*out_of_memory)());
-// Writes every node as Data, Delimiter, FileName and a newline to w (from
+LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_memory)());
+// Writes every node as data, delimiter, file_name and a newline to w (from
 // text_create or text_create_in; nullptr when it could not be had) and commits it.
 // NotOpened: w was nullptr; why it failed, either way: last_save_failure.
 enum class SaveOutcome { Saved, NotOpened, Failed };
 struct TextWriter;
-SaveOutcome write_list(TextWriter* w, DataRec* DataPtr, const char* Delimiter);
+SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter);

@@ -58,34 +58,34 @@ int create_group_file(char* new_group_name, char* new_file_name) {
         show_notice(DK("  Ingen ledige gruppenavne (1.PRF-99.PRF)!"));
         return 1;
     }
-    TextWriter* File = text_create_new(new_file_name);
-    if (File == nullptr) {
+    TextWriter* file = text_create_new(new_file_name);
+    if (file == nullptr) {
         cannot_create(new_file_name);
         return 1;
     }
-    text_write(File, new_group_name);
-    text_write(File, "\\\n");
+    text_write(file, new_group_name);
+    text_write(file, "\\\n");
 
-    DataRec* StartPtr = nullptr;
-    if (read_data_files(StartPtr) != ListingOutcome::Listed) {
-        text_discard(File);
+    DataRec* start_ptr = nullptr;
+    if (read_data_files(start_ptr) != ListingOutcome::Listed) {
+        text_discard(file);
         out_of_memory_notice();
         return 1;
     }
     cprint("sorterer...");
-    sort_chain(StartPtr);
+    sort_chain(start_ptr);
 
     const char* star = "* ";
-    while (StartPtr != nullptr) {
-        DataRec* free_ptr = StartPtr;
-        text_write(File, star);
-        text_write(File, free_ptr->Data);
-        text_write(File, free_ptr->FileName);
-        text_write(File, "\n");
-        StartPtr = StartPtr->Next;
+    while (start_ptr != nullptr) {
+        DataRec* free_ptr = start_ptr;
+        text_write(file, star);
+        text_write(file, free_ptr->data);
+        text_write(file, free_ptr->file_name);
+        text_write(file, "\n");
+        start_ptr = start_ptr->next;
         free_data_rec(free_ptr);
     }
-    if (text_commit(File) != 0) {
+    if (text_commit(file) != 0) {
         cannot_create(new_file_name);
         return 1;
     }

@@ -16,25 +16,25 @@
 namespace {
 
 // Turns the first byte into "*" or a blank; an empty text becomes "*".
-void toggle_selection(char* Data) {
-    if (Data[0] == 0) {
-        Data[0] = '*';
-        Data[1] = 0;
+void toggle_selection(char* data) {
+    if (data[0] == 0) {
+        data[0] = '*';
+        data[1] = 0;
     } else {
-        Data[0] = Data[0] == '*' ? ' ' : '*';
+        data[0] = data[0] == '*' ? ' ' : '*';
     }
 }
 
 } // namespace
 
-void display_group_editor(const char* FileName) {
+void display_group_editor(const char* file_name) {
     const char* line_d1 = DK("AJOURFØRING AF SKRIFTGRUPPE");
     const char* line_d24 =
         DK("Space=Vælg/FraVælg PilOp PilNed PgUp PgDn Del F1=Hjælp F3=Gem+Afslut Esc=Afslut");
-    static const char* const HelpFiles[] = {"help3", ""};
-    const char* const file_names[] = {FileName, ""};
+    static const char* const help_files[] = {"help3", ""};
+    const char* const file_names[] = {file_name, ""};
 
-    DataRec* DataPtr = nullptr;
+    DataRec* head = nullptr;
     // Saving a list that lacks lines would drop publications from the group, and
     // saving what could not be read would empty it: F3 then leaves the file
     // alone. A group file that is not there at all is written empty. The bytes
@@ -43,14 +43,14 @@ void display_group_editor(const char* FileName) {
     std::string content;
     bool lines_read_now = false, whole = false;
     {
-        FileLock group_lock(FileName);
-        lines_read_now = read_whole_file(FileName, content);
-        whole = load_lists_with_notice(DataPtr, file_names) == 0;
+        FileLock group_lock(file_name);
+        lines_read_now = read_whole_file(file_name, content);
+        whole = load_lists_with_notice(head, file_names) == 0;
     }
 
     DataRec* cursor_ptr = nullptr;
     int window_row = 1;
-    show_list(line_d1, line_d24, DataPtr, cursor_ptr, window_row);
+    show_list(line_d1, line_d24, head, cursor_ptr, window_row);
 
     for (;;) {
         int key_code = next_key();
@@ -58,17 +58,17 @@ void display_group_editor(const char* FileName) {
         switch (key_code) {
         case key::Space:
             if (cursor_ptr == nullptr) break;
-            toggle_selection(cursor_ptr->Data);
+            toggle_selection(cursor_ptr->data);
             gotoxy(1, window_row);
-            cprint(cursor_ptr->Data);
+            cprint(cursor_ptr->data);
             gotoxy(1, window_row);
             break;
         case key::F3: {
             // The check and the save under the lock that opdater takes too.
-            FileLock group_lock(FileName);
+            FileLock group_lock(file_name);
             std::string now;
-            bool exists = read_whole_file(FileName, now);
-            if (!lines_read_now && name_exists(FileName) && !exists)
+            bool exists = read_whole_file(file_name, now);
+            if (!lines_read_now && name_exists(file_name) && !exists)
                 show_notice(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
             else if (!whole)
                 show_notice(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));
@@ -76,16 +76,16 @@ void display_group_editor(const char* FileName) {
                 show_notice(
                     DK("  Skriftgruppen er ændret af et andet program - filen er ikke gemt!"));
             else
-                SaveData(DataPtr, FileName, "\\");
-            free_list(DataPtr);
+                save_data(head, file_name, "\\");
+            free_list(head);
             return;
         }
-        case key::Esc: free_list(DataPtr); return;
+        case key::Esc: free_list(head); return;
         case key::F1:
-            display_help(HelpFiles);
-            show_list(line_d1, line_d24, DataPtr, cursor_ptr, window_row);
+            display_help(help_files);
+            show_list(line_d1, line_d24, head, cursor_ptr, window_row);
             break;
-        case key::Del: DelLine(cursor_ptr, window_row); break;
+        case key::Del: delete_line(cursor_ptr, window_row); break;
         default: break;
         }
     }

@@ -15,4 +15,4 @@ void display_group_overview(CurrentGroup& group);
 // been told).
 int create_group_file(char* new_group_name, char* new_file_name);
 // The group editor for one group file.
-void display_group_editor(const char* FileName);
+void display_group_editor(const char* file_name);

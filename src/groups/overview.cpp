@@ -19,30 +19,30 @@ namespace {
 constexpr int kLine = kLineBuffer;
 
 // A new group made with the create screen, appended to the list when made.
-void new_group(DataRec*& DataPtr, DataRec*& current_ptr) {
+void new_group(DataRec*& head, DataRec*& current_ptr) {
     char new_group_name[kLine];
     char new_file_name[kFileNameBuffer];
     if (create_group_file(new_group_name, new_file_name) == 0)
-        add_to_list(new_group_name, new_file_name, DataPtr, current_ptr);
+        add_to_list(new_group_name, new_file_name, head, current_ptr);
 }
 
 // The group list: one node per group file, its name as text. On an empty folder
 // a new group is made first.
 DataRec* read_groups() {
-    DataRec* DataPtr = nullptr;
+    DataRec* head = nullptr;
     DataRec* current_ptr = nullptr;
-    FolderListing Listing; // one listing of the folder for the overview
+    FolderListing listing; // one listing of the folder for the overview
     std::vector<std::string> files = dir_search("*.PRF");
     if (files.empty()) {
-        new_group(DataPtr, current_ptr);
-        return DataPtr;
+        new_group(head, current_ptr);
+        return head;
     }
     char into[kLine];
-    for (const std::string& Name : files) {
-        read_group_name_into(Name.c_str(), into);
-        add_to_list(into, Name.c_str(), DataPtr, current_ptr);
+    for (const std::string& name : files) {
+        read_group_name_into(name.c_str(), into);
+        add_to_list(into, name.c_str(), head, current_ptr);
     }
-    return DataPtr;
+    return head;
 }
 
 } // namespace
@@ -51,13 +51,13 @@ void display_group_overview(CurrentGroup& group) {
     const char* line_c1 = DK("SKRIFTGRUPPE-OVERSIGT - Vælg skriftgruppe ");
     const char* line_c24 =
         DK("N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
-    static const char* const HelpFiles[] = {"help2", ""};
+    static const char* const help_files[] = {"help2", ""};
 
-    DataRec* DataPtr = read_groups();
+    DataRec* head = read_groups();
     DataRec* current_ptr = nullptr;
     int window_row = 1;
     // The whole screen from the list's first line, the cursor on it.
-    auto show_from_start = [&] { show_list(line_c1, line_c24, DataPtr, current_ptr, window_row); };
+    auto show_from_start = [&] { show_list(line_c1, line_c24, head, current_ptr, window_row); };
     show_from_start();
 
     for (;;) {
@@ -67,35 +67,35 @@ void display_group_overview(CurrentGroup& group) {
         case key::F3:
             // With no group at all there is nothing to choose; the current group stays.
             if (current_ptr != nullptr) {
-                std::strcpy(group.name, current_ptr->Data);
-                std::strcpy(group.file, current_ptr->FileName);
+                std::strcpy(group.name, current_ptr->data);
+                std::strcpy(group.file, current_ptr->file_name);
             }
-            free_list(DataPtr);
+            free_list(head);
             return;
         case 'E':
         case 'e': {
             if (current_ptr == nullptr) break;
-            display_group_editor(current_ptr->FileName);
+            display_group_editor(current_ptr->file_name);
             draw_frame(line_c1, line_c24);
             refresh_around_cursor(current_ptr, window_row); // the window as it stood
             break;
         }
         case 'N':
         case 'n':
-            new_group(DataPtr, current_ptr);
+            new_group(head, current_ptr);
             show_from_start();
             break;
         case key::F1:
-            display_help(HelpFiles);
+            display_help(help_files);
             show_from_start();
             break;
         case key::Up: arrow_up(current_ptr, window_row); break;
         case key::Down: arrow_down(current_ptr, window_row); break;
         case key::Del:
             if (current_ptr == nullptr) break;
-            file_remove(current_ptr->FileName);
-            if (DelLine(current_ptr, window_row) != 0) {
-                free_list(DataPtr);
+            file_remove(current_ptr->file_name);
+            if (delete_line(current_ptr, window_row) != 0) {
+                free_list(head);
                 return;
             }
             break;

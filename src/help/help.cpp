@@ -9,37 +9,37 @@
 #include "ui/listwindow.h"
 #include "ui/notices.h"
 
-const char* const HelpAdministrations[] = {"baneforv", ""};
-const char* const HelpKeywords[] = {"sogeord", ""};
+const char* const kHelpAdministrations[] = {"baneforv", ""};
+const char* const kHelpKeywords[] = {"sogeord", ""};
 
 void display_help(FileList in_files) {
     const char* line_b1 = DK("HJÆLP TIL KVELTARO");
     const char* line_b24 = DK("PilOp PilNed PgUp PgDn F3=Afslut F4=Udskriv F7=BaneForv "
                               "F8=Søgeord Esc=Afslut");
-    DataRec* DataPtr = nullptr;
+    DataRec* head = nullptr;
     DataRec* cursor_ptr = nullptr;
     int window_row = 1;
     // A lookup list on top: a viewer of its own, then this one from its first line.
     auto lookup = [&](FileList files) {
         display_help(files);
-        show_list(line_b1, line_b24, DataPtr, cursor_ptr, window_row);
+        show_list(line_b1, line_b24, head, cursor_ptr, window_row);
     };
 
     // The frame comes after the loading, so that it covers an out-of-memory notice.
-    load_lists_with_notice(DataPtr, in_files);
-    show_list(line_b1, line_b24, DataPtr, cursor_ptr, window_row);
+    load_lists_with_notice(head, in_files);
+    show_list(line_b1, line_b24, head, cursor_ptr, window_row);
     for (;;) {
         int key_code = next_key();
         if (move_cursor(key_code, cursor_ptr, window_row)) continue;
         switch (key_code) {
         case key::F4:
-            SaveData(DataPtr, "LPT1", " ");
-            free_list(DataPtr);
+            save_data(head, "LPT1", " ");
+            free_list(head);
             return;
-        case key::F7: lookup(HelpAdministrations); break;
-        case key::F8: lookup(HelpKeywords); break;
+        case key::F7: lookup(kHelpAdministrations); break;
+        case key::F8: lookup(kHelpKeywords); break;
         case key::Esc:
-        case key::F3: free_list(DataPtr); return;
+        case key::F3: free_list(head); return;
         default: break;
         }
     }

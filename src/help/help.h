@@ -5,8 +5,8 @@
 #include "lines/lines.h"
 
 // "baneforv", "": the railway administrations.
-extern const char* const HelpAdministrations[];
+extern const char* const kHelpAdministrations[];
 // "sogeord", "": the keywords.
-extern const char* const HelpKeywords[];
+extern const char* const kHelpKeywords[];
 
 void display_help(FileList in_files);

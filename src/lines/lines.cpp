@@ -23,43 +23,43 @@ void copy_cut(char* dst, const char* src, int max) {
 
 } // namespace
 
-AppendOutcome append_line(char* Data, const char* FileName, DataRec*& DataPtr,
+AppendOutcome append_line(char* data, const char* file_name, DataRec*& head,
                           DataRec*& current_rec_ptr) {
-    if (std::strlen(Data) > static_cast<std::size_t>(kMaxData)) Data[kMaxData] = 0;
+    if (std::strlen(data) > static_cast<std::size_t>(kMaxData)) data[kMaxData] = 0;
     DataRec* node = nullptr;
-    if (DataPtr == nullptr) {
+    if (head == nullptr) {
         node = new_data_rec();
         if (node == nullptr) return AppendOutcome::OutOfMemory;
-        DataPtr = node;
-        node->Prev = nullptr;
+        head = node;
+        node->prev = nullptr;
     } else {
         assert(current_rec_ptr != nullptr); // a list's holder keeps a node of it
-        while (current_rec_ptr->Next != nullptr)
-            current_rec_ptr = current_rec_ptr->Next;
+        while (current_rec_ptr->next != nullptr)
+            current_rec_ptr = current_rec_ptr->next;
         node = new_data_rec();
         if (node == nullptr) return AppendOutcome::OutOfMemory;
-        current_rec_ptr->Next = node;
-        node->Prev = current_rec_ptr;
+        current_rec_ptr->next = node;
+        node->prev = current_rec_ptr;
     }
     current_rec_ptr = node;
-    node->Next = nullptr;
-    copy_cut(node->Data, Data, kMaxData);
-    copy_cut(node->FileName, FileName, kMaxFileName);
+    node->next = nullptr;
+    copy_cut(node->data, data, kMaxData);
+    copy_cut(node->file_name, file_name, kMaxFileName);
     return AppendOutcome::Appended;
 }
 
-void fill_data_rec(DataRec* p, const char* Data, std::size_t length) {
+void fill_data_rec(DataRec* p, const char* data, std::size_t length) {
     if (length > static_cast<std::size_t>(kMaxData)) length = kMaxData;
-    std::memcpy(p->Data, Data, length);
-    p->Data[length] = 0;
-    p->FileName[0] = ' ';
-    p->FileName[1] = 0;
+    std::memcpy(p->data, data, length);
+    p->data[length] = 0;
+    p->file_name[0] = ' ';
+    p->file_name[1] = 0;
 }
 
-void free_list(DataRec* DataPtr) {
-    while (DataPtr != nullptr) {
-        DataRec* p = DataPtr;
-        DataPtr = DataPtr->Next;
+void free_list(DataRec* head) {
+    while (head != nullptr) {
+        DataRec* p = head;
+        head = head->next;
         free_data_rec(p);
     }
 }

@@ -381,7 +381,7 @@ DataRec* node_take(Books& k) {
     if (b->free != nullptr) {
         p = b->free;
         ASAN_UNPOISON_MEMORY_REGION(p, sizeof(DataRec));
-        b->free = p->Next;
+        b->free = p->next;
         std::memset(static_cast<void*>(p), 0, sizeof(DataRec));
     } else {
         p = fresh_slot(b);
@@ -403,7 +403,7 @@ void node_give(DataRec* p) {
     assert(b->live > 0); // the node is one of the block's live ones
     // In Next, which freeing the list has just read: the node's other cache
     // lines stay as they are.
-    p->Next = b->free;
+    p->next = b->free;
     ASAN_POISON_MEMORY_REGION(p, sizeof(DataRec));
     b->free = p;
     --k.live;
@@ -475,7 +475,7 @@ void free_data_rec(DataRec* p) {
     node_give(p);
 }
 
-DataRec* ArenaDataRec(NodeArena& a) {
+DataRec* arena_data_rec(NodeArena& a) {
     Books& k = (a.budget != nullptr ? a.budget : &default_node_budget())->books();
     auto* b = static_cast<NodeBlock*>(a.blocks);
     if (b == nullptr || b->fresh == kSlots) {
@@ -543,13 +543,13 @@ void adopt_data_recs(NodeBudget& budget, DataRec* p, std::size_t n) {
                              std::memory_order_relaxed);
         return;
     }
-    for (; n > 0 && p != nullptr; --n, p = p->Next)
+    for (; n > 0 && p != nullptr; --n, p = p->next)
         count_taken(k, p);
 }
 
 void free_uncounted_data_recs(DataRec* p) {
     while (p != nullptr) {
-        DataRec* next = p->Next;
+        DataRec* next = p->next;
         node_give(p);
         p = next;
     }

@@ -50,7 +50,7 @@ struct NodeArena {
 };
 // A zeroed node from the arena; nullptr when no block can be had, or when the
 // nodes counted and the nodes of all arenas fill the budget.
-DataRec* ArenaDataRec(NodeArena& a);
+DataRec* arena_data_rec(NodeArena& a);
 // The budget's thread, once no thread takes from the arena any more: its blocks
 // become the budget's; its nodes stay valid, still uncounted.
 void arena_close(NodeArena& a);

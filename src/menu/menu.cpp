@@ -13,8 +13,8 @@ void main_menu() {
     // The current group lives in memory only, for the whole run.
     CurrentGroup group;
 
-    static const char* const HelpFiles[] = {"help1", "help2", "help3", "help4",
-                                            "help5", "help6", ""};
+    static const char* const help_files[] = {"help1", "help2", "help3", "help4",
+                                             "help5", "help6", ""};
     const char* line_a1 = "KVELTARO";
     const char* line_a24 = DK("F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut");
 
@@ -46,9 +46,9 @@ void main_menu() {
             break;
         case 'H':
         case 'h':
-        case key::F1: display_help(HelpFiles); break;
-        case key::F7: display_help(HelpAdministrations); break;
-        case key::F8: display_help(HelpKeywords); break;
+        case key::F1: display_help(help_files); break;
+        case key::F7: display_help(kHelpAdministrations); break;
+        case key::F8: display_help(kHelpKeywords); break;
         default: break;
         }
     }

@@ -63,7 +63,7 @@ int read_mapped(int fd, std::size_t size, const FileBlockFn& fn) {
     if (m == MAP_FAILED) return -1;
     const char* p = static_cast<const char*>(m);
     install_bus_guard();
-    int result = FileBytesEnd;
+    int result = kFileBytesEnd;
     if (sigsetjmp(t_bus_jump, 1) == 0) {
         t_bus_guarded = 1;
         std::size_t seen = 0; // the bytes handed over, counted once
@@ -74,14 +74,14 @@ int read_mapped(int fd, std::size_t size, const FileBlockFn& fn) {
             seen = c + len;
             const std::size_t done = fn(p + c, len, c + len == size, kRoom);
             if (done == kStopReading) {
-                result = FileBytesStopped;
+                result = kFileBytesStopped;
                 break;
             }
             assert(done <= len && len - done <= kRoom);
             c += done;
         }
     } else {
-        result = FileBytesCut;
+        result = kFileBytesCut;
     }
     t_bus_guarded = 0;
     munmap(m, size);
@@ -133,12 +133,12 @@ int read_blocks(int fd, long long size, FileBytes& reader, const FileBlockFn& fn
         if (size >= 0 && total >= size) eof = true;
         const std::size_t len = rest + got;
         const std::size_t done = fn(buf, len, eof, room);
-        if (done == kStopReading) return FileBytesStopped;
+        if (done == kStopReading) return kFileBytesStopped;
         assert(done <= len && (eof || len - done <= room));
         rest = len - done;
         std::memmove(fresh - rest, buf + done, rest);
     }
-    return FileBytesEnd;
+    return kFileBytesEnd;
 }
 
 } // namespace

@@ -28,9 +28,9 @@ using FileBlockFn =
     std::function<std::size_t(const char* p, std::size_t len, bool eof, std::size_t room)>;
 inline constexpr std::size_t kStopReading = SIZE_MAX;
 
-inline constexpr int FileBytesEnd = 0;     // read to its end (a read error ends it too)
-inline constexpr int FileBytesStopped = 1; // the caller's function stopped it
-inline constexpr int FileBytesCut = 2;     // shortened under the read: it ended there
+inline constexpr int kFileBytesEnd = 0;     // read to its end (a read error ends it too)
+inline constexpr int kFileBytesStopped = 1; // the caller's function stopped it
+inline constexpr int kFileBytesCut = 2;     // shortened under the read: it ended there
 
 // Hands the bytes of the open file fd to fn, block by block, from the start;
 // at least one call, with eof set on the last block (an empty file gives one

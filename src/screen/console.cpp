@@ -12,19 +12,19 @@ Console g_console;
 Backend* g_backend = nullptr;
 std::chrono::steady_clock::time_point g_last_present{};
 
-Console& C() {
+Console& current_console() {
     return g_console;
 }
 
 void blank_row(int row, int left, int right, int fg, int bg) {
     for (int x = left; x <= right; ++x)
-        C().cells[row - 1][x - 1] = Cell{' ', (unsigned char)fg, (unsigned char)bg};
+        current_console().cells[row - 1][x - 1] = Cell{' ', (unsigned char)fg, (unsigned char)bg};
 }
 
 // Moves the rows top..bottom of columns left..right one row up (or down), leaving
 // a blank row in the given colours, and records the scroll for the backend.
 void scroll_rect(int left, int top, int right, int bottom, bool up, int fg, int bg) {
-    Console& c = C();
+    Console& c = current_console();
     if (top > bottom) return;
     if (up) {
         for (int y = top; y < bottom; ++y)
@@ -76,7 +76,7 @@ void console_tick() {
 void window(int left, int top, int right, int bottom) {
     if (left < 1 || top < 1 || right > kCols || bottom > kRows || right < left || bottom < top)
         return;
-    Console& c = C();
+    Console& c = current_console();
     c.win_left = left;
     c.win_top = top;
     c.win_right = right;
@@ -86,7 +86,7 @@ void window(int left, int top, int right, int bottom) {
 }
 
 void gotoxy(int x, int y) {
-    Console& c = C();
+    Console& c = current_console();
     if (x < 1 || y < 1 || x > c.win_right - c.win_left + 1 || y > c.win_bottom - c.win_top + 1)
         return;
     c.cur_x = c.win_left + x - 1;
@@ -94,14 +94,14 @@ void gotoxy(int x, int y) {
 }
 
 int wherex() {
-    return C().cur_x - C().win_left + 1;
+    return current_console().cur_x - current_console().win_left + 1;
 }
 int wherey() {
-    return C().cur_y - C().win_top + 1;
+    return current_console().cur_y - current_console().win_top + 1;
 }
 
 void clrscr() {
-    Console& c = C();
+    Console& c = current_console();
     for (int y = c.win_top; y <= c.win_bottom; ++y)
         blank_row(y, c.win_left, c.win_right, c.fg, c.bg);
     c.cur_x = c.win_left;
@@ -109,29 +109,29 @@ void clrscr() {
 }
 
 void textcolor(int col) {
-    C().fg = col & 15;
+    current_console().fg = col & 15;
 }
 void textbackground(int col) {
-    C().bg = col & 7;
+    current_console().bg = col & 7;
 }
-void _setcursortype(int shape) {
-    C().cursor_shape = shape < 0 ? 0 : shape > 2 ? 2 : shape;
+void set_cursor_type(int shape) {
+    current_console().cursor_shape = shape < 0 ? 0 : shape > 2 ? 2 : shape;
 }
 
 void insline() {
-    Console& c = C();
+    Console& c = current_console();
     if (c.cur_y < c.win_top || c.cur_y > c.win_bottom) return;
     scroll_rect(c.win_left, c.cur_y, c.win_right, c.win_bottom, false, c.fg, c.bg);
 }
 
 void delline() {
-    Console& c = C();
+    Console& c = current_console();
     if (c.cur_y < c.win_top || c.cur_y > c.win_bottom) return;
     scroll_rect(c.win_left, c.cur_y, c.win_right, c.win_bottom, true, c.fg, c.bg);
 }
 
 void putch(int ch) {
-    Console& c = C();
+    Console& c = current_console();
     if (c.cur_y > kRows) { // left there by printing into the screen's last cell
         scroll_rect(1, 1, kCols, kRows, true, c.fg, c.bg);
         c.cur_y = kRows;
@@ -148,7 +148,7 @@ void putch(int ch) {
 }
 
 int getch() {
-    Console& c = C();
+    Console& c = current_console();
     if (c.pending_scan >= 0) {
         int s = c.pending_scan;
         c.pending_scan = -1;
@@ -166,7 +166,7 @@ int getch() {
 namespace {
 // One character printed at the cursor, keeping its cell's colours.
 void print_char(unsigned char ch) {
-    Console& c = C();
+    Console& c = current_console();
     if (c.cur_y > kRows) {
         Cell last = c.cells[kRows - 1][kCols - 1];
         scroll_rect(1, 1, kCols, kRows, true, last.fg, last.bg);
@@ -202,7 +202,7 @@ void cprint_num(long long n) {
 
 void draw_frame(const char* line1, const char* line24) {
     clrscr();
-    _setcursortype(2);
+    set_cursor_type(2);
     window(1, 1, 80, 2);
     textcolor(15);
     textbackground(0);
@@ -244,7 +244,7 @@ void keyboard_line(char* buf, int n) {
         if (k == key::Backspace) {
             if (len > 0) {
                 --len;
-                Console& c = C();
+                Console& c = current_console();
                 if (c.cur_y > kRows) c.cur_y = kRows, c.cur_x = kCols + 1;
                 if (c.cur_x > 1) {
                     --c.cur_x;

@@ -14,7 +14,7 @@ int wherey(); // cursor row within the current window
 void clrscr();
 void textcolor(int c);
 void textbackground(int c);
-void _setcursortype(int shape);
+void set_cursor_type(int shape);
 void insline();
 void delline();
 void putch(int c);

@@ -126,7 +126,7 @@ void KeyTable::add(std::string_view bytes, int code) {
 }
 
 void add_alternates(KeyTable& t) {
-    static const KeyString kAlternates[] = {
+    static const KeyString k_alternates[] = {
         // cursor keys, normal and application mode
         {"\x1b[A", key::Up},
         {"\x1b[B", key::Down},
@@ -176,7 +176,7 @@ void add_alternates(KeyTable& t) {
         {"\x1b[23~", key::F11},
         {"\x1b[24~", key::F12},
     };
-    for (const KeyString& k : kAlternates)
+    for (const KeyString& k : k_alternates)
         t.add(k.bytes, k.code);
 }
 

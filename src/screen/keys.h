@@ -55,10 +55,10 @@ constexpr int alt(unsigned char c) {
         const char* keys;
         int first;
     };
-    constexpr Row rows[] = {
+    constexpr Row kRows[] = {
         {"QWERTYUIOP", AltQ}, {"ASDFGHJKL", AltA}, {"ZXCVBNM", AltZ}, {"1234567890-=", Alt1}};
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    for (const Row& r : rows)
+    for (const Row& r : kRows)
         for (int i = 0; r.keys[i] != 0; ++i)
             if (static_cast<unsigned char>(r.keys[i]) == c) return r.first + i;
     return 0;

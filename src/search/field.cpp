@@ -6,49 +6,49 @@
 
 namespace {
 
-void cursor_to_pos(const TextField& F) {
-    gotoxy(F.column + F.pos_no, F.row);
+void cursor_to_pos(const TextField& f) {
+    gotoxy(f.column + f.pos_no, f.row);
 }
 
 // Removes the character at pos_no: the text behind it moves one place to the left
 // with its closing zero, is printed again from the cursor on, and the cell of the
 // former last character gets the zero byte, which shows blank.
-void delete_char(TextField& F) {
-    char* t = F.text;
-    if (t[F.pos_no] == 0) return;
-    int i = F.pos_no;
+void delete_char(TextField& f) {
+    char* t = f.text;
+    if (t[f.pos_no] == 0) return;
+    int i = f.pos_no;
     for (; t[i] != 0; ++i) {
         t[i] = t[i + 1];
         putch(static_cast<unsigned char>(t[i]));
     }
-    cursor_to_pos(F);
+    cursor_to_pos(f);
 }
 
 } // namespace
 
-bool edit_field(TextField& F, int x, bool (*accepted)(int)) {
+bool edit_field(TextField& f, int x, bool (*accepted)(int)) {
     if (x > 0 && x < 256 && accepted(x)) {
-        if (F.pos_no < F.Max) {
+        if (f.pos_no < f.max) {
             putch(x);
-            F.text[F.pos_no++] = static_cast<char>(x);
+            f.text[f.pos_no++] = static_cast<char>(x);
         }
         return true;
     }
     switch (x) {
     case key::Left:
-        if (F.pos_no > 0) --F.pos_no;
-        cursor_to_pos(F);
+        if (f.pos_no > 0) --f.pos_no;
+        cursor_to_pos(f);
         return true;
     case key::Right:
-        if (F.text[F.pos_no] != 0) ++F.pos_no;
-        cursor_to_pos(F);
+        if (f.text[f.pos_no] != 0) ++f.pos_no;
+        cursor_to_pos(f);
         return true;
     case key::Backspace:
-        if (F.pos_no > 0) --F.pos_no;
-        cursor_to_pos(F);
-        delete_char(F);
+        if (f.pos_no > 0) --f.pos_no;
+        cursor_to_pos(f);
+        delete_char(f);
         return true;
-    case key::Del: delete_char(F); return true;
+    case key::Del: delete_char(f); return true;
     default: return false;
     }
 }

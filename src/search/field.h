@@ -6,7 +6,7 @@
 
 struct TextField {
     char* text;     // zero behind the text, all the way to Max
-    int Max;        // the most characters the field takes
+    int max;        // the most characters the field takes
     int column;     // window column of the field's first character
     int row;        // window row of the field
     int pos_no = 0; // the edit position, never past the end of the text

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int field_column = 21; // every label is 20 characters long
+constexpr int kFieldColumn = 21; // every label is 20 characters long
 
 int field_row(int keyword_no) {
     return 5 + 2 * keyword_no;
@@ -28,7 +28,7 @@ void display_criteria(const char* criterion0, const char* criterion1, const char
         DK("Søgeord 2       ==> "),
         DK("Søgeord 3       ==> "),
     };
-    const char* Field[kCriteriaCount] = {criterion0, criterion1, criterion2, criterion3};
+    const char* field[kCriteriaCount] = {criterion0, criterion1, criterion2, criterion3};
 
     draw_frame(line_d1, line_d24);
     cprint(DK("Søgning i skriftgruppe '"));
@@ -37,25 +37,25 @@ void display_criteria(const char* criterion0, const char* criterion1, const char
     for (int i = 0; i < kCriteriaCount; ++i) {
         gotoxy(1, field_row(i));
         cprint(prompt[i]);
-        cprint(Field[i]);
+        cprint(field[i]);
     }
-    gotoxy(field_column, field_row(0));
+    gotoxy(kFieldColumn, field_row(0));
 }
 
 void display_search(const CurrentGroup& group) {
     const char* group_file = group.file;
     const char* group_name = group.name;
-    static const char* const HelpFiles[] = {"help4", ""};
+    static const char* const help_files[] = {"help4", ""};
     char criteria[kCriteriaCount][kCriterionSize] = {};
     int keyword_no = 0;
-    TextField Field{criteria[0], kCriterionSize - 1, field_column, field_row(0)};
+    TextField field{criteria[0], kCriterionSize - 1, kFieldColumn, field_row(0)};
 
     auto to_field = [&](int number) {
         keyword_no = number;
-        Field.text = criteria[keyword_no];
-        Field.row = field_row(keyword_no);
-        Field.pos_no = 0;
-        gotoxy(field_column, Field.row);
+        field.text = criteria[keyword_no];
+        field.row = field_row(keyword_no);
+        field.pos_no = 0;
+        gotoxy(kFieldColumn, field.row);
     };
     auto help = [&](FileList files) {
         display_help(files);
@@ -66,7 +66,7 @@ void display_search(const CurrentGroup& group) {
     display_criteria(criteria[0], criteria[1], criteria[2], criteria[3], group_name);
     for (;;) {
         int x = next_key();
-        if (edit_field(Field, x, accepted_criterion_char)) continue;
+        if (edit_field(field, x, accepted_criterion_char)) continue;
         switch (x) {
         case key::Down:
         case key::Tab:
@@ -82,16 +82,16 @@ void display_search(const CurrentGroup& group) {
             } else if (!criteria[0][0] && !criteria[1][0] && !criteria[2][0] && !criteria[3][0]) {
                 to_field(0);
             } else {
-                DataRec* DataPtr = nullptr;
-                RunCounts totals;
-                run_screen_search(group_file, group_name, criteria, DataPtr, totals);
-                display_search_result(DataPtr);
+                DataRec* head = nullptr;
+                SearchCounts totals;
+                run_screen_search(group_file, group_name, criteria, head, totals);
+                display_search_result(head);
                 return;
             }
             break;
-        case key::F1: help(HelpFiles); break;
-        case key::F7: help(HelpAdministrations); break;
-        case key::F8: help(HelpKeywords); break;
+        case key::F1: help(help_files); break;
+        case key::F7: help(kHelpAdministrations); break;
+        case key::F8: help(kHelpKeywords); break;
         case key::Esc:
         case key::F3: return;
         default: break;

@@ -39,10 +39,10 @@ void ask_save_name(char* save_name) {
     clrscr();
     gotoxy(1, 1);
     cprint("Gem som ==> ");
-    TextField Field{save_name, kSaveNameMax, 13, 1};
+    TextField field{save_name, kSaveNameMax, 13, 1};
     for (;;) {
         int x = next_key();
-        if (edit_field(Field, x, accepted_name_char)) continue;
+        if (edit_field(field, x, accepted_name_char)) continue;
         if (x == key::Enter) return;
         if (x == key::Esc) {
             save_name[0] = 0;
@@ -51,32 +51,32 @@ void ask_save_name(char* save_name) {
     }
 }
 
-void save_name_to_path(const char* save_name, char* Path) {
+void save_name_to_path(const char* save_name, char* path) {
     const char* p = save_name;
     if (is_letter(p[0]) && p[1] == ':') p += 2;
     while (*p == kSeparator)
         ++p;
-    char* s = Path;
-    for (; *p && s < Path + kSaveNameBuffer - 1; ++p)
+    char* s = path;
+    for (; *p && s < path + kSaveNameBuffer - 1; ++p)
         *s++ = *p == kSeparator ? '/' : *p;
     *s = 0;
 }
 
-int save_search_result(DataRec* DataPtr, const char* Path) {
-    const char* slash = std::strrchr(Path, '/');
+int save_search_result(DataRec* head, const char* path) {
+    const char* slash = std::strrchr(path, '/');
     // The list files open names in the index folder only: a name in a folder is
     // saved through that folder's handle.
-    if (!slash || slash[1] == 0) return SaveData(DataPtr, Path, " ");
-    std::string folder_path(Path, static_cast<std::size_t>(slash - Path));
+    if (!slash || slash[1] == 0) return save_data(head, path, " ");
+    std::string folder_path(path, static_cast<std::size_t>(slash - path));
     int folder = open_folder(folder_path.c_str());
-    if (folder < 0) return SaveData(DataPtr, Path, " "); // refused, with the message and the name
-    int r = SaveDataI(folder, DataPtr, slash + 1, " ");
+    if (folder < 0) return save_data(head, path, " "); // refused, with the message and the name
+    int r = save_data_in(folder, head, slash + 1, " ");
     close_folder(folder);
     return r;
 }
 
-void display_search_result(DataRec* DataPtr) {
-    static const char* const HelpFiles[] = {"help5", ""};
+void display_search_result(DataRec* head) {
+    static const char* const help_files[] = {"help5", ""};
     const char* line_f1 = DK("SØGE-RESULTAT");
     const char* line_f24 = DK("PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
                               "F7=BaneForv F8=Søgeord Esc=Afslut");
@@ -84,32 +84,32 @@ void display_search_result(DataRec* DataPtr) {
     int window_row = 1;
     auto help = [&](FileList files) {
         display_help(files);
-        show_list(line_f1, line_f24, DataPtr, cursor_ptr, window_row);
+        show_list(line_f1, line_f24, head, cursor_ptr, window_row);
     };
 
-    show_list(line_f1, line_f24, DataPtr, cursor_ptr, window_row);
+    show_list(line_f1, line_f24, head, cursor_ptr, window_row);
     for (;;) {
         int key_code = next_key();
         if (move_cursor(key_code, cursor_ptr, window_row)) continue;
         switch (key_code) {
-        case key::Del: DelLine(cursor_ptr, window_row); break;
-        case key::F1: help(HelpFiles); break;
-        case key::F7: help(HelpAdministrations); break;
-        case key::F8: help(HelpKeywords); break;
+        case key::Del: delete_line(cursor_ptr, window_row); break;
+        case key::F1: help(help_files); break;
+        case key::F7: help(kHelpAdministrations); break;
+        case key::F8: help(kHelpKeywords); break;
         case key::F3: {
             char save_name[kSaveNameBuffer] = {};
             ask_save_name(save_name);
-            char Path[kSaveNameBuffer];
-            save_name_to_path(save_name, Path);
-            if (Path[0]) save_search_result(DataPtr, Path);
-            free_list(DataPtr);
+            char path[kSaveNameBuffer];
+            save_name_to_path(save_name, path);
+            if (path[0]) save_search_result(head, path);
+            free_list(head);
             return;
         }
         case key::F4:
-            SaveData(DataPtr, "LPT1", " ");
-            free_list(DataPtr);
+            save_data(head, "LPT1", " ");
+            free_list(head);
             return;
-        case key::Esc: free_list(DataPtr); return;
+        case key::Esc: free_list(head); return;
         default: break;
         }
     }

@@ -10,12 +10,12 @@
 #include "search/search.h"
 #include "ui/notices.h"
 
-void show_progress(const RunCounts& totals) {
+void show_progress(const SearchCounts& totals) {
     gotoxy(1, 2);
     cprint(DK("  Læst "));
     cprint_num(totals.lines_read);
     cprint(" Linier - ");
-    cprint_num(totals.hit_count);
+    cprint_num(totals.hits);
     cprint(" hits");
     console_tick();
 }
@@ -26,7 +26,7 @@ class ProgressWindow : public SearchListener {
   public:
     bool wants_lines() const override { return false; }
     void on_progress(const SearchCounts& counts) override {
-        now_ = RunCounts{counts.lines_read, counts.hits};
+        now_ = SearchCounts{counts.lines_read, counts.hits};
     }
     void on_idle() override {
         if (console_due()) draw();
@@ -37,20 +37,20 @@ class ProgressWindow : public SearchListener {
     }
     // The progress line as the run counts it now, unless it shows that already.
     void draw() {
-        if (now_.lines_read == shown_.lines_read && now_.hit_count == shown_.hit_count) return;
+        if (now_.lines_read == shown_.lines_read && now_.hits == shown_.hits) return;
         shown_ = now_;
         show_progress(shown_);
     }
 
   private:
-    RunCounts now_{-1, -1};
-    RunCounts shown_{-1, -1};
+    SearchCounts now_{-1, -1};
+    SearchCounts shown_{-1, -1};
 };
 
 } // namespace
 
 int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
-                      DataRec*& DataPtr, RunCounts& totals) {
+                      DataRec*& head, SearchCounts& totals) {
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);
@@ -62,8 +62,8 @@ int run_screen_search(const char* group_file, const char* group_name, CriteriaFi
     request.criteria = criteria;
     ProgressWindow window;
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, window, DataPtr, counts);
+    const SearchOutcome outcome = run_search(request, window, head, counts);
     window.draw();
-    totals = RunCounts{counts.lines_read, counts.hits};
+    totals = SearchCounts{counts.lines_read, counts.hits};
     return outcome == SearchOutcome::OutOfMemory ? 1 : 0;
 }

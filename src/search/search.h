@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/criteria.h"
+#include "core/search.h"
 #include "formats/groupfile.h"
 #include "formats/limits.h"
 #include "lines/lines.h"
@@ -14,40 +15,34 @@ void display_search(const CurrentGroup& group);
 void display_criteria(const char* criterion0, const char* criterion1, const char* criterion2,
                       const char* criterion3, const char* group_name);
 
-// The counts of one search run: lines read from data files, and hits.
-struct RunCounts {
-    long long lines_read = 0;
-    long long hit_count = 0;
-};
-
 // The search run on the screen (run_search over the group file group_file, with
 // the progress window and the out-of-memory notice): opens the progress window,
 // appends the criteria header, reads the selected data files and appends a
 // publication header and the hit lines of every publication with hits, then
-// the totals. DataPtr is the result list's head (null on entry). 0 when the run
+// the totals. head is the result list's head (null on entry). 0 when the run
 // read everything and appended the totals (a group file that cannot be opened
 // is named in the list), 1 when it stopped at a hit line for lack of memory (no
 // totals). No file is left open either way.
 int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
-                      DataRec*& DataPtr, RunCounts& totals);
+                      DataRec*& head, SearchCounts& totals);
 
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".
-void show_progress(const RunCounts& totals);
+void show_progress(const SearchCounts& totals);
 
 // The result viewer; it owns the list from the call on and frees it.
-void display_search_result(DataRec* DataPtr);
+void display_search_result(DataRec* head);
 // The save prompt's buffers: the name typed (at most 38 characters) and its path.
 inline constexpr int kSaveNameBuffer = kLineBuffer;
 
 // The save-as prompt: save_name (kSaveNameBuffer bytes, empty on entry) receives the
 // typed name, at most 38 characters, or stays empty after Esc.
 void ask_save_name(char* save_name);
-// The name typed in the save-as prompt as a path in the index folder (Path holds
+// The name typed in the save-as prompt as a path in the index folder (path holds
 // kSaveNameBuffer bytes): a leading drive letter with its colon and any leading backslashes
 // are dropped, every further backslash separates folders. Empty when nothing is
 // left.
-void save_name_to_path(const char* save_name, char* Path);
+void save_name_to_path(const char* save_name, char* path);
 // Saves the list under a path from save_name_to_path, the file's folder taken from the
-// index folder; failures are reported as SaveData reports them. 0 when saved.
-int save_search_result(DataRec* DataPtr, const char* Path);
+// index folder; failures are reported as save_data reports them. 0 when saved.
+int save_search_result(DataRec* head, const char* path);

@@ -22,15 +22,15 @@ constexpr int kLineWidth = 80;   // characters a row holds
 // text (a chain not built by add_to_list) can never run into the key bar.
 void show_line(const DataRec* p) {
     char line[kLineWidth + 1];
-    std::size_t n = strnlen(p->Data, kLineWidth);
-    std::memcpy(line, p->Data, n);
+    std::size_t n = strnlen(p->data, kLineWidth);
+    std::memcpy(line, p->data, n);
     line[n] = 0;
     cprint(line);
 }
 
 // The node's neighbours point back at it: the window walks the list both ways.
 [[maybe_unused]] bool connected(const DataRec* p) {
-    return (p->Prev == nullptr || p->Prev->Next == p) && (p->Next == nullptr || p->Next->Prev == p);
+    return (p->prev == nullptr || p->prev->next == p) && (p->next == nullptr || p->next->prev == p);
 }
 
 } // namespace
@@ -38,23 +38,23 @@ void show_line(const DataRec* p) {
 void refresh_window(DataRec* window_data_ptr, int window_row) {
     clrscr();
     DataRec* p = window_data_ptr;
-    for (int Row = 1; Row <= kWindowLines && p != nullptr; ++Row, p = p->Next) {
-        gotoxy(1, Row);
+    for (int row = 1; row <= kWindowLines && p != nullptr; ++row, p = p->next) {
+        gotoxy(1, row);
         show_line(p);
     }
     gotoxy(1, window_row);
 }
 
 void refresh_around_cursor(DataRec* cursor_ptr, int window_row) {
-    DataRec* TopPtr = cursor_ptr;
-    for (int i = 1; i < window_row && TopPtr->Prev != nullptr; ++i)
-        TopPtr = TopPtr->Prev;
-    refresh_window(TopPtr, window_row);
+    DataRec* top_ptr = cursor_ptr;
+    for (int i = 1; i < window_row && top_ptr->prev != nullptr; ++i)
+        top_ptr = top_ptr->prev;
+    refresh_window(top_ptr, window_row);
 }
 
 void arrow_down(DataRec*& cursor_ptr, int& window_row) {
-    if (cursor_ptr == nullptr || cursor_ptr->Next == nullptr) return;
-    cursor_ptr = cursor_ptr->Next;
+    if (cursor_ptr == nullptr || cursor_ptr->next == nullptr) return;
+    cursor_ptr = cursor_ptr->next;
     assert(connected(cursor_ptr));
     if (window_row < kWindowLines) {
         ++window_row;
@@ -68,8 +68,8 @@ void arrow_down(DataRec*& cursor_ptr, int& window_row) {
 }
 
 void arrow_up(DataRec*& cursor_ptr, int& window_row) {
-    if (cursor_ptr == nullptr || cursor_ptr->Prev == nullptr) return;
-    cursor_ptr = cursor_ptr->Prev;
+    if (cursor_ptr == nullptr || cursor_ptr->prev == nullptr) return;
+    cursor_ptr = cursor_ptr->prev;
     assert(connected(cursor_ptr));
     if (window_row > 1) {
         --window_row;
@@ -81,33 +81,33 @@ void arrow_up(DataRec*& cursor_ptr, int& window_row) {
     gotoxy(1, window_row);
 }
 
-void PgDn(DataRec*& cursor_ptr, int& window_row) {
+void page_down(DataRec*& cursor_ptr, int& window_row) {
     if (cursor_ptr == nullptr) return;
     if (window_row == 1)
-        for (int i = 0; i < kPageStep && cursor_ptr->Next != nullptr; ++i)
-            cursor_ptr = cursor_ptr->Next;
+        for (int i = 0; i < kPageStep && cursor_ptr->next != nullptr; ++i)
+            cursor_ptr = cursor_ptr->next;
     window_row = 1;
     refresh_window(cursor_ptr, 1);
 }
 
-void PgUp(DataRec*& cursor_ptr, int& window_row) {
+void page_up(DataRec*& cursor_ptr, int& window_row) {
     if (cursor_ptr == nullptr) return;
-    for (int i = 0; i < kPageStep && cursor_ptr->Prev != nullptr; ++i)
-        cursor_ptr = cursor_ptr->Prev;
+    for (int i = 0; i < kPageStep && cursor_ptr->prev != nullptr; ++i)
+        cursor_ptr = cursor_ptr->prev;
     refresh_window(cursor_ptr, 1);
     window_row = 1;
 }
 
-int DelLine(DataRec*& cursor_ptr, int& window_row) {
+int delete_line(DataRec*& cursor_ptr, int& window_row) {
     // The list's first node is never removed: the holder's head stays valid.
-    if (cursor_ptr == nullptr || cursor_ptr->Prev == nullptr) return 1;
+    if (cursor_ptr == nullptr || cursor_ptr->prev == nullptr) return 1;
     DataRec* deleted = cursor_ptr;
     assert(connected(deleted));
-    DataRec* previous = deleted->Prev;
-    DataRec* next = deleted->Next;
-    previous->Next = next;
+    DataRec* previous = deleted->prev;
+    DataRec* next = deleted->next;
+    previous->next = next;
     if (next != nullptr) {
-        next->Prev = previous;
+        next->prev = previous;
         cursor_ptr = next;
     } else {
         cursor_ptr = previous;
@@ -118,11 +118,11 @@ int DelLine(DataRec*& cursor_ptr, int& window_row) {
     return 0;
 }
 
-void show_list(const char* line1, const char* line24, DataRec* DataPtr, DataRec*& cursor_ptr,
+void show_list(const char* line1, const char* line24, DataRec* head, DataRec*& cursor_ptr,
                int& window_row) {
     draw_frame(line1, line24);
-    refresh_window(DataPtr, 1);
-    cursor_ptr = DataPtr;
+    refresh_window(head, 1);
+    cursor_ptr = head;
     window_row = 1;
 }
 
@@ -130,8 +130,8 @@ bool move_cursor(int key_code, DataRec*& cursor_ptr, int& window_row) {
     switch (key_code) {
     case key::Up: arrow_up(cursor_ptr, window_row); return true;
     case key::Down: arrow_down(cursor_ptr, window_row); return true;
-    case key::PgUp: PgUp(cursor_ptr, window_row); return true;
-    case key::PgDn: PgDn(cursor_ptr, window_row); return true;
+    case key::PgUp: page_up(cursor_ptr, window_row); return true;
+    case key::PgDn: page_down(cursor_ptr, window_row); return true;
     default: return false;
     }
 }

@@ -1,7 +1,7 @@
 // The list window: a 21-row view of a line list in the work area with a cursor
 // node and a cursor row (window_row, 1-21). Line moves scroll by one row at the edges
 // (insline/delline) and print one line; page moves and removals repaint.
-// On an empty list (null cursor node) the operations do nothing and DelLine
+// On an empty list (null cursor node) the operations do nothing and delete_line
 // returns 1.
 #pragma once
 
@@ -14,14 +14,14 @@ void refresh_window(DataRec* window_data_ptr, int window_row);
 void refresh_around_cursor(DataRec* cursor_ptr, int window_row);
 void arrow_down(DataRec*& cursor_ptr, int& window_row);
 void arrow_up(DataRec*& cursor_ptr, int& window_row);
-void PgDn(DataRec*& cursor_ptr, int& window_row);
-void PgUp(DataRec*& cursor_ptr, int& window_row);
+void page_down(DataRec*& cursor_ptr, int& window_row);
+void page_up(DataRec*& cursor_ptr, int& window_row);
 // 0 when the cursor line was removed, 1 when it was the list's first line.
-int DelLine(DataRec*& cursor_ptr, int& window_row);
+int delete_line(DataRec*& cursor_ptr, int& window_row);
 
 // A list screen's start: its frame, the list from its first line and the cursor
 // on that line (also after a screen it called has drawn over it).
-void show_list(const char* line1, const char* line24, DataRec* DataPtr, DataRec*& cursor_ptr,
+void show_list(const char* line1, const char* line24, DataRec* head, DataRec*& cursor_ptr,
                int& window_row);
 // Up, Down, PgUp and PgDn on the list window; false for any other key.
 bool move_cursor(int key_code, DataRec*& cursor_ptr, int& window_row);

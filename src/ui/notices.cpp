@@ -43,22 +43,22 @@ int told(SaveOutcome outcome, const char* save_name) {
 
 } // namespace
 
-int add_to_list(char* Data, const char* FileName, DataRec*& DataPtr, DataRec*& current_rec_ptr) {
-    if (append_line(Data, FileName, DataPtr, current_rec_ptr) == AppendOutcome::Appended) return 0;
+int add_to_list(char* data, const char* file_name, DataRec*& head, DataRec*& current_rec_ptr) {
+    if (append_line(data, file_name, head, current_rec_ptr) == AppendOutcome::Appended) return 0;
     out_of_memory_notice();
     return 1;
 }
 
-int load_lists_with_notice(DataRec*& DataPtr, FileList in_files) {
-    return load_list_files(DataPtr, in_files, out_of_memory_notice) == LoadOutcome::Loaded ? 0 : 1;
+int load_lists_with_notice(DataRec*& head, FileList in_files) {
+    return load_list_files(head, in_files, out_of_memory_notice) == LoadOutcome::Loaded ? 0 : 1;
 }
 
-int SaveData(DataRec* DataPtr, const char* save_name, const char* Delimiter) {
-    return told(write_list(text_create(save_name), DataPtr, Delimiter), save_name);
+int save_data(DataRec* head, const char* save_name, const char* delimiter) {
+    return told(write_list(text_create(save_name), head, delimiter), save_name);
 }
 
-int SaveDataI(int folder, DataRec* DataPtr, const char* save_name, const char* Delimiter) {
-    return told(write_list(text_create_in(folder, save_name), DataPtr, Delimiter), save_name);
+int save_data_in(int folder, DataRec* head, const char* save_name, const char* delimiter) {
+    return told(write_list(text_create_in(folder, save_name), head, delimiter), save_name);
 }
 
 void show_notice(const char* line2) {

@@ -71,7 +71,7 @@ class Listener : public SearchListener {
     void on_line(const DataRec& line) override {
         // A blank line stands before every publication's title in the list:
         // two publications of one title stay apart.
-        if (line.Data[0] == ' ' && line.Data[1] == 0) new_publication_ = true;
+        if (line.data[0] == ' ' && line.data[1] == 0) new_publication_ = true;
     }
     void on_unreadable(std::string_view data_file) override { unreadable.emplace_back(data_file); }
 
@@ -329,7 +329,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
             r.body = std::move(listener.csv);
         } else {
             r.content_type = "text/plain; charset=utf-8";
-            for (const DataRec* p = list; p != nullptr; p = p->Next)
+            for (const DataRec* p = list; p != nullptr; p = p->next)
                 append_list_line(r.body, *p, ListForm::Text);
         }
         free_list(list);

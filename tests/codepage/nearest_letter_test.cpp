@@ -25,7 +25,7 @@ TEST(NearestLetter, EveryReplacementIsInTheCodePage) {
         std::string_view r = nearest_letter(c);
         if (r.empty()) continue;
         EXPECT_LT(cp865::from_unicode(c), 0) << static_cast<unsigned>(c);
-        for (char32_t k : U32(r))
+        for (char32_t k : to_u32(r))
             EXPECT_GE(cp865::from_unicode(k), 0) << static_cast<unsigned>(c);
     }
 }

@@ -12,8 +12,8 @@ namespace {
 
 TEST(Output, ListLinesAsTextAndAsTheBytesF3Saves) {
     DataRec line{};
-    std::strcpy(line.Data, "12 DSB Drejeskive i \x86rhus 1920"); // å in code page 865
-    std::strcpy(line.FileName, " ");
+    std::strcpy(line.data, "12 DSB Drejeskive i \x86rhus 1920"); // å in code page 865
+    std::strcpy(line.file_name, " ");
     std::string text, cp865;
     append_list_line(text, line, ListForm::Text);
     append_list_line(cp865, line, ListForm::Cp865);

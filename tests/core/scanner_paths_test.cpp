@@ -20,8 +20,8 @@ namespace {
 ScanOutcome Scan(bool mapped, const std::vector<std::string>& names, const char* const k[4],
                  int stop) {
     ScanRun K;
-    K.Bytes.map = mapped;
-    ScanStart(K, k);
+    K.bytes.map = mapped;
+    start_scan(K, k);
     RecordingHooks H;
     H.stop_at = stop;
     ScanOutcome o;

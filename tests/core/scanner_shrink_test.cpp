@@ -15,7 +15,7 @@ namespace {
 struct ShortHooks : ScanHooks {
     const char* name_text;
     long long hits = 0;
-    bool Hit(char*, std::size_t) override {
+    bool hit(char*, std::size_t) override {
         if (hits++ == 0) {
             EXPECT_EQ(truncate(name_text, 0), 0);
         }
@@ -36,7 +36,7 @@ TEST(ScannerShrink, AFileShortenedDuringTheSearchEndsThereAndTheRunGoesOn) {
 
     const char* const k[4] = {"DSB", "", "", ""};
     ScanRun K;
-    ScanStart(K, k);
+    start_scan(K, k);
     ShortHooks H;
     H.name_text = "A.DTA";
     long long lines = 0, hits = 0;

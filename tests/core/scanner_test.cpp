@@ -359,12 +359,13 @@ TEST(ScanKernel, VectorAndByteVersionsAgree) {
         ScanNeedle needle_of;
         needle_of.text = needles[rng() % needles.size()];
         if (!needle_of.text.empty()) {
-            needle_of.Pos1 = rng() % needle_of.text.size();
-            needle_of.Pos2 = needle_of.Pos1 + rng() % (needle_of.text.size() - needle_of.Pos1);
+            needle_of.rare_pos1 = rng() % needle_of.text.size();
+            needle_of.rare_pos2 =
+                needle_of.rare_pos1 + rng() % (needle_of.text.size() - needle_of.rare_pos1);
         }
         for (const ScanNeedle* p : {static_cast<const ScanNeedle*>(nullptr),
                                     static_cast<const ScanNeedle*>(&needle_of)}) {
-            scankernel::LineStop a = scankernel::Scan(b.data(), b.size(), p);
+            scankernel::LineStop a = scankernel::scan_block(b.data(), b.size(), p);
             scankernel::LineStop e = scankernel::scan_portable(b.data(), b.size(), p);
             ASSERT_EQ(a.line_start, e.line_start) << "round " << round;
             ASSERT_EQ(a.lf_before, e.lf_before) << "round " << round;
@@ -393,8 +394,8 @@ TEST(ScanKernel, StopsAtTheLineThatNeedsCare) {
     for (const Case& c : cases) {
         ScanNeedle needle_of;
         if (c.needle_of) needle_of.text = c.needle_of;
-        scankernel::LineStop s =
-            scankernel::Scan(c.bytes.data(), c.bytes.size(), c.needle_of ? &needle_of : nullptr);
+        scankernel::LineStop s = scankernel::scan_block(c.bytes.data(), c.bytes.size(),
+                                                        c.needle_of ? &needle_of : nullptr);
         EXPECT_EQ(s.line_start, c.start) << c.bytes;
         EXPECT_EQ(s.lf_before, c.lf) << c.bytes;
     }

@@ -40,8 +40,8 @@ struct RunResult {
 
 std::string text_of(const DataRec* p) {
     std::string s;
-    for (; p != nullptr; p = p->Next)
-        s += std::string(p->Data) + "\n";
+    for (; p != nullptr; p = p->next)
+        s += std::string(p->data) + "\n";
     return s;
 }
 
@@ -72,14 +72,14 @@ RunResult reference(const Criteria& criteria, std::size_t nodes) {
     console_reset();
     seam::set_node_budget(nodes);
     DataRec* list = nullptr;
-    RunCounts counts;
+    SearchCounts counts;
     const int stopped = testsupport::reference_run("1.PRF", "Gruppe", criteria, list, counts);
     seam::set_node_budget(0);
     set_backend(nullptr);
     RunResult r;
     r.outcome = stopped ? SearchOutcome::OutOfMemory : SearchOutcome::Complete;
     r.list = text_of(list);
-    r.counts = SearchCounts{counts.lines_read, counts.hit_count};
+    r.counts = counts;
     free_list(list);
     return r;
 }

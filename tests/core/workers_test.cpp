@@ -77,7 +77,7 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
     seam::set_node_budget(H.Budget);
     seam::fail_alloc_at(H.error_at);
     DataRec* DataPtr = nullptr;
-    RunCounts totals;
+    SearchCounts totals;
     RunOutcome u;
     u.outcome = threads > 0
                     ? run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals)
@@ -85,14 +85,14 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
-    for (const DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        EXPECT_STREQ(p->FileName, " ");
-        EXPECT_EQ(p->Next == nullptr || p->Next->Prev == p, true);
-        u.list += std::string(p->Data) + "\n";
+    for (const DataRec* p = DataPtr; p != nullptr; p = p->next) {
+        EXPECT_STREQ(p->file_name, " ");
+        EXPECT_EQ(p->next == nullptr || p->next->prev == p, true);
+        u.list += std::string(p->data) + "\n";
     }
     free_list(DataPtr);
     u.lines = totals.lines_read;
-    u.Hits = totals.hit_count;
+    u.Hits = totals.hits;
     u.screen = screen_dump();
     u.notices = tb.reads;
     set_backend(nullptr);
@@ -275,7 +275,7 @@ TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
 struct TextListener : SearchListener {
     bool made_by_workers = false;
     std::string heard;
-    static void text_of(std::string& out, const DataRec& line) { (out += line.Data) += '\n'; }
+    static void text_of(std::string& out, const DataRec& line) { (out += line.data) += '\n'; }
     LineText line_text() const override { return made_by_workers ? text_of : nullptr; }
     void on_line(const DataRec& line) override { text_of(heard, line); }
     void on_text(std::string_view text) override { heard += text; }
@@ -287,7 +287,7 @@ std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4
     DataRec* list = nullptr;
     const SearchOutcome outcome = RunCore(threads, k, h, listener, list);
     std::string whole; // the list itself, which the text must follow
-    for (const DataRec* p = list; p != nullptr; p = p->Next)
+    for (const DataRec* p = list; p != nullptr; p = p->next)
         TextListener::text_of(whole, *p);
     free_list(list);
     EXPECT_EQ(listener.heard, whole) << threads << " workers";

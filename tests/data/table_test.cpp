@@ -93,11 +93,11 @@ TEST(table, HeaderInAnyCase) {
         {"Forord,DSB,Indledning,1980", true, HeaderKind::Known, {0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
-        Header h = ReadHeader(row(c.in), c.surely);
-        EXPECT_EQ(h.Kind, c.kind) << c.in;
-        EXPECT_EQ(std::vector<std::size_t>(h.Order, h.Order + 4), c.order) << c.in;
+        Header h = read_header(row(c.in), c.surely);
+        EXPECT_EQ(h.kind, c.kind) << c.in;
+        EXPECT_EQ(std::vector<std::size_t>(h.order, h.order + 4), c.order) << c.in;
     }
-    EXPECT_EQ(HeaderNames(row(" Side , FORFATTER ,x")), "side, forfatter, x");
+    EXPECT_EQ(header_names(row(" Side , FORFATTER ,x")), "side, forfatter, x");
     EXPECT_TRUE(is_empty_row(row(" , ,\t,")));
     EXPECT_FALSE(is_empty_row(row(",,x,")));
 }
@@ -129,8 +129,8 @@ TEST(table, SplitsRecords) {
         for (std::size_t block : {c.in.size() + 1, std::size_t(1)}) {
             std::vector<std::string> got;
             RecordSink sink = [&got](const Record& r) {
-                got.push_back(std::to_string(r.Line) + ":" +
-                              (r.TooLong ? std::string("!") : std::string(r.Bytes)));
+                got.push_back(std::to_string(r.line) + ":" +
+                              (r.too_long ? std::string("!") : std::string(r.bytes)));
                 return true;
             };
             RecordSplitter s(c.quotes);
@@ -140,10 +140,10 @@ TEST(table, SplitsRecords) {
             if (go) s.finish(sink);
             EXPECT_EQ(got, c.want) << c.in.substr(0, 40) << " in blocks of " << block;
         }
-    EXPECT_EQ(FindSeparator("a;b;c,d"), U';');
-    EXPECT_EQ(FindSeparator("a\tb\tc"), U'\t');
-    EXPECT_EQ(FindSeparator("\"a;b;c\",d"), U',');
-    EXPECT_EQ(FindSeparator("abc"), U',');
+    EXPECT_EQ(find_separator("a;b;c,d"), U';');
+    EXPECT_EQ(find_separator("a\tb\tc"), U'\t');
+    EXPECT_EQ(find_separator("\"a;b;c\",d"), U',');
+    EXPECT_EQ(find_separator("abc"), U',');
 }
 
 TEST(table, WritesRows) {

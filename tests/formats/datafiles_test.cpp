@@ -21,8 +21,8 @@ TEST_F(DataFilesTest, NamesThatCannotStandInAGroupLineAreNotListed) {
     DataRec* list = nullptr;
     ASSERT_EQ(all_data_files(list), ListingOutcome::Listed);
     std::vector<std::string> names;
-    for (const DataRec* p = list; p != nullptr; p = p->Next)
-        names.push_back(p->FileName);
+    for (const DataRec* p = list; p != nullptr; p = p->next)
+        names.push_back(p->file_name);
     free_list(list);
     EXPECT_EQ(names, std::vector<std::string>{"OK.DTA"});
 }

@@ -57,10 +57,10 @@ std::vector<std::string> records(std::string_view in, std::size_t block, bool qu
     std::vector<std::string> out;
     long last = 0;
     RecordSink sink = [&](const Record& r) {
-        if (r.Line <= last) fail("a record that does not begin on a later line");
-        if (r.Bytes.size() > kMaxRecordBytes + 1) fail("a record held beyond its bound");
-        last = r.Line;
-        out.push_back(r.TooLong ? "!" : std::string(r.Bytes));
+        if (r.line <= last) fail("a record that does not begin on a later line");
+        if (r.bytes.size() > kMaxRecordBytes + 1) fail("a record held beyond its bound");
+        last = r.line;
+        out.push_back(r.too_long ? "!" : std::string(r.bytes));
         return true;
     };
     RecordSplitter s(quotes);

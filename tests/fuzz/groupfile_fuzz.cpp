@@ -60,11 +60,11 @@ Lines selected(const char* fname) {
 Lines nodes(const DataRec* head) {
     Lines out;
     const DataRec* prev = nullptr;
-    for (const DataRec* p = head; p != nullptr; prev = p, p = p->Next) {
-        if (p->Prev != prev) fail("a node's Prev is not the node before it");
-        if (std::strlen(p->Data) > 80 || std::strlen(p->FileName) > 12)
+    for (const DataRec* p = head; p != nullptr; prev = p, p = p->next) {
+        if (p->prev != prev) fail("a node's Prev is not the node before it");
+        if (std::strlen(p->data) > 80 || std::strlen(p->file_name) > 12)
             fail("a node over its limits");
-        out.emplace_back(p->Data, p->FileName);
+        out.emplace_back(p->data, p->file_name);
     }
     return out;
 }
@@ -93,7 +93,7 @@ void run_one(const std::uint8_t* data, std::size_t size) {
         ++i;
     }
 
-    if (SaveData(DataPtr, "UD.PRF", "\\") != 0) fail("saving failed");
+    if (save_data(DataPtr, "UD.PRF", "\\") != 0) fail("saving failed");
     free_list(DataPtr);
     Lines stars;
     for (const auto& n : node_count)

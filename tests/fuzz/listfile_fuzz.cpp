@@ -26,11 +26,11 @@ void fail(const char* what) {
 std::vector<std::pair<std::string, std::string>> checked_lines(const DataRec* head) {
     std::vector<std::pair<std::string, std::string>> out;
     const DataRec* prev = nullptr;
-    for (const DataRec* p = head; p != nullptr; p = p->Next) {
-        if (p->Prev != prev) fail("a node's Prev is not the node before it");
-        if (std::strlen(p->Data) > 80) fail("Data longer than 80");
-        if (std::strlen(p->FileName) > 12) fail("FilNavn longer than 12");
-        out.emplace_back(p->Data, p->FileName);
+    for (const DataRec* p = head; p != nullptr; p = p->next) {
+        if (p->prev != prev) fail("a node's Prev is not the node before it");
+        if (std::strlen(p->data) > 80) fail("Data longer than 80");
+        if (std::strlen(p->file_name) > 12) fail("FilNavn longer than 12");
+        out.emplace_back(p->data, p->file_name);
         prev = p;
     }
     return out;
@@ -54,7 +54,7 @@ void run_one(const std::uint8_t* data, std::size_t size) {
     if (load_lists_with_notice(DataPtr, in) != 0) fail("loading ran out of memory");
     auto first = checked_lines(DataPtr);
 
-    if (SaveData(DataPtr, "OUT.LST", "\\") != 0) fail("saving failed");
+    if (save_data(DataPtr, "OUT.LST", "\\") != 0) fail("saving failed");
     free_list(DataPtr);
     DataPtr = nullptr;
     const char* out[] = {"OUT.LST", ""};

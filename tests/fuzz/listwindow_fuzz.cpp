@@ -26,24 +26,24 @@ FUZZ_CHECK void require(bool ok, const char* what) {
 }
 
 FUZZ_CHECK void check(DataRec* DataPtr, DataRec* Csr, int window_row) {
-    require(DataPtr != nullptr && DataPtr->Prev == nullptr, "head");
+    require(DataPtr != nullptr && DataPtr->prev == nullptr, "head");
     bool found = false;
-    for (DataRec* p = DataPtr; p != nullptr; p = p->Next) {
-        if (p->Next != nullptr) require(p->Next->Prev == p, "links");
+    for (DataRec* p = DataPtr; p != nullptr; p = p->next) {
+        if (p->next != nullptr) require(p->next->prev == p, "links");
         if (p == Csr) found = true;
     }
     require(found, "cursor node in the list");
     require(window_row >= 1 && window_row <= 21, "LinNr in 1..21");
     DataRec* Top = Csr;
     for (int i = 1; i < window_row; ++i) {
-        require(Top->Prev != nullptr, "LinNr - 1 predecessors");
-        Top = Top->Prev;
+        require(Top->prev != nullptr, "LinNr - 1 predecessors");
+        Top = Top->prev;
     }
     require(console().cur_x == 1 && console().cur_y == window_row + 2, "console cursor");
     DataRec* p = Top;
     for (int r = 1; r <= 21; ++r) {
-        require(fuzzsupport::row_shows(r, p != nullptr ? p->Data : ""), "window contents");
-        if (p != nullptr) p = p->Next;
+        require(fuzzsupport::row_shows(r, p != nullptr ? p->data : ""), "window contents");
+        if (p != nullptr) p = p->next;
     }
 }
 
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (data[i] % 6) {
         case 0: arrow_down(Csr, window_row); break;
         case 1: arrow_up(Csr, window_row); break;
-        case 2: PgDn(Csr, window_row); break;
-        case 3: PgUp(Csr, window_row); break;
+        case 2: page_down(Csr, window_row); break;
+        case 3: page_up(Csr, window_row); break;
         case 4: {
-            bool first = Csr->Prev == nullptr;
-            require(DelLine(Csr, window_row) == (first ? 1 : 0), "DelLine's result");
+            bool first = Csr->prev == nullptr;
+            require(delete_line(Csr, window_row) == (first ? 1 : 0), "DelLine's result");
             break;
         }
         case 5: // what a screen does after another screen returned

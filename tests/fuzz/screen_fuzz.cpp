@@ -136,18 +136,18 @@ FUZZ_CHECK bool list_screen() {
 // Does the window show the chain around Csr, Csr on row window_row?
 FUZZ_CHECK bool shows_chain(DataRec* Csr, int window_row) {
     // Most nodes differ already in the first character.
-    const unsigned char first = Csr->Data[0] != 0 ? static_cast<unsigned char>(Csr->Data[0]) : ' ';
+    const unsigned char first = Csr->data[0] != 0 ? static_cast<unsigned char>(Csr->data[0]) : ' ';
     if (console().cells[window_row + 1][0].ch != first) return false;
-    if (!fuzzsupport::row_shows(window_row, Csr->Data)) return false;
+    if (!fuzzsupport::row_shows(window_row, Csr->data)) return false;
     DataRec* Top = Csr;
     for (int i = 1; i < window_row; ++i) {
-        if (Top->Prev == nullptr) return false;
-        Top = Top->Prev;
+        if (Top->prev == nullptr) return false;
+        Top = Top->prev;
     }
     DataRec* p = Top;
     for (int r = 1; r <= 21; ++r) {
-        if (!fuzzsupport::row_shows(r, p != nullptr ? p->Data : "")) return false;
-        if (p != nullptr) p = p->Next;
+        if (!fuzzsupport::row_shows(r, p != nullptr ? p->data : "")) return false;
+        if (p != nullptr) p = p->next;
     }
     return true;
 }
@@ -161,8 +161,8 @@ FUZZ_CHECK void check() {
     if (g_incomplete) return;
     for (int i = 0; i < g_count; ++i) {
         DataRec* p = Node(i);
-        if (p->Next != nullptr) require(deliver(p->Next) && p->Next->Prev == p, "Next link");
-        if (p->Prev != nullptr) require(deliver(p->Prev) && p->Prev->Next == p, "Prev link");
+        if (p->next != nullptr) require(deliver(p->next) && p->next->prev == p, "Next link");
+        if (p->prev != nullptr) require(deliver(p->prev) && p->prev->next == p, "Prev link");
     }
     if (!list_screen()) return;
     require(c.cur_x == 1 && c.cur_y >= 3 && c.cur_y <= 23, "cursor row in 1..21");

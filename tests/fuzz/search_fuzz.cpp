@@ -64,16 +64,16 @@ std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     if (threads > 0) setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     out_of_memory_run(control);
     DataRec* DataPtr = nullptr;
-    RunCounts totals;
+    SearchCounts totals;
     const int outcome =
         threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, DataPtr, totals)
                     : testsupport::reference_run("3.PRF", "Gruppe", criteria, DataPtr, totals);
     out_of_memory_run(0);
     unsetenv("KVELTARO_THREADS");
     std::string u = std::to_string(outcome) + " " + std::to_string(totals.lines_read) + " " +
-                    std::to_string(totals.hit_count) + " " + std::to_string(tb.reads) + "\n";
-    for (const DataRec* p = DataPtr; p; p = p->Next)
-        (u += p->Data) += '\n';
+                    std::to_string(totals.hits) + " " + std::to_string(tb.reads) + "\n";
+    for (const DataRec* p = DataPtr; p; p = p->next)
+        (u += p->data) += '\n';
     u += screen_dump();
     free_list(DataPtr);
     set_backend(nullptr);
@@ -111,25 +111,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out_of_memory_run(control);
 
     DataRec* DataPtr = nullptr;
-    RunCounts totals;
+    SearchCounts totals;
     int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
     out_of_memory_run(0);
 
     long long nodes = 0;
     const DataRec* prev = nullptr;
-    for (const DataRec* p = DataPtr; p; prev = p, p = p->Next) {
-        Check(p->Prev == prev);
-        Check(std::strlen(p->Data) <= 80);
-        Check(std::strcmp(p->FileName, " ") == 0);
+    for (const DataRec* p = DataPtr; p; prev = p, p = p->next) {
+        Check(p->prev == prev);
+        Check(std::strlen(p->data) <= 80);
+        Check(std::strcmp(p->file_name, " ") == 0);
         ++nodes;
     }
-    Check(totals.hit_count <= totals.lines_read);
+    Check(totals.hits <= totals.lines_read);
     if (outcome == 0) Check(totals.lines_read == pieces(data_file));
     if (!(control & 0xC0)) {
         // Nothing failed: the header, the publication's two lines when it has
         // hits, one line per hit and the totals.
         Check(outcome == 0);
-        Check(nodes == 5 + (totals.hit_count > 0 ? 2 : 0) + totals.hit_count + 4);
+        Check(nodes == 5 + (totals.hits > 0 ? 2 : 0) + totals.hits + 4);
     }
     free_list(DataPtr);
     set_backend(nullptr);

@@ -43,29 +43,29 @@ struct CreateTest : testsupport::ScreenTest {
 
 // ------------------------------------------------------------------ sort
 
-// A chain of title texts (each a title and its backslash); FileName numbers the
+// A chain of title texts (each a title and its backslash); file_name numbers the
 // nodes in chain order, so that the order of equal titles can be seen.
 DataRec* chain(const Strings& titles) {
     DataRec* StartPtr = nullptr;
     DataRec** tail = &StartPtr;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         DataRec* p = new_data_rec();
-        std::snprintf(p->Data, sizeof p->Data, "%s\\", titles[i].c_str());
-        std::snprintf(p->FileName, sizeof p->FileName, "%u", static_cast<unsigned>(i % 1000));
-        p->Next = nullptr;
-        p->Prev = nullptr;
+        std::snprintf(p->data, sizeof p->data, "%s\\", titles[i].c_str());
+        std::snprintf(p->file_name, sizeof p->file_name, "%u", static_cast<unsigned>(i % 1000));
+        p->next = nullptr;
+        p->prev = nullptr;
         *tail = p;
-        tail = &p->Next;
+        tail = &p->next;
     }
     return StartPtr;
 }
 
-// The chain as (Data, FileName) pairs; frees it.
+// The chain as (data, file_name) pairs; frees it.
 std::vector<std::pair<std::string, std::string>> pairs_of(DataRec* p) {
     std::vector<std::pair<std::string, std::string>> out;
     while (p != nullptr) {
-        out.emplace_back(p->Data, p->FileName);
-        DataRec* n = p->Next;
+        out.emplace_back(p->data, p->file_name);
+        DataRec* n = p->next;
         free_data_rec(p);
         p = n;
     }
@@ -198,11 +198,11 @@ TEST_F(CreateTest, DanishFileNamesAreCodePageNamesInTheGroupFile) {
     // The search opens both by those names.
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB", "Drejeskive", "", ""};
     DataRec* DataPtr = nullptr;
-    RunCounts totals;
+    SearchCounts totals;
     EXPECT_EQ(run_screen_search("1.PRF", new_group_name, criteria, DataPtr, totals), 0);
     free_list(DataPtr);
     EXPECT_EQ(totals.lines_read, 4);
-    EXPECT_EQ(totals.hit_count, 2);
+    EXPECT_EQ(totals.hits, 2);
 }
 
 TEST_F(CreateTest, TheNameIsWrittenExactlyAsTyped) {

@@ -199,7 +199,7 @@ TEST_F(HelpTest, F7InsideF8AndBackShowsTheFirstLine) {
         check_screen(from(t.Prefix, t.Top, t.last_item), t.window_row);
     };
     tb.script("<PgDn><Down><F7><Down><Esc>");
-    display_help(HelpKeywords);
+    display_help(kHelpKeywords);
     EXPECT_EQ(tb.reads, 6);
 }
 

@@ -26,7 +26,7 @@ using testsupport::write_bytes;
 
 namespace {
 
-using Node = std::pair<std::string, std::string>; // Data, FileName
+using Node = std::pair<std::string, std::string>; // data, file_name
 using Nodes = std::vector<Node>;
 using Strings = std::vector<std::string>;
 
@@ -34,9 +34,9 @@ using Strings = std::vector<std::string>;
 Nodes nodes_of(const DataRec* head) {
     Nodes out;
     const DataRec* prev = nullptr;
-    for (const DataRec* p = head; p != nullptr; p = p->Next) {
-        EXPECT_EQ(p->Prev, prev) << "node " << out.size();
-        out.emplace_back(p->Data, p->FileName);
+    for (const DataRec* p = head; p != nullptr; p = p->next) {
+        EXPECT_EQ(p->prev, prev) << "node " << out.size();
+        out.emplace_back(p->data, p->file_name);
         prev = p;
     }
     return out;
@@ -78,8 +78,8 @@ TEST_F(LinesTest, FirstAppendMakesHeadAndTail) {
     ASSERT_EQ(add("one", "A.DTA", tail), 0);
     ASSERT_NE(DataPtr, nullptr);
     EXPECT_EQ(tail, DataPtr);
-    EXPECT_EQ(DataPtr->Prev, nullptr);
-    EXPECT_EQ(DataPtr->Next, nullptr);
+    EXPECT_EQ(DataPtr->prev, nullptr);
+    EXPECT_EQ(DataPtr->next, nullptr);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"one", "A.DTA"}}));
 }
 
@@ -90,7 +90,7 @@ TEST_F(LinesTest, AppendingWithTheTailAtTheFirstNodeGoesToTheEnd) {
     tail = DataPtr;
     ASSERT_EQ(add("4", " ", tail), 0);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"2", " "}, {"3", " "}, {"4", " "}}));
-    EXPECT_EQ(tail, DataPtr->Next->Next->Next);
+    EXPECT_EQ(tail, DataPtr->next->next->next);
 }
 
 TEST_F(LinesTest, FieldsAreCutInPlace) {
@@ -112,8 +112,8 @@ TEST_F(LinesTest, FieldsAreCutInPlace) {
         DataRec* head = nullptr;
         ASSERT_EQ(add_to_list(buf, c.fname.c_str(), head, tail), 0);
         EXPECT_EQ(buf, c.want_data) << "the caller's string is cut too";
-        EXPECT_EQ(head->Data, c.want_data);
-        EXPECT_EQ(head->FileName, c.want_file);
+        EXPECT_EQ(head->data, c.want_data);
+        EXPECT_EQ(head->file_name, c.want_file);
         free_list(head);
     }
 }
@@ -188,18 +188,18 @@ TEST_F(LinesTest, FileListsJoinAndStopAtTheFirstMissing) {
 
 TEST_F(LinesTest, SaveDataWritesExactBytes) {
     DataRec* tail = nullptr;
-    EXPECT_EQ(SaveData(nullptr, "empty", " "), 0);
+    EXPECT_EQ(save_data(nullptr, "empty", " "), 0);
     EXPECT_EQ(read_bytes("empty"), "");
     ASSERT_TRUE(write_bytes("emptied", "old\r\n"));
-    EXPECT_EQ(SaveData(nullptr, "emptied", " "), 0);
+    EXPECT_EQ(save_data(nullptr, "emptied", " "), 0);
     EXPECT_EQ(read_bytes("emptied"), "");
 
     ASSERT_EQ(add("abc", " ", tail), 0);
-    EXPECT_EQ(SaveData(DataPtr, "result", " "), 0);
+    EXPECT_EQ(save_data(DataPtr, "result", " "), 0);
     EXPECT_EQ(read_bytes("result"), "abc  \r\n");
     ASSERT_EQ(add("Gruppe", "", tail), 0);
     ASSERT_EQ(add("*Titel", "A.DTA", tail), 0);
-    EXPECT_EQ(SaveData(DataPtr, "group", "\\"), 0);
+    EXPECT_EQ(save_data(DataPtr, "group", "\\"), 0);
     EXPECT_EQ(read_bytes("group"), "abc\\ \r\nGruppe\\\r\n*Titel\\A.DTA\r\n");
     EXPECT_EQ(list_dir(), (Strings{"emptied", "empty", "group", "result"}));
 }
@@ -208,14 +208,14 @@ TEST_F(LinesTest, AListFileComesBackAsItWas) {
     const std::string file = "Gruppe\\\r\n*Titel \x91\x9B\x86\\A.DTA\r\n Titel\\B.DTA\r\n";
     ASSERT_TRUE(write_bytes("G.PRF", file));
     load("G.PRF");
-    EXPECT_EQ(SaveData(DataPtr, "G.PRF", "\\"), 0);
+    EXPECT_EQ(save_data(DataPtr, "G.PRF", "\\"), 0);
     EXPECT_EQ(read_bytes("G.PRF"), file);
     // A line without a backslash gains one and a space; LF becomes CR LF.
     ASSERT_TRUE(write_bytes("plain", "tekst\n"));
     free_list(DataPtr);
     DataPtr = nullptr;
     load("plain");
-    EXPECT_EQ(SaveData(DataPtr, "plain", "\\"), 0);
+    EXPECT_EQ(save_data(DataPtr, "plain", "\\"), 0);
     EXPECT_EQ(read_bytes("plain"), "tekst\\ \r\n");
 }
 
@@ -226,7 +226,7 @@ TEST_F(LinesTest, SaveDataThatCannotOpenTellsAndWaits) {
     ASSERT_EQ(add("abc", " ", tail), 0);
     gotoxy(1, 5);
     tb.script("<Enter>  <Tab><Enter>ok<Enter>left");
-    EXPECT_EQ(SaveData(DataPtr, "folder", " "), 1) << screen_dump();
+    EXPECT_EQ(save_data(DataPtr, "folder", " "), 1) << screen_dump();
     EXPECT_EQ(screen_row_utf8(5), "Filen kan ikke åbnes: ikke en almindelig fil") << screen_dump();
     EXPECT_EQ(screen_row_utf8(6), "  Tryk en tast+Enter  folder  ok") << screen_dump();
     EXPECT_EQ(tb.keys.size(), 4u) << "the first non-blank line ends the wait";
@@ -247,7 +247,7 @@ TEST_F(LinesTest, SaveDataWaitReadsLinesOf149Characters) {
         console_reset();
         tb.keys.clear();
         tb.script(std::string(c.blanks, ' ') + "x<Enter>ok<Enter>left");
-        EXPECT_EQ(SaveData(nullptr, "folder", " "), 1);
+        EXPECT_EQ(save_data(nullptr, "folder", " "), 1);
         EXPECT_EQ(tb.keys.size(), c.keys_left) << c.blanks << " blanks before the x";
     }
 }

@@ -29,7 +29,7 @@ TEST(NodeBlocks, ManyNodesFreedInAnyOrderAndTakenAgain) {
             DataRec* p = new_data_rec();
             ASSERT_NE(p, nullptr);
             ASSERT_TRUE(zero(p));
-            std::memset(p->Data, 'x', sizeof p->Data); // dirty it for the next taker
+            std::memset(p->data, 'x', sizeof p->data); // dirty it for the next taker
             live.push_back(p);
         }
         std::set<DataRec*> different(live.begin(), live.end());
@@ -55,7 +55,7 @@ TEST(NodeBlocks, OneNodeAtATime) {
             DataRec* p = new_data_rec();
             ASSERT_NE(p, nullptr);
             ASSERT_TRUE(zero(p));
-            p->Data[0] = 'y';
+            p->data[0] = 'y';
             free_data_rec(p);
         }
         for (DataRec* p : v)

@@ -72,7 +72,7 @@ TEST(FileBytes, EveryByteOnceInOrderMappedOrRead) {
             SCOPED_TRACE(std::to_string(c.size) + (map ? " mapped" : " read"));
             std::string out;
             std::vector<Call> calls;
-            ASSERT_EQ(read_keeping("f", map, c.keep, out, calls), FileBytesEnd);
+            ASSERT_EQ(read_keeping("f", map, c.keep, out, calls), kFileBytesEnd);
             EXPECT_TRUE(out == data);
             ASSERT_EQ(calls.size(), map ? c.mapped_calls : c.read_calls);
             EXPECT_TRUE(calls.back().eof);
@@ -121,7 +121,7 @@ TEST(FileBytes, AFileThatFitsInABlockIsReadIntoTheKeptBlock) {
                           return len;
                       },
                       c.given),
-                  FileBytesEnd);
+                  kFileBytesEnd);
         close(fd);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_TRUE(calls[0].eof);
@@ -147,7 +147,7 @@ TEST(FileBytes, TheCallerStopsTheRead) {
                                   [&](const char*, std::size_t len, bool, std::size_t) {
                                       return ++calls == 2 ? kStopReading : len;
                                   }),
-                  FileBytesStopped);
+                  kFileBytesStopped);
         EXPECT_EQ(calls, 2) << map;
         close(fd);
     }
@@ -186,9 +186,9 @@ TEST(FileBytes, AMappedFileShortenedMeanwhileEndsWhereItStands) {
     std::thread b([&] { whole_result = read_cut(dir.file("whole"), false, whole_seen); });
     a.join();
     b.join();
-    EXPECT_EQ(cut_result, FileBytesCut);
+    EXPECT_EQ(cut_result, kFileBytesCut);
     EXPECT_EQ(cut_seen, 256u * 1024); // the first block, then the fault
-    EXPECT_EQ(whole_result, FileBytesEnd);
+    EXPECT_EQ(whole_result, kFileBytesEnd);
     EXPECT_EQ(whole_seen, data.size());
     // The guard is ready again for the next file, also when another SIGBUS
     // handler was set meanwhile.
@@ -199,7 +199,7 @@ TEST(FileBytes, AMappedFileShortenedMeanwhileEndsWhereItStands) {
     ASSERT_EQ(sigaction(SIGBUS, &dfl, &before), 0);
     ASSERT_TRUE(testsupport::write_bytes("cut", data));
     std::size_t seen = 0;
-    EXPECT_EQ(read_cut(dir.file("cut"), true, seen), FileBytesCut);
+    EXPECT_EQ(read_cut(dir.file("cut"), true, seen), kFileBytesCut);
     sigaction(SIGBUS, &before, nullptr);
 }
 

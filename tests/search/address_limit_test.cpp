@@ -48,13 +48,13 @@ unsigned long long VmSize() {
     if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(1);
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB"};
     DataRec* DataPtr = nullptr;
-    RunCounts totals;
+    SearchCounts totals;
     const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
     long long nodes = 0;
-    for (const DataRec* p = DataPtr; p; p = p->Next)
+    for (const DataRec* p = DataPtr; p; p = p->next)
         ++nodes;
     free_list(DataPtr);
-    const bool whole = outcome == 0 && totals.hit_count == kFiles * kHitsPerFile &&
+    const bool whole = outcome == 0 && totals.hits == kFiles * kHitsPerFile &&
                        nodes == 5 + kFiles * (2 + kHitsPerFile) + 4;
     _exit(whole ? 0 : (tb.reads > 0 ? 3 : 1));
 }

@@ -34,11 +34,11 @@ struct OddFiles : testsupport::ScreenTest {
     Strings search(const char* group_file) {
         const char criteria[kCriteriaCount][kCriterionSize] = {};
         DataRec* DataPtr = nullptr;
-        RunCounts totals;
+        SearchCounts totals;
         EXPECT_EQ(run_screen_search(group_file, "G", criteria, DataPtr, totals), 0);
         Strings output;
-        for (DataRec* p = DataPtr; p != nullptr; p = p->Next)
-            output.push_back(cp865::to_utf8(std::string_view(p->Data)));
+        for (DataRec* p = DataPtr; p != nullptr; p = p->next)
+            output.push_back(cp865::to_utf8(std::string_view(p->data)));
         free_list(DataPtr);
         return output;
     }

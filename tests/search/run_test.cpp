@@ -35,7 +35,7 @@ struct RunTest : ::testing::Test {
     TestBackend tb;
     testsupport::TempDir dir;
     DataRec* DataPtr = nullptr;
-    RunCounts totals;
+    SearchCounts totals;
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
@@ -59,7 +59,7 @@ struct RunTest : ::testing::Test {
         return run_screen_search(group_file, cp(group_arg).c_str(), criteria, DataPtr, totals);
     }
     std::string saved_ok() {
-        EXPECT_EQ(SaveData(DataPtr, "UD", " "), 0);
+        EXPECT_EQ(save_data(DataPtr, "UD", " "), 0);
         return read_bytes("UD");
     }
 };
@@ -85,7 +85,7 @@ TEST_F(RunTest, OneListingOfTheFolderPerSearch) {
     k.keyword1 = "drejeskive";
     EXPECT_EQ(search(k), 0);
     EXPECT_EQ(seam::folder_listings() - before, 1);
-    EXPECT_EQ(totals.hit_count, kFiles);
+    EXPECT_EQ(totals.hits, kFiles);
 }
 
 TEST_F(RunTest, ResultListsAsSavedFiles) {
@@ -99,7 +99,7 @@ TEST_F(RunTest, ResultListsAsSavedFiles) {
         searchtest::expect_result_list(DataPtr);
         EXPECT_EQ(saved_ok(), saved(head_of(t.k) + t.after_head + Total(t.line_count, t.hits)));
         EXPECT_EQ(totals.lines_read, t.line_count);
-        EXPECT_EQ(totals.hit_count, t.hits);
+        EXPECT_EQ(totals.hits, t.hits);
         free_list(DataPtr);
         DataPtr = nullptr;
     }
@@ -135,7 +135,7 @@ TEST_F(RunTest, TitleLinesAreCounted) {
     put_text({{"A.DTA", a}, {"B.DTA", b}});
     EXPECT_EQ(search({"SJ", "", "", ""}), 0);
     EXPECT_EQ(totals.lines_read, 22);
-    EXPECT_EQ(totals.hit_count, 10);
+    EXPECT_EQ(totals.hits, 10);
 }
 
 // A line of 149 characters or more reaches the run in pieces of 149 bytes; each
@@ -171,7 +171,7 @@ TEST_F(RunTest, LongKeywordsAreTestedWholeAndLineFiveIsCutAt80) {
     ASSERT_GE(list.size(), 5u);
     EXPECT_EQ(list[4],
               cp865::to_utf8(std::string_view(cp("- Søgeord: " + o1 + " " + o2)).substr(0, 80)));
-    EXPECT_EQ(totals.hit_count, 1);
+    EXPECT_EQ(totals.hits, 1);
 }
 
 TEST_F(RunTest, CountsAbove32767) {
@@ -182,7 +182,7 @@ TEST_F(RunTest, CountsAbove32767) {
     put_text({{"1.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}, {"B.DTA", b}});
     EXPECT_EQ(search({"DSB", "", "", ""}), 0);
     EXPECT_EQ(totals.lines_read, 40001);
-    EXPECT_EQ(totals.hit_count, 40000);
+    EXPECT_EQ(totals.hits, 40000);
     std::vector<std::string> list = searchtest::lines_of(DataPtr);
     ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(list[list.size() - 2], "40001 linier læst ");
@@ -267,14 +267,14 @@ TEST_F(RunTest, MemoryRunningOutAtAHitLineStopsWithoutTotals) {
     EXPECT_TRUE(tb.done());
     EXPECT_EQ(open_files(), before); // both files closed
     EXPECT_EQ(saved_ok(), saved(head_of(k) + std::vector<std::string>{" ", "* Skrift A"}));
-    EXPECT_EQ(totals.hit_count, 1);
+    EXPECT_EQ(totals.hits, 1);
     EXPECT_EQ(totals.lines_read, 2);
     // A new search runs at once.
     free_list(DataPtr);
     DataPtr = nullptr;
     totals = {};
     EXPECT_EQ(search(k), 0);
-    EXPECT_EQ(totals.hit_count, 3);
+    EXPECT_EQ(totals.hits, 3);
 }
 
 TEST_F(RunTest, MemoryRunningOutAtAHeaderLineGoesOn) {

@@ -17,7 +17,7 @@ namespace searchtest {
 
 using testsupport::cp;
 
-// The file SaveData writes for a result list of these lines (UTF-8 here): every
+// The file save_data writes for a result list of these lines (UTF-8 here): every
 // line followed by the delimiter " ", the second column " " and CR LF.
 inline std::string saved(const std::vector<std::string>& utf8_lines) {
     std::string out;
@@ -29,18 +29,18 @@ inline std::string saved(const std::vector<std::string>& utf8_lines) {
 // The lines of a list as UTF-8.
 inline std::vector<std::string> lines_of(const DataRec* p) {
     std::vector<std::string> out;
-    for (; p; p = p->Next)
-        out.push_back(cp865::to_utf8(std::string_view(p->Data)));
+    for (; p; p = p->next)
+        out.push_back(cp865::to_utf8(std::string_view(p->data)));
     return out;
 }
 
-// Links both ways, Data of at most 80 characters, FileName " " in every node.
+// Links both ways, data of at most 80 characters, file_name " " in every node.
 inline void expect_result_list(const DataRec* DataPtr) {
     const DataRec* prev = nullptr;
-    for (const DataRec* p = DataPtr; p; prev = p, p = p->Next) {
-        EXPECT_EQ(p->Prev, prev);
-        EXPECT_LE(std::strlen(p->Data), 80u);
-        EXPECT_STREQ(p->FileName, " ");
+    for (const DataRec* p = DataPtr; p; prev = p, p = p->next) {
+        EXPECT_EQ(p->prev, prev);
+        EXPECT_LE(std::strlen(p->data), 80u);
+        EXPECT_STREQ(p->file_name, " ");
     }
 }
 

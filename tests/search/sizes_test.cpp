@@ -35,16 +35,16 @@ long MaxRssKb() {
 struct Sizes : testsupport::ScreenTest {
     // A search over the group file for the railway administration administration
     // (empty: every entry); the list is freed.
-    RunCounts search(const char* group_file, std::string* last_item = nullptr,
-                     const char* administration = "") {
+    SearchCounts search(const char* group_file, std::string* last_item = nullptr,
+                        const char* administration = "") {
         char criteria[kCriteriaCount][kCriterionSize] = {};
         std::snprintf(criteria[0], kCriterionSize, "%s", administration);
         DataRec* DataPtr = nullptr;
-        RunCounts totals;
+        SearchCounts totals;
         EXPECT_EQ(run_screen_search(group_file, "G", criteria, DataPtr, totals), 0);
-        for (DataRec* p = DataPtr; p != nullptr; p = p->Next)
-            if (last_item != nullptr && p->Next == nullptr) {
-                *last_item = p->Data;
+        for (DataRec* p = DataPtr; p != nullptr; p = p->next)
+            if (last_item != nullptr && p->next == nullptr) {
+                *last_item = p->data;
             }
         free_list(DataPtr);
         return totals;
@@ -71,13 +71,13 @@ TEST_F(Sizes, ADataFileLargerThanTheMappingLimitWithoutANewlineIsSearchedInLittl
     int rc = testsupport::run_in_child([this] {
         const long before = MaxRssKb();
         // Every piece has backslashes enough to be an entry, but none is a hit.
-        RunCounts totals = search("G.PRF", nullptr, "NSB");
+        SearchCounts totals = search("G.PRF", nullptr, "NSB");
         const long after = MaxRssKb();
         std::fprintf(stderr, "%lld MiB: %lld lines read, %lld hits, peak memory +%ld kB\n",
-                     size_of >> 20, totals.lines_read, totals.hit_count, after - before);
+                     size_of >> 20, totals.lines_read, totals.hits, after - before);
         // Every piece of 149 bytes counts as a line.
         if (totals.lines_read != (size_of + 148) / 149) return 10;
-        if (totals.hit_count != 0) return 11;
+        if (totals.hits != 0) return 11;
         return after - before < 16 * 1024 ? 0 : 12;
     });
     unlink("STOR.DTA");
@@ -133,9 +133,9 @@ TEST_F(Sizes, EmptyAndHugeGroupFilesInOverviewEditorAndSearch) {
         EXPECT_EQ(read_bytes("G.PRF"), c.bytes);
         // The search reads every selected publication.
         std::string last_item;
-        RunCounts totals = search("G.PRF", &last_item);
+        SearchCounts totals = search("G.PRF", &last_item);
         EXPECT_EQ(totals.lines_read, c.line_count);
-        EXPECT_EQ(totals.hit_count, c.hits);
+        EXPECT_EQ(totals.hits, c.hits);
         EXPECT_EQ(last_item, std::to_string(c.hits) + " hits ");
     }
 }

@@ -16,11 +16,11 @@ namespace {
 
 struct Hooks : ScanHooks {
     std::function<bool(char* Hit)> on_hit;
-    RunCounts* displayed = nullptr;
-    bool Hit(char* line, std::size_t) override { return on_hit(line); }
+    SearchCounts* displayed = nullptr;
+    bool hit(char* line, std::size_t) override { return on_hit(line); }
     void report_progress(long long lines_read, long long hit_count) override {
-        if (displayed->lines_read == lines_read && displayed->hit_count == hit_count) return;
-        *displayed = RunCounts{lines_read, hit_count};
+        if (displayed->lines_read == lines_read && displayed->hits == hit_count) return;
+        *displayed = SearchCounts{lines_read, hit_count};
         show_progress(*displayed);
     }
 };
@@ -28,7 +28,7 @@ struct Hooks : ScanHooks {
 } // namespace
 
 int reference_run(const char* group_file, const char* group_name, CriteriaFields criteria,
-                  DataRec*& DataPtr, RunCounts& totals) {
+                  DataRec*& DataPtr, SearchCounts& totals) {
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);
@@ -43,7 +43,7 @@ int reference_run(const char* group_file, const char* group_name, CriteriaFields
     bool interrupted = false;
     const char* const criterion_ptrs[kCriteriaCount] = {criteria[0], criteria[1], criteria[2],
                                                         criteria[3]};
-    RunCounts displayed{-1, -1};
+    SearchCounts displayed{-1, -1};
     int group_error =
         read_selected_publications(group_file, [&](char* line, const char* data_file_name) {
             Hooks K;
@@ -56,8 +56,8 @@ int reference_run(const char* group_file, const char* group_name, CriteriaFields
                 }
                 return add_to_list(Hit, " ", DataPtr, current_ptr) == 0;
             };
-            ScanEnd outcome = reference_scan(data_file_name, criterion_ptrs, totals.lines_read,
-                                             totals.hit_count, K);
+            ScanEnd outcome =
+                reference_scan(data_file_name, criterion_ptrs, totals.lines_read, totals.hits, K);
             if (outcome == ScanEnd::CannotOpen) {
                 add(" ");
                 add(line);
@@ -72,7 +72,7 @@ int reference_run(const char* group_file, const char* group_name, CriteriaFields
     add(" ");
     add(" ");
     add(std::to_string(totals.lines_read) + DK(" linier læst "));
-    add(std::to_string(totals.hit_count) + " hits ");
+    add(std::to_string(totals.hits) + " hits ");
     return 0;
 }
 

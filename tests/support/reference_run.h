@@ -11,6 +11,6 @@ namespace testsupport {
 
 // The same contract as run_screen_search over the group file group_file.
 int reference_run(const char* group_file, const char* group_name, CriteriaFields criteria,
-                  DataRec*& DataPtr, RunCounts& totals);
+                  DataRec*& DataPtr, SearchCounts& totals);
 
 } // namespace testsupport

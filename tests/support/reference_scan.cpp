@@ -61,7 +61,7 @@ ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4
         std::size_t nl = h.find('\n');
         if (nl != std::string::npos) h.resize(nl);
         std::memcpy(Hit, h.c_str(), h.size() + 1);
-        if (!H.Hit(Hit, h.size())) {
+        if (!H.hit(Hit, h.size())) {
             text_close(f);
             return ScanEnd::Stopped;
         }
@@ -70,7 +70,7 @@ ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4
     return ScanEnd::Read;
 }
 
-bool RecordingHooks::Hit(char* line, std::size_t length) {
+bool RecordingHooks::hit(char* line, std::size_t length) {
     // The line as its length gives it: a wrong length shows as a different line.
     hits.push_back({std::string(line, length), printed_line_count, printed_hit_count});
     return stop_at == 0 || static_cast<int>(hits.size()) < stop_at;
@@ -88,7 +88,7 @@ ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
     for (int i = 0; i < 4; ++i)
         criterion_ptrs[i] = i < static_cast<int>(criteria.size()) ? criteria[i].c_str() : "";
     ScanRun K;
-    ScanStart(K, criterion_ptrs, rules);
+    start_scan(K, criterion_ptrs, rules);
     RecordingHooks H;
     H.stop_at = stop_at;
     ScanOutcome o;

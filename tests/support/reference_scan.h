@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-// The same contract as scan_data_file, except that ProgressLine is called exactly when
+// The same contract as scan_data_file, except that report_progress is called exactly when
 // the line-by-line run prints its progress line (before every hundredth line).
 // rules: the forgiving comparison folds each field whole and the criterion, and
 // looks for the one in the other; a year range tests the year field's year.
@@ -32,7 +32,7 @@ struct RecordingHooks : ScanHooks {
     long long printed_line_count = -1, printed_hit_count = 0;
     int stop_at = 0; // refuse the n-th hit line (0 = never)
 
-    bool Hit(char* line, std::size_t length) override;
+    bool hit(char* line, std::size_t length) override;
     void report_progress(long long lines_read, long long hit_count) override;
 };
 

@@ -39,13 +39,13 @@ struct TestList {
     DataRec* Node(int n) const {
         DataRec* p = DataPtr;
         for (int i = 1; i < n && p; ++i)
-            p = p->Next;
+            p = p->next;
         return p;
     }
 };
 
 int number_of(const DataRec* p) {
-    return std::atoi(p->Data + 6);
+    return std::atoi(p->data + 6);
 }
 
 std::string Cells() {
@@ -78,9 +78,9 @@ void check_window(const std::vector<int>& expected, std::size_t TopIdx) {
 
 void check_links(const DataRec* DataPtr) {
     ASSERT_NE(DataPtr, nullptr);
-    ASSERT_EQ(DataPtr->Prev, nullptr);
-    for (const DataRec* p = DataPtr; p->Next; p = p->Next)
-        ASSERT_EQ(p->Next->Prev, p);
+    ASSERT_EQ(DataPtr->prev, nullptr);
+    for (const DataRec* p = DataPtr; p->next; p = p->next)
+        ASSERT_EQ(p->next->prev, p);
 }
 
 // What the last operation of a case did to the screen.
@@ -96,12 +96,12 @@ struct Cases {
     int lines;                  // list size
     int top_line;               // line on row 1 at the start
     int window_row;             // cursor row at the start
-    const char* Ops;            // D Down, U Up, N PgDn, P PgUp, X DelLine
+    const char* Ops;            // D Down, U Up, N PgDn, P PgUp, X delete_line
     int administration_top;     // line on row 1 afterwards
     int administration_csr;     // cursor line afterwards
     int administration_line_no; // cursor row afterwards
-    int deleted;                // the line DelLine removed, 0 for none
-    int administration_result;  // DelLine's result, for an X at the end
+    int deleted;                // the line delete_line removed, 0 for none
+    int administration_result;  // delete_line's result, for an X at the end
     Effect last_item;
 };
 
@@ -156,9 +156,9 @@ TEST(ListWindow, EdgeCases) {
             switch (t.Ops[i]) {
             case 'D': arrow_down(Csr, window_row); break;
             case 'U': arrow_up(Csr, window_row); break;
-            case 'N': PgDn(Csr, window_row); break;
-            case 'P': PgUp(Csr, window_row); break;
-            case 'X': result = DelLine(Csr, window_row); break;
+            case 'N': page_down(Csr, window_row); break;
+            case 'P': page_up(Csr, window_row); break;
+            case 'X': result = delete_line(Csr, window_row); break;
             }
         }
         EXPECT_EQ(number_of(Csr), t.administration_csr);
@@ -175,7 +175,7 @@ TEST(ListWindow, EdgeCases) {
         for (int i = 1; i <= t.lines; ++i)
             if (i != t.deleted) Rest.push_back(i);
         std::vector<int> IListen;
-        for (const DataRec* p = l.DataPtr; p; p = p->Next)
+        for (const DataRec* p = l.DataPtr; p; p = p->next)
             IListen.push_back(number_of(p));
         EXPECT_EQ(IListen, Rest);
         std::size_t TopIdx = 0;
@@ -241,8 +241,8 @@ TEST(ListWindow, LongLinesFillOneRowOnly) {
     char short_line[] = "kort";
     ASSERT_EQ(add_to_list(short_line, " ", DataPtr, tail), 0);
     // A node not made by add_to_list may hold more than a row: it is cut to one.
-    std::memset(tail->Data, 'y', 149);
-    tail->Data[149] = 0;
+    std::memset(tail->data, 'y', 149);
+    tail->data[149] = 0;
     refresh_window(DataPtr, 1);
     EXPECT_EQ(screen_row(kTop), std::string(80, 'x'));
     EXPECT_EQ(screen_row(kTop + 1), std::string(80, 'y'));
@@ -268,9 +268,9 @@ TEST(ListWindow, EmptyListDoesNothing) {
     int window_row = 4;
     arrow_down(Csr, window_row);
     arrow_up(Csr, window_row);
-    PgDn(Csr, window_row);
-    PgUp(Csr, window_row);
-    EXPECT_EQ(DelLine(Csr, window_row), 1);
+    page_down(Csr, window_row);
+    page_up(Csr, window_row);
+    EXPECT_EQ(delete_line(Csr, window_row), 1);
     EXPECT_EQ(Csr, nullptr);
     EXPECT_EQ(window_row, 4);
     EXPECT_EQ(Cells(), before);

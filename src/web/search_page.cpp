@@ -110,6 +110,7 @@ std::string download_name(const char (*criteria)[50], const char* extension) {
             name += criteria[i];
         }
     if (name.empty()) name = criteria[0];
+    if (name.empty()) name = "soeg"; // a year range alone
     for (char& c : name) {
         const unsigned char b = static_cast<unsigned char>(c);
         if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||

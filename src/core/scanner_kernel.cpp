@@ -128,10 +128,6 @@ __attribute__((target("avx2"))) inline __m256i one_of(__m256i v, const unsigned 
     return m;
 }
 
-// 64 bytes a step: the newlines, the bytes the clean path cannot take (a zero,
-// a 0x1A, a CR not right before a newline), and the places where the filter's
-// two bytes stand at their distance. The two last are joined before they
-// leave the vector registers: a step without either costs two masks.
 // The filter's places in the 32 bytes at a: its first bytes at a + o1 where
 // its second bytes stand at a + o2; none without a filter (Has false).
 template <int K, bool Case, bool Has>
@@ -142,6 +138,10 @@ __attribute__((target("avx2"))) inline __m256i places(const unsigned char* a, st
     return _mm256_and_si256(one_of<K, Case>(last(a + o1), c1), one_of<K, Case>(last(a + o2), c2));
 }
 
+// 64 bytes a step: the newlines, the bytes the clean path cannot take (a zero,
+// a 0x1A, a CR not right before a newline), and the places where the filter's
+// two bytes stand at their distance. The two last are joined before they
+// leave the vector registers: a step without either costs two masks.
 // Has: a filter is given (else only the newlines and the bad bytes count).
 template <class Filter, bool Has>
 __attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned char* p, std::size_t n,

@@ -14,6 +14,7 @@
 #include "codepage/cp865.h"
 #include "core/criteria.h"
 #include "core/fold.h"
+#include "core/scanner.h"
 #include "platform/platform.h"
 #include "support/reference_scan.h"
 #include "support/tempdir.h"
@@ -314,6 +315,43 @@ TEST(FoldScan, RandomEntries) {
                              << "fast: " << describe(fast);
     }
     EXPECT_GT(hits, 40); // the entries are made to hit often
+}
+
+// The block kernel with a forgiving filter stops where its byte-by-byte
+// version stops, for the filters of every kind (a letter's two cases, two
+// bytes, up to four).
+TEST(FoldScan, TheKernelStopsWhereItsBytewiseVersionStops) {
+    std::mt19937 rng(865);
+    const std::string alphabet = std::string("dDrRjJsScCnNbB eEiIkKvVa\\\\\n\r") + DK("æåßçÇ");
+    int vector_steps = 0;
+    for (const char* criterion : {"drejeskive", "dsb", "nc", "cn", "sb", "ssb", "bjc"}) {
+        ScanNeedle needle;
+        needle.fold = choose_fold_filter(fold_text(criterion));
+        ASSERT_TRUE(needle.fold.active) << criterion;
+        for (int round = 0; round < 200; ++round) {
+            std::string block;
+            const int size = 64 + static_cast<int>(rng() % 600);
+            for (int i = 0; i < size; ++i)
+                block += alphabet[rng() % alphabet.size()];
+            block += '\n';
+            // Every stop in turn, from the line after the last one, as the
+            // scanner goes on.
+            for (std::size_t pos = 0; pos < block.size();) {
+                const char* from = block.data() + pos;
+                const std::size_t rest = block.size() - pos;
+                const scankernel::LineStop fast = scankernel::scan_block(from, rest, &needle);
+                const scankernel::LineStop slow = scankernel::scan_portable(from, rest, &needle);
+                ASSERT_EQ(fast.line_start, slow.line_start) << criterion << " round " << round;
+                ASSERT_EQ(fast.lf_before, slow.lf_before) << criterion << " round " << round;
+                if (fast.line_start >= rest) break;
+                vector_steps += fast.line_start >= 64;
+                pos += block.find('\n', pos + fast.line_start) - pos + 1;
+            }
+        }
+    }
+    if (scankernel::has_vector_scan()) {
+        EXPECT_GT(vector_steps, 100);
+    }
 }
 
 // Every exact hit is a forgiving hit: over the sample library, for words taken

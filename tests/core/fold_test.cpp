@@ -287,6 +287,43 @@ TEST(FoldScan, FastEqualsReference) {
         }
 }
 
+// A fold of two letters at a field's start or end is the field's, and no
+// match reaches over a backslash into the next field.
+TEST(FoldScan, TwoLetterFoldsAtTheFieldsEdges) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(write_bytes("A.DTA", DK("Titel\r\n"
+                                        "1\\DSÆ\\Ærø\\1900\r\n"
+                                        "2\\DSA\\Eb\\1901\r\n"
+                                        "3\\Straß\\ße\\1902\r\n"
+                                        "4\\Ü\\Bü\\1903\r\n")));
+    const struct {
+        const char *administration, *keyword;
+        std::vector<std::string> pages; // the hits' first fields
+    } cases[] = {
+        {"sae", "", {"1"}},      // the field's last letter, both of its bytes
+        {"dsa", "", {"1", "2"}}, // its first byte alone
+        {"", "aer", {"1"}},      // the field's first letter
+        {"", "eroe", {"1"}},     // from the second byte of the first letter to the end
+        {"", "aeb", {}},         // never over the backslash: DSA \ Eb
+        {"a", "eb", {"2"}},      {"ss", "", {"3"}},
+        {"", "sse", {"3"}},      {"", "e", {"1", "2", "3", "4"}},
+        {"ue", "bue", {"4"}},    {"e", "", {"1", "4"}}, // only the second byte of the fold
+        {"u", "u", {"4"}},                              // only the first
+        {"", "eu", {}},
+    };
+    for (const auto& c : cases) {
+        const ScanOutcome o =
+            scan_files(true, {"A.DTA"}, {c.administration, c.keyword, "", ""}, 0, kForgiving);
+        std::vector<std::string> pages;
+        for (const auto& h : o.hit_lines)
+            pages.push_back(h.line.substr(0, h.line.find(' ')));
+        EXPECT_EQ(pages, c.pages) << c.administration << " / " << c.keyword;
+        EXPECT_EQ(
+            o, scan_files(false, {"A.DTA"}, {c.administration, c.keyword, "", ""}, 0, kForgiving));
+    }
+}
+
 // Random entries over a small alphabet that holds every kind of fold, at every
 // block boundary the reader may cut.
 TEST(FoldScan, RandomEntries) {

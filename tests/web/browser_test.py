@@ -56,9 +56,11 @@ def main():
             print("FAIL: " + what)
 
     try:
-        # The same search from the shell, as the rows to expect on the page.
+        # The same search from the shell, as the rows to expect on the page
+        # (whose search is the forgiving one).
         out = subprocess.run([data, "-C", server.folder, "søg", "-g", "Alle skrifter", "--csv",
-                              "-b", "DSB", "drejeskive"], capture_output=True, check=True).stdout
+                              "--bredt", "-b", "DSB", "drejeskive"], capture_output=True,
+                             check=True).stdout
         expected_rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))[1:]
         check(len(expected_rows) == expected_hits,
               "søg gives %d rows, the README promises %d" % (len(expected_rows), expected_hits))
@@ -93,6 +95,10 @@ def main():
             for tr in section.find_elements(By.CSS_SELECTOR, "tbody tr"):
                 rows.append([title] + [td.text for td in tr.find_elements(By.TAG_NAME, "td")])
         check(rows == expected_rows, "the page's rows differ from søg's: %r" % rows)
+        marks = driver.find_elements(By.CSS_SELECTOR, "section.skrift td.tekst mark")
+        check(len(marks) == expected_hits and
+              all(m.text.lower() == "drejeskive" for m in marks),
+              "the keyword is not marked in every hit: %r" % [m.text for m in marks])
         check("/soeg?g=1.PRF&b=DSB&o1=drejeskive" in driver.current_url,
               "the search is no link: " + driver.current_url)
         driver.set_window_size(800, 760)
@@ -110,6 +116,20 @@ def main():
             "/soeg?g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3="))
         scroll = driver.execute_script("return document.documentElement.scrollWidth")
         check(scroll <= inner, "at 390 pixels the result is %d wide in %d" % (scroll, inner))
+
+        # The exact search is a checkbox beside its label; a search that finds
+        # nothing says so above the form, filled in.
+        driver.set_window_size(900, 1000)
+        driver.get(server.url("/"))
+        box = field("Nøjagtig søgning")
+        check(box.get_attribute("type") == "checkbox" and not box.is_selected(),
+              "Nøjagtig søgning is no unticked checkbox")
+        driver.get(server.url("/soeg?b=DSB&o1=luftskib&noejagtig=1"))
+        none = driver.find_elements(By.CSS_SELECTOR, "p.ingen")
+        check(len(none) == 1 and none[0].text.startswith("Ingen hits"),
+              "a search without hits does not say Ingen hits")
+        check(field("Søgeord 1").get_attribute("value") == "luftskib" and
+              field("Nøjagtig søgning").is_selected(), "the form is not kept as it was filled in")
 
         # The keyboard: the first Tab reaches the skip link.
         driver.get(server.url("/"))

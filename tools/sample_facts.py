@@ -9,7 +9,9 @@ years it certainly ran, which may be fewer than all of its years.
 LAST_YEAR = 1997
 
 # Railway administrations: the abbreviation a user types as the criterion, the
-# full name, and the years in which it ran trains (to LAST_YEAR at most). The
+# full name, and the years in which it ran trains (to LAST_YEAR at most; for
+# the Maribo-Bandholm line, the first private railway, the years of its own
+# passenger trains). The
 # Zealand company's lines went to the state in 1880; the state ran the lines in
 # Jutland and Funen from 1867 (before that a British company worked them); the
 # state's lines became De Danske Statsbaner in 1885, and the Sydfyenske
@@ -26,7 +28,8 @@ ADMINISTRATIONS = [
     ("ØSB", "Østbanen (Det Østsjællandske Jernbaneselskab)", 1879, LAST_YEAR),
     ("VLTJ", "Vemb-Lemvig-Thyborøn Jernbane", 1879, LAST_YEAR),
     ("HHJ", "Hads-Ning Herreders Jernbane (Odderbanen)", 1884, LAST_YEAR),
-    ("ÅHJ", "Aalborg-Hadsund Jernbane", 1900, 1969),
+    ("AHJ", "Aalborg-Hadsund Jernbane", 1900, 1969),
+    ("MBJ", "Maribo-Bandholm Jernbane", 1869, 1952),
     ("SFJ", "Sydfyenske Jernbaner", 1876, 1949),
     ("SJ", "Statens Järnvägar (Sverige)", 1856, LAST_YEAR),
     ("NSB", "Norges Statsbaner", 1883, LAST_YEAR),
@@ -70,7 +73,8 @@ LINES = [
     ("Lemvig-Thyborøn", 1899, None, [("VLTJ", 1899, LAST_YEAR)]),
     ("Aarhus-Odder", 1884, None, [("HHJ", 1884, LAST_YEAR)]),
     ("Odder-Hou", 1904, None, [("HHJ", 1904, LAST_YEAR)]),
-    ("Aalborg-Hadsund", 1900, 1969, [("ÅHJ", 1900, 1969)]),
+    ("Aalborg-Hadsund", 1900, 1969, [("AHJ", 1900, 1969)]),
+    ("Maribo-Bandholm", 1869, None, [("MBJ", 1869, 1952)]),
     ("Odense-Svendborg", 1876, None, [("SFJ", 1876, 1949), ("DSB", 1949, LAST_YEAR)]),
     ("Ringe-Faaborg", 1882, None, [("SFJ", 1882, 1949)]),
     ("Svendborg-Nyborg", 1897, None, [("SFJ", 1897, 1949)]),
@@ -83,7 +87,9 @@ LINES = [
     ("Rostock-Warnemünde", None, None, [("DR", 1949, 1993)]),
 ]
 
-# Electrification: the line and the year electric trains began on it.
+# Electrification: the line and the year electric trains began on it. Such a
+# line is the S-train line: the index puts no goods siding and no level
+# crossing on it.
 ELECTRIFIED = {"København-Klampenborg": 1934}
 
 # Stations besides the ends of the lines: the station and its line; it is open
@@ -128,7 +134,10 @@ STEAM_UNTIL = {"SJS": 1880, "JFS": 1885, "DSB": 1970, "DB": 1970, "DR": 1980, "N
 # Locomotive and railcar classes: administration, name, kind, the year the
 # first was delivered (None: the class is older than the administration, as
 # for the German classes that came to DB and DR in 1949), the years it is
-# listed in service, and its maker where that is certain.
+# listed in service, and its maker where that is certain. A class's first is
+# the first of that class only: DSB's first lyntog were the MS of 1935, its
+# first railcars the MP of 1933 and the MO of 1935, its first NOHAB diesel the
+# MY of 1954, and private lines ran railcars from the 1920s.
 # kind: damp, diesel, motorvogn, lyntog, skinnebus
 CLASSES = [
     ("DSB", "litra K", "damp", 1894, (1894, 1950), None),
@@ -143,6 +152,8 @@ CLASSES = [
     ("DSB", "litra MX", "diesel", 1960, (1960, 1980), "NOHAB"),
     ("DSB", "litra MZ", "diesel", 1967, (1967, 1990), "NOHAB"),
     ("DSB", "litra ME", "diesel", 1981, (1981, LAST_YEAR), "Henschel"),
+    ("DSB", "litra MP", "motorvogn", 1933, (1933, 1940), None),
+    ("DSB", "litra MO", "motorvogn", 1935, (1935, 1975), None),
     ("DSB", "litra MR", "motorvogn", 1978, (1978, LAST_YEAR), None),
     ("DSB", "litra MF (IC3)", "motorvogn", 1989, (1990, LAST_YEAR), None),
     ("DSB", "litra MS", "lyntog", 1935, (1935, 1939), None),
@@ -160,6 +171,10 @@ CLASSES = [
     ("DR", "BR 03", "damp", None, (1949, 1980), None),
 ] + [(adm, "Y-tog", "motorvogn", 1965, (1965, LAST_YEAR), None)
      for adm in ["HFHJ", "GB", "OHJ", "HTJ", "LJ", "ØSB"]]
+
+# Years in which more of a class were delivered, beyond its first: the MO came
+# in two series.
+DELIVERIES = {("DSB", "litra MO"): [(1935, 1940), (1951, 1958)]}
 
 # Makers: the years they built locomotives and railcars, as far as it matters
 # here.
@@ -193,12 +208,25 @@ ROUTES = [
     ("Warnemünde-Gedser", "DR", 1963, 1993),
 ]
 
+# The routes whose both ports are the administration's own; of the others an
+# administration's own port is the first one named.
+DOMESTIC_ROUTES = ["Fredericia-Strib", "Korsør-Nyborg"]
+
+# Routes that ended, the administration and the year of the last crossing: the
+# bridge over the Little Belt ended the ferries Fredericia-Strib, and the route
+# to Großenbrode gave way to Rødby-Puttgarden.
+ROUTE_ENDS = [("Fredericia-Strib", "DSB", 1935), ("Gedser-Großenbrode", "DSB", 1963),
+              ("Großenbrode-Gedser", "DB", 1963)]
+
 # Train ferries: the name, the administration, the year it came into service
-# and the route it was built for.
+# and the route it was built for. Of the Danish ferries before 1954 only the
+# first, Lillebelt, is here: the others' years and routes are not certain
+# enough for the table.
 FERRIES = [
+    ("Lillebelt", "JFS", 1872, "Fredericia-Strib"),
     ("Drottning Victoria", "SJ", 1909, "Trelleborg-Sassnitz"),
     ("Deutschland", "DB", 1953, "Großenbrode-Gedser"),
-    ("Kong Frederik IX", "DSB", 1954, "Korsør-Nyborg"),
+    ("Kong Frederik IX", "DSB", 1954, "Gedser-Großenbrode"),
     ("Theodor Heuss", "DB", 1957, "Großenbrode-Gedser"),
     ("Trelleborg", "SJ", 1958, "Trelleborg-Sassnitz"),
     ("Sassnitz", "DR", 1959, "Sassnitz-Trelleborg"),
@@ -209,9 +237,13 @@ FERRIES = [
     ("Karl Carstens", "DB", 1986, "Puttgarden-Rødby"),
 ]
 
-# Bridges: the water, the administration and the year trains first crossed it.
-BRIDGES = [("Lillebælt", "DSB", 1935), ("Storstrømmen", "DSB", 1937),
-           ("Oddesund", "DSB", 1938), ("Limfjorden ved Aalborg", "JFS", 1879)]
+# Bridges: the bridge, the administration and the year trains first crossed it.
+BRIDGES = [("Lillebæltsbroen", "DSB", 1935), ("Storstrømsbroen", "DSB", 1937),
+           ("Oddesundbroen", "DSB", 1938), ("Limfjordsbroen ved Aalborg", "JFS", 1879)]
+
+# The bridges that took the place of train ferries: Lillebæltsbroen of the
+# ferries Fredericia-Strib, Storstrømsbroen of those Masnedsund-Orehoved.
+FERRY_BRIDGES = ["Lillebæltsbroen", "Storstrømsbroen"]
 
 # Tunnels: the name, the administration and the year trains first ran through.
 TUNNELS = [("Boulevardbanen", "DSB", 1917)]

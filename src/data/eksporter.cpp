@@ -46,8 +46,8 @@ constexpr const char* kHelp =
     "skråstreger, tom eller over 148 tegn), standser eksporten med\n"
     "FIL:LINIE: besked, og intet skrives. En registerlinie af tomme felter\n"
     "skrives i CSV med anførselstegn om felterne, så den læses tilbage som en\n"
-    "registerlinie; TSV kan ikke bære den og standser. Derfor giver\n"
-    "kveltaro-data importer --csv --titel \"...\" den samme datafil igen.\n"
+    "registerlinie; den kan ikke gengives i TSV, så eksporten standser. Derfor\n"
+    "giver kveltaro-data importer --csv --titel \"...\" den samme datafil igen.\n"
     "\n"
     "Afslutningsstatus: 0 i orden, 1 en linie er ikke en registerlinie, 2 forkert\n"
     "brug eller en fil, der ikke kan læses eller skrives.\n";

@@ -47,17 +47,17 @@ const char* k_help =
     "  --titel TITEL  skriftens titel; uden den tager CSV og TSV titlen af\n"
     "                 filnavnet (Tog på Bornholm.csv giver Tog på Bornholm)\n"
     "  --tegnsaet SÆT utf8, cp865, cp1252 eller latin1. Uden den afgøres det af\n"
-    "                 bytene: gyldig UTF-8 (med eller uden byte order mark) er\n"
-    "                 UTF-8, ellers kodetabel 865 eller Windows-1252 efter de bytes,\n"
-    "                 der står ved bogstaver; valget meldes (FIL: læst som ...), og\n"
-    "                 er bytene i tvivl, standser importen.\n"
+    "                 filens bytes: gyldig UTF-8 (med eller uden byte order mark)\n"
+    "                 er UTF-8, ellers kodetabel 865 eller Windows-1252 efter de\n"
+    "                 bytes, der står ved bogstaver; valget meldes (FIL: læst som\n"
+    "                 ...), og kan tegnsættet ikke afgøres, standser importen.\n"
     "  --skilletegn TEGN  , eller ; eller tab: skilletegnet i CSV\n"
     "  --overskrift ja|nej  om første række er en overskrift, hvor gættet tager fejl\n"
     "  --erstat-tegn  skift et tegn, kodetabellen mangler, ud med dets nærmeste\n"
     "                 bogstav (Š med S, ł med l, ő med ö, ‹ › med < >); tabellen\n"
     "                 står i man kveltaro-data\n"
     "  --erstat       erstat en fil, der findes i forvejen (også FIL selv)\n"
-    "  --nyt-navn     findes datafilen, som navnet dannes til, i forvejen, så skriv\n"
+    "  --nyt-navn     findes den datafil, navnet bliver til, i forvejen, så skriv\n"
     "                 den nye under et ledigt navn ved siden af (JERNBAN2.DTA)\n"
     "\n"
     "Uden NAVN.DTA dannes navnet af filnavnet i FIL: endelsen fjernes, og af\n"
@@ -750,10 +750,9 @@ int run_importer(int argc, char** argv) {
             return cannot_be_read(choice.file, outcome);
         CharsetGuess::Verdict verdict = charset_guess.verdict();
         if (verdict == CharsetGuess::Verdict::Doubt) {
-            error_message(
-                state.file_name +
-                ": er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 eller "
-                "Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1");
+            error_message(state.file_name +
+                          ": er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 eller "
+                          "Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1");
             return kStatusProblem;
         }
         mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865

@@ -31,7 +31,7 @@ constexpr const char* kHelp =
     "       kveltaro-web --help | --version\n"
     "\n"
     "Viser en søgeside over registret i MAPPE (som standard den aktuelle mappe) på\n"
-    "http://ADRESSE:PORT/. Siden kun læser: intet i mappen skrives eller ændres.\n"
+    "http://ADRESSE:PORT/. Siden læser kun: intet i mappen skrives eller ændres.\n"
     "\n"
     "  -C MAPPE          registrets mappe\n"
     "  --lyt A:P         adressen og porten (standard 127.0.0.1:8865; 0.0.0.0:8865\n"

@@ -112,12 +112,29 @@ void append_form(std::string& out, const SearchQuery& query) {
     out += "</form>\n";
 }
 
+std::string as_sentence(std::string_view message) {
+    std::string out(message);
+    if (out.empty()) return out;
+    const unsigned char first = static_cast<unsigned char>(out[0]);
+    if (first >= 'a' && first <= 'z') {
+        out[0] = static_cast<char>(first - 'a' + 'A');
+    } else if (first == 0xC3 && out.size() > 1) {
+        // æ, ø and å (U+00E6, U+00F8, U+00E5) and their capitals, 0x20 below.
+        const unsigned char second = static_cast<unsigned char>(out[1]);
+        if (second == 0xA6 || second == 0xB8 || second == 0xA5)
+            out[1] = static_cast<char>(second - 0x20);
+    }
+    const char last = out.back();
+    if (last != '.' && last != '!' && last != '?') out += '.';
+    return out;
+}
+
 std::string form_page(const SearchQuery& query, std::string_view message) {
     std::string out;
     begin_page(out, "Søgning i registret");
     if (!message.empty()) {
         out += "<p class=\"fejl\" role=\"alert\">";
-        append_utf8_html(out, message);
+        append_utf8_html(out, as_sentence(message));
         out += "</p>\n";
     }
     append_form(out, query);

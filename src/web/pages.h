@@ -11,9 +11,13 @@
 
 namespace web {
 
+// A message (UTF-8) as the page shows it: a sentence, beginning with a capital
+// letter and ending with a full stop (unless it ends with ".", "!" or "?").
+std::string as_sentence(std::string_view message);
+
 // The search form with the fields filled in from query (the group selected by
-// its file, in any letter case, or its name), above message (UTF-8) when it is
-// not empty.
+// its file, in any letter case, or its name), above message (UTF-8) as a
+// sentence when it is not empty.
 std::string form_page(const SearchQuery& query, std::string_view message);
 // The form alone, inside a page that is being written (the result page shows it
 // above the result).

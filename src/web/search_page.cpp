@@ -95,7 +95,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
         r.body = form_page(query, message);
     } else {
         r.content_type = "text/plain; charset=utf-8";
-        r.body = message + "\n";
+        r.body = as_sentence(message) + "\n";
     }
     return r;
 }
@@ -171,7 +171,8 @@ bool take_search(const SearchQuery& query, char (&criteria)[4][50], CriteriaRule
         !check_year_range(rules.years, "År fra", "År til", message))
         return false;
     if (any || rules.years.given()) return true;
-    message = "intet søgekriterium: angiv en baneforvaltning, et søgeord, År fra eller År til";
+    message = "Der er intet søgekriterium: angiv en baneforvaltning, et søgeord, År fra eller "
+              "År til.";
     return false;
 }
 
@@ -316,7 +317,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     if (outcome == SearchOutcome::GroupUnreadable) {
         free_list(list);
         return form_reply(500, form, query,
-                          cp865::to_utf8(request.source.group_file) + ": kan ikke åbnes");
+                          "Skriftgruppen " + cp865::to_utf8(request.source.group_file) +
+                              " kan ikke åbnes.");
     }
     const bool complete = outcome == SearchOutcome::Complete;
     if (!complete)

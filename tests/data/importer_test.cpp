@@ -582,8 +582,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\a\\\xB0\\1\n",
          {"a.txt"},
-         "kveltaro-data: a.txt: er ikke UTF-8, og bytene afgør ikke, om filen er i kodetabel 865 "
-         "eller Windows-1252; angiv --tegnsaet cp865, cp1252 eller latin1\n",
+         "kveltaro-data: a.txt: er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 "
+         "eller Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1\n",
          "",
          1,
          "",

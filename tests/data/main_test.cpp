@@ -91,6 +91,46 @@ TEST(CommandLine, Utf8WhateverTheLocale) {
     EXPECT_EQ(failure.err, "kveltaro-data: »æ« findes ikke\n");
 }
 
+// Characters, not bytes: every byte but a UTF-8 continuation byte.
+std::size_t utf8_length(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// The help texts are filled: inside a sentence a line breaks early only where
+// the next word would not have fitted (the indented option lists aside).
+TEST(CommandLine, HelpTextsBreakAtWordBoundaries) {
+    const std::vector<std::vector<std::string>> helps = {{"--help"},
+                                                         {"tjek", "--help"},
+                                                         {"importer", "--help"},
+                                                         {"eksporter", "--help"},
+                                                         {"opdater", "--help"},
+                                                         {"søg", "--help"}};
+    for (const auto& args : helps) {
+        CommandResult r = run_data(args);
+        ASSERT_EQ(r.status, 0) << args[0];
+        std::vector<std::string> lines;
+        for (std::size_t pos = 0; pos < r.out.size();) {
+            std::size_t nl = r.out.find('\n', pos);
+            if (nl == std::string::npos) nl = r.out.size();
+            lines.push_back(r.out.substr(pos, nl - pos));
+            pos = nl + 1;
+        }
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string& next = lines[i + 1];
+            if (line.empty() || next.empty() || line[0] == ' ' || next[0] == ' ') continue;
+            if (line.back() == '.' || line.back() == ':') continue;
+            const std::string word = next.substr(0, next.find(' '));
+            const std::size_t width = utf8_length(line) + 1 + utf8_length(word);
+            EXPECT_TRUE(utf8_length(line) >= 60 || width > 72)
+                << args[0] << ": »" << line << "« could have taken »" << word << "«";
+        }
+    }
+}
+
 } // namespace
 
 namespace {

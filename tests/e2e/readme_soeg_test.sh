@@ -48,7 +48,7 @@ grep -q 'søg .*--csv' <<<"$cmds" || fail "the README's commands do not save a C
 # The text through less: the list of --cp865 in UTF-8, without "  " CR.
 (cd "$folder" && "$data" søg --cp865 -b DSB drejeskive) |
     iconv -f CP865 -t UTF-8 | sed 's/  \r$//' >"$tmp/expected"
-grep -q "^72 DSB Struer: remise og drejeskive, plan og fotografier 1892\$" "$tmp/expected" ||
+grep -q "^209 DSB København: remise og drejeskive, plan og fotografier 1887\$" "$tmp/expected" ||
     fail "the sample's search no longer finds its first hit"
 cmp "$tmp/out" "$tmp/expected" || fail "the text through less is not the list: $(diff "$tmp/out" "$tmp/expected" | head)"
 
@@ -61,6 +61,6 @@ hits=$(cd "$folder" && "$data" søg -g "Alle skrifter" -b DSB drejeskive | sed -
 rows=$(($(wc -l <"$csv") - 1))
 [ "$rows" -eq "$hits" ] || fail "$rows rows for $hits hits"
 [ "$(grep -c $'\r$' "$csv")" -eq "$((rows + 1))" ] || fail "not every row ends in CR LF"
-grep -q $'^Damplokomotiver i Danmark 1847-1970,258,DSB,"Kalundborg: remise og drejeskive, plan og fotografier",1956\r$' "$csv" ||
+grep -q $'^Damplokomotiver i Danmark 1847-1970,209,DSB,"København: remise og drejeskive, plan og fotografier",1887\r$' "$csv" ||
     fail "the quoted row is missing: $(head -n 4 "$csv")"
 echo "readme_soeg: ok ($rows rows)"

@@ -46,6 +46,27 @@ TEST_F(PagesTest, TheFormHasLabelledFieldsAndTheFoldersGroups) {
     EXPECT_FALSE(has(page, "role=\"alert\""));
 }
 
+// A message is shown as a sentence: a capital first, a full stop last.
+TEST(PageMessages, AreSentences) {
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {"feltet »b« er angivet mere end én gang", "Feltet »b« er angivet mere end én gang."},
+        {"ærø: intet", "Ærø: intet."},
+        {"øst", "Øst."},
+        {"å", "Å."},
+        {"»x« findes ikke", "»x« findes ikke."},
+        {"Der er for mange søgninger; prøv igen om lidt.",
+         "Der er for mange søgninger; prøv igen om lidt."},
+        {"hvorfor?", "Hvorfor?"},
+        {"2.PRF kan ikke åbnes", "2.PRF kan ikke åbnes."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(web::as_sentence(c.given), c.shown) << c.given;
+}
+
 TEST_F(PagesTest, TheFormShowsTheGivenSearchAndItsMessageEscaped) {
     web::SearchQuery q;
     q.group = "2.prf";
@@ -53,7 +74,7 @@ TEST_F(PagesTest, TheFormShowsTheGivenSearchAndItsMessageEscaped) {
     const std::string page = web::form_page(q, "tegnet »<« kan ikke søges");
     EXPECT_TRUE(has(page, "<option value=\"2.PRF\" selected>"));
     EXPECT_TRUE(has(page, "value=\"&quot;&gt;&lt;script&gt;\""));
-    EXPECT_TRUE(has(page, "<p class=\"fejl\" role=\"alert\">tegnet »&lt;« kan ikke søges</p>"));
+    EXPECT_TRUE(has(page, "<p class=\"fejl\" role=\"alert\">Tegnet »&lt;« kan ikke søges.</p>"));
     EXPECT_FALSE(has(page, "<script>"));
     q.group = "Alle skrifter"; // by its name
     EXPECT_TRUE(has(web::form_page(q, ""), "<option value=\"1.PRF\" selected>"));

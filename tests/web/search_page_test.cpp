@@ -172,7 +172,7 @@ TEST_F(SearchPageTest, BadYearsAndNoCriterionAreTheFormWithAMessage) {
     EXPECT_TRUE(has(r.body, "År fra: »19x« er intet årstal")) << r.body;
     r = get("fra=1950&til=1940", web::ResultForm::Text);
     EXPECT_EQ(r.status, 400);
-    EXPECT_EQ(r.body, "År fra 1950 ligger efter År til 1940\n");
+    EXPECT_EQ(r.body, "År fra 1950 ligger efter År til 1940.\n");
     r = get("b=&o1=", web::ResultForm::Text);
     EXPECT_EQ(r.status, 400);
     EXPECT_TRUE(has(r.body, "År fra eller År til")) << r.body;

@@ -20,6 +20,7 @@
 #include "support/cptext.h"
 #include "support/tempdir.h"
 #include "web/html.h"
+#include "web/pages.h"
 #include "web/server.h"
 
 using namespace searchcases;
@@ -241,7 +242,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
         auto r = get(std::string(page) + "?b=D%3CB");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400) << page;
-        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(message) : message),
+        const std::string shown = web::as_sentence(message);
+        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(shown) : shown),
                   std::string::npos)
             << page << ": " << r->body;
     }

@@ -1,13 +1,17 @@
 #!/bin/bash
 # Builds and tests everything, as CI does:
-#   0. the layer check over src/ and the sample library;
-#   1. the g++ Release build in build/ and its tests, then clang-tidy's naming
-#      check over src/ with that build's compile_commands.json;
+#   0. the format of src/, tests/ and bench/ (clang-format 14), the layer check
+#      over src/ and the sample library;
+#   1. the g++ Release build in build/ and its tests, each alone (ctest) and all
+#      in one process in a shuffled order, then clang-tidy's naming check over
+#      src/ with that build's compile_commands.json;
 #   2. the clang Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
-#      in build-asan/ and its tests;
-#   3. the fuzz targets in an optimised clang sanitizer build of their own in
+#      in build-asan/ and its tests, the same two ways;
+#   3. the threaded tests in a clang ThreadSanitizer build of their own in
+#      build-tsan/;
+#   4. the fuzz targets in an optimised clang sanitizer build of their own in
 #      build-fuzz/ (-O2, asserts on), each run for a short while, all at once;
-#   4. installing into a temporary prefix, the manual pages, the Debian package,
+#   5. installing into a temporary prefix, the manual pages, the Debian package,
 #      and two more clean builds whose packages must be byte for byte the same.
 # Any failure ends the script with a non-zero status.
 #
@@ -20,6 +24,7 @@ root=$PWD
 build=${KVELTARO_BUILD:-build}
 asan=${KVELTARO_BUILD_ASAN:-build-asan}
 fuzz=${KVELTARO_BUILD_FUZZ:-build-fuzz}
+tsan=${KVELTARO_BUILD_TSAN:-build-tsan}
 jobs=${KVELTARO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 fuzz_seconds=${FUZZ_SECONDS:-45}
 
@@ -31,6 +36,44 @@ fail() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+started=$SECONDS
+
+# The test binary of a build folder run once as one process, every test after
+# others in a shuffled order, in the background (its output in a log): a test
+# that depends on what ran before, or leaves the process changed for the next,
+# fails here. The seed is printed, so that a failing order can be run again
+# with --gtest_random_seed=SEED.
+one_process_start() {
+  local dir=$1 seed=$(((RANDOM << 15 | RANDOM) % 99999 + 1))
+  echo "one process, shuffled: $dir/tests/kveltaro_tests --gtest_shuffle --gtest_random_seed=$seed"
+  (cd "$dir/tests" && exec ./kveltaro_tests --gtest_shuffle --gtest_random_seed="$seed" \
+    --gtest_brief=1) >"$scratch/one-process-${dir//\//_}.log" 2>&1 &
+  one_process_pid=$!
+  one_process_seed=$seed
+}
+one_process_wait() {
+  local dir=$1 log
+  log=$scratch/one-process-${dir//\//_}.log
+  if wait "$one_process_pid"; then
+    echo "one process, shuffled ($dir, seed $one_process_seed): $(grep -m1 -E '^\[==========\] [0-9]+ tests' "$log")"
+  else
+    cat "$log" >&2
+    fail "the tests of $dir as one process failed (seed $one_process_seed)"
+  fi
+}
+
+# --- 0. the format ------------------------------------------------------
+step "format (clang-format 14)"
+format=""
+for f in clang-format-14 clang-format; do
+  if command -v "$f" >/dev/null 2>&1 && "$f" --version | grep -q 'version 14\.'; then
+    format=$f
+    break
+  fi
+done
+[ -n "$format" ] || fail "clang-format 14 is missing (Debian 12's clang-format)"
+find src tests bench -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+  xargs -0 "$format" --dry-run -Werror || fail "files above are not formatted: $format -i FILE"
 
 # --- 0. the layers, and the sample library is what its script writes -----
 step "layer check"
@@ -50,7 +93,9 @@ step "g++ Release build ($build/)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 cmake --build "$build" -j "$jobs"
+one_process_start "$build"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
+one_process_wait "$build"
 
 # --- 1. the naming rule: clang-tidy over src/ -----------------------------
 # readability-identifier-naming alone, as .clang-tidy sets it, over every
@@ -77,12 +122,23 @@ cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKVELTARO_SANITIZE=ON -DKVELTARO_FUZZ=OFF
 cmake --build "$asan" -j "$jobs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+one_process_start "$asan"
 # The tmux journeys wait longer for a sanitized binary.
-E2E_TIMEOUT_SCALE=4 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
-  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
-  ctest --test-dir "$asan" -j "$jobs" --output-on-failure
+E2E_TIMEOUT_SCALE=4 ctest --test-dir "$asan" -j "$jobs" --output-on-failure
+one_process_wait "$asan"
 
-# --- 3. fuzz targets ------------------------------------------------------
+# --- 3. ThreadSanitizer -----------------------------------------------------
+step "clang ThreadSanitizer build of the threaded tests ($tsan/)"
+# Optimised a little, so that the races are looked for at a bearable speed.
+cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKVELTARO_TSAN=ON
+cmake --build "$tsan" -j "$jobs" --target kveltaro_tsan_tests
+ctest --test-dir "$tsan" -j "$jobs" --output-on-failure
+
+# --- 4. fuzz targets ------------------------------------------------------
 step "clang sanitizer build of the fuzz targets ($fuzz/)"
 # Optimised, so that a short run covers something; with the program's asserts.
 cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -141,7 +197,7 @@ else
   [ "$failed" -eq 0 ] || fail "a fuzz target failed (inputs in $fuzz/fuzz-artifacts/)"
 fi
 
-# --- 4. install, manual pages, package -------------------------------------
+# --- 5. install, manual pages, package -------------------------------------
 # The companion command and its manual page, where the project has them.
 programs=(kveltaro)
 [ -x "$build/kveltaro-data" ] && programs+=(kveltaro-data)
@@ -258,4 +314,4 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && ! dpkg -s kveltaro >/dev/null
   done
 fi
 
-step "all tests passed"
+step "all tests passed ($((SECONDS - started)) s)"

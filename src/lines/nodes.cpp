@@ -4,6 +4,7 @@
 // arenas for lists built on other threads.
 #include "lines/nodes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
@@ -33,18 +34,35 @@ namespace {
 std::atomic<void (*)(DataRec*)> g_watch_taken{nullptr}; // seam::watch_nodes
 std::atomic<void (*)(DataRec*)> g_watch_given{nullptr};
 
-// Half the physical memory, lowered to half of an address-space or data limit
-// (the rest is left for the program itself and the allocator's overhead).
+std::size_t cached_bytes();
+
+// Half the physical memory, lowered to half of what an address-space or data
+// limit leaves the process (the rest is left for the program itself and the
+// allocator's overhead). What the process maps already counts against a
+// limit, but for the cached blocks, which the next list takes first; where
+// that cannot be read, half of the limit.
 std::size_t machine_budget() {
     long pages = sysconf(_SC_PHYS_PAGES);
     long page = sysconf(_SC_PAGESIZE);
     unsigned long long bytes = pages > 0 && page > 0 ? static_cast<unsigned long long>(pages) *
                                                            static_cast<unsigned long long>(page) / 2
                                                      : 1ULL << 30;
+    bool mapped_read = false, mapped_known = false;
+    unsigned long long all = 0, data = 0;
     for (int res : {RLIMIT_AS, RLIMIT_DATA}) {
         struct rlimit rl;
-        if (getrlimit(res, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur / 2 < bytes)
-            bytes = rl.rlim_cur / 2;
+        if (getrlimit(res, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) continue;
+        if (!mapped_read) {
+            mapped_read = true;
+            mapped_known = mapped_bytes(all, data);
+        }
+        unsigned long long left = rl.rlim_cur;
+        if (mapped_known) {
+            unsigned long long used = res == RLIMIT_AS ? all : data;
+            used -= std::min<unsigned long long>(used, cached_bytes());
+            left = used < rl.rlim_cur ? rl.rlim_cur - used : 0;
+        }
+        if (left / 2 < bytes) bytes = left / 2;
     }
     const auto budget = static_cast<std::size_t>(bytes / sizeof(DataRec));
     return budget == 0 ? 1 : budget;
@@ -85,6 +103,12 @@ static_assert(alignof(DataRec) <= kBlockHead);
 std::mutex g_shared;
 void* g_cache[kCacheBlocks]; // blocks kept for the next list
 std::size_t g_cached = 0;
+
+// The bytes of the cached blocks, mapped and free for the next list.
+std::size_t cached_bytes() {
+    std::lock_guard<std::mutex> lock(g_shared);
+    return g_cached * kBlock;
+}
 
 DataRec* slot(NodeBlock* b, std::size_t i) {
     return reinterpret_cast<DataRec*>(reinterpret_cast<char*>(b) + kBlockHead +
@@ -281,8 +305,10 @@ struct Faulter {
 // its lists hold with their free slots, its arenas' reserve and its helper.
 // Kept by the thread that runs the budget's list; arenas read the counts.
 struct NodeBudget::Books {
-    std::size_t limit = 0;   // nodes; 0 = from the machine
-    std::size_t machine = 0; // the machine's budget, taken afresh whenever no node is in use
+    std::size_t limit = 0; // nodes; 0 = from the machine
+    // The machine's budget, taken afresh whenever no node is in use or set
+    // aside; arenas on other threads read it (and may take it afresh) too.
+    std::atomic<std::size_t> machine{0};
     std::atomic<std::size_t> nodes_in_use{0};  // written by the budget's thread only
     std::atomic<std::size_t> arena_reserve{0}; // slots of the blocks arenas hold
     long fail_alloc_at = 0;
@@ -294,9 +320,15 @@ struct NodeBudget::Books {
 
     std::size_t budget() {
         if (limit != 0) return limit;
-        if (machine == 0 || nodes_in_use.load(std::memory_order_relaxed) == 0)
-            machine = machine_budget();
-        return machine;
+        std::size_t m = machine.load(std::memory_order_relaxed);
+        // With nodes in arenas, what the process maps holds their blocks:
+        // taken afresh then, the budget would count them twice.
+        if (m == 0 || (nodes_in_use.load(std::memory_order_relaxed) == 0 &&
+                       arena_reserve.load(std::memory_order_relaxed) == 0)) {
+            m = machine_budget();
+            machine.store(m, std::memory_order_relaxed);
+        }
+        return m;
     }
 };
 
@@ -565,5 +597,13 @@ void set_node_budget(std::size_t nodes) {
 void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*)) {
     g_watch_taken = taken;
     g_watch_given = given;
+}
+void drop_cached_blocks() {
+    std::lock_guard<std::mutex> lock(g_shared);
+    while (g_cached > 0) {
+        void* p = g_cache[--g_cached];
+        ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(p) + kBlockHead, kSlots * sizeof(DataRec));
+        munmap(p, kBlock);
+    }
 }
 } // namespace seam

@@ -14,8 +14,9 @@
 // outlive the nodes counted against it.
 class NodeBudget {
   public:
-    // nodes 0: half the physical memory, lowered to half of an address-space or
-    // data limit, taken afresh whenever no node is in use.
+    // nodes 0: half the physical memory, lowered to half of what an
+    // address-space or data limit leaves the process, taken afresh whenever no
+    // node is in use.
     explicit NodeBudget(std::size_t nodes = 0);
     ~NodeBudget();
     NodeBudget(const NodeBudget&) = delete;
@@ -73,4 +74,7 @@ void set_node_budget(std::size_t nodes);
 // Calls taken with every node as it is handed out and given with every node
 // as it is freed (nullptr: no call), for checks that follow the live nodes.
 void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*));
+// Gives the cached blocks back to the system, as a process that has run no
+// list yet has none.
+void drop_cached_blocks();
 } // namespace seam

@@ -4,9 +4,11 @@
 #include "platform/threads.h"
 
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
 #include <new>
 #include <sched.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -55,4 +57,18 @@ std::size_t usable_cpus() {
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
     const int n = CPU_COUNT(&set);
     return n > 0 ? static_cast<std::size_t>(n) : 1;
+}
+
+bool mapped_bytes(unsigned long long& all, unsigned long long& data) {
+    std::FILE* f = std::fopen("/proc/self/statm", "re");
+    if (f == nullptr) return false;
+    unsigned long long size = 0, resident = 0, shared = 0, text = 0, lib = 0, data_pages = 0;
+    const bool read = std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared,
+                                  &text, &lib, &data_pages) == 6;
+    std::fclose(f);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!read || page <= 0) return false;
+    all = size * static_cast<unsigned long long>(page);
+    data = data_pages * static_cast<unsigned long long>(page);
+    return true;
 }

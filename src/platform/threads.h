@@ -14,3 +14,8 @@ int thread_start(pthread_t& thread, void* (*fn)(void*), void* arg);
 
 // The number of processors this process may run on (at least 1).
 std::size_t usable_cpus();
+
+// What the process maps now, in bytes, from /proc/self/statm: all of its
+// address space (what RLIMIT_AS counts) and its data and stack (a little more
+// than what RLIMIT_DATA counts). false where that cannot be read.
+bool mapped_bytes(unsigned long long& all, unsigned long long& data);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/data_support.h"
+#include "support/case_name.h"
 #include "support/sanitizer.h"
 
 using namespace testsupport;
@@ -123,7 +124,8 @@ TEST_P(EksporterTest, WritesUtf8) {
     EXPECT_EQ(r.status, c.status) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, EksporterTest, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Files, EksporterTest, ::testing::ValuesIn(cases()),
+                         testsupport::NameByWhat());
 
 TEST(EksporterCommand, AFileThatCannotBeRead) {
     TempDir t;

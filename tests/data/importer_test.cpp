@@ -7,6 +7,7 @@
 
 #include "codepage/cp865.h"
 #include "data/data_support.h"
+#include "support/case_name.h"
 
 #include <csignal>
 #include <cstring>
@@ -762,7 +763,8 @@ TEST_P(ImporterTest, WritesOrStops) {
     EXPECT_EQ(folder_files("idx"), want) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ImporterTest, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Inputs, ImporterTest, ::testing::ValuesIn(cases()),
+                         testsupport::NameByWhat());
 
 // An existing file in any letter case is never replaced without --erstat; with
 // it, that file is replaced under its own name.

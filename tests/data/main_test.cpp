@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/data_support.h"
+#include "support/case_name.h"
 
 using namespace testsupport;
 
@@ -69,7 +70,15 @@ TEST_P(CommandLineTest, AnswersAsDocumented) {
     EXPECT_EQ(r.status, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(cases()));
+// Each case is named by its arguments ("3_C_idx_version").
+std::string name_of(const ::testing::TestParamInfo<LineCase>& info) {
+    std::string args;
+    for (const std::string& a : info.param.args)
+        args += a + " ";
+    return testsupport::case_name(info.index, args);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(cases()), name_of);
 
 // Messages, help texts and exported text are UTF-8 under the C locale too.
 TEST(CommandLine, Utf8WhateverTheLocale) {

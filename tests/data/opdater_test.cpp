@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_support.h"
+#include "support/case_name.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -230,7 +231,8 @@ TEST_P(OpdaterTest, BringsTheGroupUpToDate) {
     EXPECT_EQ(list_dir("idx"), names) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, OpdaterTest, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Groups, OpdaterTest, ::testing::ValuesIn(cases()),
+                         testsupport::NameByWhat());
 
 // A publication removed with Del in the editor comes back unselected; the
 // second run has nothing more to do.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_support.h"
+#include "support/case_name.h"
 #include "support/sanitizer.h"
 
 #include <sys/stat.h>
@@ -249,7 +250,8 @@ TEST_P(TjekTest, ReportsAndExits) {
     EXPECT_EQ(folder_files("idx"), before) << "tjek wrote something: " << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, TjekTest, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Folders, TjekTest, ::testing::ValuesIn(cases()),
+                         testsupport::NameByWhat());
 
 TEST(TjekCommand, UnreadableDataFileIsAnErrorAndTheRestIsChecked) {
     TempDir t;

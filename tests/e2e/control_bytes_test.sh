@@ -21,12 +21,13 @@ perl -e '
 for n in 2 3 4 5 6; do printf '' >"$E2E_WORK/help$n"; done
 cp "$E2E_SRC/sample/baneforv" "$E2E_SRC/sample/sogeord" "$E2E_WORK/"
 
-# Rows FIRST-LAST of the work area: eight bracketed glyphs each.
+# Rows FIRST-LAST of the work area: eight bracketed glyphs each (waited for:
+# the terminal may still be drawing them).
+eight_glyphs() { e2e_row $(($1 + 2)) | LC_ALL=C.UTF-8 grep -qP -- '^(\[.\]){8}$'; }
 check_rows() {
-    local first=$1 last=$2 r want
+    local first=$1 last=$2 r
     for r in $(seq "$first" "$last"); do
-        want='^(\[.\]){8}$'
-        e2e_row $((r + 2)) | LC_ALL=C.UTF-8 grep -qP -- "$want" || e2e_fail "row $r is not eight bracketed glyphs"
+        e2e_poll "work area row $r as eight bracketed glyphs" eight_glyphs "$r"
     done
 }
 E2E_WRAP="script -q -f -e -O $raw -c"

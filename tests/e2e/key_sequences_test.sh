@@ -12,9 +12,9 @@ e2e_wait_text "Vælg funktion:"
 e2e_send F3
 e2e_wait_exit
 e2e_expect_eq "exit status after F3" 0 "$E2E_STATUS"
-e2e_expect_eq "row 1 after F3" "" "$(e2e_row 1)"
-e2e_expect_eq "row 25 after F3" "$KEYBAR" "$(e2e_row 25)"
-e2e_expect_eq "cursor after F3" "0 0" "$(e2e_cursor)"
+e2e_expect_screen "row 1 after F3" "" e2e_row 1
+e2e_expect_screen "row 25 after F3" "$KEYBAR" e2e_row 25
+e2e_expect_screen "cursor after F3" "0 0" e2e_cursor
 diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "stty -a changed after F3"
 
 # Unknown sequences, then H: the help viewer opens, so nothing was taken for Esc.
@@ -48,7 +48,7 @@ e2e_send_bytes '\033x\0331\033!\033['
 e2e_send Down
 help_cursor_on_row_2() { [ "$(e2e_cursor)" = "0 3" ]; }
 e2e_poll "the cursor on the help viewer's second row" help_cursor_on_row_2
-e2e_expect_eq "title after the Alt keys" "HJÆLP TIL KVELTARO" "$(e2e_row 1)"
+e2e_expect_screen "title after the Alt keys" "HJÆLP TIL KVELTARO" e2e_row 1
 e2e_send Escape
 e2e_wait_text "Vælg funktion:"
 e2e_send Escape

@@ -68,7 +68,18 @@
 #   e2e_signal SIG    send SIG (TERM, HUP, ...) to the program
 #   e2e_stopped       true while the program is stopped (after Ctrl+Z)
 #   e2e_resume        continue a stopped program in the foreground, as fg does
-#   e2e_expect_eq WHAT EXPECTED ACTUAL   fail unless equal
+#   e2e_expect_eq WHAT EXPECTED ACTUAL   fail unless equal (for values that
+#                     no longer change: files, exit statuses; never the screen)
+#   e2e_expect_screen WHAT EXPECTED COMMAND [ARG...]
+#                     until COMMAND's reading of the screen (e2e_row 3,
+#                     e2e_cursor, e2e_colour 1 1, e2e_cells_not 5 REGEX ...) is
+#                     EXPECTED; on timeout fail with the last reading. The
+#                     terminal draws what the program wrote a little later, so
+#                     every check of the screen waits like this, also after the
+#                     program has ended
+#   e2e_cells_not N REGEX  how many cells of row N have colours (as
+#                     e2e_colour_row gives them) that do not match REGEX
+#   e2e_cells N       how many cells row N has in the colour capture
 #   e2e_fail MESSAGE  print MESSAGE and the screen, end the script with 1
 #   e2e_pass          print "ok" with the script's name, end with 0
 #   e2e_skip REASON   print why the journey cannot run here, end with 77
@@ -209,6 +220,22 @@ e2e_skip() {
 e2e_expect_eq() {
     [ "$2" = "$3" ] || e2e_fail "$1: expected [$2], got [$3]"
 }
+
+e2e_expect_screen() {
+    local what=$1 want=$2 got n=0 limit
+    shift 2
+    limit=$(($(e2e_tenths) * 2))
+    got=$("$@")
+    while [ "$got" != "$want" ]; do
+        n=$((n + 1))
+        [ $n -gt "$limit" ] && e2e_fail "$what: expected [$want], got [$got]"
+        sleep 0.05
+        got=$("$@")
+    done
+}
+
+e2e_cells_not() { e2e_colour_row "$1" | grep -cvE -- "$2"; }
+e2e_cells() { e2e_colour_row "$1" | wc -l; }
 
 e2e_bytes() {
     local name=$1 format=$2

@@ -30,6 +30,8 @@ for how in "LANG=C" "unset"; do
     e2e_wait_text "SØGE-RESULTAT"
     e2e_wait_text "- Baneforvaltning: ØSB"
     e2e_wait_text "1 ØSB Remise 1920"
+    # The totals are drawn after the hits: only then is their absence a fact.
+    e2e_wait_text " hits"
     e2e_has_text "2 SB Remise" && e2e_fail "$how: the search took ØSB for SB"
     e2e_send F3
     e2e_wait_text "Gem som ==>"
@@ -41,7 +43,7 @@ for how in "LANG=C" "unset"; do
     e2e_send Escape
     e2e_wait_exit
     e2e_expect_eq "$how: exit status" 0 "$E2E_STATUS"
-    e2e_expect_eq "$how: exit row 9" "" "$(e2e_row 9)"
+    e2e_expect_screen "$how: exit row 9" "" e2e_row 9
 
     # --help, --version and standard error.
     # shellcheck disable=SC2086

@@ -17,27 +17,25 @@ check_menu() {
         25) want=$KEYBAR ;;
         *) want="" ;;
         esac
-        e2e_expect_eq "row $y" "$want" "$(e2e_row "$y")"
+        e2e_expect_screen "row $y" "$want" e2e_row "$y"
     done
-    e2e_expect_eq "cursor behind the prompt" "29 8" "$(e2e_cursor)"
+    e2e_expect_screen "cursor behind the prompt" "29 8" e2e_cursor
 }
 
 check_colours() {
     local y bad
     # Title and key bar: white text on black, blank cells black.
-    e2e_expect_eq "title text" "white/black" "$(e2e_colour 1 1)"
-    e2e_expect_eq "key bar text" "white/black" "$(e2e_colour 25 1)"
+    e2e_expect_screen "title text" "white/black" e2e_colour 1 1
+    e2e_expect_screen "key bar text" "white/black" e2e_colour 25 1
     for y in 1 2 24 25; do
-        bad=$(e2e_colour_row "$y" | grep -cvE '^(white|blank)/black$')
-        e2e_expect_eq "row $y: cells not white on black" 0 "$bad"
+        e2e_expect_screen "row $y: cells not white on black" 0 e2e_cells_not "$y" '^(white|blank)/black$'
     done
     # Work area: black text on grey.
     for y in $(seq 3 23); do
-        bad=$(e2e_colour_row "$y" | grep -cvE '^(black|blank)/grey$')
-        e2e_expect_eq "row $y: cells not black on grey" 0 "$bad"
+        e2e_expect_screen "row $y: cells not black on grey" 0 e2e_cells_not "$y" '^(black|blank)/grey$'
     done
-    e2e_expect_eq "menu text" "black/grey" "$(e2e_colour 9 15)"
-    e2e_expect_eq "cells in row 9" 80 "$(e2e_colour_row 9 | wc -l)"
+    e2e_expect_screen "menu text" "black/grey" e2e_colour 9 15
+    e2e_expect_screen "cells in row 9" 80 e2e_cells 9
 }
 
 e2e_start
@@ -58,12 +56,11 @@ e2e_send Escape
 e2e_wait_exit
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 for y in $(seq 1 24); do
-    e2e_expect_eq "exit row $y" "" "$(e2e_row "$y")"
-    bad=$(e2e_colour_row "$y" | grep -cv '^blank/black$')
-    e2e_expect_eq "exit row $y: cells not blank white on black" 0 "$bad"
+    e2e_expect_screen "exit row $y" "" e2e_row "$y"
+    e2e_expect_screen "exit row $y: cells not blank white on black" 0 e2e_cells_not "$y" '^blank/black$'
 done
-e2e_expect_eq "exit row 25" "$KEYBAR" "$(e2e_row 25)"
-e2e_expect_eq "exit key bar colour" "white/black" "$(e2e_colour 25 1)"
-e2e_expect_eq "exit cursor" "0 0" "$(e2e_cursor)"
+e2e_expect_screen "exit row 25" "$KEYBAR" e2e_row 25
+e2e_expect_screen "exit key bar colour" "white/black" e2e_colour 25 1
+e2e_expect_screen "exit cursor" "0 0" e2e_cursor
 diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "stty -a changed"
 e2e_pass

@@ -20,10 +20,10 @@ for E2E_TERM in vt100 vt220 linux xterm screen tmux-256color; do
     e2e_wait_exit
     e2e_expect_eq "$E2E_TERM: exit status" 0 "$E2E_STATUS"
     for r in $(seq 1 24); do
-        e2e_expect_eq "$E2E_TERM: exit row $r" "" "$(e2e_row "$r")"
+        e2e_expect_screen "$E2E_TERM: exit row $r" "" e2e_row "$r"
     done
-    e2e_expect_eq "$E2E_TERM: exit row 25" "$KEYBAR" "$(e2e_row 25)"
-    e2e_expect_eq "$E2E_TERM: exit cursor" "0 0" "$(e2e_cursor)"
+    e2e_expect_screen "$E2E_TERM: exit row 25" "$KEYBAR" e2e_row 25
+    e2e_expect_screen "$E2E_TERM: exit cursor" "0 0" e2e_cursor
     [ -s "$raw" ] || e2e_fail "$E2E_TERM: script(1) logged nothing"
     grep -qF '$<' "$raw" && e2e_fail "$E2E_TERM: padding written raw: $(grep -aoF '$<' "$raw" | head -3)"
     diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$E2E_TERM: stty -a changed"

@@ -24,6 +24,8 @@ ended_ok() {
     cmp -s "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "terminal settings changed"
 }
 
+keys_read_or_ended() { e2e_ended || ! kill -0 "$E2E_PID" 2>/dev/null || e2e_input_empty; }
+
 declare -A seen
 sent=0
 starts=1
@@ -40,6 +42,8 @@ while [ "$sent" -lt "$total" ]; do
     done
     e2e_send "${batch[@]}"
     sent=$((sent + ${#batch[@]}))
+    # The batch read (or the program gone) before the screen is looked at.
+    e2e_poll "the batch to be read" keys_read_or_ended
     title=$(e2e_row 1 | cut -c1-12)
     # Ended (or ending): it must have ended cleanly. (Keys that came after the
     # end were echoed by the terminal: the title is then not the program's.)
@@ -57,7 +61,7 @@ done
 for _ in $(seq 100); do
     e2e_ended && break
     e2e_send x Enter Escape Escape Escape
-    sleep 0.05
+    e2e_poll "the keys to be read" keys_read_or_ended
 done
 ended_ok
 

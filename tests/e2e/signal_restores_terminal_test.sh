@@ -30,7 +30,10 @@ for case in $cases; do
     fi
     e2e_wait_exit
     e2e_expect_eq "$name: exit status" $((128 + num)) "$E2E_STATUS"
-    e2e_screen | grep -qE "KVELTARO|Vælg funktion" && e2e_fail "$name: the menu is still shown"
+    # The terminal shows what the program wrote a little later: wait for the
+    # menu to go (a menu still there after the wait is the failure).
+    e2e_wait_gone "KVELTARO"
+    e2e_wait_gone "Vælg funktion"
     diff -u "$E2E_STTY_BEFORE" "$E2E_STTY_AFTER" || e2e_fail "$name: stty -a changed"
 done
 

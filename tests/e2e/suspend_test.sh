@@ -18,10 +18,10 @@ stty -a -F "$tty" | diff -u "$E2E_STTY_BEFORE" - || e2e_fail "stty -a while stop
 
 e2e_resume
 e2e_wait_text "Vælg funktion:"
-e2e_expect_eq "row 1" "KVELTARO" "$(e2e_row 1)"
-e2e_expect_eq "row 25" "F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut" "$(e2e_row 25)"
-e2e_expect_eq "work area colour" "blank/grey" "$(e2e_colour 3 1)"
-e2e_expect_eq "cursor" "29 8" "$(e2e_cursor)"
+e2e_expect_screen "row 1" "KVELTARO" e2e_row 1
+e2e_expect_screen "row 25" "F1=Hjælp F3=Afslut F7=BaneForv F8=Søgeord Esc=Afslut" e2e_row 25
+e2e_expect_screen "work area colour" "blank/grey" e2e_colour 3 1
+e2e_expect_screen "cursor" "29 8" e2e_cursor
 
 e2e_send Escape
 e2e_wait_exit

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,36 +332,47 @@ TEST_F(LinesTest, TheBudgetLimitsTheNodes) {
 
 // Under an address-space limit the budget runs out before the memory does: the
 // notice shows instead of a failed allocation deep in the program, and the
-// program keeps room of its own.
+// program keeps room of its own. The budget is taken from what the limit leaves:
+// also in a process that has already mapped much of its address space (here a
+// reservation of 1 GiB, more than the room left).
 TEST_F(LinesTest, TheBudgetFitsAnAddressSpaceLimit) {
 #ifdef KVELTARO_ASAN
     GTEST_SKIP() << "the address sanitizer needs the address space unlimited";
 #else
-    int rc = testsupport::run_in_child([this] {
-        struct rlimit rl;
-        if (getrlimit(RLIMIT_AS, &rl) != 0) return 10;
-        rl.rlim_cur = 768ull << 20;
-        if (setrlimit(RLIMIT_AS, &rl) != 0) return testsupport::kChildSkip;
-        tb.script("x");
-        DataRec* tail = nullptr;
-        char line[] = "line";
-        long n = 0;
-        while (add_to_list(line, " ", DataPtr, tail) == 0)
-            ++n;
-        if (n < 100000) return 11; // the list did grow
-        if (!tb.done()) return 12; // the notice took its key
-        if (screen_row_utf8(11) != "      Søgning afbrudt - Ikke mere memory til søgeresultatet!")
-            return 13;
-        try {
-            std::vector<char> room(64u << 20, 1);
-            if (room.back() != 1) return 14;
-        } catch (...) {
-            return 15;
-        }
-        return 0;
-    });
-    if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot set a limit here";
-    EXPECT_EQ(rc, 0) << "11: no list, 12: no notice, 13: another notice, 14-15: no room left";
+    for (const unsigned long long reserved_mb : {0ull, 1024ull}) {
+        SCOPED_TRACE(std::to_string(reserved_mb) + " MiB mapped before the limit");
+        int rc = testsupport::run_in_child([this, reserved_mb] {
+            if (reserved_mb > 0 &&
+                mmap(nullptr, reserved_mb << 20, PROT_NONE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) == MAP_FAILED)
+                return 10;
+            struct rlimit rl;
+            if (getrlimit(RLIMIT_AS, &rl) != 0) return 10;
+            rl.rlim_cur = testsupport::address_space_bytes() + (512ull << 20);
+            if (setrlimit(RLIMIT_AS, &rl) != 0) return testsupport::kChildSkip;
+            tb.script("x");
+            DataRec* tail = nullptr;
+            char line[] = "line";
+            long n = 0;
+            while (add_to_list(line, " ", DataPtr, tail) == 0)
+                ++n;
+            if (n < 100000) return 11; // the list did grow
+            if (!tb.done()) return 12; // the notice took its key
+            if (screen_row_utf8(11) !=
+                "      Søgning afbrudt - Ikke mere memory til søgeresultatet!")
+                return 13;
+            try {
+                std::vector<char> room(64u << 20, 1);
+                if (room.back() != 1) return 14;
+            } catch (...) {
+                return 15;
+            }
+            return 0;
+        });
+        if (rc == testsupport::kChildSkip) GTEST_SKIP() << "cannot set a limit here";
+        EXPECT_EQ(rc, 0) << "10: no reservation, 11: no list, 12: no notice, 13: another notice, "
+                            "14-15: no room left";
+    }
 #endif
 }
 

@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "lines/lines.h"
+#include "lines/nodes.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -23,18 +25,6 @@ namespace {
 constexpr int kFiles = 3;
 constexpr int kHitsPerFile = 60000;
 
-// The address space the process holds now, in bytes.
-unsigned long long VmSize() {
-    unsigned long long kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line_text[256];
-        while (std::fgets(line_text, sizeof line_text, f))
-            if (std::sscanf(line_text, "VmSize: %llu kB", &kb) == 1) break;
-        std::fclose(f);
-    }
-    return kb * 1024;
-}
-
 // In the child: the search under a limit of extra bytes above what the
 // process holds. Exit status 0 with the whole result, 3 with the notice shown,
 // 1 for anything else.
@@ -43,8 +33,13 @@ unsigned long long VmSize() {
     TestBackend tb;
     set_backend(&tb);
     console_reset();
+    // A child of a process that has run lists before holds their cached node
+    // blocks and its allocator's free memory, room a fresh process lacks:
+    // given back first, so that the limit means the same in any process.
+    seam::drop_cached_blocks();
+    malloc_trim(0);
     struct rlimit rl;
-    rl.rlim_cur = rl.rlim_max = VmSize() + extra;
+    rl.rlim_cur = rl.rlim_max = testsupport::address_space_bytes() + extra;
     if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(1);
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB"};
     DataRec* DataPtr = nullptr;

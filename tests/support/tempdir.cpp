@@ -116,6 +116,17 @@ int run_in_child(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+unsigned long long address_space_bytes() {
+    unsigned long long kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line_text[256];
+        while (std::fgets(line_text, sizeof line_text, f))
+            if (std::sscanf(line_text, "VmSize: %llu kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
 bool become_nobody() {
     const gid_t g = 65534;
     return setgroups(1, &g) == 0 && setgid(65534) == 0 && setuid(65534) == 0;

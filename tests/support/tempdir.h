@@ -47,6 +47,9 @@ void remove_tree(const std::string& path);
 // process for good: another user, another mount namespace, resource limits. The
 // child must report through its result, not through test assertions.
 int run_in_child(const std::function<int()>& body);
+// The address space the process maps now, in bytes (VmSize); 0 where unknown.
+// A limit set in a child counts what the parent had mapped already.
+unsigned long long address_space_bytes();
 // In a child: become the unprivileged user and group 65534. false when refused.
 bool become_nobody();
 // In a child: a private mount namespace with a tmpfs of the given size mounted

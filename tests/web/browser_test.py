@@ -23,6 +23,8 @@ from webserver import SKIP, WebServer, readme_tour_hits  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+# The longest a step waits for its page or element.
+WAIT_SECONDS = 60
 
 
 def main():
@@ -32,9 +34,11 @@ def main():
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
+        from selenium.common.exceptions import TimeoutException
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
-        from selenium.webdriver.support.ui import Select
+        from selenium.webdriver.support import expected_conditions as EC
+        from selenium.webdriver.support.ui import Select, WebDriverWait
     except ImportError:
         print("skipped: python3-selenium is missing")
         return SKIP
@@ -75,19 +79,36 @@ def main():
         driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         driver.set_window_size(900, 1000)
 
-        driver.get(server.url("/"))
+        # Every step that loads a page waits for what it needs there: the new
+        # address and the element read next, never a fixed time. The bound is
+        # generous for a loaded machine; a page that never comes fails.
+        wait = WebDriverWait(driver, WAIT_SECONDS)
+
+        def load(path, element_id):
+            """Opens path and waits until the page's element is there."""
+            driver.get(server.url(path))
+            wait.until(EC.url_contains(path))
+            return wait.until(EC.presence_of_element_located((By.ID, element_id)))
+
+        load("/", "indhold")
 
         def field(label):
-            element = driver.find_element(By.XPATH, "//label[normalize-space()='%s']" % label)
+            element = wait.until(EC.presence_of_element_located(
+                (By.XPATH, "//label[normalize-space()='%s']" % label)))
             return driver.find_element(By.ID, element.get_attribute("for"))
 
         group = Select(field("Skriftgruppe"))
         group.select_by_visible_text("Alle skrifter (1.PRF)")
         field("Baneforvaltning").send_keys("DSB")
         field("Søgeord 1").send_keys("drejeskive")
+        form_page = driver.current_url
         field("Søgeord 3").send_keys(Keys.ENTER)
 
-        totals = driver.find_element(By.ID, "tal").text
+        # Enter submits the form: wait for the result page's address, then
+        # for its totals, before reading anything from it.
+        wait.until(EC.url_changes(form_page))
+        wait.until(EC.url_contains("/soeg?"))
+        totals = wait.until(EC.presence_of_element_located((By.ID, "tal"))).text
         check(totals.endswith(" %d hits" % expected_hits), "the totals read " + totals)
         rows = []
         for section in driver.find_elements(By.CSS_SELECTOR, "section.skrift"):
@@ -108,12 +129,11 @@ def main():
 
         # A phone's width: the form without horizontal scrolling.
         driver.set_window_size(390, 844)
-        driver.get(server.url("/"))
+        load("/", "indhold")
         inner = driver.execute_script("return window.innerWidth")
         scroll = driver.execute_script("return document.documentElement.scrollWidth")
         check(scroll <= inner, "at 390 pixels the page is %d wide in %d" % (scroll, inner))
-        driver.get(server.url(
-            "/soeg?g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3="))
+        load("/soeg?g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=", "tal")
         scroll = driver.execute_script("return document.documentElement.scrollWidth")
         check(scroll <= inner, "at 390 pixels the result is %d wide in %d" % (scroll, inner))
 
@@ -132,12 +152,18 @@ def main():
               field("Nøjagtig søgning").is_selected(), "the form is not kept as it was filled in")
 
         # The keyboard: the first Tab reaches the skip link.
-        driver.get(server.url("/"))
+        load("/", "indhold")
         driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
-        active = driver.switch_to.active_element
-        check(active.get_attribute("href") is not None and
-              active.get_attribute("href").endswith("#indhold"),
-              "the first Tab stops at " + (active.text or active.tag_name))
+
+        def skip_link_focused(d):
+            href = d.switch_to.active_element.get_attribute("href")
+            return href is not None and href.endswith("#indhold")
+
+        try:
+            wait.until(skip_link_focused)
+        except TimeoutException:
+            active = driver.switch_to.active_element
+            check(False, "the first Tab stops at " + (active.text or active.tag_name))
     finally:
         if driver is not None:
             driver.quit()

@@ -54,6 +54,20 @@ def snapshot(folder):
     return state
 
 
+def traced_by(pid, tracer):
+    """Whether every thread of process pid is traced by process tracer."""
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+        for task in tasks:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                m = re.search(r"^TracerPid:\s*(\d+)", f.read(), re.M)
+            if m is None or int(m.group(1)) != tracer:
+                return False
+        return bool(tasks)
+    except OSError:
+        return False
+
+
 def traced_opens(server, folder, requests):
     """The paths opened while the requests are answered, or None (skipped)."""
     strace = shutil.which("strace")
@@ -64,15 +78,23 @@ def traced_opens(server, folder, requests):
     tracer = subprocess.Popen([strace, "-f", "-qq", "-e", "trace=open,openat,openat2",
                                "-o", out, "-p", str(server.proc.pid)],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    # strace writes the attached process's first lines only once it is attached.
-    time.sleep(1.0)
-    if tracer.poll() is not None:
-        print("strace cannot attach here (%s): the opened paths are not checked"
-              % tracer.stderr.read().decode("utf-8", "replace").strip())
-        return None
+    # The requests go once strace traces every thread of the server (each
+    # thread's TracerPid is strace's), not after a fixed time.
+    deadline = time.monotonic() + 60
+    while not traced_by(server.proc.pid, tracer.pid):
+        if tracer.poll() is not None:
+            print("strace cannot attach here (%s): the opened paths are not checked"
+                  % tracer.stderr.read().decode("utf-8", "replace").strip())
+            return None
+        if time.monotonic() > deadline:
+            tracer.kill()
+            tracer.wait()
+            raise RuntimeError("strace did not attach to kveltaro-web in 60 s")
+        time.sleep(0.02)
     for path in requests:
         server.get(path)
-    time.sleep(0.2)
+    # Every open was stopped for strace before the answer came; on SIGINT it
+    # writes what it saw and lets go.
     tracer.send_signal(signal.SIGINT)
     tracer.wait(timeout=10)
     with open(out, encoding="utf-8", errors="replace") as f:

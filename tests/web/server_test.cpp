@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"
+#include "support/sanitizer.h"
 #include "support/tempdir.h"
 #include "web/html.h"
 #include "web/pages.h"
@@ -43,9 +45,14 @@ class ServerTest : public ::testing::Test {
     std::thread serving;
     int port = -1;
 
+    // cpp-httplib ignores SIGPIPE for the whole process once it writes to a
+    // socket (kveltaro-web does so itself); the action before is put back.
+    struct sigaction pipe_before {};
+
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
         seam::reset_index_folder();
+        sigaction(SIGPIPE, nullptr, &pipe_before);
     }
     void TearDown() override {
         if (server) {
@@ -53,6 +60,7 @@ class ServerTest : public ::testing::Test {
             serving.join();
         }
         seam::reset_index_folder();
+        sigaction(SIGPIPE, &pipe_before, nullptr);
     }
     void start(web::Settings settings = {}) {
         settings.log = false;
@@ -60,6 +68,14 @@ class ServerTest : public ::testing::Test {
         port = server->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         serving = std::thread([this] { server->serve(); });
+#ifdef KVELTARO_TSAN
+        // Debian's cpp-httplib is not built for ThreadSanitizer: its
+        // function-local statics (the set of request methods, say) are
+        // published through guard loads the sanitizer cannot see, so the
+        // first requests made at once would be reported as racing on them. One
+        // request alone first; the pool's lock orders it before the others.
+        ASSERT_TRUE(get("/warm-up"));
+#endif
     }
     httplib::Result get(const std::string& target, const httplib::Headers& headers = {}) {
         httplib::Client c("127.0.0.1", port);

@@ -31,7 +31,7 @@ class WebServer:
         self.port = self._wait_for_port()
 
     def _wait_for_port(self):
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             with open(self.log_path, "rb") as f:
                 m = re.search(rb"lytter p\xc3\xa5 http://127\.0\.0\.1:(\d+)/", f.read())

@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
     } listener;
-    DataRec* DataPtr = nullptr;
+    LineList list;
     SearchCounts counts;
     auto start = std::chrono::steady_clock::now();
-    const SearchOutcome outcome = run_search(request, listener, DataPtr, counts);
+    const SearchOutcome outcome = run_search(request, listener, list, counts);
     auto end_of = std::chrono::steady_clock::now();
-    free_list(DataPtr);
+    list.reset();
 
     double seconds = std::chrono::duration<double>(end_of - start).count();
     struct rusage ru;

@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
     } listener;
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     const auto t1 = Clock::now();
     const SearchOutcome outcome = run_search(request, listener, list, counts);
-    free_list(list);
+    list.reset();
     const double search = since(t1);
     if (outcome != SearchOutcome::Complete) {
         std::fprintf(stderr, "the search did not run to its end\n");

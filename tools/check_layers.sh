@@ -9,6 +9,8 @@
 #       lines       the line list and its nodes
 #       platform    files, threads, signals
 #       codepage    code page 865
+#       limits      the files' limits: constants alone, beneath lines, which
+#                   every layer from lines up sizes its buffers by
 #     The console (src/screen) stands on platform and codepage alone and is used
 #     by the screens and by menu, the front end that draws; data and web and
 #     everything below the screens never include it.
@@ -16,6 +18,7 @@
 #   - Only src/platform touches files: open, openat, fopen, mmap, rename*, unlink*,
 #     remove, opendir, chdir and fchdir are called nowhere else (an anonymous
 #     mapping, memory rather than a file, may stand anywhere).
+#   - No source file is over 700 lines: one a person can hold.
 # Comments and string literals do not count. Tests, tools and benchmarks are
 # outside its scope.
 #
@@ -31,7 +34,7 @@ src=${1:-"$(dirname "${BASH_SOURCE[0]}")/../src"}
 # The folder's level, for the messages: a folder includes only below its own.
 rank() {
   case $1 in
-    codepage) echo 0 ;;
+    codepage | limits) echo 0 ;;
     platform) echo 1 ;;
     screen) echo 2 ;;
     lines) echo 3 ;;
@@ -47,15 +50,15 @@ rank() {
 }
 
 # The folders a folder may include from besides its own.
-below="core formats lines platform codepage"
+below="core formats lines limits platform codepage"
 screens="search groups help ui"
 uses() {
   case $1 in
-    codepage) echo "" ;;
+    codepage | limits) echo "" ;;
     platform) echo "codepage" ;;
     screen) echo "platform codepage" ;;
-    lines) echo "platform codepage" ;;
-    formats) echo "lines platform codepage" ;;
+    lines) echo "limits platform codepage" ;;
+    formats) echo "lines limits platform codepage" ;;
     core) echo "$below" ;;
     ui) echo "screen $below" ;;
     help) echo "ui screen $below" ;;
@@ -65,6 +68,9 @@ uses() {
     data | web) echo "$below" ;;
   esac
 }
+
+# The longest source file a person can hold.
+max_lines=700
 
 faults=0
 fault() {
@@ -105,8 +111,6 @@ while IFS= read -r -d '' f; do
       fault "src/$rel:$line: includes \"$target\" from src/$to, which is not one of the layers"
     elif [ "$to" = "$folder" ] || [[ " $(uses "$folder") " == *" $to "* ]]; then
       :
-    elif [ "$target" = formats/limits.h ]; then
-      : # the files' limits: constants alone, which every layer may size its buffers by
     elif [ "$theirs" -gt "$own" ]; then
       fault "src/$rel:$line: includes \"$target\" from src/$to, a layer above src/$folder"
     elif [ "$theirs" -eq "$own" ]; then
@@ -118,6 +122,11 @@ while IFS= read -r -d '' f; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$f" |
     sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
+
+  lines=$(wc -l <"$f")
+  if [ "$lines" -gt "$max_lines" ]; then
+    fault "src/$rel: $lines lines, more than $max_lines: split it along its sections"
+  fi
 
   if [ "$folder" != screen ]; then
     while IFS=: read -r line _; do

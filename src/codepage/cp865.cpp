@@ -10,6 +10,16 @@
 
 namespace cp865 {
 
+bool is_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        const int used = decode_utf8(s.data() + i, s.size() - i, cp);
+        if (used <= 0) return false;
+        i += static_cast<std::size_t>(used);
+    }
+    return true;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -71,6 +71,10 @@ template <typename Ch> constexpr int decode_utf8(const Ch* s, std::size_t n, cha
     return len;
 }
 
+// Whether s is UTF-8 throughout: every sequence whole and valid (no overlong
+// form, no surrogate, nothing beyond U+10FFFF).
+bool is_utf8(std::string_view s);
+
 // A Danish literal turned into code page 865 bytes, zero-terminated.
 template <std::size_t N> struct Text {
     char data[N]{};

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "codepage/cp865.h"
+#include "formats/groupfile.h"
 
 void append_list_line(std::string& out, const DataRec& line, ListForm form) {
     if (form == ListForm::Cp865) {
@@ -59,10 +60,7 @@ void append_header_row(std::string& out, RowForm form) {
 
 void append_hit_row(std::string& out, std::string_view publication, const EntryFields& fields,
                     RowForm form) {
-    // The title without its selection mark: the "*" and the blank after it.
-    std::string_view title = publication;
-    if (!title.empty()) title.remove_prefix(1);
-    if (!title.empty() && title[0] == ' ') title.remove_prefix(1);
+    const std::string_view title = publication_title(publication);
     const std::string_view cp[] = {title, fields.page, fields.administration, fields.text,
                                    fields.year};
     thread_local std::vector<std::string> utf8(std::size(cp));

@@ -37,10 +37,10 @@ std::string criterion_name(int index, std::string_view given) {
 
 } // namespace
 
-bool find_group(std::string_view given_utf8, std::string& group_file, std::string& message) {
+bool find_group(std::string_view given_utf8, std::string& group_file, std::string* error) {
     const Conversion name = to_865(given_utf8, false);
     if (!name.error_text.empty()) {
-        message = "GRUPPE: " + name.error_text;
+        *error = "GRUPPE: " + name.error_text;
         return false;
     }
     const std::vector<std::string> files = dir_search("*.PRF");
@@ -57,36 +57,36 @@ bool find_group(std::string_view given_utf8, std::string& group_file, std::strin
         return true;
     }
     if (found.empty())
-        message = "ingen gruppe hedder »" + std::string(given_utf8) +
-                  "«, og ingen gruppefil har det navn";
+        *error = "ingen gruppe hedder »" + std::string(given_utf8) +
+                 "«, og ingen gruppefil har det navn";
     else
-        message = std::to_string(found.size()) + " grupper hedder »" + std::string(given_utf8) +
-                  "«: " + enumeration(found) + "; angiv gruppefilen i stedet";
+        *error = std::to_string(found.size()) + " grupper hedder »" + std::string(given_utf8) +
+                 "«: " + enumeration(found) + "; angiv gruppefilen i stedet";
     return false;
 }
 
 bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize],
-                    std::string& message, Comparison comparison) {
+                    std::string* error, Comparison comparison) {
     const std::string what = criterion_name(index, utf8);
     const Conversion o = to_865(utf8, false);
     if (!o.error_text.empty()) {
-        message = what + ": " + o.error_text;
+        *error = what + ": " + o.error_text;
         return false;
     }
     const bool forgiving = comparison == Comparison::Forgiving;
     for (char c : o.text) {
         const int x = static_cast<unsigned char>(c);
         if (forgiving ? accepted_forgiving_char(x) : accepted_criterion_char(x)) continue;
-        message = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
-                  (forgiving ? "« kan ikke søges (kun bogstaver, cifre og #; tegnet ╧ "
-                               "tages også imod)"
-                             : "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
-                               "tages også imod)");
+        *error = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
+                 (forgiving ? "« kan ikke søges (kun bogstaver, cifre og #; tegnet ╧ "
+                              "tages også imod)"
+                            : "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+                              "tages også imod)");
         return false;
     }
     if (o.text.size() > kCriterionSize - 1) {
-        message = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
-                  std::to_string(kCriterionSize - 1);
+        *error = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
+                 std::to_string(kCriterionSize - 1);
         return false;
     }
     std::memcpy(field, o.text.data(), o.text.size());
@@ -94,7 +94,7 @@ bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize]
     return true;
 }
 
-bool take_year(std::string_view what, std::string_view given, int& year, std::string& message) {
+bool take_year(std::string_view what, std::string_view given, int& year, std::string* error) {
     bool digits = !given.empty() && given.size() <= 4;
     int value = 0;
     for (char c : given) {
@@ -109,8 +109,8 @@ bool take_year(std::string_view what, std::string_view given, int& year, std::st
             if (n < 0) utf8 = false;
             if (n <= 0) break;
         }
-        message = std::string(what) + (utf8 ? ": »" + std::string(given) + "« er" : ":") +
-                  " intet årstal (et tal med højst fire cifre, fx 1935)";
+        *error = std::string(what) + (utf8 ? ": »" + std::string(given) + "« er" : ":") +
+                 " intet årstal (et tal med højst fire cifre, fx 1935)";
         return false;
     }
     year = value;
@@ -118,11 +118,11 @@ bool take_year(std::string_view what, std::string_view given, int& year, std::st
 }
 
 bool check_year_range(const YearRange& years, std::string_view from_name, std::string_view to_name,
-                      std::string& message) {
+                      std::string* error) {
     if (years.from == YearRange::kOpenEnd || years.to == YearRange::kOpenEnd ||
         years.from <= years.to)
         return true;
-    message = std::string(from_name) + " " + std::to_string(years.from) + " ligger efter " +
-              std::string(to_name) + " " + std::to_string(years.to);
+    *error = std::string(from_name) + " " + std::to_string(years.from) + " ligger efter " +
+             std::string(to_name) + " " + std::to_string(years.to);
     return false;
 }

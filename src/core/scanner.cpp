@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/filebytes.h"
 #include "platform/platform.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/fold.h"
 #include "core/scanner.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

@@ -128,15 +128,14 @@ void append_rules_header(Run& run, const CriteriaRules& rules) {
 // The folder's data files in group creation's order, all selected, as nodes
 // counted against the run's budget while the run lasts.
 struct AllDataFiles {
-    DataRec* chain = nullptr;
-    ~AllDataFiles() { free_list(chain); }
+    LineList chain;
     bool read(NodeBudget& budget, std::vector<Publication>& publications) {
         if (all_data_files(chain, budget) != ListingOutcome::Listed) return false;
-        for (const DataRec* p = chain; p != nullptr; p = p->next) {
+        for (const DataRec* p = chain.head(); p != nullptr; p = p->next) {
             // The title stands in Data before the backslash the listing put behind it.
             std::string title = p->data;
             if (!title.empty() && title.back() == kSeparator) title.pop_back();
-            publications.push_back(Publication{"* " + title, p->file_name});
+            publications.push_back(Publication{std::string(kSelectedMark) + title, p->file_name});
         }
         return true;
     }
@@ -152,12 +151,13 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 } // namespace
 
-SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
                          SearchCounts& counts) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
-    FolderListing listing;               // one listing of the folder for every name the run opens
+    assert(list.empty());
+    FolderListing listing; // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
-    Run run(request, listener, budget, list, counts);
+    Run run(request, listener, budget, list.head_ref(), counts);
     // Every data file of the folder is listed before the list begins.
     std::vector<Publication> publications;
     AllDataFiles all;

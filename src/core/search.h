@@ -93,7 +93,7 @@ struct SearchRequest {
     const std::atomic<bool>* stop = nullptr;
 };
 
-// Runs the search; `list` (null on entry) receives the result list, which the
-// caller frees with free_list before the budget it was counted against goes away.
-SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+// Runs the search; `list` (empty on entry) receives the result list, which
+// must go before the budget it was counted against.
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
                          SearchCounts& counts);

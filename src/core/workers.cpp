@@ -109,8 +109,8 @@ EntryFields FieldReader::next() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Workers::start(const char* const criteria[4], bool fields, std::size_t count,
-                           NodeBudget& budget, SearchListener::LineText text,
+std::size_t Workers::start(const char* const criteria[kCriteriaCount], bool fields,
+                           std::size_t count, NodeBudget& budget, SearchListener::LineText text,
                            const CriteriaRules& rules) {
     with_fields_ = fields;
     line_text_ = text;

@@ -57,7 +57,7 @@ class Workers {
     // for the files. The workers that started.
     // text: the function that makes each hit line's text for the listener, or nullptr;
     // rules: how the criteria are compared, and the years.
-    std::size_t start(const char* const criteria[4], bool fields, std::size_t count,
+    std::size_t start(const char* const criteria[kCriteriaCount], bool fields, std::size_t count,
                       NodeBudget& budget, SearchListener::LineText text = nullptr,
                       const CriteriaRules& rules = {});
     // The data files names, to be scanned in that order; workers beyond the

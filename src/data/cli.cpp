@@ -10,9 +10,9 @@
 #include "codepage/cp865.h"
 #include "codepage/unicode.h"
 #include "core/query.h"
+#include "core/save_failure.h"
 #include "data/files.h"
 #include "data/names.h"
-#include "lines/save_failure.h"
 #include "platform/platform.h"
 
 namespace {
@@ -70,8 +70,8 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
-std::string save_reason() {
-    std::string reason = save_failure_reason(last_save_failure());
+std::string save_reason(SaveFailure failure) {
+    std::string reason = save_failure_reason(failure);
     return reason.empty() ? reason : ": " + reason;
 }
 
@@ -87,10 +87,10 @@ std::string shown_name(std::string_view name) {
     return out;
 }
 
-int exit_status(int status) {
+ExitStatus exit_status(ExitStatus status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     error_message("standarduddata kan ikke skrives");
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
 void error_message(std::string_view message) {
@@ -100,7 +100,7 @@ void error_message(std::string_view message) {
     error_utf8(s);
 }
 
-int usage_error(std::string_view message, std::string_view command) {
+ExitStatus usage_error(std::string_view message, std::string_view command) {
     std::string s(message);
     s += " (se: kveltaro-data ";
     if (!command.empty()) {
@@ -109,7 +109,7 @@ int usage_error(std::string_view message, std::string_view command) {
     }
     s += "--help)";
     error_message(s);
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
 bool asks_for_help(int argc, char** argv) {
@@ -120,9 +120,9 @@ bool asks_for_help(int argc, char** argv) {
     return false;
 }
 
-int print_help(const char* text) {
+ExitStatus print_help(const char* text) {
     out_utf8(text);
-    return exit_status(kStatusOk);
+    return exit_status(ExitStatus::Ok);
 }
 
 void not_read_message(std::string_view displayed, bool exists) {
@@ -144,9 +144,10 @@ void folder_error_message(const char* folder, int error_number) {
         error_message("mappen " + displayed + " kan ikke læses");
 }
 
-int read_arguments(int argc, char** argv, std::size_t max_arguments,
-                   const std::function<int(std::string_view option, int& i)>& on_option,
-                   std::vector<const char*>& arguments) {
+ExitStatus
+read_arguments(int argc, char** argv, std::size_t max_arguments,
+               const std::function<OptionResult(std::string_view option, int& i)>& on_option,
+               std::vector<const char*>& arguments) {
     const std::string command = argv[0];
     bool only_arguments = false;
     for (int i = 1; i < argc; ++i) {
@@ -154,35 +155,34 @@ int read_arguments(int argc, char** argv, std::size_t max_arguments,
         if (!only_arguments && a == "--") {
             only_arguments = true;
         } else if (!only_arguments && a.size() > 1 && a[0] == '-') {
-            int s = on_option(a, i);
-            if (s == kUnknownOption)
-                return usage_error("ukendt tilvalg »" + shown(a) + "«", command);
-            if (s != kStatusOk) return s;
+            const OptionResult s = on_option(a, i);
+            if (!s) return usage_error("ukendt tilvalg »" + shown(a) + "«", command);
+            if (*s != ExitStatus::Ok) return *s;
         } else if (arguments.size() < max_arguments) {
             arguments.push_back(argv[i]);
         } else {
             return usage_error("overflødigt argument »" + shown(a) + "«", command);
         }
     }
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
-int argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out) {
+bool argument_to_865(std::string_view utf8_arg, std::string_view what, std::string& out) {
     Conversion o = to_865(utf8_arg, false);
     if (o.error_text.empty()) {
         out = std::move(o.text);
-        return 0;
+        return true;
     }
     std::string s(what);
     s += ": ";
     s += o.error_text;
     error_message(s);
-    return 1;
+    return false;
 }
 
-int find_group_or_report(std::string_view group, std::string& group_file) {
+ExitStatus find_group_or_report(std::string_view group, std::string& group_file) {
     std::string message;
-    if (find_group(group, group_file, message)) return 0;
+    if (find_group(group, group_file, &message)) return ExitStatus::Ok;
     error_message(shown(message)); // the argument in it, its control characters escaped
-    return kStatusError;
+    return ExitStatus::Error;
 }

@@ -14,8 +14,8 @@
 #include "data/files.h"
 #include "data/table.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "formats/entry.h"
+#include "formats/titles.h"
 #include "platform/platform.h"
 
 namespace {
@@ -93,14 +93,14 @@ ReadOutcome read_file(const std::string& name, bool is_path, const BlockFunction
     return is_path ? read_path(name.c_str(), block) : read_file_in_folder(name.c_str(), block);
 }
 
-int cannot_be_read(const char* file, const std::string& name, bool is_path) {
+ExitStatus cannot_be_read(const char* file, const std::string& name, bool is_path) {
     not_read_message(shown(file), is_path ? path_exists(file) : name_exists(name.c_str()));
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
 // The table, in one pass: put_text false only checks every line.
-int table(const char* file, const std::string& name, bool is_path, TableForm form, bool put_text,
-          Printout& printout) {
+ExitStatus table(const char* file, const std::string& name, bool is_path, TableForm form,
+                 bool put_text, Printout& printout) {
     std::string row;
     if (put_text) {
         printout.put_text(table_header(form));
@@ -124,12 +124,12 @@ int table(const char* file, const std::string& name, bool is_path, TableForm for
     split_end(d, on_line);
     if (!error_text.empty()) {
         error_utf8(std::string(file) + ":" + std::to_string(error_line) + ": " + error_text + "\n");
-        return kStatusProblem;
+        return ExitStatus::Problem;
     }
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
-int text(const char* file, const std::string& name, bool is_path, Printout& u) {
+ExitStatus text(const char* file, const std::string& name, bool is_path, Printout& u) {
     bool eof_seen = false;
     ReadOutcome r = read_file(name, is_path, [&](std::string_view block) {
         std::string out;
@@ -145,7 +145,7 @@ int text(const char* file, const std::string& name, bool is_path, Printout& u) {
         return !eof_seen && (u.w != nullptr || !std::ferror(stdout));
     });
     if (r != ReadOutcome::Ok) return cannot_be_read(file, name, is_path);
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
 struct Choice {
@@ -155,19 +155,19 @@ struct Choice {
     bool replace = false;
 };
 
-int read_options(int argc, char** argv, Choice& v) {
+ExitStatus read_options(int argc, char** argv, Choice& v) {
     std::vector<const char*> arg;
-    int s = read_arguments(
+    ExitStatus s = read_arguments(
         argc, argv, 1,
-        [&](std::string_view a, int& i) {
+        [&](std::string_view a, int& i) -> OptionResult {
             if (a == "--erstat") {
                 v.replace = true;
-                return kStatusOk;
+                return ExitStatus::Ok;
             }
             if (a == "--til") {
                 if (i + 1 >= argc) return usage_error("--til mangler et MÅL", "eksporter");
                 v.destination = argv[++i];
-                return kStatusOk;
+                return ExitStatus::Ok;
             }
             TableForm f;
             if (a == "--csv")
@@ -177,37 +177,38 @@ int read_options(int argc, char** argv, Choice& v) {
             else if (a == "--csv-dansk")
                 f = TableForm::CsvDanish;
             else
-                return kUnknownOption;
+                return std::nullopt;
             if (v.form != TableForm::Plain && v.form != f)
                 return usage_error("--csv, --csv-dansk og --tsv kan ikke bruges sammen",
                                    "eksporter");
             v.form = f;
-            return kStatusOk;
+            return ExitStatus::Ok;
         },
         arg);
-    if (s != kStatusOk) return s;
+    if (s != ExitStatus::Ok) return s;
     v.file = arg.empty() ? nullptr : arg[0];
     if (v.file == nullptr) return usage_error("der mangler en FIL at eksportere", "eksporter");
     if (v.replace && v.destination == nullptr)
         return usage_error("--erstat bruges kun med --til", "eksporter");
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
 
-// A name in the index folder in code page 865, or a path as it stands.
-int name(const char* arg, const char* what, std::string& out, bool& is_path) {
+// A name in the index folder in code page 865, or a path as it stands; false
+// after a message.
+bool name(const char* arg, const char* what, std::string& out, bool& is_path) {
     is_path = std::strchr(arg, '/') != nullptr;
     if (is_path) {
         out = arg;
-        return 0;
+        return true;
     }
     return argument_to_865(arg, what, out);
 }
 
 // Opens the target of --til; nullptr after a message.
-TextWriter* open_target(const Choice& v, std::string& target_name, int& status) {
+TextWriter* open_target(const Choice& v, std::string& target_name, ExitStatus& status) {
     bool is_path = false;
-    status = kStatusError;
-    if (name(v.destination, "--til", target_name, is_path) != 0) return nullptr;
+    status = ExitStatus::Error;
+    if (!name(v.destination, "--til", target_name, is_path)) return nullptr;
     bool exists = false;
     if (is_path) {
         exists = path_exists(target_name.c_str());
@@ -216,7 +217,7 @@ TextWriter* open_target(const Choice& v, std::string& target_name, int& status) 
     }
     if (exists && !v.replace) {
         error_message(std::string(v.destination) + " findes allerede; --erstat erstatter den");
-        status = kStatusProblem;
+        status = ExitStatus::Problem;
         return nullptr;
     }
     TextWriter* w = is_path     ? text_create_path(target_name.c_str())
@@ -228,40 +229,41 @@ TextWriter* open_target(const Choice& v, std::string& target_name, int& status) 
 
 } // namespace
 
-int run_eksporter(int argc, char** argv) {
+ExitStatus run_eksporter(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
     Choice v;
-    if (int s = read_options(argc, argv, v); s != kStatusOk) return s;
+    if (ExitStatus s = read_options(argc, argv, v); s != ExitStatus::Ok) return s;
     std::string file_name;
     bool is_path = false;
-    if (name(v.file, "FIL", file_name, is_path) != 0) return kStatusError;
+    if (!name(v.file, "FIL", file_name, is_path)) return ExitStatus::Error;
     Printout u;
     if (v.destination != nullptr) {
         std::string target_name;
-        int status = kStatusOk;
+        ExitStatus status = ExitStatus::Ok;
         u.w = open_target(v, target_name, status);
         if (u.w == nullptr) return status;
     } else if (v.form != TableForm::Plain) {
         // Standard output cannot be taken back: every line is checked first.
         Printout none;
-        if (int s = table(v.file, file_name, is_path, v.form, false, none); s != kStatusOk)
+        if (ExitStatus s = table(v.file, file_name, is_path, v.form, false, none);
+            s != ExitStatus::Ok)
             return s;
     }
-    int s = v.form == TableForm::Plain ? text(v.file, file_name, is_path, u)
-                                       : table(v.file, file_name, is_path, v.form, true, u);
+    ExitStatus s = v.form == TableForm::Plain ? text(v.file, file_name, is_path, u)
+                                              : table(v.file, file_name, is_path, v.form, true, u);
     if (u.w == nullptr) {
-        if (s == kStatusOk) u.drain();
+        if (s == ExitStatus::Ok) u.drain();
         return exit_status(s);
     }
-    if (s != kStatusOk) {
+    if (s != ExitStatus::Ok) {
         text_discard(u.w);
         return s;
     }
     u.drain();
-    if (text_commit(u.w) != 0) {
+    if (text_commit(u.w) != SaveFailure::None) {
         error_message(std::string(v.destination) + " kan ikke skrives");
-        return kStatusError;
+        return ExitStatus::Error;
     }
     out_utf8(std::string(v.destination) + " er skrevet\n");
-    return exit_status(kStatusOk);
+    return exit_status(ExitStatus::Ok);
 }

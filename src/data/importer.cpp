@@ -4,24 +4,23 @@
 // stop leaves no file behind and an existing one untouched.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "codepage/nearest_letter.h"
 #include "codepage/unicode.h"
 #include "data/cli.h"
 #include "data/commands.h"
 #include "data/encoding.h"
 #include "data/files.h"
+#include "data/import.h"
 #include "data/names.h"
 #include "data/table.h"
-#include "data/titles.h"
-#include "formats/entry.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {
+
+using namespace importing;
 
 const char* k_help =
     "Brug: kveltaro-data [-C MAPPE] importer [--csv | --tsv] [--titel TITEL]\n"
@@ -103,32 +102,34 @@ struct Choice {
     const char* name = nullptr;
 };
 
-// The value of an option: "--x V" or "--x=V". 1 when a is the option, with V
-// in out; 0 when it is not; -1 after a message when the value is missing.
-int value(std::string_view a, const char* name, int argc, char** argv, int& i, std::string& out) {
+// The value of an option: "--x V" or "--x=V". Given when a is the option,
+// with V in out; Missing after a message when the value is missing.
+enum class OptionValue { Given, OtherOption, Missing };
+OptionValue value(std::string_view a, const char* name, int argc, char** argv, int& i,
+                  std::string& out) {
     std::string_view n = name;
     if (a == n) {
         if (i + 1 >= argc) {
             usage_error(std::string(n) + " mangler en værdi", "importer");
-            return -1;
+            return OptionValue::Missing;
         }
         out = argv[++i];
-        return 1;
+        return OptionValue::Given;
     }
     if (a.size() > n.size() && a.starts_with(n) && a[n.size()] == '=') {
         out = a.substr(n.size() + 1);
-        return 1;
+        return OptionValue::Given;
     }
-    return 0;
+    return OptionValue::OtherOption;
 }
 
-int read_options(int argc, char** argv, Choice& choice) {
+ExitStatus read_options(int argc, char** argv, Choice& choice) {
     std::vector<const char*> args;
-    int s = read_arguments(
+    ExitStatus s = read_arguments(
         argc, argv, 2,
-        [&](std::string_view a, int& i) {
+        [&](std::string_view a, int& i) -> OptionResult {
             std::string keyword;
-            int r;
+            OptionValue r = OptionValue::OtherOption;
             if (a == "--csv" || a == "--tsv") {
                 TableForm form = a == "--csv" ? TableForm::Csv : TableForm::Tsv;
                 if (choice.form_given && choice.form != form)
@@ -141,19 +142,22 @@ int read_options(int argc, char** argv, Choice& choice) {
                 choice.new_name = true;
             } else if (a == "--erstat-tegn") {
                 choice.replace_char = true;
-            } else if ((r = value(a, "--titel", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--titel", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 choice.title = keyword;
                 choice.has_title = true;
-            } else if ((r = value(a, "--tegnsaet", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--tegnsaet", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 if (!charset_from_word(keyword, choice.charset))
                     return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke »" +
                                            keyword + "«",
                                        "importer");
                 choice.has_charset = true;
-            } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 if (keyword == ",")
                     choice.separator = U',';
                 else if (keyword == ";")
@@ -164,19 +168,20 @@ int read_options(int argc, char** argv, Choice& choice) {
                     return usage_error("--skilletegn tager , eller ; eller tab, ikke »" + keyword +
                                            "«",
                                        "importer");
-            } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) != 0) {
-                if (r < 0) return kStatusError;
+            } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) !=
+                       OptionValue::OtherOption) {
+                if (r == OptionValue::Missing) return ExitStatus::Error;
                 if (keyword != "ja" && keyword != "nej")
                     return usage_error("--overskrift tager ja eller nej, ikke »" + keyword + "«",
                                        "importer");
                 choice.header = keyword == "ja" ? 1 : 0;
             } else {
-                return kUnknownOption;
+                return std::nullopt;
             }
-            return kStatusOk;
+            return ExitStatus::Ok;
         },
         args);
-    if (s != kStatusOk) return s;
+    if (s != ExitStatus::Ok) return s;
     choice.file = args.size() > 0 ? args[0] : nullptr;
     choice.name = args.size() > 1 ? args[1] : nullptr;
     if (choice.file == nullptr) return usage_error("der mangler en FIL at importere", "importer");
@@ -191,326 +196,8 @@ int read_options(int argc, char** argv, Choice& choice) {
         return usage_error("i TSV skiller tabulatoren; --skilletegn bruges med CSV", "importer");
     if (choice.new_name && (choice.replace || choice.name != nullptr))
         return usage_error("--nyt-navn bruges kun uden --erstat og uden NAVN.DTA", "importer");
-    return kStatusOk;
+    return ExitStatus::Ok;
 }
-
-// A character the code page lacks, and where it stands: the first ten places,
-// and how many more.
-struct Rejected {
-    char32_t code = 0;
-    std::vector<std::pair<long, long>> places;
-    long more = 0;
-};
-constexpr std::size_t kRejectedPlaces = 10;
-// At most this many characters are listed; the places of others are counted.
-constexpr std::size_t kRejectedChar = 50;
-
-// What an import has read so far, and where it reports.
-struct Import {
-    std::string file_name; // FIL as given, for the messages
-    std::string data_name;
-    bool list = false; // a lookup list or help text, not a data file
-    std::string title;
-    bool has_title = false;
-    bool replace_char = false;
-    TextWriter* writer = nullptr;
-    long entries = 0;
-    std::map<char32_t, std::size_t> rejected_no;
-    std::vector<Rejected> rejected;
-    long other_rejected = 0; // places of characters past the first kRejectedChar
-};
-
-void report(const Import& state, long line, long column, const std::string& message) {
-    error_utf8(state.file_name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-               message + "\n");
-}
-
-void reject(Import& state, const InputChar& ch) {
-    if (state.rejected.size() >= kRejectedChar && state.rejected_no.count(ch.code) == 0) {
-        ++state.other_rejected;
-        return;
-    }
-    auto [It, fresh] = state.rejected_no.emplace(ch.code, state.rejected.size());
-    if (fresh) state.rejected.push_back(Rejected{ch.code, {}, 0});
-    Rejected& item = state.rejected[It->second];
-    if (item.places.size() < kRejectedPlaces)
-        item.places.emplace_back(ch.line, ch.column);
-    else
-        ++item.more;
-}
-
-// Every character the code page lacks, one line each with its places.
-void report_rejected(const Import& state) {
-    bool nearest = false;
-    for (const Rejected& item : state.rejected) {
-        std::string s =
-            state.file_name + ": " +
-            (item.code < 0x20 ? "styretegnet " + description(item.code) + " kan ikke stå i teksten"
-                              : missing_message(item.code)) +
-            ": ";
-        for (std::size_t i = 0; i < item.places.size(); ++i) {
-            if (i > 0) s += ", ";
-            s += "linie " + std::to_string(item.places[i].first) + " kolonne " +
-                 std::to_string(item.places[i].second);
-        }
-        if (item.more > 0) s += " og " + std::to_string(item.more) + " steder mere";
-        error_utf8(s + "\n");
-        if (!nearest_letter(item.code).empty()) nearest = true;
-    }
-    if (state.other_rejected > 0)
-        error_utf8(state.file_name + ": og " + std::to_string(state.other_rejected) +
-                   " steder mere med andre tegn, som kodetabel 865 mangler\n");
-    if (nearest && !state.replace_char)
-        error_message("--erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i kodetabel "
-                      "865, ud med det (Š med S)");
-}
-
-// A field into code page 865, every replacement reported; a character the code
-// page lacks is noted for the report at the end, and the reading goes on.
-void convert(Import& state, const Field& field, std::string& out) {
-    std::u32string codes;
-    for (const InputChar& ch : field)
-        codes += ch.code;
-    std::vector<bool> paired = paired_guillemets(codes);
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const InputChar& ch = field[i];
-        if (ch.code < 0x20) {
-            // A control character is no text in an entry, whatever the code
-            // page's byte would show.
-            reject(state, ch);
-            continue;
-        }
-        if (ch.before != 0) {
-            out += ' ';
-            report(state, ch.line, ch.column,
-                   ch.before == '\t' ? "en tabulator er erstattet af et mellemrum"
-                                     : "et linieskift i en celle er erstattet af et mellemrum");
-            continue;
-        }
-        if (paired[i]) {
-            out += '"';
-            report(state, ch.line, ch.column, replacement_message(ch.code, "\""));
-            continue;
-        }
-        CharOutcome outcome = char_to_865(ch.code, true, out);
-        if (outcome == CharOutcome::Replaced)
-            report(state, ch.line, ch.column, replacement_message(ch.code));
-        if (outcome != CharOutcome::Missing) continue;
-        std::string_view letter = state.replace_char ? nearest_letter(ch.code) : std::string_view();
-        if (letter.empty()) {
-            reject(state, ch);
-            continue;
-        }
-        for (char32_t k : to_u32(letter))
-            char_to_865(k, false, out);
-        report(state, ch.line, ch.column, replacement_message(ch.code, letter));
-    }
-}
-
-// The title's own rules; field holds its characters (none for a title from
-// --titel). 0, or 1 with stop at a stop.
-int check_title(const Import& state, const Field& field, InputStop& stop) {
-    long line = field.empty() ? 1 : field[0].line;
-    if (state.title.empty()) {
-        stop = InputStop{line, 1, "titlen er tom"};
-        return 1;
-    }
-    if (state.title.find('\\') != std::string::npos) {
-        long column = 1;
-        for (const InputChar& ch : field)
-            if (ch.code == '\\') {
-                column = ch.column;
-                break;
-            }
-        stop = InputStop{
-            line, column,
-            "titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne i "
-            "gruppefilen"};
-        return 1;
-    }
-    std::size_t n = group_line_length(state.title, state.data_name);
-    if (n > kMaxLine) {
-        stop = InputStop{line, 1,
-                         "titlen er for lang: gruppelinien (markering, titel, \\ og " +
-                             utf8(state.data_name) + ") bliver " + std::to_string(n) +
-                             " tegn, men højst " + std::to_string(kMaxLine) + " kan læses"};
-        return 1;
-    }
-    return 0;
-}
-
-void write_title(Import& state) {
-    text_write(state.writer, state.title.c_str());
-    text_write(state.writer, "\n");
-    state.has_title = true;
-}
-
-int add_entry(Import& state, const std::string& entry, const InputChar& start, InputStop& stop) {
-    if (entry.size() > kMaxLine) {
-        stop = InputStop{start.line, 1,
-                         "registerlinien er " + std::to_string(entry.size()) +
-                             " tegn lang, men højst " + std::to_string(kMaxLine) +
-                             " kan læses som én registerlinie"};
-        return 1;
-    }
-    if (state.rejected.empty()) {
-        text_write(state.writer, entry.c_str());
-        text_write(state.writer, "\n");
-    }
-    ++state.entries;
-    return 0;
-}
-
-// How the rows of one input are read: its form, separator and header.
-struct ReadMode {
-    TableForm form = TableForm::Plain;
-    Charset set = Charset::Utf8;
-    char32_t separator = 0;
-    int header = -1;
-    bool first = true; // no row read yet
-};
-
-constexpr std::size_t kListWidth = kListText; // what the list window shows of a line
-
-// A line of a lookup list or help text: written as it is, reported when the
-// list window cannot show it whole.
-int take_list_line(Import& state, const std::vector<Field>& fields, const InputChar& start) {
-    std::string line;
-    convert(state, fields[0], line);
-    if (line.size() > kListWidth)
-        report(state, start.line, 1,
-               "linien er " + std::to_string(line.size()) + " tegn; listevinduet viser de første " +
-                   std::to_string(kListWidth));
-    if (state.rejected.empty()) {
-        text_write(state.writer, line.c_str());
-        text_write(state.writer, "\n");
-    }
-    ++state.entries;
-    return 0;
-}
-
-int take_text_row(Import& state, ReadMode& mode, const std::vector<Field>& fields,
-                  const InputChar& start, InputStop& stop) {
-    if (mode.first) {
-        mode.first = false;
-        convert(state, fields[0], state.title);
-        if (check_title(state, fields[0], stop) != 0) return 1;
-        write_title(state);
-        return 0;
-    }
-    if (is_empty_row(fields)) return 0;
-    std::string entry;
-    convert(state, fields[0], entry);
-    const std::size_t separator_count = count_separators(entry);
-    if (separator_count < 3) {
-        stop =
-            InputStop{start.line, 1,
-                      "linien har " + std::to_string(separator_count) +
-                          (separator_count == 1 ? " omvendt skråstreg" : " omvendte skråstreger") +
-                          "; en registerlinie skal have mindst tre omvendte skråstreger "
-                          "(Side\\BaneForv\\Tekst\\År)"};
-        return 1;
-    }
-    return add_entry(state, entry, start, stop);
-}
-
-int take_table_row(Import& state, ReadMode& mode, const std::vector<Field>& fields, bool quoted,
-                   const InputChar& start, InputStop& stop, Header& header) {
-    if (is_empty_row(fields) && !quoted) return 0;
-    if (mode.first) {
-        mode.first = false;
-        if (mode.header != 0) header = read_header(fields, mode.header == 1);
-        if (header.kind == HeaderKind::Unknown) {
-            stop = InputStop{
-                start.line, 1,
-                "den første række ligner en overskrift, men dens navne (" + header_names(fields) +
-                    ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
-                    "overskriften, eller angiv --overskrift nej, hvis rækken er en "
-                    "registerlinie"};
-            return 1;
-        }
-        if (header.kind == HeaderKind::Known) {
-            error_utf8(state.file_name + ":" + std::to_string(start.line) +
-                       ": overskriftsrækken er sprunget over\n");
-            return 0;
-        }
-    }
-    if (fields.size() != 4) {
-        stop = InputStop{start.line, 1,
-                         "rækken har " + std::to_string(fields.size()) +
-                             (fields.size() == 1 ? " kolonne" : " kolonner") +
-                             ", men en registerlinie har fire: side, baneforvaltning, tekst og år"};
-        return 1;
-    }
-    std::string entry;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const Field& field = fields[header.order[k]];
-        if (k > 0) entry += '\\';
-        if (k < 3)
-            for (const InputChar& ch : field)
-                if (ch.code == '\\') {
-                    stop =
-                        InputStop{ch.line, ch.column,
-                                  "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst "
-                                  "ville skille registerlinien forkert"};
-                    return 1;
-                }
-        convert(state, field, entry);
-    }
-    return add_entry(state, entry, start, stop);
-}
-
-const char* separator_name(char32_t separator) {
-    return separator == U';' ? "semikolon" : separator == U'\t' ? "tabulator" : "komma";
-}
-
-// Takes the records of an input one by one; at a stop, stopped is set and input_stop
-// says where and why.
-struct RecordReader {
-    Import& state;
-    ReadMode mode;
-    Header header;
-    InputStop input_stop;
-    bool stopped = false;
-
-    bool take(const Record& record) {
-        if (mode.form == TableForm::Csv && mode.separator == 0) {
-            if (record.bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
-            mode.separator = find_separator(record.bytes);
-            if (mode.separator != U',')
-                error_utf8(state.file_name + ": felterne skilles af " +
-                           separator_name(mode.separator) + "\n");
-        }
-        CharReader reader = new_reader(record.bytes, mode.set, record.line);
-        reader.pos = 0; // a byte order mark is the splitter's
-        std::vector<Field> fields;
-        InputChar start;
-        bool quoted = false;
-        int r = read_row(reader, state.list ? TableForm::Plain : mode.form, fields, start,
-                         input_stop, mode.separator, &quoted);
-        if (r == 0) fields.assign(1, Field{});
-        start.line = record.line;
-        if (r >= 0 && record.too_long) {
-            input_stop =
-                InputStop{record.line, 1,
-                          "linien er over " + std::to_string(kMaxRecordBytes) +
-                              " bytes lang og kan ikke være en registerlinie (den har højst " +
-                              std::to_string(kMaxLine) + " tegn)"};
-            r = -1;
-        }
-        if (r < 0) return stop();
-        int error_text =
-            state.list ? take_list_line(state, fields, start)
-            : mode.form == TableForm::Plain
-                ? take_text_row(state, mode, fields, start, input_stop)
-                : take_table_row(state, mode, fields, quoted, start, input_stop, header);
-        return error_text == 0 ? true : stop();
-    }
-    bool stop() {
-        stopped = true;
-        return false;
-    }
-};
 
 // The title from --titel or from a file's name: a line break and a 0x1A are
 // refused, as in the file's own text; a tab becomes a blank, reported.
@@ -593,64 +280,28 @@ std::string vacant_name(const std::string& name) {
     return {};
 }
 
-// Where the bytes come from: a path, read twice when the character set is
-// guessed, or standard input, of which what the guess needs is held.
-struct Source {
-    const char* path = nullptr; // nullptr: standard input
-    std::string kept;
-    bool kept_whole = false;
-};
-constexpr std::size_t kGuessBytes = 1 << 20;
-
-ReadOutcome guess(Source& source, CharsetGuess& charset_guess) {
-    if (source.path != nullptr)
-        return read_path(source.path, [&charset_guess](std::string_view block) {
-            charset_guess.add(block);
-            return true;
-        });
-    source.kept_whole = true;
-    ReadOutcome outcome = read_stdin([&](std::string_view block) {
-        source.kept += block;
-        charset_guess.add(block);
-        if (source.kept.size() < kGuessBytes) return true;
-        source.kept_whole = false;
-        return false;
-    });
-    return outcome;
-}
-
-ReadOutcome read_all(Source& source, const BlockFunction& block) {
-    if (source.path != nullptr) return read_path(source.path, block);
-    if (!source.kept.empty()) {
-        bool further = block(source.kept);
-        std::string().swap(source.kept);
-        if (!further || source.kept_whole) return ReadOutcome::Ok;
-    }
-    return read_stdin(block);
-}
-
-int cannot_be_read(const char* file, ReadOutcome outcome) {
+ExitStatus cannot_be_read(const char* file, ReadOutcome outcome) {
     if (outcome == ReadOutcome::CannotOpen)
         not_read_message(shown(file), std::strcmp(file, "-") == 0 || path_exists(file));
     else
         error_message(shown(file) + ": fejl under læsningen");
-    return kStatusError;
+    return ExitStatus::Error;
 }
 
-int halted(Import& state) {
+ExitStatus halted(Import& state) {
     if (state.writer != nullptr) text_discard(state.writer);
     state.writer = nullptr;
     error_message("importen er standset; " + utf8(state.data_name) + " er ikke skrevet");
-    return kStatusProblem;
+    return ExitStatus::Problem;
 }
 
 // The target's name: NAVN.DTA or a list's name as given, else made of FIL;
 // an existing file is replaced only with --erstat, and --nyt-navn takes a free
-// name beside it. kStatusOk, or the exit status after a message.
-int target(const Choice& choice, Import& state) {
+// name beside it. ExitStatus::Ok, or the exit status after a message.
+ExitStatus target(const Choice& choice, Import& state) {
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     if (choice.name != nullptr) {
-        if (argument_to_865(choice.name, "NAVN.DTA", state.data_name) != 0) return kStatusError;
+        if (!argument_to_865(choice.name, "NAVN.DTA", state.data_name)) return ExitStatus::Error;
         state.list = is_list_name(state.data_name);
         if (!state.list && !is_data_name(state.data_name))
             return usage_error("»" + shown(choice.name) +
@@ -674,11 +325,11 @@ int target(const Choice& choice, Import& state) {
     if (exists.empty() || choice.replace) {
         // --erstat replaces the file under its own name, and says that name.
         if (!exists.empty()) state.data_name = exists[0];
-        return kStatusOk;
+        return ExitStatus::Ok;
     }
     if (state.list) {
         error_message(utf8(exists[0]) + " findes allerede; --erstat erstatter den");
-        return kStatusProblem;
+        return ExitStatus::Problem;
     }
     std::string vacant = vacant_name(state.data_name);
     std::string title = utf8(first_line(exists[0]));
@@ -686,7 +337,7 @@ int target(const Choice& choice, Import& state) {
         error_message(utf8(exists[0]) + " findes allerede (»" + title +
                       "«); den nye datafil hedder " + utf8(vacant));
         state.data_name = vacant;
-        return kStatusOk;
+        return ExitStatus::Ok;
     }
     error_message(utf8(exists[0]) + " findes allerede med titlen »" + title + "«" +
                   (vacant.empty() ? std::string()
@@ -694,15 +345,16 @@ int target(const Choice& choice, Import& state) {
                                         (choice.name == nullptr ? " (--nyt-navn tager det)"
                                                                 : " (angiv det som NAVN.DTA)")) +
                   ", og --erstat erstatter den gamle fil");
-    return kStatusProblem;
+    return ExitStatus::Problem;
 }
 
-int put_text(Import& state) {
+ExitStatus put_text(Import& state) {
     TextWriter* writer = state.writer;
     state.writer = nullptr;
-    if (text_commit(writer) != 0) {
-        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" + save_reason());
-        return kStatusError;
+    if (const SaveFailure failure = text_commit(writer); failure != SaveFailure::None) {
+        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" +
+                      save_reason(failure));
+        return ExitStatus::Error;
     }
     if (state.list)
         out_utf8(utf8(state.data_name) + " er skrevet: " + std::to_string(state.entries) +
@@ -710,29 +362,29 @@ int put_text(Import& state) {
     else
         out_utf8(utf8(state.data_name) + " er skrevet: titel og " + std::to_string(state.entries) +
                  (state.entries == 1 ? " registerlinie\n" : " registerlinier\n"));
-    return exit_status(kStatusOk);
+    return exit_status(ExitStatus::Ok);
 }
 
 } // namespace
 
-int run_importer(int argc, char** argv) {
+ExitStatus run_importer(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(k_help);
     Choice choice;
-    if (int s = read_options(argc, argv, choice); s != kStatusOk) return s;
+    if (ExitStatus s = read_options(argc, argv, choice); s != ExitStatus::Ok) return s;
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     Import state;
     state.file_name = choice.file;
     state.replace_char = choice.replace_char;
-    if (int s = target(choice, state); s != kStatusOk) return s;
+    if (ExitStatus s = target(choice, state); s != ExitStatus::Ok) return s;
     if (choice.has_title &&
         title_from_text(state, choice.title, "--titel", choice.replace_char) != 0)
-        return kStatusProblem;
+        return ExitStatus::Problem;
     if (!choice.has_title && choice.form != TableForm::Plain && !state.list) {
         if (from_stdin)
             return usage_error("CSV og TSV fra standardinddata kræver --titel", "importer");
         std::string title = title_of_file_name(choice.file);
         if (title_from_text(state, title, state.file_name, choice.replace_char) != 0)
-            return kStatusProblem;
+            return ExitStatus::Problem;
         error_utf8(state.file_name + ": titlen er taget af filnavnet: »" + utf8(state.title) +
                    "« (--titel giver en anden)\n");
     }
@@ -753,7 +405,7 @@ int run_importer(int argc, char** argv) {
             error_message(state.file_name +
                           ": er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 eller "
                           "Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1");
-            return kStatusProblem;
+            return ExitStatus::Problem;
         }
         mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865
                    : verdict == CharsetGuess::Verdict::Windows1252 ? Charset::Windows1252
@@ -762,11 +414,13 @@ int run_importer(int argc, char** argv) {
             error_utf8(state.file_name + ": læst som " + charset_name(mode.set) + "\n");
     }
 
-    state.writer = choice.replace ? text_create(state.data_name.c_str())
-                                  : text_create_new(state.data_name.c_str());
+    SaveFailure failure = SaveFailure::None;
+    state.writer = choice.replace ? text_create(state.data_name.c_str(), &failure)
+                                  : text_create_new(state.data_name.c_str(), &failure);
     if (state.writer == nullptr) {
-        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" + save_reason());
-        return kStatusError;
+        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" +
+                      save_reason(failure));
+        return ExitStatus::Error;
     }
     if (mode.form != TableForm::Plain && !state.list) write_title(state);
     RecordReader reader{state, mode, Header{}, InputStop{}};

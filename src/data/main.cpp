@@ -51,7 +51,7 @@ const char* k_help =
 
 struct Subcommand {
     const char* name;
-    int (*run)(int, char**);
+    ExitStatus (*run)(int, char**);
 };
 
 constexpr Subcommand kSubcommands[] = {
@@ -59,9 +59,8 @@ constexpr Subcommand kSubcommands[] = {
     {"opdater", run_opdater}, {"søg", run_soeg},          {"sog", run_soeg},
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The command: its options, then the subcommand's run.
+ExitStatus run_command(int argc, char** argv) {
     int i = 1;
     const char* folder = nullptr;
     while (i < argc) {
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
         }
         if (a == "--version") {
             out_utf8(std::string("kveltaro-data ") + KVELTARO_VERSION + "\n");
-            return exit_status(kStatusOk);
+            return exit_status(ExitStatus::Ok);
         }
         if (a == "-C") {
             if (i + 1 >= argc) return usage_error("-C mangler en mappe", "");
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
         errno = 0;
         if (folder != nullptr && choose_folder(folder) != 0) {
             folder_error_message(folder, errno);
-            return kStatusError;
+            return ExitStatus::Error;
         }
         if (asks_for_help(argc - i, argv + i)) return u.run(argc - i, argv + i);
         // A save that a signal cuts short leaves no temporary file behind.
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
         FolderListing listing;
         if (!listing.readable()) {
             error_message("mappen kan ikke læses: " + shown(folder != nullptr ? folder : "."));
-            return kStatusError;
+            return ExitStatus::Error;
         }
         try {
             return u.run(argc - i, argv + i);
@@ -109,8 +108,14 @@ int main(int argc, char** argv) {
             // when its list runs out.
             cleanup_temp_on_signal();
             error_message("hukommelsen slap op");
-            return u.run == run_soeg ? 3 : kStatusError;
+            return u.run == run_soeg ? ExitStatus::OutOfMemory : ExitStatus::Error;
         }
     }
     return usage_error("ukendt underkommando »" + shown(name) + "«", "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return exit_code(run_command(argc, argv));
 }

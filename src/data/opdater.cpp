@@ -13,9 +13,9 @@
 #include "data/files.h"
 #include "data/names.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "data/update.h"
 #include "formats/groupfile.h"
+#include "formats/titles.h"
 #include "platform/platform.h"
 
 namespace {
@@ -82,43 +82,11 @@ std::string quote(std::string_view text) {
     return s;
 }
 
-} // namespace
-
-int run_opdater(int argc, char** argv) {
-    if (asks_for_help(argc, argv)) return print_help(kHelp);
-    bool select_new = false;
-    std::vector<const char*> arg;
-    int s = read_arguments(
-        argc, argv, 1,
-        [&select_new](std::string_view a, int&) {
-            if (a != "--vaelg-nye") return kUnknownOption;
-            select_new = true;
-            return kStatusOk;
-        },
-        arg);
-    if (s != kStatusOk) return s;
-    const char* group = arg.empty() ? nullptr : arg[0];
-    if (group == nullptr) return usage_error("der mangler en GRUPPE", "opdater");
-    std::string group_file;
-    if (find_group_or_report(group, group_file) != 0) return kStatusError;
-
-    // The lock holds off every other writer that takes it (another opdater, the
-    // group editor's F3) from this read until the new file is in place.
-    FileLock group_lock(group_file.c_str());
-    std::string before;
-    std::vector<std::string> line_texts;
-    if (!read_whole_file(group_file.c_str(), before)) {
-        error_message(shown_name(group_file) + " kan ikke læses" + link_reason(group_file));
-        return kStatusError;
-    }
-    split_all_lines(before, line_texts);
-    if (line_texts.empty()) {
-        error_message(shown_name(group_file) +
-                      " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
-        return kStatusProblem;
-    }
-    std::string group_prefix = shown_name(group_file) + ": ";
-    std::vector<DataFileTitle> data_files;
+// The titles of the folder's data files, and of the files the group's lines
+// name that the directory search does not list; Error after a message when a
+// listed one cannot be read.
+ExitStatus read_titles(const std::string& group_prefix, const std::vector<std::string>& line_texts,
+                       std::vector<DataFileTitle>& data_files) {
     for (const std::string& name : dir_search("*.DTA")) {
         if (!name_fits_group_line(name)) {
             out_utf8(group_prefix + "springet over, navnet kan ikke stå i en gruppelinie: " +
@@ -128,7 +96,7 @@ int run_opdater(int argc, char** argv) {
         std::vector<std::string> first;
         if (!read_all_lines(name, first, 1)) {
             error_message(shown_name(name) + " kan ikke læses" + link_reason(name));
-            return kStatusError;
+            return ExitStatus::Error;
         }
         data_files.push_back({name, first.empty() ? std::string() : first[0]});
     }
@@ -145,32 +113,41 @@ int run_opdater(int argc, char** argv) {
         if (read_all_lines(name, first, 1))
             data_files.push_back({name, first.empty() ? std::string() : first[0]});
     }
+    return ExitStatus::Ok;
+}
 
-    Update o = update_group(line_texts, data_files, select_new);
-    if (o.changes.empty()) {
-        out_utf8(group_prefix + "ingen ændringer\n");
-        return exit_status(kStatusOk);
-    }
-    TextWriter* w = text_create(group_file.c_str());
+// The group's new lines in place of the bytes read before (before), under the
+// caller's lock; Error after a message when they cannot be.
+ExitStatus write_group(const std::string& group_file, const std::string& before,
+                       const std::vector<std::string>& line_texts) {
+    SaveFailure failure = SaveFailure::None;
+    TextWriter* w = text_create(group_file.c_str(), &failure);
     if (w != nullptr)
-        for (const std::string& l : o.line_texts) {
+        for (const std::string& l : line_texts) {
             text_write(w, l.c_str());
             text_write(w, "\n");
         }
     // A writer that does not take the lock (a text editor) may have changed
     // the file meanwhile: then nothing is written.
-    CommitOutcome outcome =
-        w == nullptr ? CommitOutcome::Failed : text_commit_unchanged(w, group_file.c_str(), before);
+    CommitOutcome outcome = w == nullptr
+                                ? CommitOutcome::Failed
+                                : text_commit_unchanged(w, group_file.c_str(), &before, &failure);
     if (outcome == CommitOutcome::Changed) {
         error_message(shown_name(group_file) + ": gruppen er ændret undervejs; intet er skrevet");
-        return kStatusError;
+        return ExitStatus::Error;
     }
     if (outcome != CommitOutcome::Committed) {
         error_message(shown_name(group_file) + " kan ikke skrives; gruppen er uændret" +
-                      save_reason());
-        return kStatusError;
+                      save_reason(failure));
+        return ExitStatus::Error;
     }
-    for (const Change& a : o.changes) {
+    return ExitStatus::Ok;
+}
+
+// One line on standard output for every change made.
+void report_changes(const std::string& group_prefix, const std::vector<Change>& changes,
+                    bool select_new) {
+    for (const Change& a : changes) {
         std::string s = group_prefix;
         switch (a.kind) {
         case ChangeKind::Added:
@@ -190,5 +167,54 @@ int run_opdater(int argc, char** argv) {
                  std::to_string(kMaxLine) + " tegn)";
         out_utf8(s + "\n");
     }
-    return exit_status(kStatusOk);
+}
+
+} // namespace
+
+ExitStatus run_opdater(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) return print_help(kHelp);
+    bool select_new = false;
+    std::vector<const char*> arg;
+    ExitStatus s = read_arguments(
+        argc, argv, 1,
+        [&select_new](std::string_view a, int&) -> OptionResult {
+            if (a != "--vaelg-nye") return std::nullopt;
+            select_new = true;
+            return ExitStatus::Ok;
+        },
+        arg);
+    if (s != ExitStatus::Ok) return s;
+    const char* group = arg.empty() ? nullptr : arg[0];
+    if (group == nullptr) return usage_error("der mangler en GRUPPE", "opdater");
+    std::string group_file;
+    if (find_group_or_report(group, group_file) != ExitStatus::Ok) return ExitStatus::Error;
+
+    // The lock holds off every other writer that takes it (another opdater, the
+    // group editor's F3) from this read until the new file is in place.
+    FileLock group_lock(group_file.c_str());
+    std::string before;
+    std::vector<std::string> line_texts;
+    if (!read_whole_file(group_file.c_str(), before)) {
+        error_message(shown_name(group_file) + " kan ikke læses" + link_reason(group_file));
+        return ExitStatus::Error;
+    }
+    split_all_lines(before, line_texts);
+    if (line_texts.empty()) {
+        error_message(shown_name(group_file) +
+                      " er tom og har ingen navnelinie; lav gruppen på ny (N i Skriftgrupper)");
+        return ExitStatus::Problem;
+    }
+    std::string group_prefix = shown_name(group_file) + ": ";
+    std::vector<DataFileTitle> data_files;
+    if (ExitStatus t = read_titles(group_prefix, line_texts, data_files); t != ExitStatus::Ok)
+        return t;
+
+    Update o = update_group(line_texts, data_files, select_new);
+    if (o.changes.empty()) {
+        out_utf8(group_prefix + "ingen ændringer\n");
+        return exit_status(ExitStatus::Ok);
+    }
+    if (ExitStatus w = write_group(group_file, before, o.line_texts); w != ExitStatus::Ok) return w;
+    report_changes(group_prefix, o.changes, select_new);
+    return exit_status(ExitStatus::Ok);
 }

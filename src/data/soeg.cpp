@@ -11,7 +11,7 @@
 #include "core/search.h"
 #include "data/cli.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 
@@ -63,7 +63,6 @@ constexpr const char* kHelp =
     "langt, som søgningen nåede).\n";
 
 // Memory ran out: the list is written as far as the run got.
-constexpr int kStatusMemory = 3;
 
 enum class Form { Plain, Cp865, Csv, CsvDanish, Tsv };
 
@@ -78,7 +77,7 @@ struct Choice {
 // after the usage error's message when the form could not hold it.
 bool take_criterion_or_report(int i, const char* arg, char* field, Comparison comparison) {
     std::string message;
-    if (take_criterion(i, arg, field, message, comparison)) return true;
+    if (take_criterion(i, arg, field, &message, comparison)) return true;
     usage_error(message, kName);
     return false;
 }
@@ -91,9 +90,9 @@ const char* option_value(int argc, char** argv, int& a, std::string_view name) {
     return a + 1 < argc ? argv[++a] : nullptr;
 }
 
-// The arguments after the subcommand's name: kStatusOk when taken, else
-// kStatusError after the message.
-int read_arguments(int argc, char** argv, Choice& v) {
+// The arguments after the subcommand's name: ExitStatus::Ok when taken, else
+// ExitStatus::Error after the message.
+ExitStatus read_arguments(int argc, char** argv, Choice& v) {
     bool form_given = false, only_keyword = false, from_given = false, to_given = false;
     int keyword_count = 0;
     // The criteria as given: taken once the comparison is known.
@@ -126,7 +125,7 @@ int read_arguments(int argc, char** argv, Choice& v) {
                     return usage_error(name + " er angivet to gange", kName);
                 (from ? from_given : to_given) = true;
                 std::string message;
-                if (!take_year(name, value, from ? v.rules.years.from : v.rules.years.to, message))
+                if (!take_year(name, value, from ? v.rules.years.from : v.rules.years.to, &message))
                     return usage_error(message, kName);
             } else if (arg.substr(0, 2) == "-g" || arg.substr(0, 2) == "-b") {
                 const bool g = arg[1] == 'g';
@@ -151,13 +150,13 @@ int read_arguments(int argc, char** argv, Choice& v) {
     for (int i = 0; i < kCriteriaCount; ++i)
         if (given[i] != nullptr &&
             !take_criterion_or_report(i, given[i], v.criteria[i], v.rules.comparison))
-            return kStatusError;
+            return ExitStatus::Error;
     std::string message;
-    if (!check_year_range(v.rules.years, "--fra", "--til", message))
+    if (!check_year_range(v.rules.years, "--fra", "--til", &message))
         return usage_error(message, kName);
-    if (v.rules.years.given()) return kStatusOk;
+    if (v.rules.years.given()) return ExitStatus::Ok;
     for (const auto& field : v.criteria)
-        if (field[0] != 0) return kStatusOk;
+        if (field[0] != 0) return ExitStatus::Ok;
     return usage_error("intet søgekriterium: angiv -b BANEFORV, et ORD, --fra ÅR eller --til ÅR",
                        kName);
 }
@@ -246,10 +245,10 @@ class Listener : public SearchListener {
 
 } // namespace
 
-int run_soeg(int argc, char** argv) {
+ExitStatus run_soeg(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(kHelp);
     Choice v;
-    if (read_arguments(argc, argv, v) != kStatusOk) return kStatusError;
+    if (read_arguments(argc, argv, v) != ExitStatus::Ok) return ExitStatus::Error;
 
     SearchRequest search_request;
     search_request.group_name = "(alle datafiler)";
@@ -257,7 +256,7 @@ int run_soeg(int argc, char** argv) {
     search_request.rules = v.rules;
     if (v.group != nullptr) {
         std::string group_file;
-        if (find_group_or_report(v.group, group_file) != 0) return kStatusError;
+        if (find_group_or_report(v.group, group_file) != ExitStatus::Ok) return ExitStatus::Error;
         char name[kLineBuffer];
         read_group_name_into(group_file.c_str(), name);
         search_request.group_name = name;
@@ -266,27 +265,26 @@ int run_soeg(int argc, char** argv) {
 
     Printout out;
     Listener l(out, v.out, v.group != nullptr);
-    DataRec* head = nullptr;
+    LineList list;
     SearchCounts totals;
-    const SearchOutcome outcome = run_search(search_request, l, head, totals);
-    if (outcome == SearchOutcome::OutOfMemory && head == nullptr) {
+    const SearchOutcome outcome = run_search(search_request, l, list, totals);
+    if (outcome == SearchOutcome::OutOfMemory && list.empty()) {
         error_message("hukommelsen slap op, før listen over datafilerne var læst");
-        return kStatusMemory;
+        return ExitStatus::OutOfMemory;
     }
 
     if (outcome == SearchOutcome::GroupUnreadable) { // held back: nothing has been written
-        free_list(head);
         not_read_message(shown_name(search_request.source.group_file),
                          name_exists(search_request.source.group_file.c_str()));
-        return kStatusError;
+        return ExitStatus::Error;
     }
     if (v.out == Form::Csv || v.out == Form::CsvDanish || v.out == Form::Tsv) l.head_of();
-    free_list(head);
+    list.reset(); // freed before the output is drained, as the list is no longer needed
     out.drain();
     if (outcome == SearchOutcome::OutOfMemory || l.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "
                       "langt, som søgningen nåede");
-        return kStatusMemory;
+        return ExitStatus::OutOfMemory;
     }
-    return exit_status(totals.hits > 0 ? kStatusOk : kStatusProblem);
+    return exit_status(totals.hits > 0 ? ExitStatus::Ok : ExitStatus::Problem);
 }

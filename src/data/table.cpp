@@ -29,25 +29,25 @@ char32_t small_letters(char32_t k) {
 }
 
 // The character after the one just read, without taking it.
-int look(CharReader l, InputChar& t) {
+ReadStep look(CharReader l, InputChar& t) {
     InputStop s;
     return read_char(l, t, s);
 }
 
-int stop_at(InputStop& s, const InputChar& t, std::string message) {
+ReadStep stop_at(InputStop& s, const InputChar& t, std::string message) {
     s.line = t.line;
     s.column = t.column;
     s.message = std::move(message);
-    return -1;
+    return ReadStep::Stopped;
 }
 
 // A CSV field that begins with a quote (already read as Q).
-int read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, InputStop& s) {
+ReadStep read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, InputStop& s) {
     for (;;) {
         InputChar t;
-        int r = read_char(l, t, s);
-        if (r < 0) return r;
-        if (r == 0)
+        const ReadStep r = read_char(l, t, s);
+        if (r == ReadStep::Stopped) return r;
+        if (r == ReadStep::End)
             return stop_at(s, q,
                            "anførselstegnet i linie " + std::to_string(q.line) + " kolonne " +
                                std::to_string(q.column) + " lukkes ikke");
@@ -60,15 +60,15 @@ int read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separator, 
             continue;
         }
         InputChar n;
-        if (look(l, n) == 1 && n.code == '"') {
+        if (look(l, n) == ReadStep::Read && n.code == '"') {
             read_char(l, n, s);
             f.push_back(t);
             continue;
         }
         // The closing quote: a separator or the row's end must follow.
-        if (look(l, n) == 1 && n.code != separator && n.code != '\n')
+        if (look(l, n) == ReadStep::Read && n.code != separator && n.code != '\n')
             return stop_at(s, n, "tekst efter det afsluttende anførselstegn");
-        return 1;
+        return ReadStep::Read;
     }
 }
 
@@ -121,9 +121,9 @@ CharReader new_reader(std::string_view bytes, Charset set, long line) {
     return l;
 }
 
-int read_char(CharReader& l, InputChar& t, InputStop& s) {
+ReadStep read_char(CharReader& l, InputChar& t, InputStop& s) {
     for (;;) {
-        if (l.pos >= l.bytes.size()) return 0;
+        if (l.pos >= l.bytes.size()) return ReadStep::End;
         unsigned char b = static_cast<unsigned char>(l.bytes[l.pos]);
         t.line = l.line;
         t.column = l.column;
@@ -136,13 +136,13 @@ int read_char(CharReader& l, InputChar& t, InputStop& s) {
             s.line = l.line;
             s.column = l.column;
             s.message = b == 0 ? "NUL-byte (0x00) i teksten" : "byten 0x1A (filslut) i teksten";
-            return -1;
+            return ReadStep::Stopped;
         }
         if (decode_char(l.set, l.bytes, l.pos, t.code) < 0) {
             s.line = l.line;
             s.column = l.column;
             s.message = invalid_utf8_message(b);
-            return -1;
+            return ReadStep::Stopped;
         }
         if (t.code == '\n') {
             ++l.line;
@@ -150,12 +150,12 @@ int read_char(CharReader& l, InputChar& t, InputStop& s) {
         } else {
             ++l.column;
         }
-        return 1;
+        return ReadStep::Read;
     }
 }
 
-int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
-             char32_t separator, bool* quoted) {
+ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
+                  InputStop& s, char32_t separator, bool* quoted) {
     row.assign(1, Field{});
     start.line = l.line;
     start.column = 1;
@@ -164,11 +164,11 @@ int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& 
     bool any = false;
     for (;;) {
         InputChar t;
-        int r = read_char(l, t, s);
-        if (r < 0) return r;
-        if (r == 0) return any ? 1 : 0;
+        ReadStep r = read_char(l, t, s);
+        if (r == ReadStep::Stopped) return r;
+        if (r == ReadStep::End) return any ? ReadStep::Read : ReadStep::End;
         any = true;
-        if (t.code == '\n') return 1;
+        if (t.code == '\n') return ReadStep::Read;
         if (form != TableForm::Plain && t.code == separator) {
             row.emplace_back();
             continue;
@@ -177,7 +177,7 @@ int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& 
             if (!row.back().empty())
                 return stop_at(s, t, "anførselstegn inde i et felt uden anførselstegn");
             r = read_quote(l, row.back(), t, separator, s);
-            if (r < 0) return r;
+            if (r == ReadStep::Stopped) return r;
             if (quoted != nullptr) *quoted = true;
             continue;
         }

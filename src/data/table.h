@@ -44,18 +44,20 @@ struct CharReader {
     Charset set = Charset::Utf8;
 };
 CharReader new_reader(std::string_view bytes, Charset set = Charset::Utf8, long line = 1);
-// 1 with the next character in t, 0 at the end, -1 with s at a stop.
-int read_char(CharReader& l, InputChar& t, InputStop& s);
+// How a read ended: Read, with the next character or row; End, at the end
+// of the text; Stopped, with the stop in s.
+enum class ReadStep { Read, End, Stopped };
+// The next character in t.
+ReadStep read_char(CharReader& l, InputChar& t, InputStop& s);
 
 // The next row: for text the next line as one field; for Csv and Tsv its
 // fields, split at separator (0: a comma for Csv, a tab for Tsv). A tab that does
 // not split becomes a blank, and so does a line break inside a quoted cell.
 // start is where the row begins; quoted, when given, is set when a field of
-// the row was quoted. 1 with a row, 0 at the end, -1 at a stop (a quote that
-// is never closed, named where it opened; text after a closing quote; a quote
-// inside an unquoted field).
-int read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start, InputStop& s,
-             char32_t separator = 0, bool* quoted = nullptr);
+// the row was quoted. Stopped at a quote that is never closed (named where
+// it opened), text after a closing quote, a quote inside an unquoted field.
+ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
+                  InputStop& s, char32_t separator = 0, bool* quoted = nullptr);
 
 // True for a row whose fields are all empty or blanks and tabs only.
 bool is_empty_row(const std::vector<Field>& row);

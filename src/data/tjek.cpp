@@ -15,10 +15,10 @@
 #include "data/files.h"
 #include "data/names.h"
 #include "data/text_lines.h"
-#include "data/titles.h"
 #include "formats/entry.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "formats/titles.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -53,7 +53,7 @@ const char* const kHelpFiles[] = {"help1", "help2", "help3",    "help4",
 struct Report {
     long problems = 0;
     std::set<std::string> files;
-    int status = kStatusOk;
+    ExitStatus status = ExitStatus::Ok;
 };
 
 // A problem of the file shown as displayed (a name for a message) at line line (0:
@@ -104,7 +104,7 @@ bool read_lines(Report& r, const std::string& name, LineSplitter& d, const LineF
             problem(r, name, 0, kOutsideTheFolder);
         } else {
             error_message(shown_name(name) + " kan ikke læses");
-            r.status = kStatusError;
+            r.status = ExitStatus::Error;
         }
         return false;
     }
@@ -387,7 +387,7 @@ std::string summary(const Report& r) {
 
 } // namespace
 
-int run_tjek(int argc, char** argv) {
+ExitStatus run_tjek(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(k_help);
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] != 0)
         return usage_error("ukendt tilvalg »" + std::string(argv[1]) + "«", "tjek");
@@ -430,6 +430,6 @@ int run_tjek(int argc, char** argv) {
         else if (name_leads_out(h))
             problem(r, h, 0, kOutsideTheFolder);
     out_utf8(summary(r));
-    if (r.status != kStatusOk) return exit_status(r.status);
-    return exit_status(r.problems > 0 ? kStatusProblem : kStatusOk);
+    if (r.status != ExitStatus::Ok) return exit_status(r.status);
+    return exit_status(r.problems > 0 ? ExitStatus::Problem : ExitStatus::Ok);
 }

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "data/names.h"
-#include "data/titles.h"
+#include "formats/titles.h"
 #include "platform/platform.h"
 
 namespace {
@@ -48,7 +48,7 @@ Update update_group(const std::vector<std::string>& line_texts,
         }
         std::string fresh = title_for_line(data_files[d].title, g.name);
         std::string mark(g.mark);
-        if (mark.size() < kMarkSize) mark.resize(kMarkSize, ' ');
+        if (mark.size() < kMark) mark.resize(kMark, ' ');
         o.line_texts.push_back(mark + fresh + '\\' + std::string(g.name));
         bool cut = fresh != group_title(data_files[d].title);
         o.changes.push_back(
@@ -60,7 +60,8 @@ Update update_group(const std::vector<std::string>& line_texts,
     std::stable_sort(added_ones.begin(), added_ones.end(), title_before);
     for (const DataFileTitle* d : added_ones) {
         std::string title = title_for_line(d->title, d->name);
-        o.line_texts.push_back((select_new ? "* " : "  ") + title + '\\' + d->name);
+        o.line_texts.push_back(
+            make_group_line(select_new ? kSelectedMark : kUnselectedMark, title, d->name));
         o.changes.push_back(
             {ChangeKind::Added, d->name, {}, title, title != group_title(d->title)});
     }

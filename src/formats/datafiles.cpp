@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -50,31 +51,30 @@ void read_title(const char* file, char* line) {
 
 } // namespace
 
-ListingOutcome read_data_files(DataRec*& start_ptr, NodeBudget& budget) {
-    start_ptr = nullptr;
+ListingOutcome read_data_files(LineList& list, NodeBudget& budget) {
+    LineList read;
     DataRec* last = nullptr;
     for (const std::string& name : dir_search("*.DTA")) {
         // A name that would split or end its group line never goes into a group.
         if (!name_fits_group_line(name)) continue;
         DataRec* p = new_data_rec(budget);
         if (p == nullptr) {
-            free_list(start_ptr);
-            start_ptr = nullptr;
+            list.reset();
             return ListingOutcome::OutOfMemory;
         }
-        (last == nullptr ? start_ptr : last->next) = p;
+        (last == nullptr ? read.head_ref() : last->next) = p;
         last = p;
         read_title(name.c_str(), p->data);
         std::snprintf(p->file_name, sizeof p->file_name, "%s", name.c_str());
     }
+    list = std::move(read);
     return ListingOutcome::Listed;
 }
 
-ListingOutcome all_data_files(DataRec*& start_ptr, NodeBudget& budget) {
+ListingOutcome all_data_files(LineList& list, NodeBudget& budget) {
     FolderListing listing; // one listing of the folder for every data file
-    if (read_data_files(start_ptr, budget) != ListingOutcome::Listed)
-        return ListingOutcome::OutOfMemory;
-    sort_chain(start_ptr);
+    if (read_data_files(list, budget) != ListingOutcome::Listed) return ListingOutcome::OutOfMemory;
+    sort_chain(list.head_ref());
     return ListingOutcome::Listed;
 }
 

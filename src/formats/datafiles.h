@@ -13,9 +13,9 @@ enum class ListingOutcome { Listed, OutOfMemory };
 // newline, cut to the 148 characters that leave room for the backslash),
 // file_name the file's name; its nodes counted against budget. When memory runs
 // out, nothing is left allocated.
-ListingOutcome read_data_files(DataRec*& start_ptr, NodeBudget& budget = default_node_budget());
+ListingOutcome read_data_files(LineList& list, NodeBudget& budget = default_node_budget());
 // The same, in group creation's order (sorted by title).
-ListingOutcome all_data_files(DataRec*& start_ptr, NodeBudget& budget = default_node_budget());
+ListingOutcome all_data_files(LineList& list, NodeBudget& budget = default_node_budget());
 
 // Sorts a chain linked through Next by Data in unsigned byte order, stably.
 void sort_chain(DataRec*& start_ptr);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
 
@@ -21,6 +21,34 @@ void remove_newline(char* text) {
 }
 
 } // namespace
+
+std::string make_group_line(std::string_view mark, std::string_view title, std::string_view name) {
+    std::string line;
+    line.reserve(mark.size() + title.size() + 1 + name.size());
+    ((line += mark) += title) += kSeparator;
+    return line += name;
+}
+
+std::size_t group_line_length(std::string_view title, std::string_view name) {
+    return kMark + title.size() + 1 + name.size();
+}
+
+GroupLine split_group_line(std::string_view line) {
+    GroupLine g;
+    std::size_t separator = line.find(kSeparator);
+    g.has_separator = separator != std::string_view::npos;
+    std::string_view before = line.substr(0, separator);
+    g.mark = before.substr(0, kMark);
+    g.title = before.substr(g.mark.size());
+    if (g.has_separator) g.name = line.substr(separator + 1);
+    return g;
+}
+
+std::string_view publication_title(std::string_view publication) {
+    if (!publication.empty()) publication.remove_prefix(1);
+    if (!publication.empty() && publication.front() == ' ') publication.remove_prefix(1);
+    return publication;
+}
 
 bool name_fits_group_line(std::string_view name) {
     return name.find_first_of(std::string_view("\r\n\x1A\0", 4)) == std::string_view::npos;

@@ -7,7 +7,34 @@
 #include <string>
 #include <string_view>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
+
+// A publication line's selection marks.
+inline constexpr std::string_view kSelectedMark = "* ";
+inline constexpr std::string_view kUnselectedMark = "  ";
+static_assert(kSelectedMark.size() == kMark && kUnselectedMark.size() == kMark);
+
+// A publication line of a group file (without its line end): mark, title,
+// backslash, the data file's name.
+std::string make_group_line(std::string_view mark, std::string_view title, std::string_view name);
+// The length of the group line for a title and a data file name: mark, title,
+// backslash, name.
+std::size_t group_line_length(std::string_view title, std::string_view name);
+
+// A publication line of a group file, taken apart: the mark (at most its first
+// two bytes), the title up to the first backslash, and the data file's name
+// (everything after that backslash). has_separator is false for a line without one.
+struct GroupLine {
+    std::string_view mark;
+    std::string_view title;
+    std::string_view name;
+    bool has_separator = false;
+};
+GroupLine split_group_line(std::string_view line);
+
+// The title of a publication as the search hands it on (its group line up to
+// the backslash): what follows the selection mark's "*" and the blank behind it.
+std::string_view publication_title(std::string_view publication);
 
 // Whether a data file's name can stand in a group line: a CR or LF would split
 // the line, a 0x1A end the file for every reader, a zero byte end the name.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_memory)()) {
@@ -30,13 +30,33 @@ LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_mem
     return result;
 }
 
-SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter) {
-    if (w == nullptr) return SaveOutcome::NotOpened;
+ListSave save_list(int folder, const char* name, DataRec* head, const char* delimiter,
+                   const UnchangedFile* unchanged) {
+    ListSave save;
+    TextWriter* w = text_create_in(folder, name, &save.failure);
+    if (w == nullptr) {
+        save.outcome =
+            unchanged != nullptr &&
+                    text_commit_unchanged(nullptr, name, unchanged->bytes) == CommitOutcome::Changed
+                ? SaveOutcome::Changed
+                : SaveOutcome::NotOpened;
+        return save;
+    }
     for (DataRec* p = head; p != nullptr; p = p->next) {
         text_write(w, p->data);
         text_write(w, delimiter);
         text_write(w, p->file_name);
         text_write(w, "\n");
     }
-    return text_commit(w) == 0 ? SaveOutcome::Saved : SaveOutcome::Failed;
+    if (unchanged != nullptr) {
+        switch (text_commit_unchanged(w, name, unchanged->bytes, &save.failure)) {
+        case CommitOutcome::Committed: save.outcome = SaveOutcome::Saved; break;
+        case CommitOutcome::Changed: save.outcome = SaveOutcome::Changed; break;
+        case CommitOutcome::Failed: save.outcome = SaveOutcome::Failed; break;
+        }
+        return save;
+    }
+    save.failure = text_commit(w);
+    save.outcome = save.failure == SaveFailure::None ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return save;
 }

@@ -3,16 +3,30 @@
 // and its second column.
 #pragma once
 
+#include <string>
+
 #include "lines/lines.h"
+#include "platform/platform.h" // SaveFailure
 
 // Loads every line of the files of in_files, up to the first that cannot be
 // opened, into a new list; out_of_memory is called for every line that memory
 // could not be had for.
 enum class LoadOutcome { Loaded, OutOfMemory };
 LoadOutcome load_list_files(DataRec*& head, FileList in_files, void (*out_of_memory)());
-// Writes every node as data, delimiter, file_name and a newline to w (from
-// text_create or text_create_in; nullptr when it could not be had) and commits it.
-// NotOpened: w was nullptr; why it failed, either way: last_save_failure.
-enum class SaveOutcome { Saved, NotOpened, Failed };
-struct TextWriter;
-SaveOutcome write_list(TextWriter* w, DataRec* head, const char* delimiter);
+// A list's save: how it ended (NotOpened: the file could not be created;
+// Changed: see UnchangedFile), and why it failed where the platform says.
+enum class SaveOutcome { Saved, NotOpened, Failed, Changed };
+struct ListSave {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    SaveFailure failure = SaveFailure::None;
+};
+// A file of the index folder read before its save: saved only while it holds
+// the bytes read, as text_commit_unchanged commits; Changed, with nothing
+// written, when not.
+struct UnchangedFile {
+    const std::string* bytes; // the bytes read; nullptr: it was not there
+};
+// Writes every node as data, delimiter, file_name and a newline to the file
+// name in folder (a handle from open_folder, or index_folder()) and commits it.
+ListSave save_list(int folder, const char* name, DataRec* head, const char* delimiter,
+                   const UnchangedFile* unchanged = nullptr);

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "codepage/cp865.h"
 #include "formats/datafiles.h"
-#include "formats/limits.h"
+#include "formats/groupfile.h"
 #include "groups/groups.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
@@ -66,26 +68,22 @@ int create_group_file(char* new_group_name, char* new_file_name) {
     text_write(file, new_group_name);
     text_write(file, "\\\n");
 
-    DataRec* start_ptr = nullptr;
-    if (read_data_files(start_ptr) != ListingOutcome::Listed) {
+    LineList data_files;
+    if (read_data_files(data_files) != ListingOutcome::Listed) {
         text_discard(file);
         out_of_memory_notice();
         return 1;
     }
     cprint("sorterer...");
-    sort_chain(start_ptr);
+    sort_chain(data_files.head_ref());
 
-    const char* star = "* ";
-    while (start_ptr != nullptr) {
-        DataRec* free_ptr = start_ptr;
-        text_write(file, star);
-        text_write(file, free_ptr->data);
-        text_write(file, free_ptr->file_name);
-        text_write(file, "\n");
-        start_ptr = start_ptr->next;
-        free_data_rec(free_ptr);
+    for (const DataRec* p = data_files.head(); p != nullptr; p = p->next) {
+        std::string_view title = p->data;
+        title.remove_suffix(1); // the backslash the listing put behind the title
+        text_write(file, (make_group_line(kSelectedMark, title, p->file_name) + "\n").c_str());
     }
-    if (text_commit(file) != 0) {
+    data_files.reset();
+    if (text_commit(file) != SaveFailure::None) {
         cannot_create(new_file_name);
         return 1;
     }

@@ -34,7 +34,8 @@ void display_group_editor(const char* file_name) {
     static const char* const help_files[] = {"help3", ""};
     const char* const file_names[] = {file_name, ""};
 
-    DataRec* head = nullptr;
+    LineList list;
+    DataRec*& head = list.head_ref();
     // Saving a list that lacks lines would drop publications from the group, and
     // saving what could not be read would empty it: F3 then leaves the file
     // alone. A group file that is not there at all is written empty. The bytes
@@ -45,7 +46,7 @@ void display_group_editor(const char* file_name) {
     {
         FileLock group_lock(file_name);
         lines_read_now = read_whole_file(file_name, content);
-        whole = load_lists_with_notice(head, file_names) == 0;
+        whole = load_lists_with_notice(head, file_names) == LoadOutcome::Loaded;
     }
 
     DataRec* cursor_ptr = nullptr;
@@ -67,20 +68,18 @@ void display_group_editor(const char* file_name) {
             // The check and the save under the lock that opdater takes too.
             FileLock group_lock(file_name);
             std::string now;
-            bool exists = read_whole_file(file_name, now);
-            if (!lines_read_now && name_exists(file_name) && !exists)
+            if (!lines_read_now && name_exists(file_name) && !read_whole_file(file_name, now))
                 show_notice(DK("  Skriftgruppen kunne ikke læses - filen er ikke gemt!"));
             else if (!whole)
                 show_notice(DK("  Ikke mere memory - skriftgruppen er ikke gemt!"));
-            else if (exists != lines_read_now || now != content)
+            else if (save_data_unchanged(head, file_name, "\\",
+                                         lines_read_now ? &content : nullptr) ==
+                     SaveOutcome::Changed)
                 show_notice(
                     DK("  Skriftgruppen er ændret af et andet program - filen er ikke gemt!"));
-            else
-                save_data(head, file_name, "\\");
-            free_list(head);
             return;
         }
-        case key::Esc: free_list(head); return;
+        case key::Esc: return;
         case key::F1:
             display_help(help_files);
             show_list(line_d1, line_d24, head, cursor_ptr, window_row);

@@ -5,9 +5,9 @@
 
 #include "codepage/cp865.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
 #include "groups/groups.h"
 #include "help/help.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -28,21 +28,22 @@ void new_group(DataRec*& head, DataRec*& current_ptr) {
 
 // The group list: one node per group file, its name as text. On an empty folder
 // a new group is made first.
-DataRec* read_groups() {
-    DataRec* head = nullptr;
+LineList read_groups() {
+    LineList list;
+    DataRec*& head = list.head_ref();
     DataRec* current_ptr = nullptr;
     FolderListing listing; // one listing of the folder for the overview
     std::vector<std::string> files = dir_search("*.PRF");
     if (files.empty()) {
         new_group(head, current_ptr);
-        return head;
+        return list;
     }
     char into[kLine];
     for (const std::string& name : files) {
         read_group_name_into(name.c_str(), into);
         add_to_list(into, name.c_str(), head, current_ptr);
     }
-    return head;
+    return list;
 }
 
 } // namespace
@@ -53,7 +54,8 @@ void display_group_overview(CurrentGroup& group) {
         DK("N=Ny Csr=Valgt E=Editer Del PilOp PilNed F1=Hjælp F3=Esc=Enter=Afslut");
     static const char* const help_files[] = {"help2", ""};
 
-    DataRec* head = read_groups();
+    LineList list = read_groups();
+    DataRec*& head = list.head_ref();
     DataRec* current_ptr = nullptr;
     int window_row = 1;
     // The whole screen from the list's first line, the cursor on it.
@@ -70,7 +72,6 @@ void display_group_overview(CurrentGroup& group) {
                 std::strcpy(group.name, current_ptr->data);
                 std::strcpy(group.file, current_ptr->file_name);
             }
-            free_list(head);
             return;
         case 'E':
         case 'e': {
@@ -94,10 +95,7 @@ void display_group_overview(CurrentGroup& group) {
         case key::Del:
             if (current_ptr == nullptr) break;
             file_remove(current_ptr->file_name);
-            if (delete_line(current_ptr, window_row) != 0) {
-                free_list(head);
-                return;
-            }
+            if (delete_line(current_ptr, window_row) == DeleteOutcome::Kept) return;
             break;
         default: break;
         }

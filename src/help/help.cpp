@@ -16,7 +16,8 @@ void display_help(FileList in_files) {
     const char* line_b1 = DK("HJÆLP TIL KVELTARO");
     const char* line_b24 = DK("PilOp PilNed PgUp PgDn F3=Afslut F4=Udskriv F7=BaneForv "
                               "F8=Søgeord Esc=Afslut");
-    DataRec* head = nullptr;
+    LineList list;
+    DataRec*& head = list.head_ref();
     DataRec* cursor_ptr = nullptr;
     int window_row = 1;
     // A lookup list on top: a viewer of its own, then this one from its first line.
@@ -32,14 +33,11 @@ void display_help(FileList in_files) {
         int key_code = next_key();
         if (move_cursor(key_code, cursor_ptr, window_row)) continue;
         switch (key_code) {
-        case key::F4:
-            save_data(head, "LPT1", " ");
-            free_list(head);
-            return;
+        case key::F4: save_data(head, "LPT1", " "); return;
         case key::F7: lookup(kHelpAdministrations); break;
         case key::F8: lookup(kHelpKeywords); break;
         case key::Esc:
-        case key::F3: free_list(head); return;
+        case key::F3: return;
         default: break;
         }
     }

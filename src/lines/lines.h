@@ -5,18 +5,27 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
-#include "formats/limits.h"
+#include "limits/limits.h"
 
 inline constexpr char kSeparator = '\\';
 inline constexpr char kNewline = '\n';
 
 struct DataRec {
-    char data[kLineBuffer]; // the line's text, at most 80 characters in a list node
-    char file_name[13];     // the second column, at most 12 characters
+    char data[kLineBuffer];          // the line's text, at most 80 characters in a list node
+    char file_name[kFileNameBuffer]; // the second column, at most 12 characters
     DataRec* next;
     DataRec* prev;
 };
+
+// The node's layout is the list's format in memory: no rename or reorder may
+// change it.
+static_assert(sizeof(DataRec) == 184);
+static_assert(offsetof(DataRec, data) == 0);
+static_assert(offsetof(DataRec, file_name) == kLineBuffer);
+static_assert(offsetof(DataRec, next) == 168);
+static_assert(offsetof(DataRec, prev) == 176);
 
 // A file-name list: names closed by the empty name "".
 using FileList = const char* const*;
@@ -32,3 +41,34 @@ AppendOutcome append_line(char* data, const char* file_name, DataRec*& head,
 void fill_data_rec(DataRec* p, const char* data, std::size_t length);
 // Frees the chain from head to its end.
 void free_list(DataRec* head);
+
+// The owner of a line list: frees its chain when it goes away, so that no
+// caller frees by hand. Move-only; the nodes inside are plain DataRec, linked
+// as ever. A list counted against a budget of its own must go before the budget.
+class LineList {
+  public:
+    LineList() = default;
+    explicit LineList(DataRec* head) : head_(head) {}
+    ~LineList() { free_list(head_); }
+    LineList(LineList&& other) noexcept : head_(std::exchange(other.head_, nullptr)) {}
+    LineList& operator=(LineList&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.head_, nullptr));
+        return *this;
+    }
+    LineList(const LineList&) = delete;
+    LineList& operator=(const LineList&) = delete;
+
+    DataRec* head() const { return head_; }
+    // The head itself, for the functions that build or take apart the chain
+    // (append_line, the list readers, the line deletion of a list window).
+    DataRec*& head_ref() { return head_; }
+    bool empty() const { return head_ == nullptr; }
+    // Frees the chain held and holds head's instead.
+    void reset(DataRec* head = nullptr) {
+        free_list(head_);
+        head_ = head;
+    }
+
+  private:
+    DataRec* head_ = nullptr;
+};

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/test_seams.h"
 #include "platform/threads.h"
 
 #if defined(__has_include)

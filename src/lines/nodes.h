@@ -65,16 +65,3 @@ void adopt_data_recs(NodeBudget& budget, DataRec* p, std::size_t n);
 // The budget's thread: gives back the uncounted nodes of a closed arena, the
 // chain from p along Next.
 void free_uncounted_data_recs(DataRec* p);
-
-namespace seam {
-// Makes the n-th node allocation of the process's budget from now fail (0 = never).
-void fail_alloc_at(long n);
-// Sets the process's budget in nodes (0 = the default from the machine's memory).
-void set_node_budget(std::size_t nodes);
-// Calls taken with every node as it is handed out and given with every node
-// as it is freed (nullptr: no call), for checks that follow the live nodes.
-void watch_nodes(void (*taken)(DataRec*), void (*given)(DataRec*));
-// Gives the cached blocks back to the system, as a process that has run no
-// list yet has none.
-void drop_cached_blocks();
-} // namespace seam

@@ -58,36 +58,42 @@ void text_close(TextFile* f);
 // target's place only when every write succeeded, or the printer spooler.
 struct TextWriter;
 
+// Why a save failed (None: it did not): what text_commit returns, and what
+// text_create and its kin give in *failure with nullptr. LeavesFolder: the
+// name leads out of the index folder (or, where links cannot be kept inside
+// it, through a link at all).
+enum class SaveFailure { None, NoSpace, TooLarge, Denied, LeavesFolder, NotAFile, Other };
+
 // "w": creates or replaces the named file on commit. LPT1 (any case) is the
-// printer. nullptr when it cannot be opened.
-TextWriter* text_create(const char* name);
+// printer. nullptr when it cannot be opened, and why in *failure when asked.
+TextWriter* text_create(const char* name, SaveFailure* failure = nullptr);
 // text_create for a name in the folder of a handle from open_folder.
-TextWriter* text_create_in(int folder, const char* name);
+TextWriter* text_create_in(int folder, const char* name, SaveFailure* failure = nullptr);
 // text_create for a path from a command line (as open_path_for_reading takes
 // it), with the same guarantees; never the printer.
-TextWriter* text_create_path(const char* path);
+TextWriter* text_create_path(const char* path, SaveFailure* failure = nullptr);
 // Like text_create, but the file must not exist yet and commit never replaces
 // anything (a file of that name in any letter case that appeared meanwhile).
-TextWriter* text_create_new(const char* name);
+TextWriter* text_create_new(const char* name, SaveFailure* failure = nullptr);
 // Writes a text; every newline becomes CR LF (LF and UTF-8 on the printer).
 void text_write(TextWriter* w, const char* s);
-// Why the last save of this thread failed: text_create and its kin returning
-// nullptr, text_commit returning 1. LeavesFolder: the name leads out of the index
-// folder (or, where links cannot be kept inside it, through a link at all).
-enum class SaveFailure { None, NoSpace, TooLarge, Denied, LeavesFolder, NotAFile, Other };
-SaveFailure last_save_failure();
 // Writes bytes as they are, without turning newlines into CR LF (not to the
 // printer): for a copy that is already in its final form.
 void text_write_bytes(TextWriter* w, std::string_view s);
-// Finishes the file: 0 when it is whole in its place, 1 when anything failed (the
-// old file, if any, is then untouched and no temporary file remains). Frees w.
-int text_commit(TextWriter* w);
+// Finishes the file: None when it is whole in its place, else why it failed
+// (the old file, if any, is then untouched and no temporary file remains;
+// Other for a null w). Frees w.
+[[nodiscard]] SaveFailure text_commit(TextWriter* w);
 // text_commit for a writer that read the file before: the file is put in place
-// only while name still holds exactly the bytes read (expected); Changed when it
-// does not (or cannot be read), and then the file is dropped and the target
-// untouched. Frees w.
+// only while name still holds exactly the bytes read (expected; nullptr: while
+// it still cannot be read, as when it was not there); Changed when it does not,
+// and then the file is dropped and the target untouched, even where w is
+// nullptr (no writer could be had). Failed: why in *failure when asked (a null
+// w leaves it alone: text_create said why). Frees w.
 enum class CommitOutcome { Committed, Failed, Changed };
-CommitOutcome text_commit_unchanged(TextWriter* w, const char* name, std::string_view expected);
+[[nodiscard]] CommitOutcome text_commit_unchanged(TextWriter* w, const char* name,
+                                                  const std::string* expected,
+                                                  SaveFailure* failure = nullptr);
 // Drops the file being written; the target is untouched. Frees w.
 void text_discard(TextWriter* w);
 // Removes every temporary file that a save has open right now. Only unlinks, so a
@@ -188,15 +194,3 @@ class FileLock {
 
 // Deletes a file by name (matched as text_open matches). Its result is not needed.
 int file_remove(const char* name);
-
-// Test seams: make the n-th write or fsync from now fail with ENOSPC (0 = never).
-namespace seam {
-void fail_write_at(int n);
-void fail_fsync_at(int n);
-// Refuses every link, as where the kernel lacks openat2 (false: as the kernel can).
-void refuse_links(bool on);
-// How often a folder's entries have been read since the program started.
-long folder_listings();
-// Makes the current folder the index folder again.
-void reset_index_folder();
-} // namespace seam

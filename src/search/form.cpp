@@ -1,5 +1,7 @@
 // The criteria form: one railway administration and three keywords, typed in
 // place; Enter on the last field starts the search run and the result viewer.
+#include <utility>
+
 #include "codepage/cp865.h"
 #include "help/help.h"
 #include "screen/console.h"
@@ -82,10 +84,10 @@ void display_search(const CurrentGroup& group) {
             } else if (!criteria[0][0] && !criteria[1][0] && !criteria[2][0] && !criteria[3][0]) {
                 to_field(0);
             } else {
-                DataRec* head = nullptr;
+                LineList list;
                 SearchCounts totals;
-                run_screen_search(group_file, group_name, criteria, head, totals);
-                display_search_result(head);
+                run_screen_search(group_file, group_name, criteria, list, totals);
+                display_search_result(std::move(list));
                 return;
             }
             break;

@@ -62,7 +62,7 @@ void save_name_to_path(const char* save_name, char* path) {
     *s = 0;
 }
 
-int save_search_result(DataRec* head, const char* path) {
+SaveOutcome save_search_result(DataRec* head, const char* path) {
     const char* slash = std::strrchr(path, '/');
     // The list files open names in the index folder only: a name in a folder is
     // saved through that folder's handle.
@@ -70,12 +70,13 @@ int save_search_result(DataRec* head, const char* path) {
     std::string folder_path(path, static_cast<std::size_t>(slash - path));
     int folder = open_folder(folder_path.c_str());
     if (folder < 0) return save_data(head, path, " "); // refused, with the message and the name
-    int r = save_data_in(folder, head, slash + 1, " ");
+    const SaveOutcome saved = save_data_in(folder, head, slash + 1, " ");
     close_folder(folder);
-    return r;
+    return saved;
 }
 
-void display_search_result(DataRec* head) {
+void display_search_result(LineList list) {
+    DataRec* const head = list.head();
     static const char* const help_files[] = {"help5", ""};
     const char* line_f1 = DK("SØGE-RESULTAT");
     const char* line_f24 = DK("PilOp PilNed PgUp PgDn F1=Hjælp F3=Gem/Afslut F4=Udskriv "
@@ -101,15 +102,13 @@ void display_search_result(DataRec* head) {
             ask_save_name(save_name);
             char path[kSaveNameBuffer];
             save_name_to_path(save_name, path);
-            if (path[0]) save_search_result(head, path);
-            free_list(head);
+            // Saved or not, the viewer closes and the list goes: a failure has
+            // been told where it happened, and answered with a typed line.
+            if (path[0]) static_cast<void>(save_search_result(head, path));
             return;
         }
-        case key::F4:
-            save_data(head, "LPT1", " ");
-            free_list(head);
-            return;
-        case key::Esc: free_list(head); return;
+        case key::F4: save_data(head, "LPT1", " "); return;
+        case key::Esc: return;
         default: break;
         }
     }

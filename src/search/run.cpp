@@ -49,8 +49,8 @@ class ProgressWindow : public SearchListener {
 
 } // namespace
 
-int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
-                      DataRec*& head, SearchCounts& totals) {
+SearchOutcome run_screen_search(const char* group_file, const char* group_name,
+                                CriteriaFields criteria, LineList& list, SearchCounts& totals) {
     window(5, 10, 75, 12);
     textcolor(15);
     textbackground(0);
@@ -62,8 +62,8 @@ int run_screen_search(const char* group_file, const char* group_name, CriteriaFi
     request.criteria = criteria;
     ProgressWindow window;
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, window, head, counts);
+    const SearchOutcome outcome = run_search(request, window, list, counts);
     window.draw();
     totals = SearchCounts{counts.lines_read, counts.hits};
-    return outcome == SearchOutcome::OutOfMemory ? 1 : 0;
+    return outcome;
 }

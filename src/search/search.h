@@ -4,7 +4,8 @@
 #include "core/criteria.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "formats/listfile.h" // SaveOutcome
+#include "limits/limits.h"
 #include "lines/lines.h"
 
 // The criteria form for the current group, then, on Enter on the last field, the
@@ -19,19 +20,19 @@ void display_criteria(const char* criterion0, const char* criterion1, const char
 // the progress window and the out-of-memory notice): opens the progress window,
 // appends the criteria header, reads the selected data files and appends a
 // publication header and the hit lines of every publication with hits, then
-// the totals. head is the result list's head (null on entry). 0 when the run
-// read everything and appended the totals (a group file that cannot be opened
-// is named in the list), 1 when it stopped at a hit line for lack of memory (no
-// totals). No file is left open either way.
-int run_screen_search(const char* group_file, const char* group_name, CriteriaFields criteria,
-                      DataRec*& head, SearchCounts& totals);
+// the totals. list receives the result list (empty on entry). The run's
+// outcome: Complete, or GroupUnreadable (the group file named in the list),
+// when it read everything and appended the totals; OutOfMemory when it stopped
+// at a hit line for lack of memory (no totals). No file is left open either way.
+SearchOutcome run_screen_search(const char* group_file, const char* group_name,
+                                CriteriaFields criteria, LineList& list, SearchCounts& totals);
 
 // The progress line at column 1, row 2 of the current window:
 // "  Læst N Linier - M hits".
 void show_progress(const SearchCounts& totals);
 
-// The result viewer; it owns the list from the call on and frees it.
-void display_search_result(DataRec* head);
+// The result viewer; it owns the list from the call on.
+void display_search_result(LineList list);
 // The save prompt's buffers: the name typed (at most 38 characters) and its path.
 inline constexpr int kSaveNameBuffer = kLineBuffer;
 
@@ -44,5 +45,5 @@ void ask_save_name(char* save_name);
 // left.
 void save_name_to_path(const char* save_name, char* path);
 // Saves the list under a path from save_name_to_path, the file's folder taken from the
-// index folder; failures are reported as save_data reports them. 0 when saved.
-int save_search_result(DataRec* head, const char* path);
+// index folder; failures are reported as save_data reports them.
+[[nodiscard]] SaveOutcome save_search_result(DataRec* head, const char* path);

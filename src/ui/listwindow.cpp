@@ -98,9 +98,8 @@ void page_up(DataRec*& cursor_ptr, int& window_row) {
     window_row = 1;
 }
 
-int delete_line(DataRec*& cursor_ptr, int& window_row) {
-    // The list's first node is never removed: the holder's head stays valid.
-    if (cursor_ptr == nullptr || cursor_ptr->prev == nullptr) return 1;
+DeleteOutcome delete_line(DataRec*& cursor_ptr, int& window_row) {
+    if (cursor_ptr == nullptr || cursor_ptr->prev == nullptr) return DeleteOutcome::Kept;
     DataRec* deleted = cursor_ptr;
     assert(connected(deleted));
     DataRec* previous = deleted->prev;
@@ -115,7 +114,7 @@ int delete_line(DataRec*& cursor_ptr, int& window_row) {
     }
     free_data_rec(deleted);
     refresh_around_cursor(cursor_ptr, window_row);
-    return 0;
+    return DeleteOutcome::Deleted;
 }
 
 void show_list(const char* line1, const char* line24, DataRec* head, DataRec*& cursor_ptr,

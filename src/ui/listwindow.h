@@ -16,8 +16,10 @@ void arrow_down(DataRec*& cursor_ptr, int& window_row);
 void arrow_up(DataRec*& cursor_ptr, int& window_row);
 void page_down(DataRec*& cursor_ptr, int& window_row);
 void page_up(DataRec*& cursor_ptr, int& window_row);
-// 0 when the cursor line was removed, 1 when it was the list's first line.
-int delete_line(DataRec*& cursor_ptr, int& window_row);
+// Removes the cursor line: Deleted, or Kept where there is none or it is the
+// list's first line, which is never removed (the holder's head stays valid).
+enum class DeleteOutcome { Deleted, Kept };
+DeleteOutcome delete_line(DataRec*& cursor_ptr, int& window_row);
 
 // A list screen's start: its frame, the list from its first line and the cursor
 // on that line (also after a screen it called has drawn over it).

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "codepage/cp865.h"
-#include "formats/limits.h"
-#include "lines/save_failure.h"
+#include "core/save_failure.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 
@@ -21,11 +21,11 @@ bool only_blanks(const char* s) {
 
 // The save's failure message at the cursor, then typed lines until one holds
 // more than blanks: the file could not be opened, or not saved, and why.
-void save_failed(const char* save_name, SaveOutcome outcome) {
-    const std::string reason = cp865::from_utf8(save_failure_reason(last_save_failure()));
+void save_failed(const char* save_name, const ListSave& save) {
+    const std::string reason = cp865::from_utf8(save_failure_reason(save.failure));
     // A code page literal holds no control characters: the newline stands apart.
-    cprint(outcome == SaveOutcome::NotOpened ? DK("Filen kan ikke åbnes")
-                                             : DK("Filen kan ikke gemmes"));
+    cprint(save.outcome == SaveOutcome::NotOpened ? DK("Filen kan ikke åbnes")
+                                                  : DK("Filen kan ikke gemmes"));
     if (!reason.empty()) cprint((": " + reason).c_str());
     cprint("\n  Tryk en tast+Enter  ");
     cprint(save_name);
@@ -35,30 +35,38 @@ void save_failed(const char* save_name, SaveOutcome outcome) {
     } while (only_blanks(answer));
 }
 
-int told(SaveOutcome outcome, const char* save_name) {
-    if (outcome == SaveOutcome::Saved) return 0;
-    save_failed(save_name, outcome);
-    return 1;
+// The save's outcome, the user told where it failed.
+SaveOutcome told(const ListSave& save, const char* save_name) {
+    if (save.outcome != SaveOutcome::Saved && save.outcome != SaveOutcome::Changed)
+        save_failed(save_name, save);
+    return save.outcome;
 }
 
 } // namespace
 
-int add_to_list(char* data, const char* file_name, DataRec*& head, DataRec*& current_rec_ptr) {
-    if (append_line(data, file_name, head, current_rec_ptr) == AppendOutcome::Appended) return 0;
-    out_of_memory_notice();
-    return 1;
+AppendOutcome add_to_list(char* data, const char* file_name, DataRec*& head,
+                          DataRec*& current_rec_ptr) {
+    const AppendOutcome outcome = append_line(data, file_name, head, current_rec_ptr);
+    if (outcome == AppendOutcome::OutOfMemory) out_of_memory_notice();
+    return outcome;
 }
 
-int load_lists_with_notice(DataRec*& head, FileList in_files) {
-    return load_list_files(head, in_files, out_of_memory_notice) == LoadOutcome::Loaded ? 0 : 1;
+LoadOutcome load_lists_with_notice(DataRec*& head, FileList in_files) {
+    return load_list_files(head, in_files, out_of_memory_notice);
 }
 
-int save_data(DataRec* head, const char* save_name, const char* delimiter) {
-    return told(write_list(text_create(save_name), head, delimiter), save_name);
+SaveOutcome save_data(DataRec* head, const char* save_name, const char* delimiter) {
+    return told(save_list(index_folder(), save_name, head, delimiter), save_name);
 }
 
-int save_data_in(int folder, DataRec* head, const char* save_name, const char* delimiter) {
-    return told(write_list(text_create_in(folder, save_name), head, delimiter), save_name);
+SaveOutcome save_data_unchanged(DataRec* head, const char* save_name, const char* delimiter,
+                                const std::string* read_before) {
+    const UnchangedFile unchanged{read_before};
+    return told(save_list(index_folder(), save_name, head, delimiter, &unchanged), save_name);
+}
+
+SaveOutcome save_data_in(int folder, DataRec* head, const char* save_name, const char* delimiter) {
+    return told(save_list(folder, save_name, head, delimiter), save_name);
 }
 
 void show_notice(const char* line2) {

@@ -6,7 +6,7 @@
 #include "codepage/cp865.h"
 #include "core/criteria.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace web {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codepage/cp865.h"
+#include "core/criteria.h"
 #include "platform/platform.h"
 #include "web/folder.h"
 #include "web/html.h"
@@ -18,10 +19,10 @@ struct Field {
     const char* label;
     const char* list; // the datalist of suggestions
 };
-constexpr Field kFields[4] = {{"b", "Baneforvaltning", "baneforvaltninger"},
-                              {"o1", "Søgeord 1", "soegeord"},
-                              {"o2", "Søgeord 2", "soegeord"},
-                              {"o3", "Søgeord 3", "soegeord"}};
+constexpr Field kFields[kCriteriaCount] = {{"b", "Baneforvaltning", "baneforvaltninger"},
+                                           {"o1", "Søgeord 1", "soegeord"},
+                                           {"o2", "Søgeord 2", "soegeord"},
+                                           {"o3", "Søgeord 3", "soegeord"}};
 
 void append_datalist(std::string& out, const char* id, const char* file, bool abbreviations) {
     std::vector<std::string> lines;

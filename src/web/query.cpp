@@ -40,16 +40,6 @@ bool decode(std::string_view in, std::string& out) {
     return true;
 }
 
-bool valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t c = 0;
-        const int used = cp865::decode_utf8(s.data() + i, s.size() - i, c);
-        if (used <= 0) return false;
-        i += static_cast<std::size_t>(used);
-    }
-    return true;
-}
-
 // side: a whole number from 1, at most nine digits.
 bool take_page(std::string_view s, long& page) {
     if (s.empty() || s.size() > 9) return false;
@@ -99,7 +89,7 @@ bool parse_query(std::string_view raw, SearchQuery& query, std::string& message)
                       std::to_string(kMaxFieldBytes) + ")";
             return false;
         }
-        if (!valid_utf8(value)) {
+        if (!cp865::is_utf8(value)) {
             message = shown + " er ikke gyldig UTF-8";
             return false;
         }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/criteria.h"
+
 namespace web {
 
 // The longest value a field may hold, in bytes: a group's name is at most 149
@@ -14,11 +16,11 @@ namespace web {
 inline constexpr std::size_t kMaxFieldBytes = 450;
 
 struct SearchQuery {
-    std::string group;       // g: a group file or a group's name; empty: every data file
-    std::string criteria[4]; // b, o1, o2, o3 (UTF-8, as given)
-    std::string from, to;    // fra, til: the years (as given; empty: not given)
-    bool exact = false;      // noejagtig=1: the screens' exact search, else the forgiving one
-    long page = 1;           // side, from 1
+    std::string group; // g: a group file or a group's name; empty: every data file
+    std::string criteria[kCriteriaCount]; // b, o1, o2, o3 (UTF-8, as given)
+    std::string from, to;                 // fra, til: the years (as given; empty: not given)
+    bool exact = false; // noejagtig=1: the screens' exact search, else the forgiving one
+    long page = 1;      // side, from 1
 };
 
 // Takes the query string (the target's part after '?', without it). false with a

@@ -10,7 +10,7 @@
 #include "core/query.h"
 #include "core/search.h"
 #include "formats/groupfile.h"
-#include "formats/limits.h"
+#include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "web/html.h"
@@ -19,7 +19,8 @@
 namespace web {
 namespace {
 
-constexpr const char* kFieldLabels[4] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2", "Søgeord 3"};
+constexpr const char* kFieldLabels[kCriteriaCount] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2",
+                                                      "Søgeord 3"};
 
 // One publication with hits on the page being written.
 struct PagePublication {
@@ -35,14 +36,6 @@ struct Tally {
     long long hits = 0, first = 0;
 };
 
-// The title in a publication's group line: after the selection mark "*" and the
-// blank behind it.
-std::string_view title_of(std::string_view publication) {
-    if (!publication.empty()) publication.remove_prefix(1);
-    if (!publication.empty() && publication.front() == ' ') publication.remove_prefix(1);
-    return publication;
-}
-
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
@@ -57,7 +50,7 @@ class Listener : public SearchListener {
             return;
         }
         const long long n = hits_++;
-        const std::string_view title = title_of(publication);
+        const std::string_view title = publication_title(publication);
         if (tallies.empty() || tallies.back().title != title || new_publication_)
             tallies.push_back({std::string(title), 0, n});
         new_publication_ = false;
@@ -102,7 +95,7 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
 
 // The name a downloaded result is saved under: the keywords given, else the
 // railway administration, in ASCII (another letter as '_').
-std::string download_name(const char (*criteria)[50], const char* extension) {
+std::string download_name(CriteriaFields criteria, const char* extension) {
     std::string name;
     for (int i = 1; i < 4; ++i)
         if (criteria[i][0] != 0) {
@@ -154,26 +147,111 @@ void append_page_links(std::string& out, const SearchQuery& query, long page, lo
     out += "</nav>\n";
 }
 
-// The search a query asks for, checked as søg checks its arguments: the
-// criteria into their fields, the comparison, the years. false with the
-// message (UTF-8) when the query cannot be searched.
-bool take_search(const SearchQuery& query, char (&criteria)[4][50], CriteriaRules& rules,
-                 std::string& message) {
-    rules.comparison = query.exact ? Comparison::Exact : Comparison::Forgiving;
-    bool any = false;
-    for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, query.criteria[i], criteria[i], message, rules.comparison))
-            return false;
-        any = any || criteria[i][0] != 0;
-    }
-    if ((!query.from.empty() && !take_year("År fra", query.from, rules.years.from, message)) ||
-        (!query.to.empty() && !take_year("År til", query.to, rules.years.to, message)) ||
-        !check_year_range(rules.years, "År fra", "År til", message))
+// A query checked: its fields, the criteria as the form holds them, the group
+// found with its name.
+struct CheckedQuery {
+    SearchQuery query;
+    char criteria[kCriteriaCount][kCriterionSize] = {};
+    char group_name[kLineBuffer] = "(alle datafiler)";
+    std::string group_file; // "": every data file
+    CriteriaRules rules;    // the comparison (noejagtig) and the years (fra, til)
+};
+
+// Takes the query apart and finds its group; false with the refusal in
+// refused (400 or 404) when it cannot be searched.
+bool check_query(std::string_view raw_query, ResultForm form, CheckedQuery& c, Reply& refused) {
+    std::string message;
+    if (!parse_query(raw_query, c.query, message)) {
+        refused = form_reply(400, form, c.query, message);
         return false;
-    if (any || rules.years.given()) return true;
-    message = "Der er intet søgekriterium: angiv en baneforvaltning, et søgeord, År fra eller "
-              "År til.";
-    return false;
+    }
+    c.rules.comparison = c.query.exact ? Comparison::Exact : Comparison::Forgiving;
+    bool any = false;
+    for (int i = 0; i < kCriteriaCount; ++i) {
+        if (!take_criterion(i, c.query.criteria[i], c.criteria[i], &message, c.rules.comparison)) {
+            refused = form_reply(400, form, c.query, message);
+            return false;
+        }
+        any = any || c.criteria[i][0] != 0;
+    }
+    YearRange& years = c.rules.years;
+    if ((!c.query.from.empty() && !take_year("År fra", c.query.from, years.from, &message)) ||
+        (!c.query.to.empty() && !take_year("År til", c.query.to, years.to, &message)) ||
+        !check_year_range(years, "År fra", "År til", &message)) {
+        refused = form_reply(400, form, c.query, message);
+        return false;
+    }
+    if (!any && !years.given()) {
+        refused = form_reply(400, form, c.query,
+                             "Der er intet søgekriterium: angiv en baneforvaltning, et søgeord, "
+                             "År fra eller År til.");
+        return false;
+    }
+    if (!c.query.group.empty()) {
+        if (!find_group(c.query.group, c.group_file, &message)) {
+            refused = form_reply(404, form, c.query, message);
+            return false;
+        }
+        read_group_name_into(c.group_file.c_str(), c.group_name);
+    }
+    return true;
+}
+
+// The result as a download: the CSV rows the listener wrote, or the list as text.
+void write_download(Reply& r, ResultForm form, const CheckedQuery& c, Listener& listener,
+                    const LineList& list) {
+    if (form == ResultForm::Csv) {
+        r.content_type = "text/csv; charset=utf-8";
+        r.body = std::move(listener.csv);
+    } else {
+        r.content_type = "text/plain; charset=utf-8";
+        for (const DataRec* p = list.head(); p != nullptr; p = p->next)
+            append_list_line(r.body, *p, ListForm::Text);
+    }
+    r.headers.emplace_back(
+        "Content-Disposition",
+        "attachment; filename=\"" +
+            download_name(c.criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
+}
+
+// The page's head: the group and the criteria searched, the links to change
+// the search or take it as a file.
+void write_page_head(std::string& out, const CheckedQuery& c) {
+    out += "<dl class=\"kriterier\"><dt>Skriftgruppe</dt><dd>";
+    if (c.query.group.empty()) {
+        out += "Alle datafiler";
+    } else {
+        append_cp865_html(out, c.group_name);
+        out += " (";
+        append_cp865_html(out, c.group_file);
+        out += ")";
+    }
+    out += "</dd>";
+    for (int i = 0; i < kCriteriaCount; ++i) {
+        if (c.criteria[i][0] == 0) continue;
+        out += "<dt>";
+        out += kFieldLabels[i];
+        out += "</dt><dd>";
+        append_cp865_html(out, c.criteria[i]);
+        out += "</dd>";
+    }
+    const YearRange& years = c.rules.years;
+    if (years.given()) {
+        out += "<dt>År</dt><dd>";
+        if (years.from != YearRange::kOpenEnd) out += "fra " + std::to_string(years.from);
+        if (years.from != YearRange::kOpenEnd && years.to != YearRange::kOpenEnd) out += " ";
+        if (years.to != YearRange::kOpenEnd) out += "til " + std::to_string(years.to);
+        out += "</dd>";
+    }
+    out += c.query.exact ? "<dt>Søgning</dt><dd>Nøjagtig (som skærmbillederne)</dd>"
+                         : "<dt>Søgning</dt><dd>Bred (store og små bogstaver ens, æ som ae, ø som "
+                           "oe, å som aa ...)</dd>";
+    out += "</dl>\n";
+    SearchQuery edit = c.query;
+    edit.page = 1;
+    const std::string link = utf8_html(query_string(edit));
+    out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
+           "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
 }
 
 // "1 hit", "12 hits".
@@ -201,16 +279,43 @@ void append_marked(std::string& out, std::string_view field,
     }
 }
 
+// One publication's hits on the page, as a table, with what matched marked:
+// the administration's criterion in its field, the keywords in the text.
+void write_publication(std::string& out, const PagePublication& p, const CheckedQuery& c) {
+    const std::vector<std::string_view> administration = {c.criteria[0]};
+    const std::vector<std::string_view> keywords = {c.criteria[1], c.criteria[2], c.criteria[3]};
+    out += "<section class=\"skrift\" id=\"skrift-" + std::to_string(p.index + 1) + "\">\n<h2>";
+    append_cp865_html(out, p.title);
+    out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
+           "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
+           "<th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
+    for (const auto& row : p.rows) {
+        static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};
+        out += "<tr>";
+        for (int i = 0; i < 4; ++i) {
+            out += "<td class=\"";
+            out += kClass[i];
+            out += "\">";
+            if (i == 1 || i == 2)
+                append_marked(out, row[i], i == 1 ? administration : keywords, c.rules.comparison);
+            else
+                append_cp865_html(out, row[i]);
+            out += "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n</section>\n";
+}
+
 // A run's hits, or -1 where the run did not end complete (stopped at the time
 // limit, out of memory): the count of a suggestion.
 long long count_hits(const SearchRequest& request) {
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
     } quiet;
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     const SearchOutcome outcome = run_search(request, quiet, list, counts);
-    free_list(list);
     return outcome == SearchOutcome::Complete ? counts.hits : -1;
 }
 
@@ -223,168 +328,101 @@ struct Suggestion {
 
 // The suggestions for a search that found nothing, each run within the same
 // stop flag (so within the search's time limit), those with hits: without each
-// criterion in turn, in all data files instead of the group, the forgiving
-// search when the exact one was asked.
-std::vector<Suggestion> suggestions(const SearchQuery& query, const SearchRequest& request,
-                                    const char (&criteria)[4][50]) {
+// criterion in turn (a lone one only beside a year range), in all data files
+// instead of the group, the forgiving search when the exact one was asked.
+std::vector<Suggestion> suggestions(const CheckedQuery& c, const SearchRequest& request) {
     std::vector<Suggestion> found;
-    auto attempt = [&](std::string what, const SearchQuery& q, const SearchRequest& r) {
+    auto attempt = [&](std::string what, SearchQuery q, const SearchRequest& r) {
         if (r.stop != nullptr && r.stop->load()) return;
         const long long hits = count_hits(r);
-        if (hits > 0) found.push_back({std::move(what), q, hits});
+        q.page = 1;
+        if (hits > 0) found.push_back({std::move(what), std::move(q), hits});
     };
     int given = 0;
-    for (int i = 0; i < 4; ++i)
-        given += criteria[i][0] != 0;
-    for (int i = 0; i < 4; ++i) {
-        if (criteria[i][0] == 0 || (given == 1 && !request.rules.years.given())) continue;
-        char fewer[4][50];
-        std::memcpy(fewer, criteria, sizeof fewer);
+    for (int i = 0; i < kCriteriaCount; ++i)
+        given += c.criteria[i][0] != 0;
+    for (int i = 0; i < kCriteriaCount; ++i) {
+        if (c.criteria[i][0] == 0 || (given == 1 && !c.rules.years.given())) continue;
+        char fewer[kCriteriaCount][kCriterionSize];
+        std::memcpy(fewer, c.criteria, sizeof fewer);
         fewer[i][0] = 0;
         SearchRequest r = request;
         r.criteria = fewer;
-        SearchQuery q = query;
+        SearchQuery q = c.query;
         q.criteria[i].clear();
-        q.page = 1;
         attempt(std::string(i == 0 ? "Uden baneforvaltningen »" : "Uden søgeord »") +
-                    cp865::to_utf8(criteria[i]) + "«",
+                    cp865::to_utf8(c.criteria[i]) + "«",
                 q, r);
     }
-    if (request.source.kind == PublicationSource::Kind::Group) {
+    if (!c.group_file.empty()) {
         SearchRequest r = request;
         r.source = PublicationSource{};
         r.group_name = "(alle datafiler)";
-        SearchQuery q = query;
+        SearchQuery q = c.query;
         q.group.clear();
-        q.page = 1;
         attempt("I alle datafiler i stedet for skriftgruppen", q, r);
     }
-    if (request.rules.comparison == Comparison::Exact) {
+    if (c.rules.comparison == Comparison::Exact) {
         SearchRequest r = request;
         r.rules.comparison = Comparison::Forgiving;
-        SearchQuery q = query;
+        SearchQuery q = c.query;
         q.exact = false;
-        q.page = 1;
         attempt("Med bred søgning (store og små bogstaver ens, æ som ae ...)", q, r);
     }
     return found;
 }
 
-} // namespace
-
-Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
-                   const Settings& settings) {
-    SearchQuery query;
-    std::string message;
-    if (!parse_query(raw_query, query, message)) return form_reply(400, form, query, message);
-
-    char criteria[4][50] = {};
-    SearchRequest request;
-    if (!take_search(query, criteria, request.rules, message))
-        return form_reply(400, form, query, message);
-
-    char group_name[kLineBuffer] = "(alle datafiler)";
-    if (!query.group.empty()) {
-        request.source.kind = PublicationSource::Kind::Group;
-        if (!find_group(query.group, request.source.group_file, message))
-            return form_reply(404, form, query, message);
-        read_group_name_into(request.source.group_file.c_str(), group_name);
-    }
-    request.group_name = group_name;
-    request.criteria = criteria;
-    request.max_workers = settings.workers;
-
-    Admission::Place place(admission);
-    if (!place) {
-        Reply r = form_reply(503, form, query,
-                             "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
-        r.headers.emplace_back("Retry-After", "2");
-        return r;
-    }
-    // The budget counts nodes: the memory given, in the result list's nodes.
-    NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
-    request.budget = &budget;
-    request.stop = &place.ticket().stop;
-
-    Listener listener(form, query.page);
-    if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
-    DataRec* list = nullptr;
-    SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
-    const StopReason reason = place.ticket().reason.load();
-
-    Reply r;
-    if (outcome == SearchOutcome::GroupUnreadable) {
-        free_list(list);
-        return form_reply(500, form, query,
-                          "Skriftgruppen " + cp865::to_utf8(request.source.group_file) +
-                              " kan ikke åbnes.");
-    }
-    const bool complete = outcome == SearchOutcome::Complete;
-    if (!complete)
-        r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
-                                                             ? "hukommelse"
-                                                         : reason == StopReason::Time ? "tid"
-                                                                                      : "stop");
-    if (form != ResultForm::Page) {
-        if (form == ResultForm::Csv) {
-            r.content_type = "text/csv; charset=utf-8";
-            r.body = std::move(listener.csv);
-        } else {
-            r.content_type = "text/plain; charset=utf-8";
-            for (const DataRec* p = list; p != nullptr; p = p->next)
-                append_list_line(r.body, *p, ListForm::Text);
+// A search that found nothing: said so, the searches that would find
+// something, and the form as it was filled in.
+void write_nothing_found(std::string& out, const CheckedQuery& c,
+                         const std::vector<Suggestion>& advice) {
+    out += "<p class=\"ingen\" role=\"status\">Ingen hits: ingen linie i de søgte skrifter "
+           "passer til søgningen.</p>\n";
+    if (!advice.empty()) {
+        out += "<section class=\"forslag\" aria-labelledby=\"forslag\">\n<h2 "
+               "id=\"forslag\">Det finder noget</h2>\n<ul>\n";
+        for (const Suggestion& a : advice) {
+            out += "<li><a href=\"/soeg?" + utf8_html(query_string(a.query)) + "\">";
+            append_utf8_html(out, a.what);
+            out += "</a>: " + hits_text(a.hits) + "</li>\n";
         }
-        free_list(list);
-        r.headers.emplace_back(
-            "Content-Disposition",
-            "attachment; filename=\"" +
-                download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
-        return r;
+        out += "</ul>\n</section>\n";
     }
-    free_list(list);
-    const bool nothing = complete && counts.hits == 0;
-    const std::vector<Suggestion> advice =
-        nothing ? suggestions(query, request, criteria) : std::vector<Suggestion>{};
+    out += "<h2>Ret søgningen</h2>\n";
+    append_form(out, c.query);
+}
 
-    std::string& out = r.body;
+// With hits in more than one publication: the publications, each with its
+// hits and a link to its section on the page where it begins.
+void write_overview(std::string& out, const CheckedQuery& c, const std::vector<Tally>& tallies) {
+    if (tallies.size() < 2) return;
+    out += "<nav class=\"oversigt\" aria-labelledby=\"oversigt\">\n<h2 id=\"oversigt\">"
+           "Skrifter med hits</h2>\n<ul>\n";
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+        const Tally& t = tallies[i];
+        const long page = static_cast<long>(t.first / kHitsPerPage) + 1;
+        std::string href;
+        if (page != c.query.page) {
+            SearchQuery other = c.query;
+            other.page = page;
+            href = "/soeg?" + utf8_html(query_string(other));
+        }
+        out += "<li><a href=\"" + href + "#skrift-" + std::to_string(i + 1) + "\">";
+        append_cp865_html(out, t.title);
+        out += "</a>: " + hits_text(t.hits) + "</li>\n";
+    }
+    out += "</ul>\n</nav>\n";
+}
+
+// The result as a page: its head, why it is incomplete, the files that could
+// not be opened, the totals; for no hits the advice and the form, else the
+// overview and the page's publications between the page links.
+void write_page(std::string& out, const CheckedQuery& c, const Listener& listener,
+                const SearchCounts& counts, SearchOutcome outcome, StopReason reason,
+                const Settings& settings, const std::vector<Suggestion>& advice) {
     begin_page(out, "Søgeresultat");
-    out += "<dl class=\"kriterier\"><dt>Skriftgruppe</dt><dd>";
-    if (query.group.empty()) {
-        out += "Alle datafiler";
-    } else {
-        append_cp865_html(out, group_name);
-        out += " (";
-        append_cp865_html(out, request.source.group_file);
-        out += ")";
-    }
-    out += "</dd>";
-    for (int i = 0; i < 4; ++i) {
-        if (criteria[i][0] == 0) continue;
-        out += "<dt>";
-        out += kFieldLabels[i];
-        out += "</dt><dd>";
-        append_cp865_html(out, criteria[i]);
-        out += "</dd>";
-    }
-    const YearRange& years = request.rules.years;
-    if (years.given()) {
-        out += "<dt>År</dt><dd>";
-        if (years.from != YearRange::kOpenEnd) out += "fra " + std::to_string(years.from);
-        if (years.from != YearRange::kOpenEnd && years.to != YearRange::kOpenEnd) out += " ";
-        if (years.to != YearRange::kOpenEnd) out += "til " + std::to_string(years.to);
-        out += "</dd>";
-    }
-    out += query.exact ? "<dt>Søgning</dt><dd>Nøjagtig (som skærmbillederne)</dd>"
-                       : "<dt>Søgning</dt><dd>Bred (store og små bogstaver ens, æ som ae, ø som "
-                         "oe, å som aa ...)</dd>";
-    out += "</dl>\n";
-    SearchQuery edit = query;
-    edit.page = 1;
-    const std::string link = utf8_html(query_string(edit));
-    out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
-           "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
-    if (!complete) {
+    write_page_head(out, c);
+    if (outcome != SearchOutcome::Complete) {
         out += "<p class=\"ufuldstaendig\" role=\"status\">";
         append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit));
         out += "</p>\n";
@@ -396,73 +434,74 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     }
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
            std::to_string(counts.hits) + " hits</p>\n";
-    if (nothing) {
-        out += "<p class=\"ingen\" role=\"status\">Ingen hits: ingen linie i de søgte skrifter "
-               "passer til søgningen.</p>\n";
-        if (!advice.empty()) {
-            out += "<section class=\"forslag\" aria-labelledby=\"forslag\">\n<h2 "
-                   "id=\"forslag\">Det finder noget</h2>\n<ul>\n";
-            for (const Suggestion& a : advice) {
-                out += "<li><a href=\"/soeg?" + utf8_html(query_string(a.query)) + "\">";
-                append_utf8_html(out, a.what);
-                out += "</a>: " + hits_text(a.hits) + "</li>\n";
-            }
-            out += "</ul>\n</section>\n";
-        }
-        out += "<h2>Ret søgningen</h2>\n";
-        append_form(out, query);
+    if (outcome == SearchOutcome::Complete && counts.hits == 0) {
+        write_nothing_found(out, c, advice);
         end_page(out);
-        return r;
+        return;
     }
-    if (listener.tallies.size() > 1) {
-        out += "<nav class=\"oversigt\" aria-labelledby=\"oversigt\">\n<h2 id=\"oversigt\">"
-               "Skrifter med hits</h2>\n<ul>\n";
-        for (std::size_t i = 0; i < listener.tallies.size(); ++i) {
-            const Tally& t = listener.tallies[i];
-            const long page = static_cast<long>(t.first / kHitsPerPage) + 1;
-            std::string href;
-            if (page != query.page) {
-                SearchQuery other = query;
-                other.page = page;
-                href = "/soeg?" + utf8_html(query_string(other));
-            }
-            out += "<li><a href=\"" + href + "#skrift-" + std::to_string(i + 1) + "\">";
-            append_cp865_html(out, t.title);
-            out += "</a>: " + hits_text(t.hits) + "</li>\n";
-        }
-        out += "</ul>\n</nav>\n";
-    }
-    append_page_links(out, query, query.page, counts.hits);
-    const std::vector<std::string_view> administration = {criteria[0]};
-    const std::vector<std::string_view> keywords = {criteria[1], criteria[2], criteria[3]};
-    for (const PagePublication& p : listener.publications) {
-        out += "<section class=\"skrift\" id=\"skrift-" + std::to_string(p.index + 1) + "\">\n<h2>";
-        append_cp865_html(out, p.title);
-        out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
-               "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
-               "<th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
-        for (const auto& row : p.rows) {
-            static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};
-            out += "<tr>";
-            for (int i = 0; i < 4; ++i) {
-                out += "<td class=\"";
-                out += kClass[i];
-                out += "\">";
-                if (i == 1 || i == 2)
-                    append_marked(out, row[i], i == 1 ? administration : keywords,
-                                  request.rules.comparison);
-                else
-                    append_cp865_html(out, row[i]);
-                out += "</td>";
-            }
-            out += "</tr>\n";
-        }
-        out += "</tbody></table></div>\n</section>\n";
-    }
+    write_overview(out, c, listener.tallies);
+    append_page_links(out, c.query, c.query.page, counts.hits);
+    for (const PagePublication& p : listener.publications)
+        write_publication(out, p, c);
     if (counts.hits > 0 && listener.publications.empty())
         out += "<p>Ingen hits på denne side.</p>\n";
-    append_page_links(out, query, query.page, counts.hits);
+    append_page_links(out, c.query, c.query.page, counts.hits);
     end_page(out);
+}
+
+} // namespace
+
+Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
+                   const Settings& settings) {
+    CheckedQuery c;
+    Reply refused;
+    if (!check_query(raw_query, form, c, refused)) return refused;
+
+    SearchRequest request;
+    if (!c.group_file.empty())
+        request.source = PublicationSource{PublicationSource::Kind::Group, c.group_file};
+    request.group_name = c.group_name;
+    request.criteria = c.criteria;
+    request.rules = c.rules;
+    request.max_workers = settings.workers;
+
+    Admission::Place place(admission);
+    if (!place) {
+        Reply r = form_reply(503, form, c.query,
+                             "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
+        r.headers.emplace_back("Retry-After", "2");
+        return r;
+    }
+    // The budget counts nodes: the memory given, in the result list's nodes.
+    NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
+    request.budget = &budget;
+    request.stop = &place.ticket().stop;
+
+    Listener listener(form, c.query.page);
+    if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
+    LineList list;
+    SearchCounts counts;
+    const SearchOutcome outcome = run_search(request, listener, list, counts);
+    const StopReason reason = place.ticket().reason.load();
+
+    if (outcome == SearchOutcome::GroupUnreadable)
+        return form_reply(500, form, c.query,
+                          "Skriftgruppen " + cp865::to_utf8(c.group_file) + " kan ikke åbnes.");
+    Reply r;
+    if (outcome != SearchOutcome::Complete)
+        r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
+                                                             ? "hukommelse"
+                                                         : reason == StopReason::Time ? "tid"
+                                                                                      : "stop");
+    if (form != ResultForm::Page) {
+        write_download(r, form, c, listener, list);
+        return r;
+    }
+    list.reset(); // the page is written from what the listener kept
+    const std::vector<Suggestion> advice = outcome == SearchOutcome::Complete && counts.hits == 0
+                                               ? suggestions(c, request)
+                                               : std::vector<Suggestion>{};
+    write_page(r.body, c, listener, counts, outcome, reason, settings, advice);
     return r;
 }
 

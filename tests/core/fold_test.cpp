@@ -16,6 +16,7 @@
 #include "core/fold.h"
 #include "core/scanner.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "support/reference_scan.h"
 #include "support/tempdir.h"
 

@@ -36,7 +36,7 @@ TEST_F(QueryTest, AGroupByItsFileInAnyCaseOrByItsName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         std::string file, message;
-        ASSERT_EQ(find_group(c.given, file, message), c.found);
+        ASSERT_EQ(find_group(c.given, file, &message), c.found);
         EXPECT_EQ(c.found ? file : message, c.file_or_message);
     }
 }
@@ -62,7 +62,7 @@ TEST(Query, ACriterionAsTheFormWouldHoldIt) {
         SCOPED_TRACE(c.given);
         char field[kCriterionSize] = {};
         std::string message;
-        ASSERT_EQ(take_criterion(c.index, c.given, field, message), c.taken);
+        ASSERT_EQ(take_criterion(c.index, c.given, field, &message), c.taken);
         EXPECT_EQ(c.taken ? std::string(field) : message, c.field_or_message);
     }
 }

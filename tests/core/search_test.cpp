@@ -11,6 +11,7 @@
 #include "core/search.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/reference_run.h"
@@ -56,12 +57,12 @@ RunResult run_core(const Criteria& criteria, NodeBudget& budget, std::size_t wor
     request.max_workers = workers;
     request.budget = &budget;
     request.stop = stop;
-    DataRec* list = nullptr;
+    LineList list;
     RunResult r;
     r.outcome = run_search(request, listener, list, r.counts);
-    r.list = text_of(list);
+    r.list = text_of(list.head());
     r.nodes_left = budget.nodes_in_use();
-    free_list(list);
+    list.reset();
     return r;
 }
 
@@ -209,11 +210,11 @@ TEST_F(SearchTest, EveryDataFileOfTheFolderWithItsWholeTitle) {
     SearchRequest request;
     request.group_name = "(alle datafiler)";
     request.criteria = criteria;
-    DataRec* list = nullptr;
+    LineList list;
     SearchCounts counts;
     ASSERT_EQ(run_search(request, hits, list, counts), SearchOutcome::Complete);
-    const std::string text = text_of(list);
-    free_list(list);
+    const std::string text = text_of(list.head());
+    list.reset();
     // F0.DTA ... F5.DTA ("Skrift 0" ...) sort before LANG.DTA's "TTT...".
     ASSERT_EQ(hits.publications.size(), 7u);
     EXPECT_EQ(hits.publications.back(), "* " + title.substr(0, 148));

@@ -19,6 +19,7 @@
 #include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -76,11 +77,13 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
         std::snprintf(criteria[i], kCriterionSize, "%s", k[i]);
     seam::set_node_budget(H.Budget);
     seam::fail_alloc_at(H.error_at);
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
     RunOutcome u;
     u.outcome = threads > 0
-                    ? run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals)
+                    ? run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                          SearchOutcome::OutOfMemory
                     : testsupport::reference_run("1.PRF", "Gruppe", criteria, DataPtr, totals);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
@@ -90,7 +93,7 @@ RunOutcome run(int threads, const char* const k[4], Memory H) {
         EXPECT_EQ(p->next == nullptr || p->next->prev == p, true);
         u.list += std::string(p->data) + "\n";
     }
-    free_list(DataPtr);
+    result.reset();
     u.lines = totals.lines_read;
     u.Hits = totals.hits;
     u.screen = screen_dump();
@@ -232,7 +235,7 @@ struct TestListener : SearchListener {
 // The core's run, which draws nothing (no backend is set), on that many
 // workers, with that memory, told to the listener; the list in list.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
-                      DataRec*& list, const CriteriaRules& rules = {}) {
+                      LineList& list, const CriteriaRules& rules = {}) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
     for (int i = 0; i < kCriteriaCount; ++i)
@@ -254,10 +257,10 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
 
 std::string heard(int threads, const char* const k[4], Memory H, const CriteriaRules& rules = {}) {
     TestListener L;
-    DataRec* DataPtr = nullptr;
+    LineList result;
     const int outcome =
-        RunCore(threads, k, H, L, DataPtr, rules) == SearchOutcome::OutOfMemory ? 1 : 0;
-    free_list(DataPtr);
+        RunCore(threads, k, H, L, result, rules) == SearchOutcome::OutOfMemory ? 1 : 0;
+    result.reset();
     return std::to_string(outcome) + "\n" + L.heard;
 }
 
@@ -307,12 +310,12 @@ struct TextListener : SearchListener {
 std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4], Memory h) {
     TextListener listener;
     listener.made_by_workers = made_by_workers;
-    DataRec* list = nullptr;
+    LineList list;
     const SearchOutcome outcome = RunCore(threads, k, h, listener, list);
     std::string whole; // the list itself, which the text must follow
-    for (const DataRec* p = list; p != nullptr; p = p->next)
+    for (const DataRec* p = list.head(); p != nullptr; p = p->next)
         TextListener::text_of(whole, *p);
-    free_list(list);
+    list.reset();
     EXPECT_EQ(listener.heard, whole) << threads << " workers";
     return std::to_string(static_cast<int>(outcome)) + "\n" + listener.heard;
 }

@@ -19,6 +19,7 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
@@ -87,7 +88,7 @@ RunOutcome search(const std::vector<std::string>& args, const std::function<void
     a.insert(a.end(), args.begin(), args.end());
     return in_child(a, [&](char** argv) {
         if (before) before();
-        return run_soeg(static_cast<int>(a.size()), argv);
+        return exit_code(run_soeg(static_cast<int>(a.size()), argv));
     });
 }
 
@@ -485,7 +486,7 @@ TEST_F(SoegTest, AFullStandardOutputIsAnError) {
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) return 99;
         char a0[] = "søg", a1[] = "-b", a2[] = "DSB";
         char* argv[] = {a0, a1, a2, nullptr};
-        return run_soeg(3, argv);
+        return exit_code(run_soeg(3, argv));
     });
     const std::string message = take_and_remove(failure);
     if (status == 99) GTEST_SKIP() << "no /dev/full here";

@@ -25,8 +25,8 @@ std::vector<std::string> rows(const std::string& in, TableForm form) {
     std::vector<Field> R;
     InputChar start;
     InputStop S;
-    int r;
-    while ((r = read_row(L, form, R, start, S)) == 1) {
+    ReadStep r;
+    while ((r = read_row(L, form, R, start, S)) == ReadStep::Read) {
         std::string s = std::to_string(start.line);
         s += ':';
         for (std::size_t i = 0; i < R.size(); ++i) {
@@ -35,7 +35,7 @@ std::vector<std::string> rows(const std::string& in, TableForm form) {
         }
         out.push_back(s);
     }
-    if (r < 0)
+    if (r == ReadStep::Stopped)
         out.push_back("stop " + std::to_string(S.line) + ':' + std::to_string(S.column) + ' ' +
                       S.message);
     return out;

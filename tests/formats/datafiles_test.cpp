@@ -18,12 +18,11 @@ struct DataFilesTest : testsupport::ScreenTest {};
 TEST_F(DataFilesTest, NamesThatCannotStandInAGroupLineAreNotListed) {
     for (const char* name : {"OK.DTA", "A\nB.DTA", "C\rD.DTA", "E\x1a.DTA"})
         ASSERT_TRUE(testsupport::write_bytes(name, "Titel\r\n1\\DSB\\Tog\\1950\r\n")) << name;
-    DataRec* list = nullptr;
+    LineList list;
     ASSERT_EQ(all_data_files(list), ListingOutcome::Listed);
     std::vector<std::string> names;
-    for (const DataRec* p = list; p != nullptr; p = p->next)
+    for (const DataRec* p = list.head(); p != nullptr; p = p->next)
         names.push_back(p->file_name);
-    free_list(list);
     EXPECT_EQ(names, std::vector<std::string>{"OK.DTA"});
 }
 

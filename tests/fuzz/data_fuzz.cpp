@@ -35,8 +35,8 @@ std::vector<std::vector<std::string>> rows(std::string_view in, TableForm form) 
     InputChar start;
     InputStop S;
     long last_line = 0;
-    int r;
-    while ((r = read_row(L, form, R, start, S)) == 1) {
+    ReadStep r;
+    while ((r = read_row(L, form, R, start, S)) == ReadStep::Read) {
         if (start.line <= last_line) fail("a row that does not begin on a later line");
         last_line = start.line;
         std::vector<std::string> fields;
@@ -48,7 +48,8 @@ std::vector<std::vector<std::string>> rows(std::string_view in, TableForm form) 
         }
         out.push_back(fields);
     }
-    if (r < 0 && (S.message.empty() || S.line < 1 || S.column < 1)) fail("a stop without place");
+    if (r == ReadStep::Stopped && (S.message.empty() || S.line < 1 || S.column < 1))
+        fail("a stop without place");
     return out;
 }
 

@@ -76,7 +76,8 @@ void run_one(const std::uint8_t* data, std::size_t size) {
     Lines selected_ones = selected("IND.PRF");
     const char* files[] = {"IND.PRF", ""};
     DataRec* DataPtr = nullptr;
-    if (load_lists_with_notice(DataPtr, files) != 0) fail("loading ran out of memory");
+    if (load_lists_with_notice(DataPtr, files) != LoadOutcome::Loaded)
+        fail("loading ran out of memory");
     Lines node_count = nodes(DataPtr);
 
     // The name line is the first node; the reader's lines come in node order.
@@ -93,7 +94,7 @@ void run_one(const std::uint8_t* data, std::size_t size) {
         ++i;
     }
 
-    if (save_data(DataPtr, "UD.PRF", "\\") != 0) fail("saving failed");
+    if (save_data(DataPtr, "UD.PRF", "\\") != SaveOutcome::Saved) fail("saving failed");
     free_list(DataPtr);
     Lines stars;
     for (const auto& n : node_count)

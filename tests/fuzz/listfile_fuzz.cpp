@@ -51,14 +51,16 @@ void run_one(const std::uint8_t* data, std::size_t size) {
 
     const char* in[] = {"in.lst", ""}; // found without regard to case
     DataRec* DataPtr = nullptr;
-    if (load_lists_with_notice(DataPtr, in) != 0) fail("loading ran out of memory");
+    if (load_lists_with_notice(DataPtr, in) != LoadOutcome::Loaded)
+        fail("loading ran out of memory");
     auto first = checked_lines(DataPtr);
 
-    if (save_data(DataPtr, "OUT.LST", "\\") != 0) fail("saving failed");
+    if (save_data(DataPtr, "OUT.LST", "\\") != SaveOutcome::Saved) fail("saving failed");
     free_list(DataPtr);
     DataPtr = nullptr;
     const char* out[] = {"OUT.LST", ""};
-    if (load_lists_with_notice(DataPtr, out) != 0) fail("reloading ran out of memory");
+    if (load_lists_with_notice(DataPtr, out) != LoadOutcome::Loaded)
+        fail("reloading ran out of memory");
     auto again = checked_lines(DataPtr);
     free_list(DataPtr);
     if (again != first) fail("a saved list does not load as it was");

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 1; i <= lines; ++i) {
         char buf[150];
         std::snprintf(buf, sizeof buf, "Linie %d", i);
-        if (add_to_list(buf, " ", DataPtr, tail) != 0) std::abort();
+        if (add_to_list(buf, " ", DataPtr, tail) != AppendOutcome::Appended) std::abort();
     }
     console_reset();
     draw_frame("Titel", "Taster");
@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: page_up(Csr, window_row); break;
         case 4: {
             bool first = Csr->prev == nullptr;
-            require(delete_line(Csr, window_row) == (first ? 1 : 0), "DelLine's result");
+            require(delete_line(Csr, window_row) ==
+                        (first ? DeleteOutcome::Kept : DeleteOutcome::Deleted),
+                    "delete_line's result");
             break;
         }
         case 5: // what a screen does after another screen returned

@@ -30,6 +30,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "menu/menu.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 

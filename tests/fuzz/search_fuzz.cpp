@@ -24,6 +24,7 @@
 
 // The fuzz build links only the program's library; the reference run lives in
 // the test support files.
+#include "platform/test_seams.h"
 #include "support/reference_run.cpp"
 #include "support/reference_scan.cpp"
 
@@ -63,10 +64,12 @@ std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     set_backend(&tb);
     if (threads > 0) setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     out_of_memory_run(control);
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
     const int outcome =
-        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, DataPtr, totals)
+        threads > 0 ? run_screen_search("3.PRF", "Gruppe", criteria, result, totals) ==
+                          SearchOutcome::OutOfMemory
                     : testsupport::reference_run("3.PRF", "Gruppe", criteria, DataPtr, totals);
     out_of_memory_run(0);
     unsetenv("KVELTARO_THREADS");
@@ -75,7 +78,7 @@ std::string run(int threads, CriteriaFields criteria, unsigned char control) {
     for (const DataRec* p = DataPtr; p; p = p->next)
         (u += p->data) += '\n';
     u += screen_dump();
-    free_list(DataPtr);
+    result.reset();
     set_backend(nullptr);
     return u;
 }
@@ -110,9 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_backend(&tb);
     out_of_memory_run(control);
 
-    DataRec* DataPtr = nullptr;
+    LineList result;
+
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                  SearchOutcome::OutOfMemory;
     out_of_memory_run(0);
 
     long long nodes = 0;
@@ -131,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(outcome == 0);
         Check(nodes == 5 + (totals.hits > 0 ? 2 : 0) + totals.hits + 4);
     }
-    free_list(DataPtr);
+    result.reset();
     set_backend(nullptr);
 
     fuzzsupport::write_file("B.DTA", data_file.substr(0, data_file.size() / 2));

@@ -15,6 +15,7 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "search/search.h"
 #include "support/fixture.h"
 
@@ -197,10 +198,11 @@ TEST_F(CreateTest, DanishFileNamesAreCodePageNamesInTheGroupFile) {
 
     // The search opens both by those names.
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB", "Drejeskive", "", ""};
-    DataRec* DataPtr = nullptr;
+    LineList result;
     SearchCounts totals;
-    EXPECT_EQ(run_screen_search("1.PRF", new_group_name, criteria, DataPtr, totals), 0);
-    free_list(DataPtr);
+    EXPECT_NE(run_screen_search("1.PRF", new_group_name, criteria, result, totals),
+              SearchOutcome::OutOfMemory);
+    result.reset();
     EXPECT_EQ(totals.lines_read, 4);
     EXPECT_EQ(totals.hits, 2);
 }

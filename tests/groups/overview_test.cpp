@@ -10,6 +10,7 @@
 #include "groups/groups.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "support/fixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "codepage/cp865.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/test_backend.h"

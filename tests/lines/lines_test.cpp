@@ -13,6 +13,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/fixture.h"
@@ -59,14 +60,14 @@ struct LinesTest : ::testing::Test {
         set_backend(nullptr);
     }
     // Appends a line that may be cut, as the callers do.
-    int add(std::string data, const char* fname, DataRec*& tail) {
+    AppendOutcome add(std::string data, const char* fname, DataRec*& tail) {
         std::vector<char> buf(data.begin(), data.end());
         buf.push_back(0);
         return add_to_list(buf.data(), fname, DataPtr, tail);
     }
     Nodes load(const char* name) {
         const char* files[] = {name, ""};
-        EXPECT_EQ(load_lists_with_notice(DataPtr, files), 0);
+        EXPECT_EQ(load_lists_with_notice(DataPtr, files), LoadOutcome::Loaded);
         return nodes_of(DataPtr);
     }
 };
@@ -76,7 +77,7 @@ struct LinesTest : ::testing::Test {
 TEST_F(LinesTest, FirstAppendMakesHeadAndTail) {
     DataRec junk{};
     DataRec* tail = &junk; // its old value plays no part
-    ASSERT_EQ(add("one", "A.DTA", tail), 0);
+    ASSERT_EQ(add("one", "A.DTA", tail), AppendOutcome::Appended);
     ASSERT_NE(DataPtr, nullptr);
     EXPECT_EQ(tail, DataPtr);
     EXPECT_EQ(DataPtr->prev, nullptr);
@@ -87,9 +88,9 @@ TEST_F(LinesTest, FirstAppendMakesHeadAndTail) {
 TEST_F(LinesTest, AppendingWithTheTailAtTheFirstNodeGoesToTheEnd) {
     DataRec* tail = nullptr;
     for (const char* s : {"1", "2", "3"})
-        ASSERT_EQ(add(s, " ", tail), 0);
+        ASSERT_EQ(add(s, " ", tail), AppendOutcome::Appended);
     tail = DataPtr;
-    ASSERT_EQ(add("4", " ", tail), 0);
+    ASSERT_EQ(add("4", " ", tail), AppendOutcome::Appended);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"2", " "}, {"3", " "}, {"4", " "}}));
     EXPECT_EQ(tail, DataPtr->next->next->next);
 }
@@ -111,7 +112,7 @@ TEST_F(LinesTest, FieldsAreCutInPlace) {
         std::strcpy(buf, c.data.c_str());
         DataRec* tail = nullptr;
         DataRec* head = nullptr;
-        ASSERT_EQ(add_to_list(buf, c.fname.c_str(), head, tail), 0);
+        ASSERT_EQ(add_to_list(buf, c.fname.c_str(), head, tail), AppendOutcome::Appended);
         EXPECT_EQ(buf, c.want_data) << "the caller's string is cut too";
         EXPECT_EQ(head->data, c.want_data);
         EXPECT_EQ(head->file_name, c.want_file);
@@ -175,13 +176,13 @@ TEST_F(LinesTest, FileListsJoinAndStopAtTheFirstMissing) {
             ASSERT_TRUE(write_bytes(n, n == "help1" ? "1a\r\n1b" : "2a\r\n"));
         const char* files[] = {"help1", "help2", ""};
         DataPtr = nullptr;
-        EXPECT_EQ(load_lists_with_notice(DataPtr, files), 0);
+        EXPECT_EQ(load_lists_with_notice(DataPtr, files), LoadOutcome::Loaded);
         EXPECT_EQ(nodes_of(DataPtr), c.want) << c.what;
         free_list(DataPtr);
         DataPtr = nullptr;
     }
     const char* none[] = {""};
-    EXPECT_EQ(load_lists_with_notice(DataPtr, none), 0);
+    EXPECT_EQ(load_lists_with_notice(DataPtr, none), LoadOutcome::Loaded);
     EXPECT_EQ(DataPtr, nullptr);
 }
 
@@ -189,18 +190,18 @@ TEST_F(LinesTest, FileListsJoinAndStopAtTheFirstMissing) {
 
 TEST_F(LinesTest, SaveDataWritesExactBytes) {
     DataRec* tail = nullptr;
-    EXPECT_EQ(save_data(nullptr, "empty", " "), 0);
+    EXPECT_EQ(save_data(nullptr, "empty", " "), SaveOutcome::Saved);
     EXPECT_EQ(read_bytes("empty"), "");
     ASSERT_TRUE(write_bytes("emptied", "old\r\n"));
-    EXPECT_EQ(save_data(nullptr, "emptied", " "), 0);
+    EXPECT_EQ(save_data(nullptr, "emptied", " "), SaveOutcome::Saved);
     EXPECT_EQ(read_bytes("emptied"), "");
 
-    ASSERT_EQ(add("abc", " ", tail), 0);
-    EXPECT_EQ(save_data(DataPtr, "result", " "), 0);
+    ASSERT_EQ(add("abc", " ", tail), AppendOutcome::Appended);
+    EXPECT_EQ(save_data(DataPtr, "result", " "), SaveOutcome::Saved);
     EXPECT_EQ(read_bytes("result"), "abc  \r\n");
-    ASSERT_EQ(add("Gruppe", "", tail), 0);
-    ASSERT_EQ(add("*Titel", "A.DTA", tail), 0);
-    EXPECT_EQ(save_data(DataPtr, "group", "\\"), 0);
+    ASSERT_EQ(add("Gruppe", "", tail), AppendOutcome::Appended);
+    ASSERT_EQ(add("*Titel", "A.DTA", tail), AppendOutcome::Appended);
+    EXPECT_EQ(save_data(DataPtr, "group", "\\"), SaveOutcome::Saved);
     EXPECT_EQ(read_bytes("group"), "abc\\ \r\nGruppe\\\r\n*Titel\\A.DTA\r\n");
     EXPECT_EQ(list_dir(), (Strings{"emptied", "empty", "group", "result"}));
 }
@@ -209,14 +210,14 @@ TEST_F(LinesTest, AListFileComesBackAsItWas) {
     const std::string file = "Gruppe\\\r\n*Titel \x91\x9B\x86\\A.DTA\r\n Titel\\B.DTA\r\n";
     ASSERT_TRUE(write_bytes("G.PRF", file));
     load("G.PRF");
-    EXPECT_EQ(save_data(DataPtr, "G.PRF", "\\"), 0);
+    EXPECT_EQ(save_data(DataPtr, "G.PRF", "\\"), SaveOutcome::Saved);
     EXPECT_EQ(read_bytes("G.PRF"), file);
     // A line without a backslash gains one and a space; LF becomes CR LF.
     ASSERT_TRUE(write_bytes("plain", "tekst\n"));
     free_list(DataPtr);
     DataPtr = nullptr;
     load("plain");
-    EXPECT_EQ(save_data(DataPtr, "plain", "\\"), 0);
+    EXPECT_EQ(save_data(DataPtr, "plain", "\\"), SaveOutcome::Saved);
     EXPECT_EQ(read_bytes("plain"), "tekst\\ \r\n");
 }
 
@@ -224,10 +225,10 @@ TEST_F(LinesTest, AListFileComesBackAsItWas) {
 TEST_F(LinesTest, SaveDataThatCannotOpenTellsAndWaits) {
     ASSERT_EQ(mkdir("folder", 0755), 0);
     DataRec* tail = nullptr;
-    ASSERT_EQ(add("abc", " ", tail), 0);
+    ASSERT_EQ(add("abc", " ", tail), AppendOutcome::Appended);
     gotoxy(1, 5);
     tb.script("<Enter>  <Tab><Enter>ok<Enter>left");
-    EXPECT_EQ(save_data(DataPtr, "folder", " "), 1) << screen_dump();
+    EXPECT_NE(save_data(DataPtr, "folder", " "), SaveOutcome::Saved) << screen_dump();
     EXPECT_EQ(screen_row_utf8(5), "Filen kan ikke åbnes: ikke en almindelig fil") << screen_dump();
     EXPECT_EQ(screen_row_utf8(6), "  Tryk en tast+Enter  folder  ok") << screen_dump();
     EXPECT_EQ(tb.keys.size(), 4u) << "the first non-blank line ends the wait";
@@ -248,7 +249,7 @@ TEST_F(LinesTest, SaveDataWaitReadsLinesOf149Characters) {
         console_reset();
         tb.keys.clear();
         tb.script(std::string(c.blanks, ' ') + "x<Enter>ok<Enter>left");
-        EXPECT_EQ(save_data(nullptr, "folder", " "), 1);
+        EXPECT_NE(save_data(nullptr, "folder", " "), SaveOutcome::Saved);
         EXPECT_EQ(tb.keys.size(), c.keys_left) << c.blanks << " blanks before the x";
     }
 }
@@ -282,7 +283,7 @@ TEST_F(LinesTest, AFailedFirstAppendLeavesTheListEmpty) {
     seam::fail_alloc_at(1);
     tb.script("j");
     DataRec* tail = nullptr;
-    EXPECT_EQ(add("one", " ", tail), 1);
+    EXPECT_EQ(add("one", " ", tail), AppendOutcome::OutOfMemory);
     EXPECT_EQ(DataPtr, nullptr);
     expect_notice("j");
     EXPECT_TRUE(tb.done());
@@ -291,12 +292,12 @@ TEST_F(LinesTest, AFailedFirstAppendLeavesTheListEmpty) {
 TEST_F(LinesTest, AFailedAppendLeavesTheListWhole) {
     DataRec* tail = nullptr;
     for (const char* s : {"1", "2", "3"})
-        ASSERT_EQ(add(s, " ", tail), 0);
+        ASSERT_EQ(add(s, " ", tail), AppendOutcome::Appended);
     DataRec* last = tail;
     tail = DataPtr;
     seam::fail_alloc_at(1);
     tb.script("<F1>"); // of an extended key only its zero is read
-    EXPECT_EQ(add("4", " ", tail), 1);
+    EXPECT_EQ(add("4", " ", tail), AppendOutcome::OutOfMemory);
     EXPECT_EQ(tail, last);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"2", " "}, {"3", " "}}));
     expect_notice(""); // the zero shows as a blank after the prompt
@@ -309,7 +310,7 @@ TEST_F(LinesTest, LoadingGoesOnAfterAFailedAppend) {
     seam::fail_alloc_at(2);
     tb.script("x");
     const char* files[] = {"list", ""};
-    EXPECT_EQ(load_lists_with_notice(DataPtr, files), 1);
+    EXPECT_EQ(load_lists_with_notice(DataPtr, files), LoadOutcome::OutOfMemory);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"1", " "}, {"3", " "}}));
     expect_notice("x");
 }
@@ -318,15 +319,16 @@ TEST_F(LinesTest, TheBudgetLimitsTheNodes) {
     seam::set_node_budget(2);
     DataRec* tail = nullptr;
     tb.script("ab");
-    EXPECT_EQ(add("1", " ", tail), 0);
-    EXPECT_EQ(add("2", " ", tail), 0);
-    EXPECT_EQ(add("3", " ", tail), 1);
-    EXPECT_EQ(add("4", " ", tail), 1); // while memory stays short, each try tells
+    EXPECT_EQ(add("1", " ", tail), AppendOutcome::Appended);
+    EXPECT_EQ(add("2", " ", tail), AppendOutcome::Appended);
+    EXPECT_EQ(add("3", " ", tail), AppendOutcome::OutOfMemory);
+    EXPECT_EQ(add("4", " ", tail),
+              AppendOutcome::OutOfMemory); // while memory stays short, each try tells
     EXPECT_TRUE(tb.done());
     // Freed nodes give their room back.
     free_list(DataPtr);
     DataPtr = nullptr;
-    EXPECT_EQ(add("5", " ", tail), 0);
+    EXPECT_EQ(add("5", " ", tail), AppendOutcome::Appended);
     EXPECT_EQ(nodes_of(DataPtr), (Nodes{{"5", " "}}));
 }
 
@@ -354,7 +356,7 @@ TEST_F(LinesTest, TheBudgetFitsAnAddressSpaceLimit) {
             DataRec* tail = nullptr;
             char line[] = "line";
             long n = 0;
-            while (add_to_list(line, " ", DataPtr, tail) == 0)
+            while (add_to_list(line, " ", DataPtr, tail) == AppendOutcome::Appended)
                 ++n;
             if (n < 100000) return 11; // the list did grow
             if (!tb.done()) return 12; // the notice took its key

@@ -11,6 +11,7 @@
 
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 
 namespace {
 

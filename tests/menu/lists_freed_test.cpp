@@ -15,6 +15,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "menu/menu.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "platform/threads.h"
 #include "support/cptext.h"
 #include "support/fixture.h"
@@ -66,14 +67,25 @@ struct PlatformTest : ::testing::Test {
     void TearDown() override { testsupport::reset_seams(); }
 };
 
-// Writes a text through the writer, times over, and commits it; -1 when the
-// file cannot be opened.
-int save_text(const char* name, const std::string& text, int times = 1) {
-    TextWriter* w = text_create(name);
-    if (w == nullptr) return -1;
+// Writes a text through the writer, times over, and commits it: why it
+// failed (None when saved), in *opened whether the file could be opened.
+SaveFailure save_failure(const char* name, const std::string& text, int times = 1,
+                         bool* opened = nullptr) {
+    SaveFailure why = SaveFailure::None;
+    TextWriter* w = text_create(name, &why);
+    if (opened != nullptr) *opened = w != nullptr;
+    if (w == nullptr) return why;
     for (int i = 0; i < times; ++i)
         text_write(w, text.c_str());
     return text_commit(w);
+}
+
+// save_failure as 0 when saved, 1 when the save failed, -1 when the file
+// cannot be opened.
+int save_text(const char* name, const std::string& text, int times = 1) {
+    bool opened = false;
+    const SaveFailure why = save_failure(name, text, times, &opened);
+    return !opened ? -1 : why == SaveFailure::None ? 0 : 1;
 }
 
 // ------------------------------------------------------------------- reading
@@ -333,7 +345,7 @@ TEST_F(DanishNamesTest, NamesAreMadeInUtf8AndRemovedByTheirBytes) {
     TextWriter* w = text_create_new(cp("ÅB.PRF").c_str());
     ASSERT_NE(w, nullptr);
     text_write(w, "x\n");
-    ASSERT_EQ(text_commit(w), 0);
+    ASSERT_EQ(text_commit(w), SaveFailure::None);
     EXPECT_EQ(read_bytes("ÅB.PRF"), "x\r\n");
     for (const char* taken : {"åb.prf", "æBLE.DTA", "Øl.dta"})
         EXPECT_EQ(text_create_new(cp(taken).c_str()), nullptr) << taken;
@@ -358,7 +370,7 @@ TEST_F(DanishNamesTest, AFolderNameIsUtf8Too) {
     TextWriter* w = text_create_in(folder, cp("æT").c_str());
     ASSERT_NE(w, nullptr);
     text_write(w, "x\n");
-    EXPECT_EQ(text_commit(w), 0);
+    EXPECT_EQ(text_commit(w), SaveFailure::None);
     close_folder(folder);
     EXPECT_EQ(list_dir("MÅL"), Strings{"æT"});
 }
@@ -464,7 +476,7 @@ TEST_F(PlatformTest, SignalCleanupRemovesTheTemporaryFile) {
     ASSERT_EQ(list_dir().size(), 1u);
     cleanup_temp_on_signal();
     EXPECT_EQ(list_dir(), Strings{});
-    EXPECT_EQ(text_commit(w), 1); // the file to put in place is gone
+    EXPECT_NE(text_commit(w), SaveFailure::None); // the file to put in place is gone
     EXPECT_EQ(list_dir(), Strings{});
 }
 
@@ -477,7 +489,7 @@ TEST_F(PlatformTest, CreatingANewFileNeverReplaces) {
     TextWriter* w = text_create_new("NEW.PRF");
     ASSERT_NE(w, nullptr);
     text_write(w, "name\\\n");
-    ASSERT_EQ(text_commit(w), 0);
+    ASSERT_EQ(text_commit(w), SaveFailure::None);
     EXPECT_EQ(read_bytes("NEW.PRF"), "name\\\r\n");
 
     // A file of that name, in any case, that appears while writing wins.
@@ -486,7 +498,7 @@ TEST_F(PlatformTest, CreatingANewFileNeverReplaces) {
         ASSERT_NE(w, nullptr);
         text_write(w, "mine\n");
         ASSERT_TRUE(write_bytes(intruder, "theirs"));
-        EXPECT_EQ(text_commit(w), 1) << intruder;
+        EXPECT_NE(text_commit(w), SaveFailure::None) << intruder;
         EXPECT_EQ(read_bytes(intruder), "theirs");
         Strings want = {intruder, "NEW.PRF", "OLD.PRF"};
         std::sort(want.begin(), want.end());
@@ -585,7 +597,7 @@ TEST_F(IndexFolderTest, EveryNameIsLookedUpInTheIndexFolder) {
     TextWriter* w = text_create_new("N2.PRF");
     ASSERT_NE(w, nullptr);
     text_write(w, "y\n");
-    ASSERT_EQ(text_commit(w), 0);
+    ASSERT_EQ(text_commit(w), SaveFailure::None);
     EXPECT_EQ(text_create_new("new.prf"), nullptr); // the case check looks there too
     EXPECT_EQ(file_remove("a.dta"), 0);
     EXPECT_EQ(list_dir("idx"), (Strings{"N2.PRF", "NEW.PRF", "sub"}));
@@ -618,7 +630,7 @@ TEST_F(IndexFolderTest, SavingInAFolderBelowTheIndexFolder) {
     TextWriter* w = text_create_in(sub, "out"); // a file's name forgives case
     ASSERT_NE(w, nullptr);
     text_write(w, "new\n");
-    EXPECT_EQ(text_commit(w), 0);
+    EXPECT_EQ(text_commit(w), SaveFailure::None);
     EXPECT_EQ(read_bytes("idx/sub/OUT"), "new\r\n");
     EXPECT_EQ(text_create_in(sub, "a/b"), nullptr);
     EXPECT_EQ(text_create_in(-1, "x"), nullptr);
@@ -631,7 +643,7 @@ TEST_F(IndexFolderTest, SavingInAFolderBelowTheIndexFolder) {
     EXPECT_EQ(list_dir("idx/sub").size(), 2u);
     cleanup_temp_on_signal();
     EXPECT_EQ(list_dir("idx/sub"), Strings{"OUT"});
-    EXPECT_EQ(text_commit(w), 1);
+    EXPECT_NE(text_commit(w), SaveFailure::None);
     for (const char* p : {"", "A.DTA", "missing", "sub/../../idx/sub/nix"})
         EXPECT_EQ(open_folder(p), -1) << p;
 }
@@ -667,7 +679,7 @@ TEST_F(IndexFolderTest, APathIsSavedAtomically) {
     TextWriter* w = text_create_path("idx/sub/old");
     ASSERT_NE(w, nullptr);
     text_write(w, "new\n");
-    ASSERT_EQ(text_commit(w), 0);
+    ASSERT_EQ(text_commit(w), SaveFailure::None);
     EXPECT_EQ(read_bytes("idx/sub/old"), "new\r\n");
     struct stat st;
     ASSERT_EQ(stat("idx/sub/old", &st), 0);
@@ -676,14 +688,14 @@ TEST_F(IndexFolderTest, APathIsSavedAtomically) {
     w = text_create_path(dir.file("LPT1").c_str()); // a path is never the printer
     ASSERT_NE(w, nullptr);
     text_write(w, "x\n");
-    ASSERT_EQ(text_commit(w), 0);
+    ASSERT_EQ(text_commit(w), SaveFailure::None);
     EXPECT_EQ(read_bytes("LPT1"), "x\r\n");
 
     seam::fail_fsync_at(1);
     w = text_create_path("idx/sub/old");
     ASSERT_NE(w, nullptr);
     text_write(w, "lost\n");
-    EXPECT_EQ(text_commit(w), 1);
+    EXPECT_NE(text_commit(w), SaveFailure::None);
     EXPECT_EQ(read_bytes("idx/sub/old"), "new\r\n");
     EXPECT_EQ(list_dir("idx/sub"), Strings{"old"});
 
@@ -711,7 +723,7 @@ TEST_F(PrinterTest, PrintsUtf8WithLineFeedsThroughLp) {
         TextWriter* w = text_create(device);
         ASSERT_NE(w, nullptr) << device;
         text_write(w, "Bl\x86 \x91\x9B\x92\n\tT\x0C\n");
-        ASSERT_EQ(text_commit(w), 0) << device;
+        ASSERT_EQ(text_commit(w), SaveFailure::None) << device;
         EXPECT_EQ(read_bytes("paper"), "Bl\xC3\xA5 \xC3\xA6\xC3\xB8\xC3\x86\n\tT\x0C\n") << device;
         EXPECT_EQ(read_bytes("args"), "-s\n");
     }
@@ -723,7 +735,7 @@ TEST_F(PrinterTest, ASpoolerThatFailsIsAFailedWrite) {
     TextWriter* w = text_create("LPT1");
     ASSERT_NE(w, nullptr);
     text_write(w, "x\n");
-    EXPECT_EQ(text_commit(w), 1);
+    EXPECT_NE(text_commit(w), SaveFailure::None);
 }
 
 TEST_F(PrinterTest, ASpoolerThatStopsReadingCannotKillTheProgram) {
@@ -733,7 +745,7 @@ TEST_F(PrinterTest, ASpoolerThatStopsReadingCannotKillTheProgram) {
     const std::string line(1000, 'x');
     for (int i = 0; i < 2000; ++i)
         text_write(w, (line + "\n").c_str());
-    EXPECT_EQ(text_commit(w), 1);
+    EXPECT_NE(text_commit(w), SaveFailure::None);
 }
 
 TEST_F(PrinterTest, NoSpoolerNoDevice) {
@@ -781,14 +793,15 @@ TEST_F(BeneathTest, NothingIsWrittenOutsideTheFolder) {
     };
     for (const Case& c : cases) {
         seam::refuse_links(c.refuse_links);
-        TextWriter* w = text_create(c.name);
+        SaveFailure why = SaveFailure::None;
+        TextWriter* w = text_create(c.name, &why);
         ASSERT_EQ(w != nullptr, c.saved) << c.name << " " << c.refuse_links;
         if (w == nullptr) {
-            EXPECT_EQ(last_save_failure(), SaveFailure::LeavesFolder) << c.name;
+            EXPECT_EQ(why, SaveFailure::LeavesFolder) << c.name;
             continue;
         }
         text_write(w, "new\n");
-        EXPECT_EQ(text_commit(w), 0);
+        EXPECT_EQ(text_commit(w), SaveFailure::None);
         EXPECT_EQ(read_bytes("idx/sub/IN.PRF"), "new\r\n"); // the temporary file lay in sub
         EXPECT_EQ(list_dir("idx/sub"), Strings{"IN.PRF"});
     }
@@ -825,19 +838,19 @@ TEST_F(BeneathTest, ALinkLeadingOutIsAFileThatCannotBeOpened) {
 
 TEST_F(PlatformTest, WhySaveFailed) {
     ASSERT_EQ(mkdir("folder", 0755), 0);
-    EXPECT_EQ(text_create("folder"), nullptr);
-    EXPECT_EQ(last_save_failure(), SaveFailure::NotAFile);
+    SaveFailure why = SaveFailure::None;
+    EXPECT_EQ(text_create("folder", &why), nullptr);
+    EXPECT_EQ(why, SaveFailure::NotAFile);
     seam::fail_write_at(1);
-    EXPECT_EQ(save_text("A.PRF", "x\n"), 1);
-    EXPECT_EQ(last_save_failure(), SaveFailure::NoSpace);
+    EXPECT_EQ(save_failure("A.PRF", "x\n"), SaveFailure::NoSpace);
     // A file grown past the limit of its size fails the write (EFBIG), when the
     // signal that the limit sends is ignored, as both commands ignore it.
     int rc = testsupport::run_in_child([] {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim = {4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 2;
-        if (save_text("BIG.PRF", std::string(1000, 'x') + "\n", 10) != 1) return 3;
-        if (last_save_failure() != SaveFailure::TooLarge) return 4;
+        if (save_failure("BIG.PRF", std::string(1000, 'x') + "\n", 10) != SaveFailure::TooLarge)
+            return 3;
         return list_dir() == Strings{"folder"} ? 0 : 5;
     });
     EXPECT_EQ(rc, 0);
@@ -978,27 +991,35 @@ TEST_F(PlatformTest, AFolderThatCannotBeListed) {
 }
 
 // A writer that read the file puts its save in place only while the file still
-// holds the bytes it read.
+// holds the bytes it read (or, where it was not there, while it is still not).
 TEST_F(PlatformTest, ASaveOfAFileChangedMeanwhileIsDropped) {
     struct Case {
         const char* what;
+        bool there; // G.PRF held "old" when it was read
         std::function<void()> meanwhile;
         CommitOutcome outcome;
         std::string left;
     } cases[] = {
-        {"unchanged", [] {}, CommitOutcome::Committed, "new\r\n"},
-        {"changed in place", [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
+        {"unchanged", true, [] {}, CommitOutcome::Committed, "new\r\n"},
+        {"changed in place", true, [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
          CommitOutcome::Changed, "other\r\n"},
-        {"removed", [] { ASSERT_EQ(unlink("G.PRF"), 0); }, CommitOutcome::Changed, ""},
+        {"removed", true, [] { ASSERT_EQ(unlink("G.PRF"), 0); }, CommitOutcome::Changed, ""},
+        {"still not there", false, [] {}, CommitOutcome::Committed, "new\r\n"},
+        {"made meanwhile", false, [] { ASSERT_TRUE(write_bytes("G.PRF", "other\r\n")); },
+         CommitOutcome::Changed, "other\r\n"},
     };
+    const std::string old = "old\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(write_bytes("G.PRF", "old\r\n"));
+        unlink("G.PRF");
+        if (c.there) {
+            ASSERT_TRUE(write_bytes("G.PRF", old));
+        }
         TextWriter* w = text_create("G.PRF");
         ASSERT_NE(w, nullptr);
         text_write(w, "new\n");
         c.meanwhile();
-        EXPECT_EQ(text_commit_unchanged(w, "G.PRF", "old\r\n"), c.outcome);
+        EXPECT_EQ(text_commit_unchanged(w, "G.PRF", c.there ? &old : nullptr), c.outcome);
         EXPECT_EQ(read_bytes("G.PRF"), c.left);
         EXPECT_EQ(list_dir().size(), c.left.empty() ? 0u : 1u); // no temporary file left
     }

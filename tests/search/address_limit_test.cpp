@@ -14,6 +14,7 @@
 
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -42,13 +43,15 @@ constexpr int kHitsPerFile = 60000;
     rl.rlim_cur = rl.rlim_max = testsupport::address_space_bytes() + extra;
     if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(1);
     char criteria[kCriteriaCount][kCriterionSize] = {"DSB"};
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
-    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, DataPtr, totals);
+    const int outcome = run_screen_search("1.PRF", "Gruppe", criteria, result, totals) ==
+                        SearchOutcome::OutOfMemory;
     long long nodes = 0;
     for (const DataRec* p = DataPtr; p; p = p->next)
         ++nodes;
-    free_list(DataPtr);
+    result.reset();
     const bool whole = outcome == 0 && totals.hits == kFiles * kHitsPerFile &&
                        nodes == 5 + kFiles * (2 + kHitsPerFile) + 4;
     _exit(whole ? 0 : (tb.reads > 0 ? 3 : 1));

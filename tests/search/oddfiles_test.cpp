@@ -33,13 +33,15 @@ struct OddFiles : testsupport::ScreenTest {
     // UTF-8 lines; the list is freed.
     Strings search(const char* group_file) {
         const char criteria[kCriteriaCount][kCriterionSize] = {};
-        DataRec* DataPtr = nullptr;
+        LineList result;
+        DataRec*& DataPtr = result.head_ref();
         SearchCounts totals;
-        EXPECT_EQ(run_screen_search(group_file, "G", criteria, DataPtr, totals), 0);
+        EXPECT_NE(run_screen_search(group_file, "G", criteria, result, totals),
+                  SearchOutcome::OutOfMemory);
         Strings output;
         for (DataRec* p = DataPtr; p != nullptr; p = p->next)
             output.push_back(cp865::to_utf8(std::string_view(p->data)));
-        free_list(DataPtr);
+        result.reset();
         return output;
     }
     static bool has(const Strings& l, const std::string& line_text) {
@@ -51,12 +53,13 @@ struct OddFiles : testsupport::ScreenTest {
 
 TEST_F(OddFiles, ASaveOntoAFolderIsRefusedAndTheFolderLeftAlone) {
     ASSERT_EQ(mkdir("UD", 0755), 0);
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     DataRec* tail = nullptr;
     char line[] = "en linie";
-    ASSERT_EQ(add_to_list(line, " ", DataPtr, tail), 0);
+    ASSERT_EQ(add_to_list(line, " ", DataPtr, tail), AppendOutcome::Appended);
     tb.script("<F3>UD<Enter>x<Enter>");
-    display_search_result(DataPtr);
+    display_search_result(std::move(result));
     EXPECT_TRUE(tb.done()) << screen_dump();
     EXPECT_NE(screen_dump().find("Filen kan ikke åbnes"), std::string::npos) << screen_dump();
     EXPECT_EQ(list_dir(), Strings{"UD"});

@@ -10,6 +10,7 @@
 
 #include "lines/lines.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -29,14 +30,15 @@ namespace {
 const std::vector<std::string> kLines = {"Søgning i skriftgruppe 'G'", " ", "12 DSB Remise 1921",
                                          "13 DSB Drejeskive 1930"};
 
-DataRec* list(const std::vector<std::string>& line_count = kLines) {
-    DataRec* DataPtr = nullptr;
+LineList list(const std::vector<std::string>& line_count = kLines) {
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     DataRec* current_ptr = nullptr;
     for (const std::string& l : line_count) {
         std::string Data = cp(l);
         add_to_list(Data.data(), " ", DataPtr, current_ptr);
     }
-    return DataPtr;
+    return result;
 }
 
 struct ResultTest : ::testing::Test {
@@ -48,9 +50,9 @@ struct ResultTest : ::testing::Test {
         set_backend(&tb);
     }
     void TearDown() override { set_backend(nullptr); }
-    void show(const std::string& keys, DataRec* DataPtr = list()) {
+    void show(const std::string& keys, LineList lines = list()) {
         tb.script(keys);
-        display_search_result(DataPtr);
+        display_search_result(std::move(lines));
         EXPECT_TRUE(tb.done()) << screen_dump();
     }
 };
@@ -205,14 +207,14 @@ TEST_F(ResultTest, APathIntoAFileIsReportedAndTheCurrentFolderKept) {
 
 TEST_F(ResultTest, ThePromptWindow) {
     char save_name[150] = {};
-    DataRec* DataPtr = list();
+    LineList lines = list();
     window(1, 3, 80, 23);
     textcolor(0);
     textbackground(7);
     clrscr();
     tb.script("ab<Left><Snap:typed><Enter>");
     ask_save_name(save_name);
-    free_list(DataPtr);
+    lines.reset();
     EXPECT_STREQ(save_name, "ab");
     const Snapshot& typed = tb.snap("typed");
     const Console& c = typed.screen;
@@ -276,7 +278,7 @@ TEST_F(ResultTest, F4PrintsTheRemainingList) {
 }
 
 TEST_F(ResultTest, AnEmptyListIsShownBlank) {
-    show("<Down><PgDn><PgUp><Up><Del><Esc>", nullptr);
+    show("<Down><PgDn><PgUp><Up><Del><Esc>", LineList());
     for (int y = 3; y <= 23; ++y)
         EXPECT_EQ(screen_row_utf8(y), "");
 }

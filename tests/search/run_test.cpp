@@ -15,6 +15,7 @@
 #include "formats/groupfile.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/run_cases.h"
@@ -34,7 +35,8 @@ namespace {
 struct RunTest : ::testing::Test {
     TestBackend tb;
     testsupport::TempDir dir;
-    DataRec* DataPtr = nullptr;
+    LineList result;
+    DataRec*& DataPtr = result.head_ref();
     SearchCounts totals;
 
     void SetUp() override {
@@ -43,7 +45,7 @@ struct RunTest : ::testing::Test {
         set_backend(&tb);
     }
     void TearDown() override {
-        free_list(DataPtr);
+        result.reset();
         set_backend(nullptr);
     }
     void put_text(const Files& files) {
@@ -56,10 +58,12 @@ struct RunTest : ::testing::Test {
         const std::string* field[] = {&k.administration, &k.keyword1, &k.keyword2, &k.keyword3};
         for (int i = 0; i < kCriteriaCount; ++i)
             std::snprintf(criteria[i], kCriterionSize, "%s", cp(*field[i]).c_str());
-        return run_screen_search(group_file, cp(group_arg).c_str(), criteria, DataPtr, totals);
+        // 1 when the run stopped for lack of memory, as the reference reading gives it.
+        return run_screen_search(group_file, cp(group_arg).c_str(), criteria, result, totals) ==
+               SearchOutcome::OutOfMemory;
     }
     std::string saved_ok() {
-        EXPECT_EQ(save_data(DataPtr, "UD", " "), 0);
+        EXPECT_EQ(save_data(DataPtr, "UD", " "), SaveOutcome::Saved);
         return read_bytes("UD");
     }
 };
@@ -94,14 +98,12 @@ TEST_F(RunTest, ResultListsAsSavedFiles) {
         put_text(kBaseFiles);
         put_text(t.extra);
         totals = {};
-        DataPtr = nullptr;
         EXPECT_EQ(search(t.k), 0);
         searchtest::expect_result_list(DataPtr);
         EXPECT_EQ(saved_ok(), saved(head_of(t.k) + t.after_head + Total(t.line_count, t.hits)));
         EXPECT_EQ(totals.lines_read, t.line_count);
         EXPECT_EQ(totals.hits, t.hits);
-        free_list(DataPtr);
-        DataPtr = nullptr;
+        result.reset();
     }
 }
 
@@ -120,8 +122,7 @@ TEST_F(RunTest, AGroupFileThatCannotBeOpenedIsNamedAfterTheHeader) {
                                     std::vector<std::string>{"  Skriftgruppen kan ikke åbnes: " +
                                                              std::string(c.group_file)} +
                                     Total(0, 0)));
-        free_list(DataPtr);
-        DataPtr = nullptr;
+        result.reset();
     }
 }
 
@@ -270,8 +271,7 @@ TEST_F(RunTest, MemoryRunningOutAtAHitLineStopsWithoutTotals) {
     EXPECT_EQ(totals.hits, 1);
     EXPECT_EQ(totals.lines_read, 2);
     // A new search runs at once.
-    free_list(DataPtr);
-    DataPtr = nullptr;
+    result.reset();
     totals = {};
     EXPECT_EQ(search(k), 0);
     EXPECT_EQ(totals.hits, 3);
@@ -315,8 +315,7 @@ TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
     criterion_ptrs k{"S", "Bro", "", ""};
     ASSERT_EQ(search(k), 0);
     const std::string without = saved_ok();
-    free_list(DataPtr);
-    DataPtr = nullptr;
+    result.reset();
     totals = {};
 
     char criteria[kCriteriaCount][kCriterionSize] = {"S", "Bro", "", ""};
@@ -325,7 +324,7 @@ TEST_F(RunTest, TheHookHearsWholeFieldsAndTitles) {
     R.group_name = "Testgruppe";
     R.criteria = criteria;
     SearchCounts count;
-    ASSERT_EQ(run_search(R, listener, DataPtr, count), SearchOutcome::Complete);
+    ASSERT_EQ(run_search(R, listener, result, count), SearchOutcome::Complete);
     EXPECT_EQ(saved_ok(), without);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{title + "|5 a|D S B|" + text_of + "|19\\20",
                                                         title + "|6|DSB|Bro|", "kan ikke: C.DTA"}));

@@ -15,6 +15,7 @@
 #include "lines/lines.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
+#include "platform/test_seams.h"
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "search/search.h"
@@ -66,7 +67,7 @@ const Handling kActions[] = {
     {"result viewer F3, a failing fsync", seam::fail_fsync_at,
      [](TestBackend& tb) {
          tb.script("<Del><F3>UD<Enter>x<Enter>");
-         display_search_result(result(40));
+         display_search_result(LineList(result(40)));
      },
      "Filen kan ikke gemmes: disken er fuld"},
     {"group creation, a failing write", seam::fail_write_at,
@@ -109,7 +110,7 @@ TEST_F(SaveFaults, TheFileSizeLimitIsAFailedSave) {
         struct rlimit lim = {1024, 1024};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return testsupport::kChildSkip;
         tb.script("<F3>UD<Enter>x<Enter>");
-        display_search_result(result(200));
+        display_search_result(LineList(result(200)));
         if (screen_dump().find("Filen kan ikke gemmes: filen bliver for stor") == std::string::npos)
             return 10;
         return testsupport::read_bytes("UD") == "gammel\r\n" && folder().size() == 1 ? 0 : 11;

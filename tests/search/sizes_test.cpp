@@ -39,14 +39,16 @@ struct Sizes : testsupport::ScreenTest {
                         const char* administration = "") {
         char criteria[kCriteriaCount][kCriterionSize] = {};
         std::snprintf(criteria[0], kCriterionSize, "%s", administration);
-        DataRec* DataPtr = nullptr;
+        LineList result;
+        DataRec*& DataPtr = result.head_ref();
         SearchCounts totals;
-        EXPECT_EQ(run_screen_search(group_file, "G", criteria, DataPtr, totals), 0);
+        EXPECT_NE(run_screen_search(group_file, "G", criteria, result, totals),
+                  SearchOutcome::OutOfMemory);
         for (DataRec* p = DataPtr; p != nullptr; p = p->next)
             if (last_item != nullptr && p->next == nullptr) {
                 *last_item = p->data;
             }
-        free_list(DataPtr);
+        result.reset();
         return totals;
     }
 };

@@ -6,6 +6,7 @@
 #include "codepage/cp865.h"
 #include "lines/lines.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 
 namespace testsupport {
 

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "lines/lines.h"
-#include "lines/nodes.h"       // the node seams
-#include "platform/platform.h" // the write and fsync seams
+#include "lines/nodes.h"
+#include "platform/platform.h"
+#include "platform/test_seams.h" // the seams that reset_seams sets back
 #include "screen/console.h"
 #include "screen/test_backend.h"
 #include "support/cptext.h"

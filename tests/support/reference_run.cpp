@@ -54,7 +54,7 @@ int reference_run(const char* group_file, const char* group_name, CriteriaFields
                     add(line);
                     line[0] = 0;
                 }
-                return add_to_list(Hit, " ", DataPtr, current_ptr) == 0;
+                return add_to_list(Hit, " ", DataPtr, current_ptr) == AppendOutcome::Appended;
             };
             ScanEnd outcome =
                 reference_scan(data_file_name, criterion_ptrs, totals.lines_read, totals.hits, K);

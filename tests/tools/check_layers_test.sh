@@ -67,9 +67,13 @@ case_ groups/a.cpp 'DIR* d = opendir(".");' 'calls opendir() outside src/platfor
 case_ groups/a.cpp 'int r = remove("x");' 'calls remove() outside src/platform'
 case_ search/a.cpp $'// open("x") and chdir(".") in a comment\nconst char* s = "unlink(x)";\nchar c = \x27(\x27;\nint f() { text_open("a"); file_remove("b"); v.remove(1); p->open(2); return reopen_x(3); }' ok
 case_ platform/a.cpp 'int fd = openat(d, "x", 0); rename("a", "b"); chdir("/");' ok
-case_ lines/a.h '#include "formats/limits.h"' ok
+case_ lines/a.h '#include "limits/limits.h"' ok
+case_ platform/a.h '#include "limits/limits.h"' 'src/platform does not use src/limits'
+case_ limits/a.h '#include "lines/lines.h"' 'a layer above src/limits'
 case_ lines/a.h '#include "formats/entry.h"' 'a layer above src/lines'
 case_ sound/a.cpp 'int x;' 'src/sound is not one of the layers'
+case_ core/a.cpp "$(printf 'int x;\n%.0s' $(seq 700))" ok
+case_ core/a.cpp "$(printf 'int x;\n%.0s' $(seq 701))" '701 lines, more than 700'
 case_ a.cpp 'int x;' "a source file outside the layers' folders"
 
 # The program's own sources.

@@ -32,7 +32,7 @@ struct TestList {
         for (int i = 1; i <= n; ++i) {
             char buf[150];
             std::snprintf(buf, sizeof buf, "%s", line_text(i).c_str());
-            EXPECT_EQ(add_to_list(buf, " ", DataPtr, tail), 0);
+            EXPECT_EQ(add_to_list(buf, " ", DataPtr, tail), AppendOutcome::Appended);
         }
     }
     ~TestList() { free_list(DataPtr); }
@@ -101,7 +101,7 @@ struct Cases {
     int administration_csr;     // cursor line afterwards
     int administration_line_no; // cursor row afterwards
     int deleted;                // the line delete_line removed, 0 for none
-    int administration_result;  // delete_line's result, for an X at the end
+    int administration_result;  // 1 where delete_line kept the line, for an X at the end
     Effect last_item;
 };
 
@@ -158,7 +158,7 @@ TEST(ListWindow, EdgeCases) {
             case 'U': arrow_up(Csr, window_row); break;
             case 'N': page_down(Csr, window_row); break;
             case 'P': page_up(Csr, window_row); break;
-            case 'X': result = delete_line(Csr, window_row); break;
+            case 'X': result = delete_line(Csr, window_row) == DeleteOutcome::Kept; break;
             }
         }
         EXPECT_EQ(number_of(Csr), t.administration_csr);
@@ -237,9 +237,9 @@ TEST(ListWindow, LongLinesFillOneRowOnly) {
     char full[150];
     std::memset(full, 'x', 80);
     full[80] = 0;
-    ASSERT_EQ(add_to_list(full, " ", DataPtr, tail), 0);
+    ASSERT_EQ(add_to_list(full, " ", DataPtr, tail), AppendOutcome::Appended);
     char short_line[] = "kort";
-    ASSERT_EQ(add_to_list(short_line, " ", DataPtr, tail), 0);
+    ASSERT_EQ(add_to_list(short_line, " ", DataPtr, tail), AppendOutcome::Appended);
     // A node not made by add_to_list may hold more than a row: it is cut to one.
     std::memset(tail->data, 'y', 149);
     tail->data[149] = 0;
@@ -270,7 +270,7 @@ TEST(ListWindow, EmptyListDoesNothing) {
     arrow_up(Csr, window_row);
     page_down(Csr, window_row);
     page_up(Csr, window_row);
-    EXPECT_EQ(delete_line(Csr, window_row), 1);
+    EXPECT_EQ(delete_line(Csr, window_row), DeleteOutcome::Kept);
     EXPECT_EQ(Csr, nullptr);
     EXPECT_EQ(window_row, 4);
     EXPECT_EQ(Cells(), before);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "support/cptext.h"
 #include "support/tempdir.h"
 #include "web/folder.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "support/cptext.h"
 #include "support/tempdir.h"
 #include "web/pages.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "support/command.h"
 #include "support/cptext.h"
 #include "support/tempdir.h"

@@ -16,6 +16,7 @@
 
 #include "core/query.h"
 #include "platform/platform.h"
+#include "platform/test_seams.h"
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"
@@ -250,7 +251,7 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
     start();
     char field[50];
     std::string message;
-    ASSERT_FALSE(take_criterion(0, "D<B", field, message, Comparison::Forgiving));
+    ASSERT_FALSE(take_criterion(0, "D<B", field, &message, Comparison::Forgiving));
     const testsupport::CommandResult soeg = testsupport::run_data({"søg", "--bredt", "-b", "D<B"});
     EXPECT_EQ(soeg.status, 2);
     EXPECT_NE(soeg.err.find(message), std::string::npos) << soeg.err;

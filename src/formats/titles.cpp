@@ -1,5 +1,5 @@
 // Titles of data files as group lines hold them.
-#include "data/titles.h"
+#include "formats/titles.h"
 
 std::string group_title(std::string_view data_title) {
     std::string_view t = data_title.substr(0, data_title.find('\\'));
@@ -23,19 +23,4 @@ std::string title_for_line(std::string_view data_title, std::string_view name) {
 
 bool title_fits(std::string_view line_title, std::string_view data_title, std::string_view name) {
     return title_matches(line_title, data_title) || line_title == title_for_line(data_title, name);
-}
-
-std::size_t group_line_length(std::string_view title, std::string_view name) {
-    return kMarkSize + title.size() + 1 + name.size();
-}
-
-GroupLine split_group_line(std::string_view line) {
-    GroupLine g;
-    std::size_t separator = line.find('\\');
-    g.has_separator = separator != std::string_view::npos;
-    std::string_view before = line.substr(0, separator);
-    g.mark = before.substr(0, kMarkSize);
-    g.title = before.substr(g.mark.size());
-    if (g.has_separator) g.name = line.substr(separator + 1);
-    return g;
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "formats/limits.h"
+#include "formats/groupfile.h" // the group line, made and taken apart
+#include "limits/limits.h"
 
 inline constexpr std::size_t kMaxLine = kWholeLine;           // characters before the line end
 inline constexpr std::size_t kCreateTitle = kCreationTitle;   // the cut of group creation
@@ -26,17 +27,3 @@ bool title_matches(std::string_view group_line_title, std::string_view data_titl
 std::string title_for_line(std::string_view data_title, std::string_view name);
 // title_matches, or the title is the cut title_for_line makes for that name.
 bool title_fits(std::string_view line_title, std::string_view data_title, std::string_view name);
-// The length of the group line for a title and a data file name: mark, title,
-// backslash, name.
-std::size_t group_line_length(std::string_view title, std::string_view name);
-
-// A publication line of a group file, taken apart: the mark (at most its first
-// two bytes), the title up to the first backslash, and the data file's name
-// (everything after that backslash). has_separator is false for a line without one.
-struct GroupLine {
-    std::string_view mark;
-    std::string_view title;
-    std::string_view name;
-    bool has_separator = false;
-};
-GroupLine split_group_line(std::string_view line);

@@ -1,5 +1,5 @@
 // The Danish phrases for the reasons a save fails.
-#include "lines/save_failure.h"
+#include "core/save_failure.h"
 
 const char* save_failure_reason(SaveFailure why) {
     switch (why) {

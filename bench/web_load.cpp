@@ -1,21 +1,23 @@
 // A load client for kveltaro-web: CLIENTS threads send REQUESTS requests in all
 // to 127.0.0.1:PORT over keep-alive connections, taking the targets in turn,
 // and print the figures: answers by status, requests per second, and the
-// median and 99th percentile latency of the answers 200.
+// median and 99th percentile latency of the answers 200. With GZIP=1 in the
+// environment every request accepts gzip.
 //
 //   kveltaro-web-load PORT CLIENTS REQUESTS TARGET...
 //   last line: requests= ok= busy= failed= seconds= rps= median_ms= p99_ms=
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/http_client.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
     const int clients = std::max(1, std::atoi(argv[2]));
     const long requests = std::max(1L, std::atol(argv[3]));
     const std::vector<std::string> targets(argv + 4, argv + argc);
+    const char* gzip = std::getenv("GZIP");
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (gzip != nullptr && std::strcmp(gzip, "1") == 0)
+        headers.emplace_back("Accept-Encoding", "gzip");
 
     std::atomic<long> next{0}, ok{0}, busy{0}, failed{0};
     std::mutex mutex;
@@ -35,22 +41,35 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c)
         threads.emplace_back([&] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_url_encode(false); // the targets are given encoded
-            client.set_tcp_nodelay(true);
-            client.set_read_timeout(60);
+            testsupport::HttpConnection connection;
+            bool open = false;
             std::vector<double> mine;
             for (long i; (i = next++) < requests;) {
                 const auto t0 = std::chrono::steady_clock::now();
-                auto r = client.Get(targets[static_cast<std::size_t>(i) % targets.size()]);
+                testsupport::HttpResponse r;
+                const std::string& target = targets[static_cast<std::size_t>(i) % targets.size()];
+                bool got = false;
+                // A keep-alive connection the server closed is opened again once.
+                for (int attempt = 0; attempt < 2 && !got; ++attempt) {
+                    if (!open) open = connection.connect("127.0.0.1", port);
+                    got = open &&
+                          connection.send(testsupport::request_bytes("GET", target, headers)) &&
+                          connection.read(r, false, 60000);
+                    if (!got) {
+                        connection.close();
+                        open = false;
+                    } else if (r.header("Connection") == "close") {
+                        connection.close();
+                        open = false;
+                    }
+                }
                 const auto t1 = std::chrono::steady_clock::now();
-                if (!r) {
+                if (!got) {
                     ++failed;
-                } else if (r->status == 200) {
+                } else if (r.status == 200) {
                     ++ok;
                     mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                } else if (r->status == 503) {
+                } else if (r.status == 503) {
                     ++busy;
                 } else {
                     ++failed;

@@ -35,6 +35,12 @@ std::size_t join_workers(Run& run, const std::vector<Publication>& publications,
     names.reserve(publications.size());
     for (const Publication& p : publications)
         names.push_back(p.data_file);
+    // The workers read names: they end before it goes, also when memory that
+    // runs out in the listener ends the join by an exception.
+    struct StopTeam {
+        Workers& team;
+        ~StopTeam() { team.stop(); }
+    } stop_team{team};
     team.give_files(names);
     RecentHits recent;
     std::size_t i = 0;

@@ -24,11 +24,32 @@ bool row_is_blank(const std::vector<std::string>& fields) {
     });
 }
 
+bool starts_like_a_formula(std::string_view cell) {
+    if (cell.empty()) return false;
+    switch (cell.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+    case '\'': return true;
+    default: return false;
+    }
+}
+
 void append_row(std::string& out, const std::vector<std::string>& fields, RowForm form) {
     const char separator = form == RowForm::CsvDanish ? ';' : ',';
     const bool quote_all = form != RowForm::Tsv && row_is_blank(fields);
+    thread_local std::string guarded;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string& f = fields[i];
+        const std::string* cell = &fields[i];
+        if (starts_like_a_formula(*cell)) {
+            guarded.assign(1, '\'');
+            guarded += *cell;
+            cell = &guarded;
+        }
+        const std::string& f = *cell;
         if (form == RowForm::Tsv) {
             if (i > 0) out += '\t';
             for (char c : f)

@@ -29,6 +29,11 @@ inline constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 // field quoted, so that it reads back as a row and not as an empty line; TSV
 // cannot carry it.
 bool row_is_blank(const std::vector<std::string>& fields);
+// Whether a spreadsheet could take a cell for a formula (or a guard already):
+// it begins with '=', '+', '-', '@', a tab, a CR or an apostrophe. Every row
+// written puts one more apostrophe before such a cell, which a spreadsheet
+// shows as text; the importer takes that one away again.
+bool starts_like_a_formula(std::string_view cell);
 // One row of UTF-8 fields with its line end.
 void append_row(std::string& out, const std::vector<std::string>& fields, RowForm form);
 // The header row: titel, side, baneforvaltning, tekst, år (for CsvDanish after

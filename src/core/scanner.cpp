@@ -351,6 +351,14 @@ ScanEnd scan_data_file(ScanRun& run, const char* name_text, long long& lines_rea
     long long size = -1;
     int fd = open_for_reading(name_text, &size);
     if (fd < 0) return ScanEnd::CannotOpen;
+    // Closed however the reading ends: memory that runs out in the reader's
+    // block leaves no descriptor behind.
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) close(fd);
+        }
+    } closer{fd};
     File f{run, hooks, lines_read, hit_count, {}, 0, false, false};
     // A file shortened under the search ends where it stood: its last piece is
     // taken as the end of the file's.
@@ -361,7 +369,8 @@ ScanEnd scan_data_file(ScanRun& run, const char* name_text, long long& lines_rea
             return f.eof_seen || f.stopped ? kStopReading : done;
         },
         size);
-    close(fd);
+    close(closer.fd);
+    closer.fd = -1;
     finish(f);
     if (!f.stopped) report_progress(f);
     return f.stopped ? ScanEnd::Stopped : ScanEnd::Read;

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -79,21 +80,46 @@ struct PublicationHooks : ScanHooks {
         with_fields = run.fields_wanted;
     }
 
+    // Memory ran out in the listener: the scan stops there, its file closed,
+    // and the run ends as out of memory.
+    bool out_of_memory = false;
+
     bool hit(char* line, std::size_t length) override {
-        if (header_due) {
-            header_due = false;
-            run.header(publication);
-        }
-        if (!run.append(line, length)) return false;
-        if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
-        return true;
+        return guarded([&] {
+            if (header_due) {
+                header_due = false;
+                run.header(publication);
+            }
+            if (!run.append(line, length)) return false;
+            if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
+            return true;
+        });
     }
     void take_fields(const EntryFields& f) override { fields = f; }
     void report_progress(long long lines_read, long long hits) override {
-        run.progress(SearchCounts{lines_read, hits});
+        guarded([&] {
+            run.progress(SearchCounts{lines_read, hits});
+            return true;
+        });
     }
-    void block_end() override { run.listener.on_idle(); }
-    bool stop_requested() override { return run.stop_requested(); }
+    void block_end() override {
+        guarded([&] {
+            run.listener.on_idle();
+            return true;
+        });
+    }
+    bool stop_requested() override { return out_of_memory || run.stop_requested(); }
+
+    template <class Work> bool guarded(const Work& work) {
+        if (out_of_memory) return false;
+        try {
+            return work();
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            run.listener.on_out_of_memory();
+            return false;
+        }
+    }
 };
 
 enum class FileOutcome { Read, Unreadable, OutOfMemory, Stopped };
@@ -107,7 +133,8 @@ FileOutcome search_publication(Run& run, const Publication& p) {
         return FileOutcome::Unreadable;
     }
     if (outcome == ScanEnd::Stopped)
-        return run.stop_requested() ? FileOutcome::Stopped : FileOutcome::OutOfMemory;
+        return run.stop_requested() && !hooks.out_of_memory ? FileOutcome::Stopped
+                                                            : FileOutcome::OutOfMemory;
     return FileOutcome::Read;
 }
 
@@ -151,8 +178,10 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 } // namespace
 
-SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
-                         SearchCounts& counts) {
+namespace {
+
+SearchOutcome run_search_unguarded(const SearchRequest& request, SearchListener& listener,
+                                   LineList& list, SearchCounts& counts) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
     assert(list.empty());
     FolderListing listing; // one listing of the folder for every name the run opens
@@ -213,4 +242,18 @@ SearchOutcome run_search(const SearchRequest& request, SearchListener& listener,
     run.append(std::to_string(counts.lines_read) + DK(" linier læst "));
     run.append(std::to_string(counts.hits) + " hits ");
     return group_read ? SearchOutcome::Complete : SearchOutcome::GroupUnreadable;
+}
+
+} // namespace
+
+SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
+                         SearchCounts& counts) {
+    // Memory that runs out anywhere in the run, the listener's own included,
+    // ends it as the node budget running out does: with the list so far.
+    try {
+        return run_search_unguarded(request, listener, list, counts);
+    } catch (const std::bad_alloc&) {
+        listener.on_out_of_memory();
+        return SearchOutcome::OutOfMemory;
+    }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/resource.h>
 
 #include "platform/threads.h"
@@ -42,14 +43,32 @@ struct WorkerHooks : ScanHooks {
         with_fields = m;
     }
 
+    // Memory ran out for the fields or the text: the scan stops as it stops for
+    // the budget, its file closed, and the file is left to the main thread.
+    bool out_of_memory = false;
+
     void take_fields(const EntryFields& hit_fields) override {
-        for (const std::string_view& v :
-             {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
-            file_hits.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
-            file_hits.fields.append(v);
+        try {
+            for (const std::string_view& v :
+                 {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
+                file_hits.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
+                file_hits.fields.append(v);
+            }
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
         }
     }
     bool hit(char* line, std::size_t length) override {
+        if (out_of_memory) return false;
+        try {
+            return keep_hit(line, length);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return false;
+        }
+    }
+    bool stop_requested() override { return out_of_memory; }
+    bool keep_hit(char* line, std::size_t length) {
         if (stop_flag.load(std::memory_order_relaxed)) return false;
         DataRec* p = arena_data_rec(arena);
         if (p == nullptr) return false;
@@ -203,8 +222,17 @@ void Workers::scan_file(Worker& worker, std::size_t i) {
     WorkerHooks hooks(file_hits, worker.arena, file_hits.lines, stop_flag_, with_fields_,
                       line_text_, worker.made);
     worker.scan_file.bytes.last_size = -1;
-    file_hits.outcome = scan_data_file(worker.scan_file, (*names_)[i].c_str(), file_hits.lines,
-                                       file_hits.hits, hooks);
+    try {
+        file_hits.outcome = scan_data_file(worker.scan_file, (*names_)[i].c_str(), file_hits.lines,
+                                           file_hits.hits, hooks);
+    } catch (const std::bad_alloc&) {
+        // The fields or the text found no memory: the file is not taken over,
+        // and the main thread, which scans it again, meets the shortage itself.
+        file_hits.outcome = ScanEnd::Stopped;
+        std::string().swap(file_hits.fields);
+        std::string().swap(worker.made);
+        worker.scan_file.bytes.last_size = -1;
+    }
     file_hits.bytes = worker.scan_file.bytes.last_size > 0 ? worker.scan_file.bytes.last_size : 0;
     if (!worker.made.empty()) file_hits.text.assign(worker.made);
     file_hits.text_bytes = static_cast<long long>(file_hits.text.size());

@@ -154,8 +154,37 @@ ReadStep read_char(CharReader& l, InputChar& t, InputStop& s) {
     }
 }
 
+namespace {
+
+// read_row with every cell as it stands.
+ReadStep read_row_as_written(CharReader& l, TableForm form, std::vector<Field>& row,
+                             InputChar& start, InputStop& s, char32_t separator, bool* quoted);
+
+// The apostrophe a written row puts before a cell that a spreadsheet could
+// take for a formula, taken away: only where the character after it is one of
+// those that make the guard (a tab read as the blank in its place included).
+void drop_formula_guards(std::vector<Field>& row) {
+    for (Field& f : row) {
+        if (f.size() < 2 || f[0].code != U'\'') continue;
+        const char32_t next = f[1].before != 0 ? f[1].before : f[1].code;
+        if (next < 0x80 && starts_like_a_formula(std::string(1, static_cast<char>(next))))
+            f.erase(f.begin());
+    }
+}
+
+} // namespace
+
 ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
                   InputStop& s, char32_t separator, bool* quoted) {
+    const ReadStep r = read_row_as_written(l, form, row, start, s, separator, quoted);
+    if (r == ReadStep::Read && form != TableForm::Plain) drop_formula_guards(row);
+    return r;
+}
+
+namespace {
+
+ReadStep read_row_as_written(CharReader& l, TableForm form, std::vector<Field>& row,
+                             InputChar& start, InputStop& s, char32_t separator, bool* quoted) {
     row.assign(1, Field{});
     start.line = l.line;
     start.column = 1;
@@ -188,6 +217,8 @@ ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputC
         row.back().push_back(t);
     }
 }
+
+} // namespace
 
 bool is_empty_row(const std::vector<Field>& row) {
     for (const Field& f : row)

@@ -56,6 +56,9 @@ ReadStep read_char(CharReader& l, InputChar& t, InputStop& s);
 // start is where the row begins; quoted, when given, is set when a field of
 // the row was quoted. Stopped at a quote that is never closed (named where
 // it opened), text after a closing quote, a quote inside an unquoted field.
+// A cell that begins with an apostrophe before one of the characters that make
+// a spreadsheet formula (starts_like_a_formula) loses that apostrophe: the
+// writer put it there.
 ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
                   InputStop& s, char32_t separator = 0, bool* quoted = nullptr);
 

@@ -117,6 +117,23 @@ std::vector<std::string> dir_all_names() {
     return names;
 }
 
+bool folder_state(std::string& state) {
+    state.clear();
+    std::vector<Entry> all;
+    if (!folder_entries(g_index_folder, all)) return false;
+    for (const Entry& e : all) {
+        struct stat st;
+        if (fstatat(g_index_folder, e.disk.c_str(), &st, 0) != 0) continue;
+        state += e.disk;
+        state += '\0';
+        state += std::to_string(static_cast<long long>(st.st_size)) + ' ' +
+                 std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + '.' +
+                 std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + ' ' +
+                 std::to_string(static_cast<unsigned long long>(st.st_ino)) + '\n';
+    }
+    return true;
+}
+
 bool index_folder_listable() {
     DIR* d = open_entries(g_index_folder);
     if (d == nullptr) return false;

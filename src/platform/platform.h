@@ -136,6 +136,10 @@ bool name_leads_out(const char* name);
 // Whether the index folder's entries can be read (a folder may be searchable
 // and yet not listable).
 bool index_folder_listable();
+// The state of every entry of the index folder that a change of content shows
+// in: its name on disk, size, modification time and inode, one line each in
+// name order. false when the folder cannot be listed.
+bool folder_state(std::string& state);
 // A second name of one file: a raw code page name (\x92BLE.DTA) beside the
 // UTF-8 name of the same characters (ÆBLE.DTA). The directory search lists
 // the UTF-8 one only.

@@ -1,14 +1,15 @@
 // kveltaro-web: a read-only search page over an index folder.
 //
-// Exit status: 0 after SIGTERM or SIGINT (the searches in flight are stopped
-// and answered with what they had), 2 for a bad argument, an address that
-// cannot be bound, or a folder that cannot be read at start.
-#include <atomic>
-#include <chrono>
+// Exit status: 0 after SIGTERM, SIGINT or SIGHUP (the searches in flight are
+// stopped and answered with what they had), 2 for a bad argument, an address
+// in use or that cannot be bound, threads that cannot be made, or a folder
+// that cannot be read at start.
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/platform.h"
@@ -43,9 +44,9 @@ constexpr const char* kHelp =
     "  --help            vis denne tekst\n"
     "  --version         vis versionen\n"
     "\n"
-    "SIGTERM og SIGINT standser søgningerne, besvarer dem med det fundne og afslutter\n"
-    "med status 0. Status 2: forkert brug, en adresse, der ikke kan bindes, eller en\n"
-    "mappe, der ikke kan læses.\n";
+    "SIGTERM, SIGINT og SIGHUP standser søgningerne, besvarer dem med det fundne og\n"
+    "afslutter med status 0. Status 2: forkert brug, en adresse, der er i brug eller\n"
+    "ikke kan bindes, tråde, der ikke kan startes, eller en mappe, der ikke kan læses.\n";
 
 void message(const std::string& text) {
     const std::string line = "kveltaro-web: " + text + "\n";
@@ -55,13 +56,14 @@ void message(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // SIGTERM and SIGINT are taken by one thread of their own; every other
-    // thread starts with them blocked. Blocked from the start, a signal that
-    // comes early waits for that thread.
+    // SIGTERM, SIGINT and SIGHUP are taken by one thread of their own; every
+    // other thread starts with them blocked. Blocked from the start, a signal
+    // that comes early waits for that thread.
     sigset_t stopping;
     sigemptyset(&stopping);
     sigaddset(&stopping, SIGTERM);
     sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -89,32 +91,47 @@ int main(int argc, char** argv) {
         return kStatusError;
     }
 
-    web::Server server(options.settings);
-    const int port = server.bind(options.host, options.port);
-    if (port < 0) {
-        message(options.host + ":" + std::to_string(options.port) + ": adressen kan ikke bindes");
+    // The server's own threads (the searches' watchdog) start with it.
+    std::unique_ptr<web::Server> made;
+    try {
+        made = std::make_unique<web::Server>(options.settings);
+    } catch (const std::system_error& e) {
+        message(std::string("serveren kan ikke starte sine tråde (") + e.what() + ")");
         return kStatusError;
     }
-    // The thread that stops the server on a signal. A signal that comes before
-    // the server listens finds nothing to stop yet, so it stops again until
-    // serve() has returned.
-    std::atomic<bool> served{false};
-    std::thread stopper([&server, &served, stopping] {
-        int sig = 0;
-        sigwait(&stopping, &sig);
-        while (!served) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-
+    web::Server& server = *made;
+    const int port = server.bind(options.host, options.port);
     const bool v6 = options.host.find(':') != std::string::npos;
+    const std::string address =
+        (v6 ? "[" + options.host + "]" : options.host) + ":" + std::to_string(options.port);
+    if (port < 0) {
+        switch (server.failure()) {
+        case web::BindFailure::InUse: message("adressen " + address + " er i brug"); break;
+        case web::BindFailure::Threads:
+            message("serveren kan ikke starte sine tråde (" + server.detail() + ")");
+            break;
+        default: message("adressen " + address + " kan ikke bindes (" + server.detail() + ")");
+        }
+        return kStatusError;
+    }
+    // The thread that stops the server on a signal; woken by SIGTERM of our own
+    // where serve() ends without one.
+    std::thread stopper;
+    try {
+        stopper = std::thread([&server, stopping] {
+            int sig = 0;
+            sigwait(&stopping, &sig);
+            server.stop();
+        });
+    } catch (const std::system_error& e) {
+        message(std::string("serveren kan ikke starte sine tråde (") + e.what() + ")");
+        return kStatusError;
+    }
+
     message("lytter på http://" + (v6 ? "[" + options.host + "]" : options.host) + ":" +
             std::to_string(port) + "/ over mappen " + options.folder);
     std::fflush(stderr);
     const bool stopped = server.serve();
-    served = true;
-    // Wakes the stopper where serve() ended without a signal.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     if (!stopped) {

@@ -25,6 +25,8 @@ Options default_options(std::size_t cpus) {
     o.settings.searches = std::clamp<std::size_t>(cpus, 1, 256);
     o.settings.queue = 4 * o.settings.searches;
     o.settings.workers = 1;
+    // The event loop's threads make the pages that need no search themselves.
+    o.settings.http_threads = std::clamp<std::size_t>(cpus / 2, 1, 8);
     return o;
 }
 

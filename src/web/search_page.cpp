@@ -3,6 +3,7 @@
 #include "web/search_page.h"
 
 #include <cstring>
+#include <new>
 
 #include "codepage/cp865.h"
 #include "core/fold.h"
@@ -13,6 +14,7 @@
 #include "limits/limits.h"
 #include "lines/lines.h"
 #include "lines/nodes.h"
+#include "platform/platform.h"
 #include "web/html.h"
 #include "web/pages.h"
 
@@ -39,14 +41,34 @@ struct Tally {
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
-    Listener(ResultForm form, long page)
-        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage) {}
+    Listener(ResultForm form, long page, std::size_t max_bytes, std::atomic<bool>& stop)
+        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage),
+          max_bytes_(max_bytes), stop_(stop) {}
 
     bool wants_lines() const override { return form_ == ResultForm::Page; }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
     void on_hit(std::string_view publication, const EntryFields& f) override {
         if (form_ == ResultForm::Csv) {
-            append_hit_row(csv, publication, f, RowForm::Csv);
+            if (out_of_memory) return;
+            // The answer's bytes are the search's memory too: its room is taken
+            // whole at the first row (the system gives the pages as they are
+            // written), so that it never grows by a copy of twice its size.
+            if (!reserved_) {
+                reserved_ = true;
+                try {
+                    csv.reserve(max_bytes_);
+                } catch (const std::bad_alloc&) {
+                    // No room for it whole (an address space limit): it grows.
+                }
+            }
+            row_.clear();
+            append_hit_row(row_, publication, f, RowForm::Csv);
+            if (csv.size() + row_.size() > max_bytes_) {
+                out_of_memory = true;
+                stop_ = true;
+                return;
+            }
+            csv += row_;
             return;
         }
         const long long n = hits_++;
@@ -72,10 +94,15 @@ class Listener : public SearchListener {
     std::vector<PagePublication> publications;
     std::vector<Tally> tallies;
     std::vector<std::string> unreadable;
+    bool out_of_memory = false; // the answer passed the memory given
 
   private:
     const ResultForm form_;
     const long long first_;
+    const std::size_t max_bytes_;
+    std::atomic<bool>& stop_;
+    std::string row_;
+    bool reserved_ = false;
     long long hits_ = 0;
     bool new_publication_ = false;
 };
@@ -128,6 +155,17 @@ std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
            "langt, som søgningen nåede.";
 }
 
+// A search turned away: the queue is full, or the server is stopping.
+Reply busy_reply(ResultForm form, const SearchQuery& query, bool stopping) {
+    Reply r =
+        form_reply(503, form, query,
+                   stopping ? "Serveren standser; prøv igen om lidt."
+                            : "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
+    r.headers.emplace_back("Retry-After", "2");
+    r.headers.emplace_back("Cache-Control", "no-store");
+    return r;
+}
+
 void append_page_links(std::string& out, const SearchQuery& query, long page, long long hits) {
     const long long pages = (hits + kHitsPerPage - 1) / kHitsPerPage;
     if (pages <= 1) return;
@@ -147,59 +185,79 @@ void append_page_links(std::string& out, const SearchQuery& query, long page, lo
     out += "</nav>\n";
 }
 
-// A query checked: its fields, the criteria as the form holds them, the group
-// found with its name.
-struct CheckedQuery {
+} // namespace
+
+Reply turned_away(std::string_view raw_query, ResultForm form, bool stopping) {
+    SearchQuery query;
+    std::string message;
+    if (!parse_query(raw_query, query, message)) query = SearchQuery{};
+    return busy_reply(form, query, stopping);
+}
+
+namespace {
+
+// A search that may run: its criteria taken, its group found.
+struct PreparedSearch {
     SearchQuery query;
     char criteria[kCriteriaCount][kCriterionSize] = {};
     char group_name[kLineBuffer] = "(alle datafiler)";
-    std::string group_file; // "": every data file
-    CriteriaRules rules;    // the comparison (noejagtig) and the years (fra, til)
+    SearchRequest request;
 };
 
-// Takes the query apart and finds its group; false with the refusal in
-// refused (400 or 404) when it cannot be searched.
-bool check_query(std::string_view raw_query, ResultForm form, CheckedQuery& c, Reply& refused) {
+// Takes the query as søg takes its arguments; false with the answer that says
+// why it cannot run.
+bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Reply& refusal) {
     std::string message;
-    if (!parse_query(raw_query, c.query, message)) {
-        refused = form_reply(400, form, c.query, message);
+    if (!parse_query(raw_query, s.query, message)) {
+        refusal = form_reply(400, form, s.query, message);
         return false;
     }
-    c.rules.comparison = c.query.exact ? Comparison::Exact : Comparison::Forgiving;
+    CriteriaRules& rules = s.request.rules;
+    rules.comparison = s.query.exact ? Comparison::Exact : Comparison::Forgiving;
     bool any = false;
     for (int i = 0; i < kCriteriaCount; ++i) {
-        if (!take_criterion(i, c.query.criteria[i], c.criteria[i], &message, c.rules.comparison)) {
-            refused = form_reply(400, form, c.query, message);
+        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message, rules.comparison)) {
+            refusal = form_reply(400, form, s.query, message);
             return false;
         }
-        any = any || c.criteria[i][0] != 0;
+        any = any || s.criteria[i][0] != 0;
     }
-    YearRange& years = c.rules.years;
-    if ((!c.query.from.empty() && !take_year("År fra", c.query.from, years.from, &message)) ||
-        (!c.query.to.empty() && !take_year("År til", c.query.to, years.to, &message)) ||
+    YearRange& years = rules.years;
+    if ((!s.query.from.empty() && !take_year("År fra", s.query.from, years.from, &message)) ||
+        (!s.query.to.empty() && !take_year("År til", s.query.to, years.to, &message)) ||
         !check_year_range(years, "År fra", "År til", &message)) {
-        refused = form_reply(400, form, c.query, message);
+        refusal = form_reply(400, form, s.query, message);
         return false;
     }
     if (!any && !years.given()) {
-        refused = form_reply(400, form, c.query,
+        refusal = form_reply(400, form, s.query,
                              "Der er intet søgekriterium: angiv en baneforvaltning, et søgeord, "
                              "År fra eller År til.");
         return false;
     }
-    if (!c.query.group.empty()) {
-        if (!find_group(c.query.group, c.group_file, &message)) {
-            refused = form_reply(404, form, c.query, message);
+    // A folder that cannot be listed would find no group and no data file:
+    // that is said, not shown as an empty result.
+    if (!index_folder_listable()) {
+        refusal = form_reply(503, form, s.query, "mappen kan ikke læses");
+        refusal.headers.emplace_back("Retry-After", "10");
+        return false;
+    }
+    if (!s.query.group.empty()) {
+        s.request.source.kind = PublicationSource::Kind::Group;
+        if (!find_group(s.query.group, s.request.source.group_file, &message)) {
+            refusal = form_reply(404, form, s.query, message);
             return false;
         }
-        read_group_name_into(c.group_file.c_str(), c.group_name);
+        read_group_name_into(s.request.source.group_file.c_str(), s.group_name);
     }
+    s.request.group_name = s.group_name;
+    s.request.criteria = s.criteria;
     return true;
 }
 
-// The result as a download: the CSV rows the listener wrote, or the list as text.
-void write_download(Reply& r, ResultForm form, const CheckedQuery& c, Listener& listener,
-                    const LineList& list) {
+// The result as a download: the CSV rows, or the list as text.
+void write_download(Reply& r, ResultForm form, Listener& listener, const LineList& list,
+                    const char (*criteria)[kCriterionSize]) {
     if (form == ResultForm::Csv) {
         r.content_type = "text/csv; charset=utf-8";
         r.body = std::move(listener.csv);
@@ -208,34 +266,34 @@ void write_download(Reply& r, ResultForm form, const CheckedQuery& c, Listener& 
         for (const DataRec* p = list.head(); p != nullptr; p = p->next)
             append_list_line(r.body, *p, ListForm::Text);
     }
-    r.headers.emplace_back(
-        "Content-Disposition",
-        "attachment; filename=\"" +
-            download_name(c.criteria, form == ResultForm::Csv ? ".csv" : ".txt") + "\"");
+    r.streamed = true;
+    r.headers.emplace_back("Content-Disposition",
+                           "attachment; filename=\"" +
+                               download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") +
+                               "\"");
 }
 
-// The page's head: the group and the criteria searched, the links to change
-// the search or take it as a file.
-void write_page_head(std::string& out, const CheckedQuery& c) {
+// The criteria, as the result page shows them above the hits.
+void append_criteria(std::string& out, const PreparedSearch& s) {
     out += "<dl class=\"kriterier\"><dt>Skriftgruppe</dt><dd>";
-    if (c.query.group.empty()) {
+    if (s.query.group.empty()) {
         out += "Alle datafiler";
     } else {
-        append_cp865_html(out, c.group_name);
+        append_cp865_html(out, s.group_name);
         out += " (";
-        append_cp865_html(out, c.group_file);
+        append_cp865_html(out, s.request.source.group_file);
         out += ")";
     }
     out += "</dd>";
-    for (int i = 0; i < kCriteriaCount; ++i) {
-        if (c.criteria[i][0] == 0) continue;
+    for (int i = 0; i < 4; ++i) {
+        if (s.criteria[i][0] == 0) continue;
         out += "<dt>";
         out += kFieldLabels[i];
         out += "</dt><dd>";
-        append_cp865_html(out, c.criteria[i]);
+        append_cp865_html(out, s.criteria[i]);
         out += "</dd>";
     }
-    const YearRange& years = c.rules.years;
+    const YearRange& years = s.request.rules.years;
     if (years.given()) {
         out += "<dt>År</dt><dd>";
         if (years.from != YearRange::kOpenEnd) out += "fra " + std::to_string(years.from);
@@ -243,15 +301,10 @@ void write_page_head(std::string& out, const CheckedQuery& c) {
         if (years.to != YearRange::kOpenEnd) out += "til " + std::to_string(years.to);
         out += "</dd>";
     }
-    out += c.query.exact ? "<dt>Søgning</dt><dd>Nøjagtig (som skærmbillederne)</dd>"
+    out += s.query.exact ? "<dt>Søgning</dt><dd>Nøjagtig (som skærmbillederne)</dd>"
                          : "<dt>Søgning</dt><dd>Bred (store og små bogstaver ens, æ som ae, ø som "
                            "oe, å som aa ...)</dd>";
     out += "</dl>\n";
-    SearchQuery edit = c.query;
-    edit.page = 1;
-    const std::string link = utf8_html(query_string(edit));
-    out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
-           "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
 }
 
 // "1 hit", "12 hits".
@@ -281,9 +334,9 @@ void append_marked(std::string& out, std::string_view field,
 
 // One publication's hits on the page, as a table, with what matched marked:
 // the administration's criterion in its field, the keywords in the text.
-void write_publication(std::string& out, const PagePublication& p, const CheckedQuery& c) {
-    const std::vector<std::string_view> administration = {c.criteria[0]};
-    const std::vector<std::string_view> keywords = {c.criteria[1], c.criteria[2], c.criteria[3]};
+void append_publication(std::string& out, const PagePublication& p, const PreparedSearch& s) {
+    const std::vector<std::string_view> administration = {s.criteria[0]};
+    const std::vector<std::string_view> keywords = {s.criteria[1], s.criteria[2], s.criteria[3]};
     out += "<section class=\"skrift\" id=\"skrift-" + std::to_string(p.index + 1) + "\">\n<h2>";
     append_cp865_html(out, p.title);
     out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
@@ -297,7 +350,8 @@ void write_publication(std::string& out, const PagePublication& p, const Checked
             out += kClass[i];
             out += "\">";
             if (i == 1 || i == 2)
-                append_marked(out, row[i], i == 1 ? administration : keywords, c.rules.comparison);
+                append_marked(out, row[i], i == 1 ? administration : keywords,
+                              s.request.rules.comparison);
             else
                 append_cp865_html(out, row[i]);
             out += "</td>";
@@ -330,7 +384,8 @@ struct Suggestion {
 // stop flag (so within the search's time limit), those with hits: without each
 // criterion in turn (a lone one only beside a year range), in all data files
 // instead of the group, the forgiving search when the exact one was asked.
-std::vector<Suggestion> suggestions(const CheckedQuery& c, const SearchRequest& request) {
+std::vector<Suggestion> suggestions(const PreparedSearch& s) {
+    const SearchRequest& request = s.request;
     std::vector<Suggestion> found;
     auto attempt = [&](std::string what, SearchQuery q, const SearchRequest& r) {
         if (r.stop != nullptr && r.stop->load()) return;
@@ -340,32 +395,32 @@ std::vector<Suggestion> suggestions(const CheckedQuery& c, const SearchRequest& 
     };
     int given = 0;
     for (int i = 0; i < kCriteriaCount; ++i)
-        given += c.criteria[i][0] != 0;
+        given += s.criteria[i][0] != 0;
     for (int i = 0; i < kCriteriaCount; ++i) {
-        if (c.criteria[i][0] == 0 || (given == 1 && !c.rules.years.given())) continue;
+        if (s.criteria[i][0] == 0 || (given == 1 && !request.rules.years.given())) continue;
         char fewer[kCriteriaCount][kCriterionSize];
-        std::memcpy(fewer, c.criteria, sizeof fewer);
+        std::memcpy(fewer, s.criteria, sizeof fewer);
         fewer[i][0] = 0;
         SearchRequest r = request;
         r.criteria = fewer;
-        SearchQuery q = c.query;
+        SearchQuery q = s.query;
         q.criteria[i].clear();
         attempt(std::string(i == 0 ? "Uden baneforvaltningen »" : "Uden søgeord »") +
-                    cp865::to_utf8(c.criteria[i]) + "«",
+                    cp865::to_utf8(s.criteria[i]) + "«",
                 q, r);
     }
-    if (!c.group_file.empty()) {
+    if (request.source.kind == PublicationSource::Kind::Group) {
         SearchRequest r = request;
         r.source = PublicationSource{};
         r.group_name = "(alle datafiler)";
-        SearchQuery q = c.query;
+        SearchQuery q = s.query;
         q.group.clear();
         attempt("I alle datafiler i stedet for skriftgruppen", q, r);
     }
-    if (c.rules.comparison == Comparison::Exact) {
+    if (request.rules.comparison == Comparison::Exact) {
         SearchRequest r = request;
         r.rules.comparison = Comparison::Forgiving;
-        SearchQuery q = c.query;
+        SearchQuery q = s.query;
         q.exact = false;
         attempt("Med bred søgning (store og små bogstaver ens, æ som ae ...)", q, r);
     }
@@ -374,8 +429,8 @@ std::vector<Suggestion> suggestions(const CheckedQuery& c, const SearchRequest& 
 
 // A search that found nothing: said so, the searches that would find
 // something, and the form as it was filled in.
-void write_nothing_found(std::string& out, const CheckedQuery& c,
-                         const std::vector<Suggestion>& advice) {
+void append_nothing_found(std::string& out, const PreparedSearch& s,
+                          const std::vector<Suggestion>& advice) {
     out += "<p class=\"ingen\" role=\"status\">Ingen hits: ingen linie i de søgte skrifter "
            "passer til søgningen.</p>\n";
     if (!advice.empty()) {
@@ -389,12 +444,12 @@ void write_nothing_found(std::string& out, const CheckedQuery& c,
         out += "</ul>\n</section>\n";
     }
     out += "<h2>Ret søgningen</h2>\n";
-    append_form(out, c.query);
+    append_form(out, s.query);
 }
 
 // With hits in more than one publication: the publications, each with its
 // hits and a link to its section on the page where it begins.
-void write_overview(std::string& out, const CheckedQuery& c, const std::vector<Tally>& tallies) {
+void append_overview(std::string& out, const PreparedSearch& s, const std::vector<Tally>& tallies) {
     if (tallies.size() < 2) return;
     out += "<nav class=\"oversigt\" aria-labelledby=\"oversigt\">\n<h2 id=\"oversigt\">"
            "Skrifter med hits</h2>\n<ul>\n";
@@ -402,8 +457,8 @@ void write_overview(std::string& out, const CheckedQuery& c, const std::vector<T
         const Tally& t = tallies[i];
         const long page = static_cast<long>(t.first / kHitsPerPage) + 1;
         std::string href;
-        if (page != c.query.page) {
-            SearchQuery other = c.query;
+        if (page != s.query.page) {
+            SearchQuery other = s.query;
             other.page = page;
             href = "/soeg?" + utf8_html(query_string(other));
         }
@@ -414,14 +469,18 @@ void write_overview(std::string& out, const CheckedQuery& c, const std::vector<T
     out += "</ul>\n</nav>\n";
 }
 
-// The result as a page: its head, why it is incomplete, the files that could
-// not be opened, the totals; for no hits the advice and the form, else the
-// overview and the page's publications between the page links.
-void write_page(std::string& out, const CheckedQuery& c, const Listener& listener,
+// The result page; for no hits the advice and the form, else the overview
+// and the page's publications between the page links.
+void write_page(std::string& out, const PreparedSearch& s, const Listener& listener,
                 const SearchCounts& counts, SearchOutcome outcome, StopReason reason,
                 const Settings& settings, const std::vector<Suggestion>& advice) {
     begin_page(out, "Søgeresultat");
-    write_page_head(out, c);
+    append_criteria(out, s);
+    SearchQuery edit = s.query;
+    edit.page = 1;
+    const std::string link = utf8_html(query_string(edit));
+    out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
+           "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
     if (outcome != SearchOutcome::Complete) {
         out += "<p class=\"ufuldstaendig\" role=\"status\">";
         append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit));
@@ -435,17 +494,17 @@ void write_page(std::string& out, const CheckedQuery& c, const Listener& listene
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
            std::to_string(counts.hits) + " hits</p>\n";
     if (outcome == SearchOutcome::Complete && counts.hits == 0) {
-        write_nothing_found(out, c, advice);
+        append_nothing_found(out, s, advice);
         end_page(out);
         return;
     }
-    write_overview(out, c, listener.tallies);
-    append_page_links(out, c.query, c.query.page, counts.hits);
+    append_overview(out, s, listener.tallies);
+    append_page_links(out, s.query, s.query.page, counts.hits);
     for (const PagePublication& p : listener.publications)
-        write_publication(out, p, c);
+        append_publication(out, p, s);
     if (counts.hits > 0 && listener.publications.empty())
         out += "<p>Ingen hits på denne side.</p>\n";
-    append_page_links(out, c.query, c.query.page, counts.hits);
+    append_page_links(out, s.query, s.query.page, counts.hits);
     end_page(out);
 }
 
@@ -453,55 +512,51 @@ void write_page(std::string& out, const CheckedQuery& c, const Listener& listene
 
 Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
                    const Settings& settings) {
-    CheckedQuery c;
-    Reply refused;
-    if (!check_query(raw_query, form, c, refused)) return refused;
+    auto prepared = std::make_unique<PreparedSearch>();
+    PreparedSearch& s = *prepared;
+    Reply r;
+    if (!prepare(raw_query, form, s, r)) return r;
+    s.request.max_workers = settings.workers;
 
-    SearchRequest request;
-    if (!c.group_file.empty())
-        request.source = PublicationSource{PublicationSource::Kind::Group, c.group_file};
-    request.group_name = c.group_name;
-    request.criteria = c.criteria;
-    request.rules = c.rules;
-    request.max_workers = settings.workers;
-
-    Admission::Place place(admission);
-    if (!place) {
-        Reply r = form_reply(503, form, c.query,
-                             "Der er for mange søgninger i gang lige nu; prøv igen om lidt.");
-        r.headers.emplace_back("Retry-After", "2");
-        return r;
-    }
+    auto place = std::make_unique<Admission::Place>(admission);
+    if (!*place) return busy_reply(form, s.query, admission.shutting_down());
     // The budget counts nodes: the memory given, in the result list's nodes.
-    NodeBudget budget((settings.memory_mib << 20) / sizeof(DataRec));
-    request.budget = &budget;
-    request.stop = &place.ticket().stop;
+    const std::size_t memory = settings.memory_mib << 20;
+    NodeBudget budget(memory / sizeof(DataRec));
+    s.request.budget = &budget;
+    s.request.stop = &place->ticket().stop;
 
-    Listener listener(form, c.query.page);
+    Listener listener(form, s.query.page, memory, place->ticket().stop);
     if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
     LineList list;
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
-    const StopReason reason = place.ticket().reason.load();
+    SearchOutcome outcome = run_search(s.request, listener, list, counts);
+    if (listener.out_of_memory) outcome = SearchOutcome::OutOfMemory;
+    const StopReason reason = place->ticket().reason.load();
 
-    if (outcome == SearchOutcome::GroupUnreadable)
-        return form_reply(500, form, c.query,
-                          "Skriftgruppen " + cp865::to_utf8(c.group_file) + " kan ikke åbnes.");
-    Reply r;
-    if (outcome != SearchOutcome::Complete)
+    if (outcome == SearchOutcome::GroupUnreadable) {
+        list.reset();
+        return form_reply(500, form, s.query,
+                          "Skriftgruppen " + cp865::to_utf8(s.request.source.group_file) +
+                              " kan ikke åbnes.");
+    }
+    const bool complete = outcome == SearchOutcome::Complete;
+    r.cacheable = complete;
+    if (!complete)
         r.headers.emplace_back("Kveltaro-Ufuldstaendig", outcome == SearchOutcome::OutOfMemory
                                                              ? "hukommelse"
                                                          : reason == StopReason::Time ? "tid"
                                                                                       : "stop");
     if (form != ResultForm::Page) {
-        write_download(r, form, c, listener, list);
+        write_download(r, form, listener, list, s.criteria);
+        list.reset();
+        r.place = std::move(place);
         return r;
     }
-    list.reset(); // the page is written from what the listener kept
-    const std::vector<Suggestion> advice = outcome == SearchOutcome::Complete && counts.hits == 0
-                                               ? suggestions(c, request)
-                                               : std::vector<Suggestion>{};
-    write_page(r.body, c, listener, counts, outcome, reason, settings, advice);
+    list.reset();
+    const std::vector<Suggestion> advice =
+        complete && counts.hits == 0 ? suggestions(s) : std::vector<Suggestion>{};
+    write_page(r.body, s, listener, counts, outcome, reason, settings, advice);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "web/admission.h"
+#include "web/reply.h"
 #include "web/server.h"
 
 namespace web {
@@ -19,14 +20,14 @@ inline constexpr long kHitsPerPage = 500;
 
 enum class ResultForm { Page, Text, Csv };
 
-struct Reply {
-    int status = 200;
-    std::string content_type = "text/html; charset=utf-8";
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-};
-
+// The answer of a search. A result as text or CSV holds the search's place
+// until it has been sent; its bytes count to the search's memory, and a search
+// that passes it ends as one out of memory.
 Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admission,
                    const Settings& settings);
+
+// The 503 of a search turned away before it ran: too many searches, or the
+// server stopping.
+Reply turned_away(std::string_view raw_query, ResultForm form, bool stopping);
 
 } // namespace web

@@ -1,303 +1,398 @@
-// The HTTP server: cpp-httplib with the limits, the admission and the log of
-// this program. The library's own limits differ (it accepts headers of any total
-// size, queues connections without bound, answers other methods with 404), so
-// they are checked before routing, and the connections' pool is our own.
+// The HTTP server: libmicrohttpd's epoll loop with the limits, the admission
+// and the log of this program. A request's answer is queued on the handler's
+// second call (the first sees the header; answering there would drop what a
+// client pipelined after it); a search's connection is suspended while the
+// search runs on the pool and resumed with its answer.
 #include "web/server.h"
 
-#include <httplib.h>
+#include <microhttpd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
-#include <ctime>
-#include <deque>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "web/admission.h"
-#include "web/folder.h"
-#include "web/pages.h"
-#include "web/query.h"
+#include "web/compress.h"
+#include "web/exchange.h"
+#include "web/listen_socket.h"
+#include "web/pool.h"
+#include "web/routes.h"
 #include "web/search_page.h"
 
 namespace web {
 namespace {
 
-// The connections' pool: a fixed number of threads and a backlog of accepted
-// connections of at most as many again. When the backlog is full the accepting
-// thread waits, and further connections wait in the kernel's listen queue.
-// A connection goes to the thread that became idle last: under a light load
-// the same few threads serve, and only they keep memory of their own.
-class BoundedPool : public httplib::TaskQueue {
-  public:
-    explicit BoundedPool(std::size_t threads) : backlog_(threads), workers_(threads) {
-        for (std::size_t i = 0; i < threads; ++i)
-            threads_.emplace_back([this, i] { work(i); });
-    }
-    void enqueue(std::function<void()> fn) override {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return jobs_.size() < backlog_; });
-        if (!idle_.empty()) {
-            Worker& w = workers_[idle_.back()];
-            idle_.pop_back();
-            w.job = std::move(fn);
-            lock.unlock();
-            w.wake.notify_one();
-            return;
-        }
-        jobs_.push_back(std::move(fn));
-    }
-    void shutdown() override {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        for (Worker& w : workers_)
-            w.wake.notify_one();
-        for (std::thread& t : threads_)
-            t.join();
-    }
+// A connection's memory in the library: its request's header and its output
+// buffer. Room for both limits of 8 KiB and more, so that our own checks, not
+// the library's, decide between 414 and 431.
+constexpr std::size_t kConnectionMemory = 48 * 1024;
+// A connection idle this long ends.
+constexpr unsigned kIdleSeconds = 10;
+// How long a stop waits for the answers still going out.
+constexpr std::chrono::seconds kStopGrace{3};
+// How often the header deadlines are looked at.
+constexpr std::chrono::milliseconds kDeadlineTick{100};
+// File descriptors kept free of connections (the folder's files, the log).
+constexpr rlim_t kSpareDescriptors = 64;
 
-  private:
-    struct Worker {
-        std::condition_variable wake;
-        std::function<void()> job;
-    };
-
-    void work(std::size_t i) {
-        Worker& me = workers_[i];
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            if (!me.job && !jobs_.empty()) {
-                me.job = std::move(jobs_.front());
-                jobs_.pop_front();
-                room_.notify_one();
-            }
-            if (!me.job) {
-                if (done_) return;
-                idle_.push_back(i);
-                me.wake.wait(lock, [&] { return me.job || done_; });
-                if (!me.job) {
-                    std::erase(idle_, i);
-                    if (jobs_.empty()) return;
-                    continue;
-                }
-            }
-            std::function<void()> fn = std::move(me.job);
-            me.job = nullptr;
-            lock.unlock();
-            fn();
-            lock.lock();
-        }
-    }
-
-    const std::size_t backlog_;
-    std::mutex mutex_;
-    std::condition_variable room_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<Worker> workers_;
-    std::vector<std::size_t> idle_; // the idle workers, the last one idle at the back
-    bool done_ = false;
-    std::vector<std::thread> threads_;
+// A connection: its socket, and the moment by which its next request's header
+// must be complete (while one is awaited).
+struct Connection {
+    int fd = -1;
+    bool awaiting_header = true;
+    std::chrono::steady_clock::time_point deadline;
 };
-
-// Connection threads besides the searches running and waiting: for the other
-// pages, and for the answers 503 while the queue is full.
-constexpr std::size_t kSpareThreads = 16;
-
-// When the request now being handled on this thread began.
-thread_local std::chrono::steady_clock::time_point t_started;
-thread_local bool t_timed = false;
-
-// A request's target in the log: bytes outside printable ASCII as %XX, so a
-// line stays one line.
-std::string printable(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : s) {
-        if (b > 0x20 && b < 0x7F) {
-            out += static_cast<char>(b);
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-    }
-    return out;
-}
-
-void log_line(const httplib::Request& req, const httplib::Response& res) {
-    long long ms = 0;
-    if (t_timed) {
-        ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                 std::chrono::steady_clock::now() - t_started)
-                 .count();
-        t_timed = false;
-    }
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    const std::string line = std::string(when) + ' ' + printable(req.remote_addr) + ' ' +
-                             printable(req.method) + ' ' + printable(req.target) + ' ' +
-                             std::to_string(res.status) + ' ' + std::to_string(ms) + " ms\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-void set_html(httplib::Response& res, int status, std::string body) {
-    res.status = status;
-    res.set_content(std::move(body), "text/html; charset=utf-8");
-}
-
-// The request's size as it came: its line (method, target, version) and every
-// header line, each without its CR LF.
-std::size_t header_bytes(const httplib::Request& req) {
-    std::size_t n = 0;
-    for (const auto& [name, value] : req.headers)
-        n += name.size() + 2 + value.size() + 2;
-    return n;
-}
-
-// The target's query string, undecoded: the search's fields are taken from it
-// by our own rules, not the library's.
-std::string_view query_part(const httplib::Request& req) {
-    const std::size_t q = req.target.find('?');
-    return q == std::string::npos ? std::string_view{} : std::string_view(req.target).substr(q + 1);
-}
 
 } // namespace
 
 struct Server::Impl {
     Settings settings;
     Admission admission;
-    httplib::Server http;
+    std::unique_ptr<SearchPool> pool;
+    MHD_Daemon* daemon = nullptr;
+    BindFailure failure = BindFailure::None;
+    std::string detail;
 
-    explicit Impl(const Settings& s) : settings(s), admission(s.searches, s.queue, s.time_limit) {
-        const std::size_t threads = s.searches + s.queue + kSpareThreads;
-        http.new_task_queue = [threads] { return new BoundedPool(threads); };
-        http.set_keep_alive_timeout(1);
-        http.set_keep_alive_max_count(100);
-        // A header and its body go out as two writes: without this the body would
-        // wait for the client's delayed acknowledgement.
-        http.set_tcp_nodelay(true);
-        http.set_read_timeout(5);
-        http.set_write_timeout(5);
-        http.set_payload_max_length(kMaxHeaders);
-        http.set_default_headers({{"Content-Security-Policy", "default-src 'self'"},
-                                  {"X-Content-Type-Options", "nosniff"},
-                                  {"Referrer-Policy", "no-referrer"}});
-        if (s.log) http.set_logger(log_line);
-        http.set_pre_routing_handler(
-            [](const httplib::Request& req, httplib::Response& res) { return check(req, res); });
-        // The library answers a header line over its own limit with 400; past
-        // the request line, that is a header too large.
-        http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-            if (res.status == 400 && res.body.empty() && !req.version.empty()) res.status = 431;
-            if (res.body.empty()) set_html(res, res.status, error_page(res.status));
-        });
-        routes();
-    }
+    std::mutex stop_mutex;
+    std::condition_variable stop_wake;
+    bool stop_asked = false;
+    std::atomic<bool> stopping{false};
+    std::mutex suspend_mutex;      // a connection is suspended only while not stopping
+    std::atomic<int> suspended{0}; // connections suspended and not yet taken back
+    std::atomic<int> answering{0}; // requests routed and not yet completed
 
-    static std::string error_page(int status) {
-        switch (status) {
-        case 404: return message_page("Siden findes ikke", "Der er ingen side med den adresse.");
-        case 405: return message_page("Metoden kan ikke bruges", "Siderne kan kun hentes (GET).");
-        case 414: return message_page("Adressen er for lang", "Adressen må højst være 8 KiB.");
-        case 431:
-            return message_page("Forespørgslens hoveder er for store",
-                                "Hovederne må højst være 8 KiB i alt.");
-        default:
-            return message_page("Forespørgslen kan ikke besvares",
-                                "Fejl " + std::to_string(status));
-        }
-    }
+    std::mutex connections_mutex;
+    std::set<Connection*> connections;
+    std::thread deadlines;
+    bool deadlines_done = false;
+    std::condition_variable deadlines_wake;
 
-    static httplib::Server::HandlerResponse check(const httplib::Request& req,
-                                                  httplib::Response& res) {
-        t_started = std::chrono::steady_clock::now();
-        t_timed = true;
-        const std::size_t line = req.method.size() + 1 + req.target.size() + 1 + req.version.size();
-        int status = 0;
-        if (line > kMaxRequestLine)
-            status = 414;
-        else if (header_bytes(req) > kMaxHeaders)
-            status = 431;
-        else if (req.method != "GET")
-            status = 405;
-        if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
-        if (status == 405) res.set_header("Allow", "GET");
-        // What else the client sent is not read: the connection ends here.
-        res.set_header("Connection", "close");
-        set_html(res, status, error_page(status));
-        return httplib::Server::HandlerResponse::Handled;
-    }
+    explicit Impl(const Settings& s) : settings(s), admission(s.searches, s.queue, s.time_limit) {}
 
-    void answer(const httplib::Request& req, httplib::Response& res, ResultForm form) {
-        Reply r = search_reply(query_part(req), form, admission, settings);
-        res.status = r.status;
-        for (auto& [name, value] : r.headers)
-            res.set_header(name, value);
-        res.set_content(std::move(r.body), r.content_type);
-    }
+    ~Impl() { end_deadlines(); }
 
-    void routes() {
-        // The form, filled in from a search's query ("Ret søgningen"); a query
-        // that cannot be taken gives the empty form.
-        http.Get("/", [](const httplib::Request& req, httplib::Response& res) {
-            SearchQuery query;
-            std::string message;
-            if (!parse_query(query_part(req), query, message)) query = SearchQuery{};
-            query.page = 1;
-            set_html(res, 200, form_page(query, ""));
-        });
-        http.Get("/soeg", [this](const httplib::Request& req, httplib::Response& res) {
-            answer(req, res, ResultForm::Page);
-        });
-        http.Get("/soeg.txt", [this](const httplib::Request& req, httplib::Response& res) {
-            answer(req, res, ResultForm::Text);
-        });
-        http.Get("/soeg.csv", [this](const httplib::Request& req, httplib::Response& res) {
-            answer(req, res, ResultForm::Csv);
-        });
-        http.Get("/hjaelp", [](const httplib::Request&, httplib::Response& res) {
-            set_html(res, 200, help_page());
-        });
-        http.Get("/baneforvaltninger", [](const httplib::Request&, httplib::Response& res) {
-            set_html(res, 200, lookup_page("baneforv", "Baneforvaltninger"));
-        });
-        http.Get("/soegeord", [](const httplib::Request&, httplib::Response& res) {
-            set_html(res, 200, lookup_page("sogeord", "Søgeord"));
-        });
-        http.Get("/sundhed", [](const httplib::Request&, httplib::Response& res) {
-            const bool ok = folder_readable();
-            res.status = ok ? 200 : 503;
-            res.set_content(ok ? "ok\n" : "mappen kan ikke læses\n", "text/plain; charset=utf-8");
-        });
-        http.Get("/stil.css", [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Cache-Control", "max-age=3600");
-            res.set_content(std::string(stylesheet()), "text/css; charset=utf-8");
-        });
+    int start(const std::string& host, int port);
+    void shut_down();
+    void watch_deadlines();
+    void end_deadlines();
+    void arm(MHD_Connection* connection, bool awaiting);
+    void unsuspend(Exchange& exchange) {
+        if (!exchange.suspended) return;
+        exchange.suspended = false;
+        --suspended;
     }
+    MHD_Result answer(MHD_Connection* connection, Exchange& exchange, const char* version);
+    MHD_Result run_search(MHD_Connection* connection, Exchange& exchange, Route route,
+                          const std::string& tag, Coding coding);
+
+    static MHD_Result handle(void* cls, MHD_Connection* connection, const char* url,
+                             const char* method, const char* version, const char* upload,
+                             size_t* upload_size, void** request);
+    static void* request_began(void* cls, const char* uri, MHD_Connection* connection);
+    static void request_ended(void* cls, MHD_Connection* connection, void** request,
+                              MHD_RequestTerminationCode code);
+    static void connection_event(void* cls, MHD_Connection* connection, void** socket_context,
+                                 MHD_ConnectionNotificationCode code);
+    static void library_message(void* cls, const char* format, va_list args);
 };
 
+int Server::Impl::start(const std::string& host, int port) {
+    int bound = 0;
+    ListenFailure why = ListenFailure::None;
+    const int fd = listen_on(host, port, bound, why, detail);
+    if (fd < 0) {
+        failure = why == ListenFailure::InUse ? BindFailure::InUse : BindFailure::Address;
+        return -1;
+    }
+    unsigned connection_limit = settings.connections;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const rlim_t room = files.rlim_cur > 2 * kSpareDescriptors
+                                ? files.rlim_cur - kSpareDescriptors
+                                : files.rlim_cur / 2;
+        if (room < connection_limit) connection_limit = static_cast<unsigned>(room);
+    }
+    try {
+        pool = std::make_unique<SearchPool>(settings.searches + settings.queue);
+        deadlines = std::thread([this] { watch_deadlines(); });
+    } catch (const std::system_error& e) {
+        failure = BindFailure::Threads;
+        detail = e.what();
+        pool.reset();
+        close(fd);
+        return -1;
+    }
+    const unsigned flags =
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    daemon = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, &Impl::handle, this, MHD_OPTION_EXTERNAL_LOGGER,
+        &Impl::library_message, this, MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_THREAD_POOL_SIZE,
+        static_cast<unsigned>(std::max<std::size_t>(settings.http_threads, 1)),
+        MHD_OPTION_CONNECTION_LIMIT, connection_limit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        settings.per_address, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_URI_LOG_CALLBACK,
+        &Impl::request_began, this, MHD_OPTION_NOTIFY_COMPLETED, &Impl::request_ended, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_event, this, MHD_OPTION_END);
+    if (daemon == nullptr) {
+        failure = BindFailure::Threads;
+        detail = "libmicrohttpd kan ikke starte";
+        close(fd);
+        end_deadlines();
+        pool.reset();
+        return -1;
+    }
+    return bound;
+}
+
+void Server::Impl::end_deadlines() {
+    {
+        std::lock_guard lock(connections_mutex);
+        deadlines_done = true;
+    }
+    deadlines_wake.notify_all();
+    if (deadlines.joinable()) deadlines.join();
+}
+
+// A header that is not complete by its deadline ends its connection: the
+// library's own timeout counts idle time only, and a client that sends a byte
+// a second is never idle.
+void Server::Impl::watch_deadlines() {
+    std::unique_lock lock(connections_mutex);
+    while (!deadlines_done) {
+        const auto now = std::chrono::steady_clock::now();
+        for (Connection* c : connections)
+            if (c->awaiting_header && now >= c->deadline) {
+                c->awaiting_header = false;
+                shutdown(c->fd, SHUT_RDWR);
+            }
+        deadlines_wake.wait_for(lock, kDeadlineTick);
+    }
+}
+
+void Server::Impl::arm(MHD_Connection* connection, bool awaiting) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    if (info == nullptr || info->socket_context == nullptr) return;
+    auto* c = static_cast<Connection*>(info->socket_context);
+    std::lock_guard lock(connections_mutex);
+    c->awaiting_header = awaiting;
+    c->deadline = std::chrono::steady_clock::now() + settings.header_deadline;
+}
+
+void Server::Impl::connection_event(void* cls, MHD_Connection* connection, void** socket_context,
+                                    MHD_ConnectionNotificationCode code) {
+    auto* self = static_cast<Impl*>(cls);
+    std::lock_guard lock(self->connections_mutex);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        auto* c = new Connection;
+        c->fd = info == nullptr ? -1 : info->connect_fd;
+        c->deadline = std::chrono::steady_clock::now() + self->settings.header_deadline;
+        self->connections.insert(c);
+        *socket_context = c;
+    } else if (*socket_context != nullptr) {
+        auto* c = static_cast<Connection*>(*socket_context);
+        self->connections.erase(c);
+        delete c;
+        *socket_context = nullptr;
+    }
+}
+
+void* Server::Impl::request_began(void*, const char* uri, MHD_Connection* connection) {
+    auto* exchange = new Exchange;
+    exchange->target = uri == nullptr ? "" : uri;
+    exchange->client = client_of(connection);
+    return exchange;
+}
+
+void Server::Impl::request_ended(void* cls, MHD_Connection* connection, void** request,
+                                 MHD_RequestTerminationCode) {
+    auto* self = static_cast<Impl*>(cls);
+    auto* exchange = static_cast<Exchange*>(*request);
+    if (exchange == nullptr) return;
+    *request = nullptr;
+    int status = exchange->status;
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_HTTP_STATUS);
+        info != nullptr && info->http_status != 0)
+        status = static_cast<int>(info->http_status);
+    if (self->settings.log) log_exchange(*exchange, status);
+    if (exchange->header_seen) --self->answering;
+    self->unsuspend(*exchange);
+    delete exchange;
+    self->arm(connection, true);
+}
+
+void Server::Impl::library_message(void* cls, const char* format, va_list args) {
+    if (!static_cast<Impl*>(cls)->settings.log) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = std::string("kveltaro-web: libmicrohttpd: ") + text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+MHD_Result Server::Impl::handle(void* cls, MHD_Connection* connection, const char*,
+                                const char* method, const char* version, const char*,
+                                size_t* upload_size, void** request) {
+    auto* self = static_cast<Impl*>(cls);
+    auto* exchange = static_cast<Exchange*>(*request);
+    if (exchange == nullptr) return MHD_NO;
+    if (*upload_size != 0) { // a body is read and left alone
+        *upload_size = 0;
+        return MHD_YES;
+    }
+    if (!exchange->header_seen) {
+        exchange->header_seen = true;
+        exchange->method = method == nullptr ? "" : method;
+        ++self->answering;
+        self->arm(connection, false);
+        return MHD_YES;
+    }
+    if (exchange->resumed) {
+        // The library has taken the connection back: it counts as suspended no more.
+        exchange->resumed = false;
+        self->unsuspend(*exchange);
+        return send_reply(connection, *exchange, std::move(exchange->reply), self->stopping);
+    }
+    return self->answer(connection, *exchange, version);
+}
+
+MHD_Result Server::Impl::answer(MHD_Connection* connection, Exchange& exchange,
+                                const char* version) {
+    if (const int status = check_request(connection, exchange, version); status != 0)
+        // What else the client sent is not read: the connection ends here.
+        return send_reply(connection, exchange, status_reply(status), true);
+    const Route route = route_of(path_of(exchange.target));
+    if (route == Route::None) return send_reply(connection, exchange, status_reply(404), stopping);
+    const Coding coding = accepted_coding(
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding"));
+    std::string tag;
+    if (has_entity_tag(route)) {
+        tag = entity_tag(route == Route::Stylesheet ? "/stil.css" : exchange.target, coding);
+        if (tag_matches(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match"),
+                        tag))
+            return send_reply(connection, exchange, not_modified(tag), stopping);
+    }
+    if (is_search(route)) return run_search(connection, exchange, route, tag, coding);
+    Reply reply = page_reply(route, query_of(exchange.target));
+    finish_reply(reply, tag, coding);
+    return send_reply(connection, exchange, std::move(reply), stopping);
+}
+
+MHD_Result Server::Impl::run_search(MHD_Connection* connection, Exchange& exchange, Route route,
+                                    const std::string& tag, Coding coding) {
+    const ResultForm form = result_form(route);
+    {
+        // Suspended before the pool may resume it; never once the server stops,
+        // for the library must not stop with a connection suspended.
+        std::lock_guard lock(suspend_mutex);
+        if (stopping) {
+            Reply reply = turned_away(query_of(exchange.target), form, true);
+            finish_reply(reply, "", Coding::Identity);
+            return send_reply(connection, exchange, std::move(reply), true);
+        }
+        ++suspended;
+        exchange.suspended = true;
+        MHD_suspend_connection(connection);
+    }
+    Exchange* e = &exchange;
+    const bool taken = pool->submit([this, connection, e, form, tag, coding] {
+        Reply reply;
+        try {
+            reply = search_reply(query_of(e->target), form, admission, settings);
+            finish_reply(reply, tag, coding);
+        } catch (const std::bad_alloc&) {
+            reply = status_reply(503);
+        }
+        e->reply = std::move(reply);
+        e->resumed = true;
+        MHD_resume_connection(connection);
+    });
+    if (!taken) {
+        e->reply = turned_away(query_of(e->target), form, stopping);
+        finish_reply(e->reply, "", Coding::Identity);
+        e->resumed = true;
+        MHD_resume_connection(connection);
+    }
+    return MHD_YES;
+}
+
+void Server::Impl::shut_down() {
+    {
+        std::lock_guard lock(suspend_mutex);
+        stopping = true;
+    }
+    admission.shut_down();
+    // No connection may stay suspended when the library stops: every search
+    // answers, the stopped ones with what they have, the waiting ones 503, and
+    // a connection counts as suspended until the library has taken it back.
+    while (suspended.load() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto until = std::chrono::steady_clock::now() + kStopGrace;
+    while (answering.load() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MHD_stop_daemon(daemon);
+    daemon = nullptr;
+    end_deadlines();
+    pool.reset();
+}
+
 Server::Server(const Settings& settings) : impl_(std::make_unique<Impl>(settings)) {}
-Server::~Server() = default;
+
+Server::~Server() {
+    if (impl_->daemon != nullptr) impl_->shut_down();
+}
 
 int Server::bind(const std::string& host, int port) {
-    if (port == 0) return impl_->http.bind_to_any_port(host);
-    return impl_->http.bind_to_port(host, port) ? port : -1;
+    if (impl_->daemon != nullptr) return -1;
+    return impl_->start(host, port);
+}
+
+BindFailure Server::failure() const {
+    return impl_->failure;
+}
+
+const std::string& Server::detail() const {
+    return impl_->detail;
 }
 
 bool Server::serve() {
-    if (impl_->admission.shutting_down()) return true;
-    return impl_->http.listen_after_bind();
+    if (impl_->daemon == nullptr) return false;
+    {
+        std::unique_lock lock(impl_->stop_mutex);
+        impl_->stop_wake.wait(lock, [this] { return impl_->stop_asked; });
+    }
+    impl_->shut_down();
+    return true;
+}
+
+std::size_t Server::searches_waiting() const {
+    return impl_->admission.waiting();
 }
 
 void Server::stop() {
+    {
+        std::lock_guard lock(impl_->stop_mutex);
+        impl_->stop_asked = true;
+    }
+    {
+        std::lock_guard lock(impl_->suspend_mutex);
+        impl_->stopping = true;
+    }
     impl_->admission.shut_down();
-    impl_->http.stop();
+    impl_->stop_wake.notify_all();
 }
 
 } // namespace web

@@ -35,6 +35,13 @@ TEST(Output, RowsQuoteForCsvAndDropTabsForTsv) {
         {RowForm::Tsv, {"a\tb", "c,\"d\""}, "a b\tc,\"d\"\n"},
         {RowForm::CsvDanish, {"a", "b,c", "d;e", "f\ng"}, "a;b,c;\"d;e\";\"f\ng\"\r\n"},
         {RowForm::CsvDanish, {" ", "", " ", ""}, "\" \";\"\";\" \";\"\"\r\n"},
+        // A cell a spreadsheet could take for a formula gets one more apostrophe.
+        {RowForm::Csv,
+         {"=SUM(A1)", "+45", "-", "@x", "'=1", "'a", "a=b", " =c"},
+         "'=SUM(A1),'+45,'-,'@x,''=1,''a,a=b, =c\r\n"},
+        {RowForm::Csv, {"\tx", "\ry", "=a,b"}, "'\tx,\"'\ry\",\"'=a,b\"\r\n"},
+        {RowForm::Tsv, {"=1", "\tx"}, "'=1\t' x\n"},
+        {RowForm::CsvDanish, {"-1", "a"}, "'-1;a\r\n"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -331,6 +331,44 @@ TEST_F(WorkersTest, TheWorkersMakeTheLinesTextAsTheMainThreadWould) {
         }
 }
 
+// Memory that runs out on a worker's thread (here: in the text it makes of the
+// lines) leaves the file to the main thread, which gives the one-thread run's
+// list; memory that runs out on the main thread (here: in the listener) ends
+// the run as out of memory, with the notice. Nothing escapes the run.
+struct OutOfMemoryListener : TextListener {
+    bool in_workers = true;
+    long lines_left = -1; // on_line fails after this many lines; -1: never
+    int notices = 0;
+    static void no_memory(std::string&, const DataRec&) { throw std::bad_alloc(); }
+    LineText line_text() const override { return in_workers ? no_memory : nullptr; }
+    void on_line(const DataRec& line) override {
+        if (lines_left-- == 0) throw std::bad_alloc();
+        TextListener::on_line(line);
+    }
+    void on_out_of_memory() override { ++notices; }
+};
+
+TEST_F(WorkersTest, MemoryRunningOutOnAnyThreadEndsNoMoreThanTheRun) {
+    const char* const k[4] = {"DSB", "", "", ""};
+    const std::string one = HeardAsText(1, false, k, {});
+    for (int t : {2, 8}) {
+        OutOfMemoryListener workers_fail;
+        LineList list;
+        const SearchOutcome outcome = RunCore(t, k, {}, workers_fail, list);
+        list.reset();
+        EXPECT_EQ(std::to_string(static_cast<int>(outcome)) + "\n" + workers_fail.heard, one)
+            << t << " workers";
+        EXPECT_EQ(workers_fail.notices, 0);
+
+        OutOfMemoryListener main_fails;
+        main_fails.in_workers = false;
+        main_fails.lines_left = 40;
+        EXPECT_EQ(RunCore(t, k, {}, main_fails, list), SearchOutcome::OutOfMemory);
+        list.reset();
+        EXPECT_EQ(main_fails.notices, 1);
+    }
+}
+
 // KVELTARO_THREADS from 1 to 64 sets the number; anything else is ignored.
 TEST(Workers, ThreadsFromTheEnvironment) {
     unsetenv("KVELTARO_THREADS");

@@ -146,7 +146,9 @@ TEST(EksporterCommand, AFileThatCannotBeRead) {
 
 // eksporter --csv and importer --csv (and TSV) give the same data file again,
 // with CR LF, whatever its entries hold: commas, quotes, tabs (TSV makes them
-// blanks, so none there), backslashes in the year, every code page letter.
+// blanks, so none there), backslashes in the year, every code page letter,
+// and fields that a spreadsheet could take for formulas (written with one
+// more apostrophe, which the importer takes away again).
 TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
     TempDir t;
     ASSERT_TRUE(t.ok());
@@ -154,7 +156,9 @@ TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
     const std::string entries = cp("1\\DSB\\Færge, \"Kong Frederik IX\"\\1954\r\n"
                                    "2\\\\\\\r\n"
                                    "iii\\HFHJ\\æøå ÆØÅ é ü « ½ ß\\1960\\61\\62\r\n"
-                                   " 3 \\ DSB \\ blanke i kanterne \\ 1970 \r\n") +
+                                   " 3 \\ DSB \\ blanke i kanterne \\ 1970 \r\n"
+                                   "'=5\\=DSB\\+SUM(A1)\\-\r\n"
+                                   "@6\\'DSB\\''=dobbelt\\'-1\r\n") +
                                 "4\\DSB\\\xFF\x80\xB0\xDB\\1\r\n";
     // Entries of empty fields: CSV carries them, TSV cannot.
     const std::string empty = "\\\\\\\r\n \\ \\ \\ \r\n";
@@ -163,6 +167,7 @@ TEST(EksporterCommand, RoundTripThroughCsvAndTsv) {
         ASSERT_TRUE(write_files("idx", {{"A.DTA", title + "\r\n" + entries + (tsv ? "" : empty)}}));
         CommandResult output = run_data({"eksporter", "idx/A.DTA", form});
         ASSERT_EQ(output.status, 0) << output.err;
+        EXPECT_NE(output.out.find("''=5"), std::string::npos) << form; // the guard written
         ASSERT_TRUE(write_bytes("tabel.txt", output.out));
         CommandResult imported = run_data({"-C", "idx", "importer", tsv ? "--tsv" : "--csv",
                                            "tabel.txt", "B.DTA", "--titel", "Færger på Storebælt"});

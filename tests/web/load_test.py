@@ -2,8 +2,9 @@
 """Load on kveltaro-web, only to 127.0.0.1 and bounded in count and time:
 64 clients send 5,000 search requests in all over keep-alive connections.
 Every request must be answered, with 200 or 503 and nothing else; the
-server's memory after the load must lie within 10 % of what it was after a
-warm-up round. Then SIGTERM in the middle of a second load: the server must
+server's memory after the load must lie within 10 % (at least 2 MiB: a
+search thread that the warm-up happened not to use brings an arena of the C
+library's of its own) of what it was after a warm-up round. Then SIGTERM in the middle of a second load: the server must
 exit 0 within 5 s. Prints requests per second and the median and 99th
 percentile latency.
 
@@ -131,7 +132,7 @@ def main():
         other = {k: v for k, v in statuses.items() if k not in (200, 503)}
         if other:
             failures.append("answers other than 200 and 503: %r" % other)
-        if check_memory and abs(rss_after - rss_warm) > rss_warm * 0.10:
+        if check_memory and abs(rss_after - rss_warm) > max(rss_warm * 0.10, 2048):
             failures.append("memory after the load %d KiB, after the warm-up %d KiB"
                             % (rss_after, rss_warm))
         print("load: %d requests from %d clients in %.2f s: %s; 503: %d; memory %d KiB "

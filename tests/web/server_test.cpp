@@ -4,12 +4,13 @@
 // methods, the request's limits, the headers, the pages of a large result, a
 // search that runs out of memory, and a data file added while it runs.
 #include <gtest/gtest.h>
-
-#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,10 @@
 #include "search/run_cases.h"
 #include "support/command.h"
 #include "support/cptext.h"
+#include "support/http_client.h"
 #include "support/sanitizer.h"
 #include "support/tempdir.h"
+#include "support/web_server.h"
 #include "web/html.h"
 #include "web/pages.h"
 #include "web/server.h"
@@ -42,12 +45,11 @@ std::size_t count(const std::string& text, const std::string& part) {
 class ServerTest : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
-    std::unique_ptr<web::Server> server;
-    std::thread serving;
+    testsupport::RunningServer running;
     int port = -1;
 
-    // cpp-httplib ignores SIGPIPE for the whole process once it writes to a
-    // socket (kveltaro-web does so itself); the action before is put back.
+    // The test leaves SIGPIPE's action as it found it, whatever the server
+    // and the client do (kveltaro-web ignores it itself).
     struct sigaction pipe_before {};
 
     void SetUp() override {
@@ -56,33 +58,22 @@ class ServerTest : public ::testing::Test {
         sigaction(SIGPIPE, nullptr, &pipe_before);
     }
     void TearDown() override {
-        if (server) {
-            server->stop();
-            serving.join();
-        }
+        running.stop();
         seam::reset_index_folder();
         sigaction(SIGPIPE, &pipe_before, nullptr);
     }
     void start(web::Settings settings = {}) {
-        settings.log = false;
-        server = std::make_unique<web::Server>(settings);
-        port = server->bind("127.0.0.1", 0);
+        port = running.start(settings);
         ASSERT_GT(port, 0);
-        serving = std::thread([this] { server->serve(); });
-#ifdef KVELTARO_TSAN
-        // Debian's cpp-httplib is not built for ThreadSanitizer: its
-        // function-local statics (the set of request methods, say) are
-        // published through guard loads the sanitizer cannot see, so the
-        // first requests made at once would be reported as racing on them. One
-        // request alone first; the pool's lock orders it before the others.
-        ASSERT_TRUE(get("/warm-up"));
-#endif
     }
-    httplib::Result get(const std::string& target, const httplib::Headers& headers = {}) {
-        httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(30);
-        c.set_url_encode(false); // the targets are given encoded
-        return c.Get(target, headers);
+    // The targets are given encoded.
+    std::optional<testsupport::HttpResponse>
+    get(const std::string& target,
+        const std::vector<std::pair<std::string, std::string>>& headers = {},
+        const std::string& method = "GET") {
+        testsupport::HttpResponse r;
+        if (!testsupport::http_request(port, method, target, r, headers)) return std::nullopt;
+        return r;
     }
     static void write(const Files& files) {
         for (const auto& [name, bytes] : files)
@@ -117,7 +108,7 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         EXPECT_EQ(r->body, csv.out);
-        EXPECT_EQ(r->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+        EXPECT_EQ(r->header("Content-Type"), "text/csv; charset=utf-8");
         r = get("/soeg.txt?" + q);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->body, text.out);
@@ -175,9 +166,9 @@ TEST_F(ServerTest, EveryAnswerCarriesTheSecurityHeadersAndNoCookie) {
                                "/sundhed", "/findes-ikke", "/soeg?b=%3C"}) {
         auto r = get(target);
         ASSERT_TRUE(r) << target;
-        EXPECT_EQ(r->get_header_value("Content-Security-Policy"), "default-src 'self'") << target;
-        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff") << target;
-        EXPECT_EQ(r->get_header_value("Referrer-Policy"), "no-referrer") << target;
+        EXPECT_EQ(r->header("Content-Security-Policy"), "default-src 'self'") << target;
+        EXPECT_EQ(r->header("X-Content-Type-Options"), "nosniff") << target;
+        EXPECT_EQ(r->header("Referrer-Policy"), "no-referrer") << target;
         EXPECT_FALSE(r->has_header("Set-Cookie")) << target;
     }
     auto r = get("/sundhed");
@@ -214,20 +205,15 @@ TEST_F(ServerTest, NoRequestNamesAPath) {
     EXPECT_EQ(get("/soeg?g=Testgruppe&b=DSB")->status, 200); // or its name
 }
 
-TEST_F(ServerTest, OnlyGetIsAnswered) {
+TEST_F(ServerTest, OnlyGetAndHeadAreAnswered) {
     write(kBaseFiles);
     start();
-    httplib::Client c("127.0.0.1", port);
-    const auto expect_405 = [](const httplib::Result& r, const char* method) {
+    for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+        auto r = get("/soeg?b=DSB", {{"Content-Length", "0"}}, method);
         ASSERT_TRUE(r) << method;
         EXPECT_EQ(r->status, 405) << method;
-        EXPECT_EQ(r->get_header_value("Allow"), "GET") << method;
-    };
-    expect_405(c.Post("/soeg", "b=DSB", "application/x-www-form-urlencoded"), "POST");
-    expect_405(c.Put("/", "x", "text/plain"), "PUT");
-    expect_405(c.Delete("/soeg"), "DELETE");
-    expect_405(c.Head("/"), "HEAD");
-    expect_405(c.Options("/"), "OPTIONS");
+        EXPECT_EQ(r->header("Allow"), "GET, HEAD") << method;
+    }
 }
 
 TEST_F(ServerTest, TheRequestsLimits) {
@@ -305,11 +291,11 @@ TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_NE(r->body.find("hukommelsen slap op; listen er ufuldstændig"), std::string::npos);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
     r = get("/soeg.csv?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "hukommelse");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "hukommelse");
     const std::size_t rows = count(r->body, "\r\n") - 1;
     EXPECT_GT(rows, 0u);
     EXPECT_LT(rows, 20000u);
@@ -333,14 +319,14 @@ TEST_F(ServerTest, ASearchPastItsTimeShowsTheListSoFar) {
     auto r = get("/soeg?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "tid");
     EXPECT_NE(r->body.find("for den tog mere end 1 millisekunder; listen er ufuldstændig"),
               std::string::npos);
     EXPECT_EQ(r->body.find("400001 linier læst"), std::string::npos);
     r = get("/soeg.csv?g=1.PRF&b=DSB");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_EQ(r->get_header_value("Kveltaro-Ufuldstaendig"), "tid");
+    EXPECT_EQ(r->header("Kveltaro-Ufuldstaendig"), "tid");
     EXPECT_LT(count(r->body, "\r\n") - 1, 400000u);
     EXPECT_EQ(r->body.rfind("titel,side,baneforvaltning,tekst,år\r\n", 0), 0u);
 }
@@ -363,7 +349,7 @@ TEST_F(ServerTest, BeyondTheQueueASearchGets503) {
         clients.emplace_back([&, i] {
             if (auto r = get("/soeg.txt?g=1.PRF&b=DSB")) {
                 statuses[i] = r->status;
-                retry[i] = r->get_header_value("Retry-After");
+                retry[i] = r->header("Retry-After");
             }
         });
     for (std::thread& t : clients)
@@ -390,6 +376,102 @@ TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
     r = get("/soeg?b=OHJ"); // every data file, the new one too
     EXPECT_NE(r->body.find(" 2 hits<"), std::string::npos);
     EXPECT_NE(r->body.find("Ny bro"), std::string::npos);
+}
+
+// A second server on an address in use is refused, and the first goes on; the
+// command says so and ends with status 2.
+TEST_F(ServerTest, AnAddressInUseIsRefused) {
+    write(kBaseFiles);
+    start();
+    web::Server second(web::Settings{});
+    EXPECT_EQ(second.bind("127.0.0.1", port), -1);
+    EXPECT_EQ(second.failure(), web::BindFailure::InUse);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const testsupport::CommandResult r =
+        testsupport::run_command({KVELTARO_WEB_BINARY, "-C", ".", "--lyt", address});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-web: adressen " + address + " er i brug\n");
+    auto health = get("/sundhed");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
+// At a stop the running search answers with what it has, and the waiting ones
+// are told that the server stops, not that it is busy.
+TEST_F(ServerTest, SearchesWaitingAtAStopAreToldTheServerStops) {
+    std::string dta = "Stor skrift\r\n";
+    for (int i = 1; i <= 1000000; ++i)
+        dta += std::to_string(i) + "\\DSB\\Drejeskive ved remisen, plan og fotografier\\1900\r\n";
+    ASSERT_TRUE(write_bytes("1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"));
+    ASSERT_TRUE(write_bytes("STOR.DTA", dta));
+    web::Settings s;
+    s.searches = 1;
+    s.queue = 2;
+    s.workers = 1;
+    start(s);
+    std::vector<std::optional<testsupport::HttpResponse>> answers(3);
+    std::vector<std::thread> clients;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        clients.emplace_back([&, i] { answers[i] = get("/soeg.txt?g=1.PRF&b=DSB&o1=remisen"); });
+    // The first search runs for a second or more: the other two wait for it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running.server().searches_waiting() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_EQ(running.server().searches_waiting(), 2u);
+    running.server().stop();
+    for (std::thread& t : clients)
+        t.join();
+    int stopped = 0, told = 0;
+    for (const auto& a : answers) {
+        ASSERT_TRUE(a);
+        if (a->status == 200 && a->header("Kveltaro-Ufuldstaendig") == "stop") ++stopped;
+        if (a->status == 503 && a->body == "Serveren standser; prøv igen om lidt.\n") ++told;
+    }
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(told, 2);
+}
+
+// A folder the server can no longer list answers a search with 503 and says
+// so, for every data file and for a group alike. Root lists any folder: the
+// server runs as an unprivileged user.
+TEST_F(ServerTest, AFolderThatCannotBeListedIsSaid) {
+    write(kBaseFiles);
+    ASSERT_EQ(chown(".", 65534, 65534), 0);
+    const int r = testsupport::run_as_nobody([this] {
+        if (running.start() <= 0) return 1;
+        port = running.port();
+        if (chmod(".", 0311) != 0) return 2;
+        int failures = 0;
+        for (const char* target :
+             {"/soeg?b=DSB", "/soeg?g=1.PRF&b=DSB", "/soeg.csv?g=1.PRF&b=DSB"}) {
+            auto a = get(target);
+            if (!a || a->status != 503 ||
+                a->body.find(web::as_sentence("mappen kan ikke læses")) == std::string::npos)
+                ++failures;
+        }
+        chmod(".", 0755);
+        running.stop();
+        return failures == 0 ? 0 : 3;
+    });
+    if (r == testsupport::kChildSkip) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(r, 0);
+}
+
+// Threads that cannot be made at start end the command with status 2 and a
+// message, before it says that it listens.
+TEST_F(ServerTest, ThreadsThatCannotBeMadeEndTheStart) {
+#if KVELTARO_ASAN || KVELTARO_TSAN
+    GTEST_SKIP() << "the sanitizers need the address space unlimited";
+#else
+    write(kBaseFiles);
+    const testsupport::CommandResult r =
+        testsupport::run_command({"/bin/sh", "-c",
+                                  std::string("ulimit -v 120000 && exec ") + KVELTARO_WEB_BINARY +
+                                      " -C . --lyt 127.0.0.1:0 --soegninger 64 --koe 200"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("kveltaro-web: serveren kan ikke starte sine tråde (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("lytter på"), std::string::npos) << r.err;
+#endif
 }
 
 } // namespace

@@ -39,24 +39,31 @@ bool read_lines(const char* name, std::vector<std::string>& lines) {
     return true;
 }
 
+std::size_t entry_length(const std::string& line, bool abbreviations_only) {
+    std::size_t end = 0;
+    while (end < line.size() && accepted_criterion_char(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (end == 0 || end > 49) return 0;
+    const bool alone = end == line.size();
+    const bool column = line.compare(end, 2, "  ") == 0;
+    if (!alone && !column) return 0;
+    if (abbreviations_only &&
+        std::any_of(line.begin(), line.begin() + static_cast<long>(end), [](char c) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            // a-z and the small æ, ø, å of the code page
+            return (b >= 'a' && b <= 'z') || b == 0x91 || b == 0x9B || b == 0x86;
+        }))
+        return 0;
+    return end;
+}
+
 std::vector<std::string> suggestions(const std::vector<std::string>& lines,
                                      bool abbreviations_only) {
     std::vector<std::string> words;
     for (const std::string& line : lines) {
-        std::size_t end = 0;
-        while (end < line.size() && accepted_criterion_char(static_cast<unsigned char>(line[end])))
-            ++end;
-        if (end == 0 || end > 49) continue;
-        const bool alone = end == line.size();
-        const bool column = line.compare(end, 2, "  ") == 0;
-        if (!alone && !column) continue;
+        const std::size_t end = entry_length(line, abbreviations_only);
+        if (end == 0) continue;
         const std::string word = line.substr(0, end);
-        if (abbreviations_only && std::any_of(word.begin(), word.end(), [](char c) {
-                const unsigned char b = static_cast<unsigned char>(c);
-                // a-z and the small æ, ø, å of the code page
-                return (b >= 'a' && b <= 'z') || b == 0x91 || b == 0x9B || b == 0x86;
-            }))
-            continue;
         if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
     }
     return words;

@@ -20,6 +20,12 @@ std::vector<GroupChoice> list_groups();
 // newlines, whole however long). false when it cannot be opened.
 bool read_lines(const char* name, std::vector<std::string>& lines);
 
+// The length of a lookup file's line's entry: its first word when the line is
+// an entry (the word stands alone or before a column, two blanks, and is made
+// only of the characters a criterion may hold, abbreviations_only: without a
+// small letter), else 0.
+std::size_t entry_length(const std::string& line, bool abbreviations_only);
+
 // The entries a lookup file offers for a field: the first word of a line that
 // stands alone or before a column (two blanks), made only of the characters a
 // criterion may hold; abbreviations_only keeps only words without a small

@@ -78,11 +78,15 @@ std::string url_encode(std::string_view utf8) {
     return out;
 }
 
-void begin_page(std::string& out, std::string_view title) {
+void begin_page(std::string& out, std::string_view title, std::string_view heading) {
     out += "<!DOCTYPE html>\n<html lang=\"da\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta name=\"description\" content=\"Søg i et register over jernbanelitteratur: "
+           "artikler og billeder i bøger, årbøger og blade om jernbaner, efter baneforvaltning, "
+           "søgeord og år.\">\n<title>";
     append_utf8_html(out, title);
-    out += " - KVELTARO</title>\n<link rel=\"stylesheet\" href=\"/stil.css\">\n</head>\n<body>\n"
+    out += " - KVELTARO</title>\n<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">\n"
+           "<link rel=\"stylesheet\" href=\"/stil.css\">\n</head>\n<body>\n"
            "<a class=\"spring\" href=\"#indhold\">Gå til indholdet</a>\n"
            "<header><p class=\"navn\"><a href=\"/\">KVELTARO</a></p>\n"
            "<nav aria-label=\"Sider\"><ul><li><a href=\"/\">Søgning</a></li>"
@@ -90,7 +94,7 @@ void begin_page(std::string& out, std::string_view title) {
            "<li><a href=\"/baneforvaltninger\">Baneforvaltninger</a></li>"
            "<li><a href=\"/soegeord\">Søgeord</a></li></ul></nav></header>\n"
            "<main id=\"indhold\" tabindex=\"-1\">\n<h1>";
-    append_utf8_html(out, title);
+    append_utf8_html(out, heading.empty() ? title : heading);
     out += "</h1>\n";
 }
 

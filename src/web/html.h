@@ -24,8 +24,9 @@ std::string utf8_html(std::string_view utf8);
 std::string url_encode(std::string_view utf8);
 
 // The start of every page up to the opening of its <main> (skip link, header,
-// the title as the page's <h1>), and the end that closes it. title is UTF-8.
-void begin_page(std::string& out, std::string_view title);
+// the heading as the page's <h1>, the title when it is empty), and the end that
+// closes it. title and heading are UTF-8.
+void begin_page(std::string& out, std::string_view title, std::string_view heading = {});
 void end_page(std::string& out);
 
 } // namespace web

@@ -10,9 +10,10 @@
 namespace web {
 namespace {
 
-constexpr std::array<std::string_view, 9> kNames = {"g",   "b",   "o1",        "o2",  "o3",
-                                                    "fra", "til", "noejagtig", "side"};
-constexpr std::size_t kFromField = 5, kToField = 6, kExactField = 7, kPageField = 8;
+constexpr std::array<std::string_view, 10> kNames = {"g",   "b",   "o1",        "o2",   "o3",
+                                                     "fra", "til", "noejagtig", "side", "antal"};
+constexpr std::size_t kFromField = 5, kToField = 6, kExactField = 7, kPageField = 8,
+                      kPerPageField = 9;
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -53,10 +54,35 @@ bool take_page(std::string_view s, long& page) {
     return true;
 }
 
+// antal: one of the choices.
+bool take_per_page(std::string_view s, long& per_page) {
+    for (long n : kHitsPerPageChoices)
+        if (s == std::to_string(n)) {
+            per_page = n;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
-bool parse_query(std::string_view raw, SearchQuery& query, std::string& message) {
+std::string field_label(std::string_view name) {
+    static constexpr struct {
+        std::string_view name, label;
+    } kLabels[] = {{"g", "Skriftgruppe"},      {"b", "Baneforvaltning"},
+                   {"o1", "Søgeord 1"},        {"o2", "Søgeord 2"},
+                   {"o3", "Søgeord 3"},        {"fra", "År fra"},
+                   {"til", "År til"},          {"side", "Side"},
+                   {"antal", "Hits pr. side"}, {"noejagtig", "Nøjagtig søgning"}};
+    for (const auto& l : kLabels)
+        if (l.name == name) return std::string(l.label);
+    return std::string(name);
+}
+
+bool parse_query(std::string_view raw, SearchQuery& query, std::string& message,
+                 std::string* bad_field) {
     query = SearchQuery{};
+    if (bad_field != nullptr) bad_field->clear();
     std::array<bool, kNames.size()> seen{};
     std::string name, value;
     while (!raw.empty()) {
@@ -66,41 +92,47 @@ bool parse_query(std::string_view raw, SearchQuery& query, std::string& message)
         if (piece.empty()) continue;
         const std::size_t eq = piece.find('=');
         if (!decode(piece.substr(0, eq), name)) {
-            message = "forespørgslen har en ugyldig %-kode";
+            message = "Adressen har en ugyldig %-kode.";
             return false;
         }
         std::size_t field = 0;
         while (field < kNames.size() && kNames[field] != name)
             ++field;
         if (field == kNames.size()) continue; // not one of the search's fields
-        const std::string shown = "feltet »" + name + "«";
+        const std::string shown = "Feltet »" + field_label(name) + "«";
+        if (bad_field != nullptr) *bad_field = name;
         if (seen[field]) {
-            message = shown + " er angivet mere end én gang";
+            message = shown + " er angivet mere end én gang.";
             return false;
         }
         seen[field] = true;
         if (!decode(eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1),
                     value)) {
-            message = shown + " har en ugyldig %-kode";
+            message = shown + " har en ugyldig %-kode.";
             return false;
         }
         if (value.size() > kMaxFieldBytes) {
             message = shown + " er for langt (" + std::to_string(value.size()) + " byte, højst " +
-                      std::to_string(kMaxFieldBytes) + ")";
+                      std::to_string(kMaxFieldBytes) + ").";
             return false;
         }
         if (!cp865::is_utf8(value)) {
-            message = shown + " er ikke gyldig UTF-8";
+            message = shown + " er ikke gyldig UTF-8.";
             return false;
         }
         if (field == kPageField) {
             if (!take_page(value, query.page)) {
-                message = "feltet »side« skal være et helt tal fra 1";
+                message = "Feltet »Side« skal være et helt tal fra 1.";
+                return false;
+            }
+        } else if (field == kPerPageField) {
+            if (!take_per_page(value, query.per_page)) {
+                message = "Feltet »Hits pr. side« skal være 50, 100 eller 500.";
                 return false;
             }
         } else if (field == kExactField) {
             if (!value.empty() && value != "1") {
-                message = "feltet »noejagtig« skal være 1 eller tomt";
+                message = "Feltet »Nøjagtig søgning« skal være 1 eller tomt.";
                 return false;
             }
             query.exact = value == "1";
@@ -111,6 +143,7 @@ bool parse_query(std::string_view raw, SearchQuery& query, std::string& message)
         } else {
             query.criteria[field - 1] = value;
         }
+        if (bad_field != nullptr) bad_field->clear();
     }
     return true;
 }
@@ -127,6 +160,7 @@ std::string query_string(const SearchQuery& query) {
     if (!query.to.empty()) out += "&til=" + url_encode(query.to);
     if (query.exact) out += "&noejagtig=1";
     if (query.page != 1) out += "&side=" + std::to_string(query.page);
+    if (query.per_page != kDefaultHitsPerPage) out += "&antal=" + std::to_string(query.per_page);
     return out;
 }
 

@@ -15,24 +15,35 @@ Route route_of(std::string_view path) {
                    {"/soeg", Route::Search},
                    {"/soeg.txt", Route::SearchText},
                    {"/soeg.csv", Route::SearchCsv},
+                   {"/soeg-regneark.csv", Route::SearchSpreadsheet},
                    {"/hjaelp", Route::Help},
+                   {"/hjaelp/1", Route::ProgramHelp1},
+                   {"/hjaelp/2", Route::ProgramHelp2},
+                   {"/hjaelp/3", Route::ProgramHelp3},
+                   {"/hjaelp/4", Route::ProgramHelp4},
+                   {"/hjaelp/5", Route::ProgramHelp5},
+                   {"/hjaelp/6", Route::ProgramHelp6},
                    {"/baneforvaltninger", Route::Administrations},
                    {"/soegeord", Route::Keywords},
                    {"/sundhed", Route::Health},
-                   {"/stil.css", Route::Stylesheet}};
+                   {"/stil.css", Route::Stylesheet},
+                   {"/favicon.svg", Route::Icon},
+                   {"/favicon.ico", Route::Icon}};
     for (const auto& r : kRoutes)
         if (r.path == path) return r.route;
     return Route::None;
 }
 
 bool is_search(Route route) {
-    return route == Route::Search || route == Route::SearchText || route == Route::SearchCsv;
+    return route == Route::Search || route == Route::SearchText || route == Route::SearchCsv ||
+           route == Route::SearchSpreadsheet;
 }
 
 ResultForm result_form(Route route) {
-    return route == Route::SearchText  ? ResultForm::Text
-           : route == Route::SearchCsv ? ResultForm::Csv
-                                       : ResultForm::Page;
+    return route == Route::SearchText          ? ResultForm::Text
+           : route == Route::SearchCsv         ? ResultForm::Csv
+           : route == Route::SearchSpreadsheet ? ResultForm::DanishCsv
+                                               : ResultForm::Page;
 }
 
 bool has_entity_tag(Route route) {
@@ -62,8 +73,16 @@ Reply page_reply(Route route, std::string_view query) {
         return html(form_page(q, ""));
     }
     case Route::Help: return html(help_page());
-    case Route::Administrations: return html(lookup_page("baneforv", "Baneforvaltninger"));
-    case Route::Keywords: return html(lookup_page("sogeord", "Søgeord"));
+    case Route::ProgramHelp1:
+    case Route::ProgramHelp2:
+    case Route::ProgramHelp3:
+    case Route::ProgramHelp4:
+    case Route::ProgramHelp5:
+    case Route::ProgramHelp6:
+        return html(
+            program_help_page(static_cast<int>(route) - static_cast<int>(Route::ProgramHelp1) + 1));
+    case Route::Administrations: return html(lookup_page("baneforv", "Baneforvaltninger", true));
+    case Route::Keywords: return html(lookup_page("sogeord", "Søgeord", false));
     case Route::Health: {
         Reply r;
         const bool ok = folder_readable();
@@ -78,6 +97,13 @@ Reply page_reply(Route route, std::string_view query) {
         r.content_type = "text/css; charset=utf-8";
         r.body = std::string(stylesheet());
         // The stylesheet changes only with the program.
+        r.headers.emplace_back("Cache-Control", "max-age=86400");
+        return r;
+    }
+    case Route::Icon: {
+        Reply r;
+        r.content_type = "image/svg+xml";
+        r.body = std::string(favicon());
         r.headers.emplace_back("Cache-Control", "max-age=86400");
         return r;
     }

@@ -1,5 +1,5 @@
 // The page's addresses and the answers that need no search: the form, the help
-// and lookup pages, the health page, the stylesheet, and the short pages of the
+// and lookup pages, the health page, the stylesheet and the icon, and the short pages of the
 // statuses without a form.
 #pragma once
 
@@ -17,11 +17,20 @@ enum class Route {
     Search,
     SearchText,
     SearchCsv,
+    SearchSpreadsheet,
     Help,
+    // The program's help texts, /hjaelp/1 to /hjaelp/6, in order.
+    ProgramHelp1,
+    ProgramHelp2,
+    ProgramHelp3,
+    ProgramHelp4,
+    ProgramHelp5,
+    ProgramHelp6,
     Administrations,
     Keywords,
     Health,
-    Stylesheet
+    Stylesheet,
+    Icon
 };
 
 // The route of a target's path (before '?', as sent: no decoding).

@@ -2,8 +2,10 @@
 // heard, its result written as a page, as text or as CSV.
 #include "web/search_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 #include "codepage/cp865.h"
 #include "core/fold.h"
@@ -15,6 +17,7 @@
 #include "lines/lines.h"
 #include "lines/nodes.h"
 #include "platform/platform.h"
+#include "web/folder.h"
 #include "web/html.h"
 #include "web/pages.h"
 
@@ -38,17 +41,22 @@ struct Tally {
     long long hits = 0, first = 0;
 };
 
+bool is_csv(ResultForm form) {
+    return form == ResultForm::Csv || form == ResultForm::DanishCsv;
+}
+
 // What the web page hears of a run.
 class Listener : public SearchListener {
   public:
-    Listener(ResultForm form, long page, std::size_t max_bytes, std::atomic<bool>& stop)
-        : form_(form), first_(static_cast<long long>(page - 1) * kHitsPerPage),
+    Listener(ResultForm form, long page, long per_page, std::size_t max_bytes,
+             std::atomic<bool>& stop)
+        : form_(form), first_(static_cast<long long>(page - 1) * per_page), per_page_(per_page),
           max_bytes_(max_bytes), stop_(stop) {}
 
     bool wants_lines() const override { return form_ == ResultForm::Page; }
     bool wants_fields() const override { return form_ != ResultForm::Text; }
     void on_hit(std::string_view publication, const EntryFields& f) override {
-        if (form_ == ResultForm::Csv) {
+        if (is_csv(form_)) {
             if (out_of_memory) return;
             // The answer's bytes are the search's memory too: its room is taken
             // whole at the first row (the system gives the pages as they are
@@ -62,7 +70,8 @@ class Listener : public SearchListener {
                 }
             }
             row_.clear();
-            append_hit_row(row_, publication, f, RowForm::Csv);
+            append_hit_row(row_, publication, f,
+                           form_ == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
             if (csv.size() + row_.size() > max_bytes_) {
                 out_of_memory = true;
                 stop_ = true;
@@ -72,12 +81,13 @@ class Listener : public SearchListener {
             return;
         }
         const long long n = hits_++;
+        note_administration(f.administration);
         const std::string_view title = publication_title(publication);
         if (tallies.empty() || tallies.back().title != title || new_publication_)
             tallies.push_back({std::string(title), 0, n});
         new_publication_ = false;
         ++tallies.back().hits;
-        if (n < first_ || n >= first_ + kHitsPerPage) return;
+        if (n < first_ || n >= first_ + per_page_) return;
         if (publications.empty() || publications.back().index + 1 != tallies.size())
             publications.push_back({std::string(title), tallies.size() - 1, {}});
         publications.back().rows.push_back({std::string(f.page), std::string(f.administration),
@@ -95,10 +105,22 @@ class Listener : public SearchListener {
     std::vector<Tally> tallies;
     std::vector<std::string> unreadable;
     bool out_of_memory = false; // the answer passed the memory given
+    // Every hit of the whole result has this administration (code page 865):
+    // the page leaves the column out.
+    bool one_administration = true;
+    std::string administration;
 
   private:
+    void note_administration(std::string_view a) {
+        if (hits_ == 1)
+            administration = a;
+        else if (one_administration && a != administration)
+            one_administration = false;
+    }
+
     const ResultForm form_;
     const long long first_;
+    const long per_page_;
     const std::size_t max_bytes_;
     std::atomic<bool>& stop_;
     std::string row_;
@@ -107,12 +129,15 @@ class Listener : public SearchListener {
     bool new_publication_ = false;
 };
 
-Reply form_reply(int status, ResultForm form, const SearchQuery& query,
-                 const std::string& message) {
+// The form again with the message; bad_field names the field it is about. The
+// page may say it in words of its own (page_message), a download says it as søg
+// does.
+Reply form_reply(int status, ResultForm form, const SearchQuery& query, const std::string& message,
+                 std::string_view bad_field = {}, const std::string& page_message = {}) {
     Reply r;
     r.status = status;
     if (form == ResultForm::Page) {
-        r.body = form_page(query, message);
+        r.body = form_page(query, page_message.empty() ? message : page_message, bad_field);
     } else {
         r.content_type = "text/plain; charset=utf-8";
         r.body = as_sentence(message) + "\n";
@@ -120,9 +145,9 @@ Reply form_reply(int status, ResultForm form, const SearchQuery& query,
     return r;
 }
 
-// The name a downloaded result is saved under: the keywords given, else the
-// railway administration, in ASCII (another letter as '_').
-std::string download_name(CriteriaFields criteria, const char* extension) {
+// The name a downloaded result is saved under (code page 865): the keywords
+// given, else the railway administration.
+std::string download_stem(CriteriaFields criteria) {
     std::string name;
     for (int i = 1; i < 4; ++i)
         if (criteria[i][0] != 0) {
@@ -130,15 +155,38 @@ std::string download_name(CriteriaFields criteria, const char* extension) {
             name += criteria[i];
         }
     if (name.empty()) name = criteria[0];
-    if (name.empty()) name = "soeg"; // a year range alone
-    for (char& c : name) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-              b == '-'))
-            c = '_';
-    }
-    return name + extension;
+    if (name.empty()) name = "soegning";
+    return name;
 }
+
+bool ascii_name_char(unsigned char b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-';
+}
+
+} // namespace
+
+std::string content_disposition(std::string_view name_cp865, std::string_view extension) {
+    // The name in ASCII for a client that knows no other (another letter as
+    // '_'), and as UTF-8, %-encoded, for every other.
+    std::string ascii;
+    for (unsigned char b : name_cp865)
+        ascii += ascii_name_char(b) ? static_cast<char>(b) : '_';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char b : cp865::to_utf8(name_cp865)) {
+        if (ascii_name_char(b)) {
+            encoded += static_cast<char>(b);
+        } else {
+            encoded += '%';
+            encoded += kHex[b >> 4];
+            encoded += kHex[b & 15];
+        }
+    }
+    return "attachment; filename=\"" + ascii + std::string(extension) + "\"; filename*=UTF-8''" +
+           encoded + std::string(extension);
+}
+
+namespace {
 
 // The notice of a list that ends before the run read everything.
 std::string incomplete_notice(SearchOutcome outcome, StopReason reason,
@@ -166,23 +214,129 @@ Reply busy_reply(ResultForm form, const SearchQuery& query, bool stopping) {
     return r;
 }
 
-void append_page_links(std::string& out, const SearchQuery& query, long page, long long hits) {
-    const long long pages = (hits + kHitsPerPage - 1) / kHitsPerPage;
-    if (pages <= 1) return;
-    out += "<nav class=\"sider\" aria-label=\"Resultatets sider\">";
+// "1 hit", "12 hits".
+std::string hits_text(long long n) {
+    return std::to_string(n) + (n == 1 ? " hit" : " hits");
+}
+
+// A number as Danish writes it: the thousands apart by full stops (5.249).
+std::string grouped(long long n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The pages of a result: at least one, the empty result's.
+long long page_count(long long hits, long per_page) {
+    return hits <= 0 ? 1 : (hits + per_page - 1) / per_page;
+}
+
+// Which hits the page shows: "Hits 101-200 af 5.249".
+std::string shown_hits_text(long page, long per_page, long long hits) {
+    const long long first = static_cast<long long>(page - 1) * per_page + 1;
+    const long long last = std::min(hits, first + per_page - 1);
+    if (first == last) return "Hit " + grouped(first) + " af " + grouped(hits);
+    return "Hits " + grouped(first) + "-" + grouped(last) + " af " + grouped(hits);
+}
+
+std::string page_href(const SearchQuery& query, long page) {
     SearchQuery other = query;
-    if (page > 1) {
-        other.page = page - 1;
-        out += "<a rel=\"prev\" href=\"/soeg?" + utf8_html(query_string(other)) +
-               "\">Forrige side</a>";
+    other.page = page;
+    return "/soeg?" + utf8_html(query_string(other));
+}
+
+// The links to a result's other pages: the previous and the next, the first,
+// the last and two on either side of the current one. where tells the two
+// navigations of a page apart ("øverst", "nederst").
+void append_page_links(std::string& out, const SearchQuery& query, long long hits,
+                       std::string_view where) {
+    const long page = query.page;
+    const long long pages = page_count(hits, query.per_page);
+    if (pages <= 1) return;
+    out += "<nav class=\"sider\" aria-label=\"Resultatets sider, ";
+    out += where;
+    out += "\">";
+    if (page > 1)
+        out += "<a rel=\"prev\" href=\"" + page_href(query, page - 1) + "\">Forrige side</a>";
+    out += "<ol>";
+    long long shown = 0;
+    for (long long p = 1; p <= pages; ++p) {
+        if (p != 1 && p != pages && (p < page - 2 || p > page + 2)) continue;
+        if (shown != 0 && p != shown + 1) out += "<li aria-hidden=\"true\">…</li>";
+        shown = p;
+        const std::string n = std::to_string(p);
+        if (p == page)
+            out += "<li><span aria-current=\"page\">Side " + n + "</span></li>";
+        else
+            out += "<li><a href=\"" + page_href(query, static_cast<long>(p)) +
+                   "\" aria-label=\"Side " + n + "\">" + n + "</a></li>";
     }
-    out += "<span>Side " + std::to_string(page) + " af " + std::to_string(pages) + "</span>";
-    if (page < pages) {
-        other.page = page + 1;
-        out +=
-            "<a rel=\"next\" href=\"/soeg?" + utf8_html(query_string(other)) + "\">Næste side</a>";
-    }
+    out += "</ol>";
+    if (page < pages)
+        out += "<a rel=\"next\" href=\"" + page_href(query, page + 1) + "\">Næste side</a>";
     out += "</nav>\n";
+}
+
+// The choice of hits a page: 50, 100 or 500, the current one not a link.
+void append_per_page_choice(std::string& out, const SearchQuery& query) {
+    out += "<p class=\"antal\">Hits pr. side:";
+    for (long n : kHitsPerPageChoices) {
+        out += ' ';
+        if (n == query.per_page) {
+            out += "<strong aria-current=\"true\">" + std::to_string(n) + "</strong>";
+            continue;
+        }
+        SearchQuery other = query;
+        other.page = 1;
+        other.per_page = n;
+        out += "<a href=\"/soeg?" + utf8_html(query_string(other)) + "\">" + std::to_string(n) +
+               "</a>";
+    }
+    out += "</p>\n";
+}
+
+// A page past the result's last: 404, and the way to the last one.
+Reply beyond_last_page(const SearchQuery& query, long long hits) {
+    const long last = static_cast<long>(page_count(hits, query.per_page));
+    Reply r;
+    r.status = 404;
+    std::string& out = r.body;
+    begin_page(out, "Siden findes ikke");
+    out += "<p>Resultatet har " + hits_text(hits) + " og kun " + std::to_string(last) +
+           (last == 1 ? " side" : " sider") + "; side " + std::to_string(query.page) +
+           " findes ikke.</p>\n<p><a href=\"" + page_href(query, last) + "\">Gå til side " +
+           std::to_string(last) + ", den sidste</a></p>\n";
+    end_page(out);
+    return r;
+}
+
+// What the page says of a criterion that cannot be searched, naming its field
+// by the form's label; empty where the page has nothing to add to søg's words.
+std::string criterion_message(int index, std::string_view utf8) {
+    const std::string label = kFieldLabels[index];
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        const int used = cp865::decode_utf8(utf8.data() + i, utf8.size() - i, c);
+        if (used <= 0) return label + " er ikke gyldig tekst.";
+        const std::string shown(utf8.substr(i, static_cast<std::size_t>(used)));
+        const int b = cp865::from_unicode(c);
+        if (b < 0 || !accepted_criterion_char(static_cast<unsigned char>(b)))
+            return label + " kan ikke søges: " +
+                   (c == U' ' ? std::string("mellemrum") : "tegnet »" + shown + "«") +
+                   " kan ikke stå i et kriterium. Brug kun bogstaverne a-z, A-Z, æ, ø, å, Æ, Ø "
+                   "og Å, cifre og #.";
+        i += static_cast<std::size_t>(used);
+        ++characters;
+    }
+    if (characters > kCriterionSize - 1)
+        return label + " er for langt: " + std::to_string(characters) + " tegn, højst " +
+               std::to_string(kCriterionSize - 1) + ".";
+    return {};
 }
 
 } // namespace
@@ -207,32 +361,42 @@ struct PreparedSearch {
 // Takes the query as søg takes its arguments; false with the answer that says
 // why it cannot run.
 bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Reply& refusal) {
-    std::string message;
-    if (!parse_query(raw_query, s.query, message)) {
-        refusal = form_reply(400, form, s.query, message);
+    std::string message, bad_field;
+    if (!parse_query(raw_query, s.query, message, &bad_field)) {
+        refusal = form_reply(400, form, s.query, message, bad_field);
         return false;
     }
+    static constexpr const char* kFieldNames[4] = {"b", "o1", "o2", "o3"};
     CriteriaRules& rules = s.request.rules;
     rules.comparison = s.query.exact ? Comparison::Exact : Comparison::Forgiving;
     bool any = false;
-    for (int i = 0; i < kCriteriaCount; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message, rules.comparison)) {
-            refusal = form_reply(400, form, s.query, message);
+            refusal = form_reply(400, form, s.query, message, kFieldNames[i],
+                                 criterion_message(i, s.query.criteria[i]));
             return false;
         }
         any = any || s.criteria[i][0] != 0;
     }
     YearRange& years = rules.years;
-    if ((!s.query.from.empty() && !take_year("År fra", s.query.from, years.from, &message)) ||
-        (!s.query.to.empty() && !take_year("År til", s.query.to, years.to, &message)) ||
-        !check_year_range(years, "År fra", "År til", &message)) {
-        refusal = form_reply(400, form, s.query, message);
+    for (const auto& [field, label, given, year] :
+         {std::tuple{"fra", "År fra", &s.query.from, &years.from},
+          std::tuple{"til", "År til", &s.query.to, &years.to}})
+        if (!given->empty() && !take_year(label, *given, *year, &message)) {
+            refusal = form_reply(400, form, s.query, message, field);
+            return false;
+        }
+    if (!check_year_range(years, "År fra", "År til", &message)) {
+        refusal = form_reply(400, form, s.query, message, "fra");
         return false;
     }
     if (!any && !years.given()) {
         refusal = form_reply(400, form, s.query,
                              "Der er intet søgekriterium: angiv en baneforvaltning, et søgeord, "
-                             "År fra eller År til.");
+                             "År fra eller År til.",
+                             {},
+                             "Der er intet at søge efter: udfyld Baneforvaltning, et af "
+                             "søgeordene, År fra eller År til.");
         return false;
     }
     // A folder that cannot be listed would find no group and no data file:
@@ -245,7 +409,11 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
     if (!s.query.group.empty()) {
         s.request.source.kind = PublicationSource::Kind::Group;
         if (!find_group(s.query.group, s.request.source.group_file, &message)) {
-            refusal = form_reply(404, form, s.query, message);
+            // søg names its argument GRUPPE; the page names its field.
+            std::string page_message = message;
+            if (page_message.rfind("GRUPPE: ", 0) == 0)
+                page_message = "Skriftgruppe: " + page_message.substr(8);
+            refusal = form_reply(404, form, s.query, message, "g", page_message);
             return false;
         }
         read_group_name_into(s.request.source.group_file.c_str(), s.group_name);
@@ -257,8 +425,8 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
 
 // The result as a download: the CSV rows, or the list as text.
 void write_download(Reply& r, ResultForm form, Listener& listener, const LineList& list,
-                    const char (*criteria)[kCriterionSize]) {
-    if (form == ResultForm::Csv) {
+                    CriteriaFields criteria) {
+    if (is_csv(form)) {
         r.content_type = "text/csv; charset=utf-8";
         r.body = std::move(listener.csv);
     } else {
@@ -268,9 +436,18 @@ void write_download(Reply& r, ResultForm form, Listener& listener, const LineLis
     }
     r.streamed = true;
     r.headers.emplace_back("Content-Disposition",
-                           "attachment; filename=\"" +
-                               download_name(criteria, form == ResultForm::Csv ? ".csv" : ".txt") +
-                               "\"");
+                           content_disposition(download_stem(criteria),
+                                               form == ResultForm::Text        ? ".txt"
+                                               : form == ResultForm::DanishCsv ? "-regneark.csv"
+                                                                               : ".csv"));
+}
+
+// Whether another group of the folder has the group's name: then the page
+// names its file too.
+bool group_name_shared(std::string_view name, std::string_view file) {
+    for (const GroupChoice& g : list_groups())
+        if (g.file != file && g.name == name) return true;
+    return false;
 }
 
 // The criteria, as the result page shows them above the hits.
@@ -280,9 +457,11 @@ void append_criteria(std::string& out, const PreparedSearch& s) {
         out += "Alle datafiler";
     } else {
         append_cp865_html(out, s.group_name);
-        out += " (";
-        append_cp865_html(out, s.request.source.group_file);
-        out += ")";
+        if (group_name_shared(s.group_name, s.request.source.group_file)) {
+            out += " (";
+            append_cp865_html(out, s.request.source.group_file);
+            out += ")";
+        }
     }
     out += "</dd>";
     for (int i = 0; i < 4; ++i) {
@@ -307,11 +486,6 @@ void append_criteria(std::string& out, const PreparedSearch& s) {
     out += "</dl>\n";
 }
 
-// "1 hit", "12 hits".
-std::string hits_text(long long n) {
-    return std::to_string(n) + (n == 1 ? " hit" : " hits");
-}
-
 // A field of a hit with the characters that the criteria match in <mark>.
 void append_marked(std::string& out, std::string_view field,
                    const std::vector<std::string_view>& criteria, Comparison comparison) {
@@ -332,20 +506,27 @@ void append_marked(std::string& out, std::string_view field,
     }
 }
 
-// One publication's hits on the page, as a table, with what matched marked:
-// the administration's criterion in its field, the keywords in the text.
-void append_publication(std::string& out, const PagePublication& p, const PreparedSearch& s) {
+// One publication's hits on the page, as a table, with what matched marked
+// (the administration's criterion in its field, the keywords in the text);
+// without the column of the administration where every hit has the same.
+void append_publication(std::string& out, const PagePublication& p, bool with_administration,
+                        const PreparedSearch& s) {
     const std::vector<std::string_view> administration = {s.criteria[0]};
     const std::vector<std::string_view> keywords = {s.criteria[1], s.criteria[2], s.criteria[3]};
     out += "<section class=\"skrift\" id=\"skrift-" + std::to_string(p.index + 1) + "\">\n<h2>";
     append_cp865_html(out, p.title);
-    out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>"
-           "<th scope=\"col\">Baneforvaltning</th><th scope=\"col\">Tekst</th>"
-           "<th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
+    out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>";
+    // On a phone's width the heading is the abbreviation, so that the text
+    // keeps its room.
+    if (with_administration)
+        out += "<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span><abbr "
+               "class=\"kort\" title=\"Baneforvaltning\">Bf.</abbr></th>";
+    out += "<th scope=\"col\">Tekst</th><th scope=\"col\">År</th></tr></thead>\n<tbody>\n";
     for (const auto& row : p.rows) {
         static constexpr const char* kClass[4] = {"side", "bf", "tekst", "aar"};
         out += "<tr>";
         for (int i = 0; i < 4; ++i) {
+            if (i == 1 && !with_administration) continue;
             out += "<td class=\"";
             out += kClass[i];
             out += "\">";
@@ -359,6 +540,17 @@ void append_publication(std::string& out, const PagePublication& p, const Prepar
         out += "</tr>\n";
     }
     out += "</tbody></table></div>\n</section>\n";
+}
+
+// The links of a result: back to the form, and the downloads of every hit.
+void append_result_links(std::string& out, const SearchQuery& query) {
+    SearchQuery edit = query;
+    edit.page = 1;
+    edit.per_page = kDefaultHitsPerPage;
+    const std::string link = utf8_html(query_string(edit));
+    out += "<p class=\"hent\"><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" +
+           link + "\">Hent som CSV</a> · <a href=\"/soeg-regneark.csv?" + link +
+           "\">Hent til regneark</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
 }
 
 // A run's hits, or -1 where the run did not end complete (stopped at the time
@@ -455,7 +647,7 @@ void append_overview(std::string& out, const PreparedSearch& s, const std::vecto
            "Skrifter med hits</h2>\n<ul>\n";
     for (std::size_t i = 0; i < tallies.size(); ++i) {
         const Tally& t = tallies[i];
-        const long page = static_cast<long>(t.first / kHitsPerPage) + 1;
+        const long page = static_cast<long>(t.first / s.query.per_page) + 1;
         std::string href;
         if (page != s.query.page) {
             SearchQuery other = s.query;
@@ -476,11 +668,7 @@ void write_page(std::string& out, const PreparedSearch& s, const Listener& liste
                 const Settings& settings, const std::vector<Suggestion>& advice) {
     begin_page(out, "Søgeresultat");
     append_criteria(out, s);
-    SearchQuery edit = s.query;
-    edit.page = 1;
-    const std::string link = utf8_html(query_string(edit));
-    out += "<p><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" + link +
-           "\">Hent som CSV</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
+    append_result_links(out, s.query);
     if (outcome != SearchOutcome::Complete) {
         out += "<p class=\"ufuldstaendig\" role=\"status\">";
         append_utf8_html(out, incomplete_notice(outcome, reason, settings.time_limit));
@@ -492,19 +680,27 @@ void write_page(std::string& out, const PreparedSearch& s, const Listener& liste
         out += " kan ikke åbnes.</p>\n";
     }
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
-           std::to_string(counts.hits) + " hits</p>\n";
+           hits_text(counts.hits) + "</p>\n";
     if (outcome == SearchOutcome::Complete && counts.hits == 0) {
         append_nothing_found(out, s, advice);
         end_page(out);
         return;
     }
     append_overview(out, s, listener.tallies);
-    append_page_links(out, s.query, s.query.page, counts.hits);
+    const bool with_administration = !(counts.hits > 0 && listener.one_administration);
+    if (counts.hits > 0) {
+        out += "<p class=\"viser\">" + shown_hits_text(s.query.page, s.query.per_page, counts.hits);
+        if (!with_administration) {
+            out += "; alle med baneforvaltningen ";
+            append_cp865_html(out, listener.administration);
+        }
+        out += "</p>\n";
+    }
+    append_page_links(out, s.query, counts.hits, "øverst");
     for (const PagePublication& p : listener.publications)
-        append_publication(out, p, s);
-    if (counts.hits > 0 && listener.publications.empty())
-        out += "<p>Ingen hits på denne side.</p>\n";
-    append_page_links(out, s.query, s.query.page, counts.hits);
+        append_publication(out, p, with_administration, s);
+    append_page_links(out, s.query, counts.hits, "nederst");
+    if (counts.hits > kHitsPerPageChoices[0]) append_per_page_choice(out, s.query);
     end_page(out);
 }
 
@@ -526,8 +722,10 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     s.request.budget = &budget;
     s.request.stop = &place->ticket().stop;
 
-    Listener listener(form, s.query.page, memory, place->ticket().stop);
-    if (form == ResultForm::Csv) append_header_row(listener.csv, RowForm::Csv);
+    Listener listener(form, s.query.page, s.query.per_page, memory, place->ticket().stop);
+    if (is_csv(form))
+        append_header_row(listener.csv,
+                          form == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
     LineList list;
     SearchCounts counts;
     SearchOutcome outcome = run_search(s.request, listener, list, counts);
@@ -554,6 +752,8 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
         return r;
     }
     list.reset();
+    if (s.query.page > page_count(counts.hits, s.query.per_page))
+        return beyond_last_page(s.query, counts.hits);
     const std::vector<Suggestion> advice =
         complete && counts.hits == 0 ? suggestions(s) : std::vector<Suggestion>{};
     write_page(r.body, s, listener, counts, outcome, reason, settings, advice);

@@ -24,8 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webserver import WebServer, report  # noqa: E402
 
 TIME_LIMIT = 240.0  # seconds for the whole load, whatever happens
+# b=DSB with 500 hits a page: the largest page the page offers.
 DEFAULT_SEARCHES = ["g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=",
-                    "b=SJS&o1=remise", "b=DSB", "o1=signal&o2=", "g=2.PRF&o1=bro"]
+                    "b=SJS&o1=remise", "b=DSB&antal=500", "o1=signal&o2=", "g=2.PRF&o1=bro"]
 
 
 def load(server, requests, clients, searches, stop_after=None):

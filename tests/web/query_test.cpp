@@ -42,32 +42,57 @@ TEST(Query, FieldsAreDecoded) {
 struct Bad {
     std::string raw;
     const char* message;
+    const char* field; // the field the message is about
 };
 
+// A message names the field by the form's label, never by its name in the
+// query, and is a sentence.
 TEST(Query, BadQueriesAreToldWhy) {
     const Bad cases[] = {
-        {"b=DSB&b=SJS", "feltet »b« er angivet mere end én gang"},
-        {"o1=a&o1=", "feltet »o1« er angivet mere end én gang"},
-        {"b=%4", "feltet »b« har en ugyldig %-kode"},
-        {"b=%zz", "feltet »b« har en ugyldig %-kode"},
-        {"b%=1", "forespørgslen har en ugyldig %-kode"},
-        {"o1=%C3", "feltet »o1« er ikke gyldig UTF-8"},
-        {"g=%FF%FE", "feltet »g« er ikke gyldig UTF-8"},
-        {"o1=%C0%BC", "feltet »o1« er ikke gyldig UTF-8"},
-        {"b=" + std::string(451, 'a'), "feltet »b« er for langt (451 byte, højst 450)"},
-        {"side=0", "feltet »side« skal være et helt tal fra 1"},
-        {"side=-1", "feltet »side« skal være et helt tal fra 1"},
-        {"side=", "feltet »side« skal være et helt tal fra 1"},
-        {"side=1234567890", "feltet »side« skal være et helt tal fra 1"},
-        {"noejagtig=ja", "feltet »noejagtig« skal være 1 eller tomt"},
-        {"noejagtig=1&noejagtig=1", "feltet »noejagtig« er angivet mere end én gang"},
-        {"fra=1&fra=2", "feltet »fra« er angivet mere end én gang"},
+        {"b=DSB&b=SJS", "Feltet »Baneforvaltning« er angivet mere end én gang.", "b"},
+        {"o1=a&o1=", "Feltet »Søgeord 1« er angivet mere end én gang.", "o1"},
+        {"b=%4", "Feltet »Baneforvaltning« har en ugyldig %-kode.", "b"},
+        {"b=%zz", "Feltet »Baneforvaltning« har en ugyldig %-kode.", "b"},
+        {"b%=1", "Adressen har en ugyldig %-kode.", ""},
+        {"o1=%C3", "Feltet »Søgeord 1« er ikke gyldig UTF-8.", "o1"},
+        {"g=%FF%FE", "Feltet »Skriftgruppe« er ikke gyldig UTF-8.", "g"},
+        {"o1=%C0%BC", "Feltet »Søgeord 1« er ikke gyldig UTF-8.", "o1"},
+        {"b=" + std::string(451, 'a'),
+         "Feltet »Baneforvaltning« er for langt (451 byte, højst 450).", "b"},
+        {"side=0", "Feltet »Side« skal være et helt tal fra 1.", "side"},
+        {"side=-1", "Feltet »Side« skal være et helt tal fra 1.", "side"},
+        {"side=", "Feltet »Side« skal være et helt tal fra 1.", "side"},
+        {"side=1234567890", "Feltet »Side« skal være et helt tal fra 1.", "side"},
+        {"b=DSB&antal=20", "Feltet »Hits pr. side« skal være 50, 100 eller 500.", "antal"},
+        {"antal=", "Feltet »Hits pr. side« skal være 50, 100 eller 500.", "antal"},
+        {"noejagtig=ja", "Feltet »Nøjagtig søgning« skal være 1 eller tomt.", "noejagtig"},
+        {"noejagtig=1&noejagtig=1", "Feltet »Nøjagtig søgning« er angivet mere end én gang.",
+         "noejagtig"},
+        {"fra=1&fra=2", "Feltet »År fra« er angivet mere end én gang.", "fra"},
     };
     for (const Bad& c : cases) {
         web::SearchQuery q;
-        std::string message;
-        EXPECT_FALSE(web::parse_query(c.raw, q, message)) << c.raw;
+        std::string message, field = "?";
+        EXPECT_FALSE(web::parse_query(c.raw, q, message, &field)) << c.raw;
         EXPECT_EQ(message, c.message) << c.raw;
+        EXPECT_EQ(field, c.field) << c.raw;
+    }
+}
+
+// antal chooses the hits of a page; the query string names it only when it is
+// not the default.
+TEST(Query, HitsPerPage) {
+    for (const auto& [raw, per_page] : {std::pair{"b=DSB", 100L}, std::pair{"antal=50", 50L},
+                                        std::pair{"antal=500&b=DSB", 500L}}) {
+        web::SearchQuery q;
+        std::string message, field = "?";
+        ASSERT_TRUE(web::parse_query(raw, q, message, &field)) << raw << ": " << message;
+        EXPECT_EQ(q.per_page, per_page) << raw;
+        EXPECT_EQ(field, "") << raw;
+        web::SearchQuery back;
+        ASSERT_TRUE(web::parse_query(web::query_string(q), back, message));
+        EXPECT_EQ(back.per_page, per_page) << raw;
+        EXPECT_EQ(web::query_string(q).find("antal=") != std::string::npos, per_page != 100) << raw;
     }
 }
 

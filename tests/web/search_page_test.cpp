@@ -118,14 +118,14 @@ TEST_F(SearchPageTest, TheOverviewLinksToThePageOfEachPublication) {
     for (int i = 0; i < 501; ++i)
         a += std::to_string(i) + "\\DSB\\remise\\1900\r\n";
     ASSERT_TRUE(write_bytes("A.DTA", a));
-    const std::string page = get("g=1.PRF&b=DSB").body;
+    const std::string page = get("g=1.PRF&b=DSB&antal=500").body;
     EXPECT_TRUE(has(page, "<li><a href=\"#skrift-1\">Skrift A</a>: 501 hits</li>"));
     EXPECT_TRUE(has(page, "<li><a href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=&amp;"
-                          "side=2#skrift-2\">Skrift B</a>: 2 hits</li>"))
+                          "side=2&amp;antal=500#skrift-2\">Skrift B</a>: 2 hits</li>"))
         << page;
-    const std::string second = get("g=1.PRF&b=DSB&side=2").body;
+    const std::string second = get("g=1.PRF&b=DSB&side=2&antal=500").body;
     EXPECT_TRUE(has(second, "<li><a href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3="
-                            "#skrift-1\">Skrift A</a>: 501 hits</li>"))
+                            "&amp;antal=500#skrift-1\">Skrift A</a>: 501 hits</li>"))
         << second;
     EXPECT_TRUE(has(second, "<li><a href=\"#skrift-2\">Skrift B</a>: 2 hits</li>"));
 }

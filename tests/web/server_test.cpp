@@ -245,38 +245,180 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
         auto r = get(std::string(page) + "?b=D%3CB");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400) << page;
-        const std::string shown = web::as_sentence(message);
-        EXPECT_NE(r->body.find(page == std::string("/soeg") ? web::utf8_html(shown) : shown),
-                  std::string::npos)
-            << page << ": " << r->body;
+        if (page != std::string("/soeg")) {
+            EXPECT_NE(r->body.find(web::as_sentence(message)), std::string::npos)
+                << page << ": " << r->body;
+        }
     }
-    EXPECT_NE(get("/soeg?b=D%3CB")->body.find("value=\"D&lt;B\""), std::string::npos);
+    // The page says it to a member: the field by its label, as a sentence, the
+    // field marked and described by it, a title that begins "Fejl:".
+    const std::string form = get("/soeg?b=D%3CB&o1=bro")->body;
+    EXPECT_NE(form.find("<title>Fejl: "), std::string::npos);
+    EXPECT_NE(form.find("<p class=\"fejl\" id=\"fejl\" role=\"alert\">Baneforvaltning kan ikke "
+                        "søges: tegnet »&lt;« kan ikke stå i et kriterium."),
+              std::string::npos)
+        << form;
+    EXPECT_EQ(form.find("»b«"), std::string::npos);
+    EXPECT_NE(form.find("value=\"D&lt;B\""), std::string::npos);
+    const std::size_t input = form.find("id=\"b\"");
+    ASSERT_NE(input, std::string::npos);
+    EXPECT_NE(form.substr(input, form.find('>', input) - input)
+                  .find("aria-invalid=\"true\" aria-describedby=\"fejl\""),
+              std::string::npos);
+    for (const auto& [query, said] :
+         {std::pair{"o2=" + std::string(50, 'a'), "Søgeord 2 er for langt: 50 tegn, højst 49."},
+          std::pair{std::string("o3=a+b"), "Søgeord 3 kan ikke søges: mellemrum kan ikke stå"},
+          std::pair{std::string("o1=G%C3%B6teborg&noejagtig=1"),
+                    "Søgeord 1 kan ikke søges: tegnet »ö«"},
+          std::pair{std::string("o1=a&o1=b"), "Feltet »Søgeord 1« er angivet mere end én gang."}}) {
+        const std::string page = get("/soeg?" + query)->body;
+        EXPECT_NE(page.find(web::utf8_html(said)), std::string::npos) << query << ": " << page;
+        EXPECT_EQ(page.find("aria-invalid"), page.rfind("aria-invalid")) << query;
+        EXPECT_NE(page.find("aria-invalid"), std::string::npos) << query;
+    }
     EXPECT_EQ(get("/soeg?b=&o1=")->status, 400); // no criterion at all
     EXPECT_EQ(get("/soeg?b=DSB&b=SJS")->status, 400);
-    EXPECT_EQ(get("/soeg?g=Ingen&b=DSB")->status, 404);
+    auto unknown = get("/soeg?g=Ingen&b=DSB");
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_NE(unknown->body.find("role=\"alert\">Ingen gruppe hedder »Ingen«"), std::string::npos);
+    EXPECT_NE(unknown->body.find("<select id=\"g\" name=\"g\" aria-invalid=\"true\" "
+                                 "aria-describedby=\"fejl\">"),
+              std::string::npos);
+    EXPECT_NE(get("/soeg?g=%E2%82%AC&b=DSB")->body.find("role=\"alert\">Skriftgruppe: "),
+              std::string::npos);
 }
 
-TEST_F(ServerTest, ALargeResultComesInPagesOf500Hits) {
+// 100 hits a page unless antal says 50 or 500; each page says which hits it
+// shows and links the first, the last and the pages around it; a page past
+// the last is not found, with a link to the last.
+TEST_F(ServerTest, ALargeResultComesInPagesThatSayWhereYouAre) {
     std::string dta = "Stor skrift\r\n";
     for (int i = 1; i <= 1200; ++i)
         dta += std::to_string(i) + "\\DSB\\Drejeskive\\1900\r\n";
     write({{"1.PRF", "Stor\\\r\n* Stor skrift\\STOR.DTA\r\n"}, {"STOR.DTA", dta}});
     start();
     const std::string q = "/soeg?g=1.PRF&b=DSB&o1=&o2=&o3=";
+    const std::string href = "href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=";
     auto r = get(q);
     ASSERT_TRUE(r);
-    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 500u);
-    EXPECT_NE(r->body.find("<td class=\"side\">500</td>"), std::string::npos);
-    EXPECT_NE(r->body.find(
-                  "href=\"/soeg?g=1.PRF&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=&amp;side=2\">Næste side"),
-              std::string::npos);
+    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 100u);
+    EXPECT_NE(r->body.find("<td class=\"side\">100</td>"), std::string::npos);
+    EXPECT_NE(r->body.find("Hits 1-100 af 1.200"), std::string::npos);
+    EXPECT_NE(r->body.find(href + "&amp;side=2\">Næste side"), std::string::npos);
     EXPECT_EQ(r->body.find("Forrige side"), std::string::npos);
-    r = get(q + "&side=3");
+    EXPECT_NE(r->body.find("aria-label=\"Resultatets sider, øverst\""), std::string::npos);
+    EXPECT_NE(r->body.find("aria-label=\"Resultatets sider, nederst\""), std::string::npos);
+    EXPECT_NE(r->body.find("1201 linier læst, 1200 hits"), std::string::npos);
+
+    r = get(q + "&side=6");
+    EXPECT_NE(r->body.find("Hits 501-600 af 1.200"), std::string::npos);
+    EXPECT_NE(r->body.find("<td class=\"side\">501</td>"), std::string::npos);
+    EXPECT_NE(r->body.find(href + "&amp;side=5\">Forrige side"), std::string::npos);
+    EXPECT_NE(r->body.find("<span aria-current=\"page\">Side 6</span>"), std::string::npos);
+    for (int p : {1, 4, 5, 7, 8, 12})
+        EXPECT_EQ(count(r->body, href + (p == 1 ? "" : "&amp;side=" + std::to_string(p)) +
+                                     "\" aria-label=\"Side " + std::to_string(p) + "\">"),
+                  2u)
+            << p;
+    for (int p : {2, 3, 9, 11})
+        EXPECT_EQ(r->body.find("aria-label=\"Side " + std::to_string(p) + "\""), std::string::npos)
+            << p;
+
+    r = get(q + "&side=12");
+    EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 100u);
+    EXPECT_NE(r->body.find("Hits 1.101-1.200 af 1.200"), std::string::npos);
+    EXPECT_EQ(r->body.find("Næste side"), std::string::npos);
+
+    r = get(q + "&antal=500&side=3");
     EXPECT_EQ(count(r->body, "<tr><td class=\"side\">"), 200u);
     EXPECT_NE(r->body.find("<td class=\"side\">1001</td>"), std::string::npos);
-    EXPECT_NE(r->body.find("Forrige side"), std::string::npos);
-    EXPECT_EQ(r->body.find("Næste side"), std::string::npos);
-    EXPECT_NE(r->body.find("1201 linier læst, 1200 hits"), std::string::npos);
+    EXPECT_NE(r->body.find(href + "&amp;side=2&amp;antal=500\">Forrige side"), std::string::npos);
+    EXPECT_EQ(count(get(q + "&antal=50")->body, "<tr><td class=\"side\">"), 50u);
+
+    for (const auto& [target, last] :
+         {std::pair{q + "&side=13", href + "&amp;side=12\""},
+          std::pair{q + "&side=99&antal=500", href + "&amp;side=3&amp;antal=500\""}}) {
+        r = get(target);
+        EXPECT_EQ(r->status, 404) << target;
+        EXPECT_NE(r->body.find(last), std::string::npos) << r->body;
+    }
+}
+
+// One hit is "1 hit"; an administration every hit shares is said once and its
+// column left out; a criterion that finds several keeps the column. The group
+// is named by its name, and by its file too only where another shares it.
+TEST_F(ServerTest, TheTableLeavesOutAnAdministrationEveryHitShares) {
+    write(kBaseFiles);
+    start();
+    std::string page = get("/soeg?b=OHJ")->body;
+    EXPECT_NE(page.find("linier læst, 1 hit</p>"), std::string::npos);
+    EXPECT_NE(page.find("Hit 1 af 1; alle med baneforvaltningen OHJ"), std::string::npos);
+    page = get("/soeg?b=DSB&o1=Drejeskive")->body;
+    EXPECT_NE(page.find("alle med baneforvaltningen DSB"), std::string::npos);
+    EXPECT_EQ(page.find(">Baneforvaltning</span>"), std::string::npos);
+    EXPECT_EQ(page.find("class=\"bf\""), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\">Side</th><th scope=\"col\">Tekst</th>"),
+              std::string::npos);
+    EXPECT_NE(get("/soeg?g=1.PRF&b=DSB")->body.find("<dd>Testgruppe</dd>"), std::string::npos);
+    write({{"2.PRF", "Testgruppe\\\r\n* Skrift B\\B.DTA\r\n"}}); // a second of that name
+    EXPECT_NE(get("/soeg?g=1.PRF&b=DSB")->body.find("<dd>Testgruppe (1.PRF)</dd>"),
+              std::string::npos);
+    page = get("/soeg?o1=Drejeskive")->body; // DSB and SJ
+    EXPECT_NE(page.find("<th scope=\"col\"><span class=\"lang\">Baneforvaltning</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td class=\"bf\">SJ</td>"), std::string::npos);
+    EXPECT_EQ(page.find("alle med baneforvaltningen"), std::string::npos);
+}
+
+// The downloads: the Danish spreadsheet's bytes as søg --csv-dansk gives them,
+// and every download's name in UTF-8 beside an ASCII one.
+TEST_F(ServerTest, TheDownloadsAndTheirNames) {
+    write(kBaseFiles);
+    write({{"C.DTA", "Skrift C\r\n9\\DSB\\København; \"H\"\\1961\r\n"}});
+    start();
+    auto r = get("/soeg-regneark.csv?b=DSB&o1=K%C3%B8benhavn");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, testsupport::run_data({"søg", "--csv-dansk", "-b", "DSB", "København"}).out);
+    EXPECT_EQ(r->body.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(r->header("Content-Type"), "text/csv; charset=utf-8");
+    EXPECT_EQ(r->header("Content-Disposition"), "attachment; filename=\"K_benhavn-regneark.csv\"; "
+                                                "filename*=UTF-8''K%C3%B8benhavn-regneark.csv");
+    EXPECT_EQ(get("/soeg.csv?b=DSB&o1=K%C3%B8benhavn")->header("Content-Disposition"),
+              "attachment; filename=\"K_benhavn.csv\"; filename*=UTF-8''K%C3%B8benhavn.csv");
+    EXPECT_EQ(get("/soeg.txt?b=%C3%98SB")->header("Content-Disposition"),
+              "attachment; filename=\"_SB.txt\"; filename*=UTF-8''%C3%98SB.txt");
+    const std::string page = get("/soeg?b=DSB&o1=K%C3%B8benhavn")->body;
+    EXPECT_NE(
+        page.find("<a href=\"/soeg-regneark.csv?g=&amp;b=DSB&amp;o1=K%C3%B8benhavn&amp;o2=&amp;"
+                  "o3=\">Hent til regneark</a>"),
+        std::string::npos);
+    EXPECT_NE(page.find(">Hent som CSV</a>"), std::string::npos);
+}
+
+// The icon, the page's own help with the program's texts, and the lookup lists.
+TEST_F(ServerTest, TheIconHelpAndListsAreThere) {
+    write(kBaseFiles);
+    write({{"help2", "Skriftgrupper\r\n=============\r\nEn gruppe.\r\n"},
+           {"baneforv", "DSB          De Danske Statsbaner\r\n"}});
+    start();
+    for (const char* icon : {"/favicon.ico", "/favicon.svg"}) {
+        auto r = get(icon);
+        ASSERT_TRUE(r) << icon;
+        EXPECT_EQ(r->status, 200) << icon;
+        EXPECT_EQ(r->header("Content-Type"), "image/svg+xml") << icon;
+        EXPECT_EQ(r->body.rfind("<svg", 0), 0u) << icon;
+    }
+    EXPECT_NE(get("/hjaelp")->body.find("<a href=\"/hjaelp/2\">Skriftgrupper</a>"),
+              std::string::npos);
+    auto r = get("/hjaelp/2");
+    EXPECT_EQ(r->status, 200);
+    EXPECT_NE(r->body.find("<h2>Skriftgrupper</h2>\n<p>En gruppe.</p>"), std::string::npos);
+    EXPECT_EQ(get("/hjaelp/1")->status, 200);
+    EXPECT_EQ(get("/hjaelp/7")->status, 404);
+    EXPECT_NE(get("/baneforvaltninger")
+                  ->body.find("<a href=\"/soeg?g=&amp;b=DSB&amp;o1=&amp;o2=&amp;o3=\">DSB</a>"),
+              std::string::npos);
 }
 
 TEST_F(ServerTest, ASearchOutOfMemoryShowsTheListSoFar) {
@@ -371,7 +513,7 @@ TEST_F(ServerTest, EveryRequestReadsTheFolderAfresh) {
     write(kBaseFiles);
     start();
     auto r = get("/soeg?b=OHJ");
-    EXPECT_NE(r->body.find(" 1 hits<"), std::string::npos) << r->body;
+    EXPECT_NE(r->body.find(" 1 hit<"), std::string::npos) << r->body;
     write({{"C.DTA", "Skrift C\r\n9\\OHJ\\Ny bro\\1961\r\n"}});
     r = get("/soeg?b=OHJ"); // every data file, the new one too
     EXPECT_NE(r->body.find(" 2 hits<"), std::string::npos);

@@ -20,6 +20,7 @@
 #include "web/folder.h"
 #include "web/html.h"
 #include "web/pages.h"
+#include "web/result_help.h"
 
 namespace web {
 namespace {
@@ -486,26 +487,6 @@ void append_criteria(std::string& out, const PreparedSearch& s) {
     out += "</dl>\n";
 }
 
-// A field of a hit with the characters that the criteria match in <mark>.
-void append_marked(std::string& out, std::string_view field,
-                   const std::vector<std::string_view>& criteria, Comparison comparison) {
-    std::vector<bool> marked(field.size(), false), one;
-    for (std::string_view c : criteria) {
-        mark_matches(field, c, comparison, one);
-        for (std::size_t i = 0; i < field.size(); ++i)
-            marked[i] = marked[i] || one[i];
-    }
-    for (std::size_t i = 0; i < field.size();) {
-        std::size_t j = i;
-        while (j < field.size() && marked[j] == marked[i])
-            ++j;
-        if (marked[i]) out += "<mark>";
-        append_cp865_html(out, field.substr(i, j - i));
-        if (marked[i]) out += "</mark>";
-        i = j;
-    }
-}
-
 // One publication's hits on the page, as a table, with what matched marked
 // (the administration's criterion in its field, the keywords in the text);
 // without the column of the administration where every hit has the same.
@@ -551,72 +532,6 @@ void append_result_links(std::string& out, const SearchQuery& query) {
     out += "<p class=\"hent\"><a href=\"/?" + link + "\">Ret søgningen</a> · <a href=\"/soeg.csv?" +
            link + "\">Hent som CSV</a> · <a href=\"/soeg-regneark.csv?" + link +
            "\">Hent til regneark</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
-}
-
-// A run's hits, or -1 where the run did not end complete (stopped at the time
-// limit, out of memory): the count of a suggestion.
-long long count_hits(const SearchRequest& request) {
-    struct Quiet : SearchListener {
-        bool wants_lines() const override { return false; }
-    } quiet;
-    LineList list;
-    SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, quiet, list, counts);
-    return outcome == SearchOutcome::Complete ? counts.hits : -1;
-}
-
-// A search that would find something where this one finds nothing.
-struct Suggestion {
-    std::string what; // UTF-8
-    SearchQuery query;
-    long long hits;
-};
-
-// The suggestions for a search that found nothing, each run within the same
-// stop flag (so within the search's time limit), those with hits: without each
-// criterion in turn (a lone one only beside a year range), in all data files
-// instead of the group, the forgiving search when the exact one was asked.
-std::vector<Suggestion> suggestions(const PreparedSearch& s) {
-    const SearchRequest& request = s.request;
-    std::vector<Suggestion> found;
-    auto attempt = [&](std::string what, SearchQuery q, const SearchRequest& r) {
-        if (r.stop != nullptr && r.stop->load()) return;
-        const long long hits = count_hits(r);
-        q.page = 1;
-        if (hits > 0) found.push_back({std::move(what), std::move(q), hits});
-    };
-    int given = 0;
-    for (int i = 0; i < kCriteriaCount; ++i)
-        given += s.criteria[i][0] != 0;
-    for (int i = 0; i < kCriteriaCount; ++i) {
-        if (s.criteria[i][0] == 0 || (given == 1 && !request.rules.years.given())) continue;
-        char fewer[kCriteriaCount][kCriterionSize];
-        std::memcpy(fewer, s.criteria, sizeof fewer);
-        fewer[i][0] = 0;
-        SearchRequest r = request;
-        r.criteria = fewer;
-        SearchQuery q = s.query;
-        q.criteria[i].clear();
-        attempt(std::string(i == 0 ? "Uden baneforvaltningen »" : "Uden søgeord »") +
-                    cp865::to_utf8(s.criteria[i]) + "«",
-                q, r);
-    }
-    if (request.source.kind == PublicationSource::Kind::Group) {
-        SearchRequest r = request;
-        r.source = PublicationSource{};
-        r.group_name = "(alle datafiler)";
-        SearchQuery q = s.query;
-        q.group.clear();
-        attempt("I alle datafiler i stedet for skriftgruppen", q, r);
-    }
-    if (request.rules.comparison == Comparison::Exact) {
-        SearchRequest r = request;
-        r.rules.comparison = Comparison::Forgiving;
-        SearchQuery q = s.query;
-        q.exact = false;
-        attempt("Med bred søgning (store og små bogstaver ens, æ som ae ...)", q, r);
-    }
-    return found;
 }
 
 // A search that found nothing: said so, the searches that would find
@@ -754,8 +669,9 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     list.reset();
     if (s.query.page > page_count(counts.hits, s.query.per_page))
         return beyond_last_page(s.query, counts.hits);
-    const std::vector<Suggestion> advice =
-        complete && counts.hits == 0 ? suggestions(s) : std::vector<Suggestion>{};
+    const std::vector<Suggestion> advice = complete && counts.hits == 0
+                                               ? suggestions(s.query, s.criteria, s.request)
+                                               : std::vector<Suggestion>{};
     write_page(r.body, s, listener, counts, outcome, reason, settings, advice);
     return r;
 }

@@ -1,9 +1,9 @@
-// kveltaro-bench [--bredt] FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
+// kveltaro-bench [--no-list] [--bredt] FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
 //
 // Runs the search of src/core/ in FOLDER over the selected data files of
 // GROUPFILE, with a listener that draws nothing, and frees the list; with
-// --bredt the forgiving search (src/core/fold.h). Its last
-// line reads
+// --no-list, the run that keeps no list (run_search_unlisted); with --bredt
+// the forgiving search (src/core/fold.h). Its last line reads
 //     lines=N hits=M bytes=B seconds=S
 // (lines read, hits, the bytes of the data files that the run read, wall seconds
 // of the run alone; the line before gives the files read). The criteria are
@@ -21,15 +21,19 @@
 #include "platform/filebytes.h"
 
 int main(int argc, char** argv) {
-    const bool forgiving = argc > 1 && std::string(argv[1]) == "--bredt";
-    if (forgiving) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
+    bool keep_list = true, forgiving = false;
+    for (; argc > 1; --argc, ++argv) {
+        const std::string flag = argv[1];
+        if (flag == "--no-list")
+            keep_list = false;
+        else if (flag == "--bredt")
+            forgiving = true;
+        else
+            break;
     }
     if (argc < 4 || argc > 7) {
-        std::fprintf(stderr, "usage: kveltaro-bench [--bredt] FOLDER GROUPFILE BANEFORV [KEYWORD1 "
-                             "[KEYWORD2 [KEYWORD3]]]\n");
+        std::fprintf(stderr, "usage: kveltaro-bench [--no-list] [--bredt] FOLDER GROUPFILE "
+                             "BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]\n");
         return 2;
     }
     BenchArgs args;
@@ -49,7 +53,10 @@ int main(int argc, char** argv) {
     LineList list;
     SearchCounts counts;
     auto start = std::chrono::steady_clock::now();
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
+    bool list_begun = false;
+    const SearchOutcome outcome = keep_list
+                                      ? run_search(request, listener, list, counts)
+                                      : run_search_unlisted(request, listener, counts, list_begun);
     auto end_of = std::chrono::steady_clock::now();
     list.reset();
 

@@ -5,7 +5,10 @@
 # file (1.PRF, or $GROUPFILE) of FOLDER:
 #   kveltaro-bench      the search run of src/core/ without a screen, including
 #                       reading the group file and freeing the result list
-#   kveltaro-data søg   the same run from the command line, its list written as text
+#   bench --no-list     the core's run that keeps no list (every line handed on
+#                       and dropped), as søg runs it, without the writing
+#   kveltaro-data søg   the run without a list from the command line, each line
+#                       written as text as it is found
 #   grep -F -c          LC_ALL=C
 #   rg -j1 -F -c        ripgrep on one thread
 #   rg -F -c            ripgrep with its own threads
@@ -36,9 +39,10 @@
 # before every command, so that a process starts on memory the machine has not
 # just handed out), each on one core (taskset -c $CORE, default the last core
 # this script may use) and on all cores. In each, the tools take turns, $ROUNDS
-# rounds (default 5); the table shows the median of each, its GB/s and its ratio
-# to rg -j1 and to rg. $SETTINGS picks some ("warm-one warm-all fresh-one
-# fresh-all" is all four).
+# rounds (default 5); the table shows the median of each, its GB/s, its ratio
+# to rg -j1 and to rg, and the highest peak of its resident memory over the
+# rounds (GNU time's %M; "-" where /usr/bin/time is missing). $SETTINGS picks
+# some ("warm-one warm-all fresh-one fresh-all" is all four).
 #
 # The benchmark binary: $BENCH, else build/kveltaro-bench beside this folder;
 # the companion command: $DATA, else build/kveltaro-data. After each table a
@@ -103,7 +107,7 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 args=("$baneforv")
 [ -n "$keyword" ] && args+=("$keyword")
 
-tools=(kveltaro-bench "kveltaro-data søg" "grep -F -c")
+tools=(kveltaro-bench "bench --no-list" "kveltaro-data søg" "grep -F -c")
 have_rg=0
 if command -v rg > /dev/null 2>&1; then
     have_rg=1
@@ -113,13 +117,6 @@ else
 fi
 tools+=("kveltaro-bench --bredt" "kveltaro-data søg --bredt")
 [ $have_rg = 1 ] && tools+=("rg -j1 -i -F -c" "rg -i -F -c")
-# A tool's place in the table, by its name.
-place() {
-    local t
-    for ((t = 0; t < ${#tools[@]}; ++t)); do
-        [ "${tools[$t]}" = "$1" ] && echo "$t" && return
-    done
-}
 if [ -n "${FLOOR-}" ]; then
     # The floor's nodes: the bench's hits, a header and a blank line for every
     # file (as if every file had a hit) and the list's nine lines of its own.
@@ -130,66 +127,87 @@ if [ -n "${FLOOR-}" ]; then
     tools+=(floor)
 fi
 
-# One run of tool number $1 under the prefix in $pin; its wall seconds on
-# stdout, the benchmark's last line in $last. A tool that fails ends the script.
+# A tool's place in the table.
+at() {
+    local t
+    for ((t = 0; t < ${#tools[@]}; ++t)); do
+        [ "${tools[$t]}" = "$1" ] && { echo "$t"; return; }
+    done
+    echo "no tool $1" >&2
+    exit 1
+}
+
+# The peak memory of the tool itself (not of the cat it writes into), where GNU
+# time is installed: it execs the command and writes the peak in KB to $peak.
 last=$(mktemp)
 floor_last=$(mktemp)
-trap 'rm -f "$last" "$last.bredt" "$floor_last"' EXIT
+peak=$(mktemp)
+trap 'rm -f "$last" "$last.bredt" "$floor_last" "$peak"' EXIT
+mem=()
+[ -x /usr/bin/time ] && mem=(/usr/bin/time -f %M -o "$peak")
+
+# One run of tool number $1 under the prefix in $pin; its wall seconds and its
+# peak in KB (or -) on stdout, the benchmark's last line in $last. A tool that
+# fails ends the script.
 failed() {
     echo "${tools[$1]} failed (status $2): its times would be bogus" >&2
     exit 1
 }
 run() {
     local t0 t1 out st=0
+    : > "$peak"
     t0=$EPOCHREALTIME
     case ${tools[$1]} in
     kveltaro-bench)
-        out=$("${pin[@]}" "$bench" . "$group" "${args[@]}") || failed "$1" $?
+        out=$("${mem[@]}" "${pin[@]}" "$bench" . "$group" "${args[@]}") || failed "$1" $?
         printf '%s\n' "$out" | tail -n 1 > "$last"
         ;;
+    "bench --no-list")
+        "${mem[@]}" "${pin[@]}" "$bench" --no-list . "$group" "${args[@]}" > /dev/null || failed "$1" $?
+        ;;
     "kveltaro-data søg")
-        "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "kveltaro-bench --bredt")
-        out=$("${pin[@]}" "$bench" --bredt . "$group" "${args[@]}") || failed "$1" $?
+        out=$("${mem[@]}" "${pin[@]}" "$bench" --bredt . "$group" "${args[@]}") || failed "$1" $?
         printf '%s\n' "$out" | tail -n 1 > "$last.bredt"
         ;;
     "kveltaro-data søg --bredt")
-        "${pin[@]}" "$data" søg --bredt -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" "$data" søg --bredt -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "rg -j1 -i -F -c")
-        "${pin[@]}" rg "${rg_opts[@]}" -j1 -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -j1 -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "rg -i -F -c")
-        "${pin[@]}" rg "${rg_opts[@]}" -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "grep -F -c")
-        LC_ALL=C "${pin[@]}" grep "${grep_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        LC_ALL=C "${mem[@]}" "${pin[@]}" grep "${grep_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "rg -j1 -F -c")
-        "${pin[@]}" rg "${rg_opts[@]}" -j1 -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -j1 -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "rg -F -c")
-        "${pin[@]}" rg "${rg_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "rg -F | cat")
-        "${pin[@]}" rg "${rg_opts[@]}" -F -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -F -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     floor)
-        out=$("${pin[@]}" "$floor" . "$group" "$floor_nodes" "${floor_args[@]}") || failed "$1" $?
+        out=$("${mem[@]}" "${pin[@]}" "$floor" . "$group" "$floor_nodes" "${floor_args[@]}") || failed "$1" $?
         printf '%s\n' "$out" | tail -n 1 > "$floor_last"
         ;;
     esac
     t1=$EPOCHREALTIME
-    calc "$t1 - $t0"
+    echo "$(calc "$t1 - $t0") $(tail -n 1 "$peak" | grep -E '^[0-9]+$' || echo -)"
 }
 
 echo "files: ${#files[@]}  bytes: $bytes  rounds: $rounds  word: $word  criteria: ${args[*]}"
@@ -203,44 +221,55 @@ for setting in $settings; do
     esac
     wait_s=0
     case $setting in fresh-*) wait_s=$pause ;; esac
-    declare -A times=()
+    declare -A times=() peaks=()
     for ((r = 0; r < rounds; ++r)); do
         for ((t = 0; t < ${#tools[@]}; ++t)); do
             [ "$wait_s" != 0 ] && sleep "$wait_s"
-            tm=$(run $t) || exit 1
+            read -r tm kb < <(run $t) || exit 1
+            [ -n "$tm" ] || exit 1
             times[$t]+="$tm "
+            if [ "$kb" != - ] && { [ -z "${peaks[$t]-}" ] || [ "$kb" -gt "${peaks[$t]}" ]; }; then
+                peaks[$t]=$kb
+            fi
         done
     done
     declare -A med=()
     for ((t = 0; t < ${#tools[@]}; ++t)); do
         med[$t]=$(printf '%s\n' ${times[$t]} | median)
     done
+    bench_at=$(at kveltaro-bench) soeg_at=$(at "kveltaro-data søg")
+    if [ $have_rg = 1 ]; then
+        rj1_at=$(at "rg -j1 -F -c") rg_at=$(at "rg -F -c") cat_at=$(at "rg -F | cat")
+    fi
     echo
     echo "== $setting (load $(cut -d' ' -f1 /proc/loadavg))  kveltaro-bench: $(cat "$last")"
     echo "   kveltaro-bench --bredt: $(cat "$last.bredt")"
     [ -n "${FLOOR-}" ] && echo "floor: $(cat "$floor_last")"
-    printf '%-20s %9s %8s %10s %8s\n' tool seconds GB/s "÷ rg -j1" "÷ rg"
+    printf '%-20s %9s %8s %10s %8s %9s\n' tool seconds GB/s "÷ rg -j1" "÷ rg" "peak MB"
     for ((t = 0; t < ${#tools[@]}; ++t)); do
-        rj1=- rall=-
-        [ $have_rg = 1 ] && rj1=$(calc "${med[$t]} / ${med[3]}") rall=$(calc "${med[$t]} / ${med[4]}")
+        rj1=- rall=- mb=-
+        if [ $have_rg = 1 ]; then
+            rj1=$(calc "${med[$t]} / ${med[$rj1_at]}") rall=$(calc "${med[$t]} / ${med[$rg_at]}")
+        fi
         [ "$rj1" = - ] || rj1=$(printf '%.2f' "$rj1")
         [ "$rall" = - ] || rall=$(printf '%.2f' "$rall")
-        printf '%-20s %9.3f %8.2f %10s %8s\n' "${tools[$t]}" "${med[$t]}" \
-            "$(calc "$bytes / ${med[$t]} / 1000000000")" "$rj1" "$rall"
+        [ -n "${peaks[$t]-}" ] && mb=$(printf '%.1f' "$(calc "${peaks[$t]} / 1024")")
+        printf '%-20s %9.3f %8.2f %10s %8s %9s\n' "${tools[$t]}" "${med[$t]}" \
+            "$(calc "$bytes / ${med[$t]} / 1000000000")" "$rj1" "$rall" "$mb"
     done
-    printf 'kveltaro-data søg ÷ kveltaro-bench: %.2f' "$(calc "${med[1]} / ${med[0]}")"
-    [ $have_rg = 1 ] && printf ',  ÷ rg -F | cat: %.2f' "$(calc "${med[1]} / ${med[5]}")"
+    printf 'kveltaro-data søg ÷ kveltaro-bench: %.2f' "$(calc "${med[$soeg_at]} / ${med[$bench_at]}")"
+    [ $have_rg = 1 ] && printf ',  ÷ rg -F | cat: %.2f' "$(calc "${med[$soeg_at]} / ${med[$cat_at]}")"
     echo
     [ -n "${FLOOR-}" ] &&
-        printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[0]} / ${med[$(place floor)]}")"
-    b=$(place "kveltaro-bench --bredt")
-    printf 'kveltaro-bench --bredt ÷ kveltaro-bench: %.2f' "$(calc "${med[$b]} / ${med[0]}")"
+        printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[$bench_at]} / ${med[$(at floor)]}")"
+    b=$(at "kveltaro-bench --bredt")
+    printf 'kveltaro-bench --bredt ÷ kveltaro-bench: %.2f' "$(calc "${med[$b]} / ${med[$bench_at]}")"
     if [ $have_rg = 1 ]; then
         case $setting in
-        *-one) printf ',  ÷ rg -j1 -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(place "rg -j1 -i -F -c")]}")" ;;
-        *) printf ',  ÷ rg -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(place "rg -i -F -c")]}")" ;;
+        *-one) printf ',  ÷ rg -j1 -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(at "rg -j1 -i -F -c")]}")" ;;
+        *) printf ',  ÷ rg -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(at "rg -i -F -c")]}")" ;;
         esac
     fi
     echo
-    unset times med
+    unset times med peaks
 done

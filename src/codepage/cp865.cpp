@@ -58,23 +58,59 @@ bool printable8(const char* p) {
 
 } // namespace
 
+namespace {
+
+// Every byte's UTF-8 in a text: the newline, the tab and the form feed as
+// themselves, every other byte as its character (at most three bytes: the code
+// page's characters are all in the Basic Multilingual Plane).
+struct Utf8Of {
+    unsigned char length;
+    char bytes[3];
+};
+
+struct Utf8Table {
+    Utf8Of of[256];
+    Utf8Table() {
+        for (int b = 0; b < 256; ++b) {
+            std::string u;
+            if (b == '\n' || b == '\t' || b == '\f')
+                u = static_cast<char>(b);
+            else
+                append_utf8(u, kTable[static_cast<std::size_t>(b)]);
+            of[b].length = static_cast<unsigned char>(u.size());
+            std::memcpy(of[b].bytes, u.data(), u.size());
+        }
+    }
+};
+
+} // namespace
+
 void append_text_utf8(std::string& out, std::string_view text) {
+    static const Utf8Table table;
+    // Composed in a buffer of the stack a piece of the text at a time, and
+    // appended with one call: printable ASCII is itself, eight bytes at a time.
+    constexpr std::size_t kPiece = 256;
+    char buf[kPiece * 3 + 8];
     for (std::size_t i = 0; i < text.size();) {
-        // Printable ASCII is itself: a run of it goes in at once, found eight
-        // bytes at a time.
-        std::size_t j = i;
-        while (text.size() - j >= 8 && printable8(text.data() + j))
-            j += 8;
-        while (j < text.size() && text[j] >= 0x20 && text[j] < 0x7F)
-            ++j;
-        out.append(text.data() + i, j - i);
-        if (j == text.size()) break;
-        const char c = text[j];
-        if (c == '\n' || c == '\t' || c == '\f')
-            out += c;
-        else
-            append_utf8(out, kTable[static_cast<unsigned char>(c)]);
-        i = j + 1;
+        const std::size_t end = text.size() - i > kPiece ? i + kPiece : text.size();
+        std::size_t n = 0;
+        const auto put = [&](unsigned char b) {
+            const Utf8Of& u = table.of[b];
+            std::memcpy(buf + n, u.bytes, 3);
+            n += u.length;
+        };
+        for (; end - i >= 8; i += 8) {
+            if (printable8(text.data() + i)) {
+                std::memcpy(buf + n, text.data() + i, 8);
+                n += 8;
+                continue;
+            }
+            for (std::size_t k = 0; k < 8; ++k)
+                put(static_cast<unsigned char>(text[i + k]));
+        }
+        for (; i < end; ++i)
+            put(static_cast<unsigned char>(text[i]));
+        out.append(buf, n);
     }
 }
 

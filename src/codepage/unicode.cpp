@@ -101,6 +101,19 @@ std::vector<bool> paired_guillemets(std::u32string_view text) {
     return paired;
 }
 
+std::string named_character(char32_t code) {
+    switch (code) {
+    case U' ': return "et mellemrum";
+    case U'\u00A0': return "et hårdt mellemrum";
+    case U'\t': return "en tabulator";
+    default: break;
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return "tegnet " + description(code);
+    std::string s = "tegnet »";
+    cp865::append_utf8(s, code);
+    return s + "«";
+}
+
 std::string missing_message(char32_t code) {
     return "tegnet " + description(code) + " findes ikke i kodetabel 865";
 }
@@ -111,7 +124,16 @@ std::string invalid_utf8_message(unsigned char byte) {
     return s;
 }
 
-Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby) {
+std::string unknown_message(char32_t code, std::u32string_view with) {
+    if (with.empty()) return "tegnet " + description(code) + " er udeladt";
+    std::string utf8;
+    for (char32_t k : with)
+        cp865::append_utf8(utf8, k);
+    return replacement_message(code, utf8);
+}
+
+Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby,
+                  const std::u32string* unknown) {
     Conversion o;
     std::u32string codes;
     std::size_t pos = 0;
@@ -142,6 +164,13 @@ Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby) {
             for (char32_t k : letters)
                 char_to_865(k, false, o.text);
             o.changes.push_back(where + replacement_message(code, letter));
+            continue;
+        }
+        if (u == CharOutcome::Missing && unknown != nullptr && nearest_letter(code).empty() &&
+            code >= 0x20) {
+            for (char32_t k : *unknown)
+                char_to_865(k, false, o.text);
+            o.changes.push_back(where + unknown_message(code, *unknown));
             continue;
         }
         if (u == CharOutcome::Missing) {

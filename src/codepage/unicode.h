@@ -31,6 +31,9 @@ std::string replacement_message(char32_t code, std::string_view with);
 // "Š (U+0160)", a control character by its code alone.
 std::string description(char32_t code);
 std::string missing_message(char32_t code);
+// A character as a message names it: "tegnet »x«", and one that shows as
+// nothing by its name: "et mellemrum", "et hårdt mellemrum", "en tabulator".
+std::string named_character(char32_t code);
 std::string invalid_utf8_message(unsigned char byte);
 
 // A whole UTF-8 text into code page 865. error_text is empty when every character
@@ -48,5 +51,11 @@ struct Conversion {
     std::vector<std::string> changes;
 };
 // With letter_nearby, a letter the code page lacks becomes its nearest
-// letter where the closed table has one (Š is S).
-Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby = false);
+// letter where the closed table has one (Š is S). With unknown, a character
+// that neither the code page, the table nor the nearest letters hold (an
+// emoji) becomes unknown (characters of the code page; empty: left out); a
+// control character never does.
+Conversion to_865(std::string_view utf8, bool with_table, bool letter_nearby = false,
+                  const std::u32string* unknown = nullptr);
+// "tegnet 😀 (U+1F600) er erstattet af ?", or with nothing "... er udeladt".
+std::string unknown_message(char32_t code, std::u32string_view with);

@@ -74,16 +74,17 @@ bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize]
         return false;
     }
     const bool forgiving = comparison == Comparison::Forgiving;
-    for (char c : o.text) {
-        const int x = static_cast<unsigned char>(c);
-        if (forgiving ? accepted_forgiving_char(x) : accepted_criterion_char(x)) continue;
-        *error = what + ": tegnet »" + cp865::to_utf8(std::string_view(&c, 1)) +
-                 (forgiving ? "« kan ikke søges (kun bogstaver, cifre og #; tegnet ╧ "
-                              "tages også imod)"
-                            : "« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
-                              "tages også imod)");
-        return false;
-    }
+    for (char c : o.text)
+        if (const unsigned char b = static_cast<unsigned char>(c);
+            !(forgiving ? accepted_forgiving_char(b) : accepted_criterion_char(b))) {
+            // A control byte is named as the character it is, not as its picture.
+            *error = what + ": " + named_character(b < 0x20 ? b : cp865::kTable[b]) +
+                     (forgiving ? " kan ikke søges (kun bogstaver, cifre og #; tegnet ╧ "
+                                  "tages også imod)"
+                                : " kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+                                  "tages også imod)");
+            return false;
+        }
     if (o.text.size() > kCriterionSize - 1) {
         *error = what + ": " + std::to_string(o.text.size()) + " tegn, højst " +
                  std::to_string(kCriterionSize - 1);

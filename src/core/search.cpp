@@ -28,14 +28,31 @@ void Run::link(DataRec* first, DataRec* last_new) {
     last->next = nullptr;
 }
 
+DataRec* Run::take_node() {
+    if (keep_list) return new_data_rec(budget);
+    if (!count_data_rec(budget)) return nullptr;
+    ++lines_counted;
+    return &line_node;
+}
+
+void Run::take_lines(FileHits& found, std::size_t n) {
+    if (!keep_list) {
+        count_data_recs(budget, n);
+        lines_counted += n;
+        return;
+    }
+    adopt_data_recs(budget, found.first, n);
+    link(found.first, found.last);
+}
+
 bool Run::append(const char* text, std::size_t length) {
-    DataRec* p = new_data_rec(budget);
+    DataRec* p = take_node();
     if (p == nullptr) {
         listener.on_out_of_memory();
         return false;
     }
     fill_data_rec(p, text, length);
-    link(p, p);
+    if (keep_list) link(p, p);
     if (lines_wanted) listener.on_line(*p);
     return true;
 }
@@ -91,6 +108,7 @@ struct PublicationHooks : ScanHooks {
                 run.header(publication);
             }
             if (!run.append(line, length)) return false;
+            run.recent.add(run.counts.lines_read); // the hit's line, counted already
             if (run.fields_wanted) run.listener.on_hit(publication.line, fields);
             return true;
         });
@@ -180,21 +198,24 @@ bool read_group(const std::string& group_file, std::vector<Publication>& publica
 
 namespace {
 
-SearchOutcome run_search_unguarded(const SearchRequest& request, SearchListener& listener,
-                                   LineList& list, SearchCounts& counts) {
+// The run, keeping the list in list, or (keep_list false) handing its lines on.
+SearchOutcome search(const SearchRequest& request, SearchListener& listener, DataRec*& list,
+                     SearchCounts& counts, bool keep_list, bool& list_begun) {
     assert(request.criteria != nullptr); // the four fields, "" where not given
-    assert(list.empty());
+    assert(list == nullptr);
     FolderListing listing; // one listing of the folder for every name the run opens
     NodeBudget& budget = request.budget != nullptr ? *request.budget : default_node_budget();
-    Run run(request, listener, budget, list.head_ref(), counts);
     // Every data file of the folder is listed before the list begins.
     std::vector<Publication> publications;
     AllDataFiles all;
+    Run run(request, listener, budget, list, counts, keep_list);
     const bool from_group = request.source.kind == PublicationSource::Kind::Group;
+    list_begun = false;
     if (!from_group && !all.read(budget, publications)) {
         listener.on_out_of_memory();
         return SearchOutcome::OutOfMemory;
     }
+    list_begun = true;
     const char* const criteria[kCriteriaCount] = {request.criteria[0], request.criteria[1],
                                                   request.criteria[2], request.criteria[3]};
     run.append(std::string(DK("Søgning i skriftgruppe '")) + request.group_name + "'");
@@ -206,25 +227,54 @@ SearchOutcome run_search_unguarded(const SearchRequest& request, SearchListener&
     append_rules_header(run, request.rules);
 
     // The workers start while the group file is read, so that they are ready for
-    // its first data file; those beyond its files end at once.
+    // its first data file; those beyond its files end at once. Where the first
+    // files are read on this thread alone (alone_bytes), they start only for a
+    // search that goes on beyond them.
     std::size_t workers = request.max_workers != 0 ? request.max_workers : worker_count();
     if (!from_group && workers > publications.size()) workers = publications.size();
     Workers team;
-    if (workers > 1 &&
-        team.start(criteria, run.fields_wanted, workers, budget, run.line_text, request.rules) == 0)
-        workers = 0;
+    WorkerKeeps keeps;
+    keeps.nodes = keep_list;
+    keeps.lines = run.lines_wanted;
+    keeps.fields = run.fields_wanted;
+    keeps.text = run.line_text;
+    const auto start_team = [&] {
+        return team.start(criteria, keeps, workers, budget, request.worker_share, request.rules) >
+               0;
+    };
+    bool team_started = false;
+    if (workers > 1 && request.alone_bytes == 0 && !(team_started = start_team())) workers = 0;
 
     // The publications first, then their data files, read by the scanner in
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
+    publications.shrink_to_fit(); // many publications: the room grown for more goes
     start_scan(run.scan, criteria, request.rules);
 
     std::size_t i = 0;
-    if (workers > 1 && publications.size() > 1)
-        i = search_run::join_workers(run, publications, team);
-    team.stop(); // one file or none: the workers end unused
     FileOutcome last = FileOutcome::Read;
-    for (; i < publications.size(); ++i) {
+    if (workers > 1 && request.alone_bytes > 0) {
+        // The first files alone, up to alone_bytes; the workers for the rest.
+        long long alone = 0;
+        for (; i < publications.size() && alone < request.alone_bytes; ++i) {
+            if (run.stop_requested()) {
+                last = FileOutcome::Stopped;
+                break;
+            }
+            run.scan.bytes.last_size = -1;
+            last = search_publication(run, publications[i]);
+            if (last == FileOutcome::OutOfMemory || last == FileOutcome::Stopped) break;
+            if (run.scan.bytes.last_size > 0) alone += run.scan.bytes.last_size;
+        }
+        const bool going_on = last == FileOutcome::Read || last == FileOutcome::Unreadable;
+        if (going_on && publications.size() - i > 1) team_started = start_team();
+    }
+    if (team_started && publications.size() - i > 1)
+        i = search_run::join_workers(run, publications, team, i);
+    team.stop(); // one file or none: the workers end unused
+    for (; i < publications.size() && last != FileOutcome::OutOfMemory &&
+           last != FileOutcome::Stopped;
+         ++i) {
         if (run.stop_requested()) {
             last = FileOutcome::Stopped;
             break;
@@ -248,10 +298,24 @@ SearchOutcome run_search_unguarded(const SearchRequest& request, SearchListener&
 
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
                          SearchCounts& counts) {
+    bool list_begun = false;
+    assert(list.empty());
     // Memory that runs out anywhere in the run, the listener's own included,
     // ends it as the node budget running out does: with the list so far.
     try {
-        return run_search_unguarded(request, listener, list, counts);
+        return search(request, listener, list.head_ref(), counts, true, list_begun);
+    } catch (const std::bad_alloc&) {
+        listener.on_out_of_memory();
+        return SearchOutcome::OutOfMemory;
+    }
+}
+
+SearchOutcome run_search_unlisted(const SearchRequest& request, SearchListener& listener,
+                                  SearchCounts& counts, bool& list_begun) {
+    DataRec* none = nullptr;
+    list_begun = false;
+    try {
+        return search(request, listener, none, counts, false, list_begun);
     } catch (const std::bad_alloc&) {
         listener.on_out_of_memory();
         return SearchOutcome::OutOfMemory;

@@ -87,6 +87,15 @@ struct SearchRequest {
     CriteriaRules rules;
     // 0: the default (worker_count: the processors; one where the address space is limited).
     std::size_t max_workers = 0;
+    // Where given, the workers the run may use at each moment, changed by another
+    // thread while it runs (a server sharing the processors among its searches):
+    // workers beyond it wait, before their next files, until it is raised again.
+    // Counted from 1 (0 counts as 1); the run starts no more than max_workers.
+    const std::atomic<std::size_t>* worker_share = nullptr;
+    // Above 0: the first data files are read on the calling thread alone until
+    // they come to this many bytes, and workers start only for a run that goes
+    // on beyond them (a small search ends before they would have started).
+    long long alone_bytes = 0;
     // nullptr: the process's default budget.
     NodeBudget* budget = nullptr;
     // Raised by another thread: the run ends with Stopped soon (at the end of a block).
@@ -97,3 +106,14 @@ struct SearchRequest {
 // must go before the budget it was counted against.
 SearchOutcome run_search(const SearchRequest& request, SearchListener& listener, LineList& list,
                          SearchCounts& counts);
+
+// The same run for a caller that needs no list: every line goes to the listener
+// and none is kept, so that the memory stays small whatever the hits. The lines
+// the list would hold are counted against the budget while the run lasts, so
+// the outcome, the counts and every line and hit told are run_search's, the
+// stop for lack of memory included. on_line's node is valid during the call
+// only (its Next and Prev are null). list_begun: false where run_search's list
+// would have stayed empty for an OutOfMemory before it began (the folder's data
+// files could not be listed).
+SearchOutcome run_search_unlisted(const SearchRequest& request, SearchListener& listener,
+                                  SearchCounts& counts, bool& list_begun);

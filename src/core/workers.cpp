@@ -22,9 +22,10 @@ constexpr long long kAheadBytes = 64ll << 20;
 // A take: files up to about 1 MiB in all, at most 64 of them, at least one.
 constexpr long long kTakeBytes = 1ll << 20;
 constexpr std::size_t kTakeFiles = 64;
-// The hit lines' text made and not yet taken over, of all workers together: the
-// memory it takes comes on top of the list's, so that it is held to this.
-constexpr long long kTextAheadBytes = 16ll << 20;
+// The memory that the hits' text, fields and lines hold, made and not yet taken
+// over, of all workers together: it comes on top of the list's (and is all a run
+// without a list holds for its hits), so that it is held to this.
+constexpr long long kTextAheadBytes = 8ll << 20;
 
 // A worker's events for one file: the hit lines into its arena, the line of
 // each of the last hits, and the fields where they are wanted. The progress
@@ -35,12 +36,13 @@ struct WorkerHooks : ScanHooks {
     const long long& lines; // the file's lines so far, the hit's line included
     const std::atomic<bool>& stop_flag;
     long long count = 0; // hit lines stored
-    const SearchListener::LineText text;
-    std::string& made; // the text made so far, in the worker's buffer
-    WorkerHooks(FileHits& f, NodeArena& a, const long long& l, const std::atomic<bool>& s, bool m,
-                SearchListener::LineText t, std::string& made)
-        : file_hits(f), arena(a), lines(l), stop_flag(s), text(t), made(made) {
-        with_fields = m;
+    const WorkerKeeps& keeps;
+    std::string& made;  // the text made so far, in the worker's buffer
+    DataRec& line_node; // without nodes: the line at hand
+    WorkerHooks(FileHits& f, NodeArena& a, const long long& l, const std::atomic<bool>& s,
+                const WorkerKeeps& k, std::string& made, DataRec& node)
+        : file_hits(f), arena(a), lines(l), stop_flag(s), keeps(k), made(made), line_node(node) {
+        with_fields = k.fields;
     }
 
     // Memory ran out for the fields or the text: the scan stops as it stops for
@@ -51,8 +53,9 @@ struct WorkerHooks : ScanHooks {
         try {
             for (const std::string_view& v :
                  {hit_fields.page, hit_fields.administration, hit_fields.text, hit_fields.year}) {
-                file_hits.fields += static_cast<char>(v.size()); // a field is at most 148 bytes
-                file_hits.fields.append(v);
+                std::string& fields = file_hits.hit_data().fields;
+                fields += static_cast<char>(v.size()); // a field is at most 148 bytes
+                fields.append(v);
             }
         } catch (const std::bad_alloc&) {
             out_of_memory = true;
@@ -70,21 +73,34 @@ struct WorkerHooks : ScanHooks {
     bool stop_requested() override { return out_of_memory; }
     bool keep_hit(char* line, std::size_t length) {
         if (stop_flag.load(std::memory_order_relaxed)) return false;
-        DataRec* p = arena_data_rec(arena);
-        if (p == nullptr) return false;
-        fill_data_rec(p, line, length);
-        if (text != nullptr) text(made, *p);
-        p->prev = file_hits.last;
-        p->next = nullptr;
-        if (file_hits.last != nullptr)
-            file_hits.last->next = p;
+        if (keeps.nodes) {
+            DataRec* p = arena_data_rec(arena);
+            if (p == nullptr) return false;
+            fill_data_rec(p, line, length);
+            if (keeps.text != nullptr) keeps.text(made, *p);
+            p->prev = file_hits.last;
+            p->next = nullptr;
+            if (file_hits.last != nullptr)
+                file_hits.last->next = p;
+            else
+                file_hits.first = p;
+            file_hits.last = p;
+        } else {
+            fill_data_rec(&line_node, line, length);
+            if (keeps.text != nullptr) {
+                keeps.text(made, line_node);
+            } else if (keeps.lines) {
+                const std::size_t n = std::strlen(line_node.data); // at most 80
+                std::string& line_data = file_hits.hit_data().line_data;
+                line_data += static_cast<char>(n);
+                line_data.append(line_node.data, n);
+            }
+        }
+        std::vector<long long>& latest = file_hits.hit_data().latest;
+        if (latest.size() < static_cast<std::size_t>(FileHits::kLatest))
+            latest.push_back(lines);
         else
-            file_hits.first = p;
-        file_hits.last = p;
-        if (file_hits.latest.size() < static_cast<std::size_t>(FileHits::kLatest))
-            file_hits.latest.push_back(lines);
-        else
-            file_hits.latest[static_cast<std::size_t>(count % FileHits::kLatest)] = lines;
+            latest[static_cast<std::size_t>(count % FileHits::kLatest)] = lines;
         ++count;
         return true;
     }
@@ -128,15 +144,17 @@ EntryFields FieldReader::next() {
     return {f[0], f[1], f[2], f[3]};
 }
 
-std::size_t Workers::start(const char* const criteria[kCriteriaCount], bool fields,
-                           std::size_t count, NodeBudget& budget, SearchListener::LineText text,
+std::size_t Workers::start(const char* const criteria[kCriteriaCount],
+                           const WorkerKeeps& keeps_given, std::size_t count, NodeBudget& budget,
+                           const std::atomic<std::size_t>* share_given,
                            const CriteriaRules& rules) {
-    with_fields_ = fields;
-    line_text_ = text;
+    keeps_ = keeps_given;
+    share_ = share_given;
     limit_ = static_cast<long long>(count) * kAheadBytes;
     for (std::size_t i = 0; i < count; ++i) {
         auto worker = std::make_unique<Worker>();
         worker->home = this;
+        worker->index = i;
         worker->arena.budget = &budget;
         start_scan(worker->scan_file, criteria, rules);
         // Workers read their files: mapping and unmapping on many threads at once
@@ -149,11 +167,11 @@ std::size_t Workers::start(const char* const criteria[kCriteriaCount], bool fiel
     return started_.size();
 }
 
-void Workers::give_files(const std::vector<std::string>& names_given) {
+void Workers::give_files(const std::vector<const char*>& names_given) {
     {
         std::lock_guard<std::mutex> l(mutex_);
         names_ = &names_given;
-        hits_.assign(names_given.size(), FileHits{});
+        hits_ = std::vector<FileHits>(names_given.size());
         file_done_.reset(new std::atomic<unsigned char>[names_given.size()]);
         for (std::size_t i = 0; i < names_given.size(); ++i)
             file_done_[i].store(0, std::memory_order_relaxed);
@@ -169,28 +187,46 @@ bool Workers::wait_for_files() {
     return !stopped_;
 }
 
-// Until the bytes ahead of the join fall below the bound; false when stopped.
-// The main thread looks for sleepers after each take-over, and a sleeper looks
-// at the bytes after it has said it sleeps: one of them sees the other.
-bool Workers::wait_for_room() {
+// Until the bytes ahead of the join fall below the bound, and the worker is
+// among those the share lets take files; false when stopped. The main thread
+// looks for sleepers after each take-over, and a sleeper looks at the bytes
+// after it has said it sleeps: one of them sees the other. A worker beyond the
+// share looks again every few milliseconds (the share is changed by a thread
+// that knows nothing of the workers).
+bool Workers::wait_for_room(std::size_t index) {
     const auto room = [this] {
         return bytes_ahead_.load() < limit_ && text_ahead_.load() < kTextAheadBytes;
     };
-    if (room()) return !stop_flag_.load();
+    const auto allowed = [this, index] {
+        if (share_ == nullptr || index == 0) return true;
+        return index < share_->load(std::memory_order_relaxed);
+    };
+    if (allowed() && room()) return !stop_flag_.load();
     std::unique_lock<std::mutex> l(mutex_);
-    ++room_waiters_;
-    room_cv_.wait(l, [this, &room] { return stopped_ || room(); });
-    --room_waiters_;
-    return !stopped_;
+    while (!stopped_) {
+        if (!allowed()) {
+            room_cv_.wait_for(l, std::chrono::milliseconds(2));
+            continue;
+        }
+        if (room()) return true;
+        ++room_waiters_;
+        room_cv_.wait(l, [this, &room, &allowed] { return stopped_ || room() || !allowed(); });
+        --room_waiters_;
+    }
+    return false;
 }
 
 void* Workers::run(void* a) {
     Worker& worker = *static_cast<Worker*>(a);
     Workers& home = *worker.home;
+    // Workers open and close a file each for every data file: in a table of
+    // their own they do not queue on the process's (where it cannot be had, they
+    // share it).
+    own_file_table();
     if (!home.wait_for_files()) return nullptr;
     const std::size_t n = home.hits_.size();
     std::size_t take = 1; // files per take, from the sizes of the files of the last one
-    while (home.wait_for_room()) {
+    while (home.wait_for_room(worker.index)) {
         const std::size_t b = home.next_.fetch_add(take);
         if (b >= n) break;
         const std::size_t e = b + take < n ? b + take : n;
@@ -219,23 +255,28 @@ void Workers::scan_file(Worker& worker, std::size_t i) {
     // The text is made in the worker's own buffer and kept in a string of its
     // size, so that the text ahead of the join holds no more than it needs.
     worker.made.clear();
-    WorkerHooks hooks(file_hits, worker.arena, file_hits.lines, stop_flag_, with_fields_,
-                      line_text_, worker.made);
+    WorkerHooks hooks(file_hits, worker.arena, file_hits.lines, stop_flag_, keeps_, worker.made,
+                      worker.line_node);
     worker.scan_file.bytes.last_size = -1;
     try {
-        file_hits.outcome = scan_data_file(worker.scan_file, (*names_)[i].c_str(), file_hits.lines,
-                                           file_hits.hits, hooks);
+        file_hits.outcome =
+            scan_data_file(worker.scan_file, (*names_)[i], file_hits.lines, file_hits.hits, hooks);
     } catch (const std::bad_alloc&) {
         // The fields or the text found no memory: the file is not taken over,
         // and the main thread, which scans it again, meets the shortage itself.
         file_hits.outcome = ScanEnd::Stopped;
-        std::string().swap(file_hits.fields);
+        file_hits.data.reset();
         std::string().swap(worker.made);
         worker.scan_file.bytes.last_size = -1;
     }
     file_hits.bytes = worker.scan_file.bytes.last_size > 0 ? worker.scan_file.bytes.last_size : 0;
-    if (!worker.made.empty()) file_hits.text.assign(worker.made);
-    file_hits.text_bytes = static_cast<long long>(file_hits.text.size());
+    if (!worker.made.empty()) file_hits.hit_data().text.assign(worker.made);
+    // The memory it holds, each allocation with the allocator's header.
+    if (file_hits.data != nullptr)
+        file_hits.text_bytes = static_cast<long long>(
+            sizeof(FileHits::HitData) + file_hits.data->latest.capacity() * sizeof(long long) +
+            file_hits.data->text.capacity() + file_hits.data->fields.capacity() +
+            file_hits.data->line_data.capacity() + 4 * 16);
 }
 
 // The main thread says which file it waits for before it looks at it, and a
@@ -252,9 +293,13 @@ bool Workers::wait_file(std::size_t i, int ms) {
 }
 
 void Workers::taken_over(std::size_t i) {
-    bytes_ahead_.fetch_sub(hits_[i].bytes);
-    text_ahead_.fetch_sub(hits_[i].text_bytes);
-    if (room_waiters_.load() > 0) {
+    const long long bytes = bytes_ahead_.fetch_sub(hits_[i].bytes) - hits_[i].bytes;
+    const long long text = text_ahead_.fetch_sub(hits_[i].text_bytes) - hits_[i].text_bytes;
+    // The sleepers are woken once the bytes and the text ahead have fallen to
+    // half their bounds, not after every file: woken at the bound, each would
+    // take a file, find the bound reached again and sleep, and the join would
+    // spend its time waking them.
+    if (bytes <= limit_ / 2 && text <= kTextAheadBytes / 2 && room_waiters_.load() > 0) {
         { std::lock_guard<std::mutex> l(mutex_); }
         room_cv_.notify_all();
     }

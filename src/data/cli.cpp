@@ -75,6 +75,22 @@ std::string save_reason(SaveFailure failure) {
     return reason.empty() ? reason : ": " + reason;
 }
 
+std::string shown_value(std::string_view utf8) {
+    std::u32string codes;
+    std::size_t pos = 0;
+    char32_t code = 0;
+    while (next_char(utf8, pos, code) > 0)
+        codes += code;
+    const char32_t first = codes.empty() ? 0 : codes[0];
+    const bool invisible = first == ' ' || first == '\t' || first == 0xA0;
+    if (!invisible || pos != utf8.size() || codes.find_first_not_of(first) != std::u32string::npos)
+        return "»" + shown(utf8) + "«";
+    if (codes.size() == 1) return named_character(first);
+    return std::to_string(codes.size()) + (first == ' '    ? " mellemrum"
+                                           : first == '\t' ? " tabulatorer"
+                                                           : " hårde mellemrum");
+}
+
 std::string shown_name(std::string_view name) {
     // The code page shows its control bytes as pictures (0x1A as an arrow):
     // in a message they are escaped instead, as control characters are.

@@ -35,6 +35,10 @@ std::string utf8(std::string_view text);
 // and every control character, escaped (\377, \n, \033), so that a message
 // stays one line and shows what the bytes are.
 std::string shown(std::string_view bytes);
+// A value (UTF-8) for a message: »value« as shown gives it; a value of one
+// character that shows as nothing, once or more, by its name ("et mellemrum",
+// "et hårdt mellemrum", "en tabulator", "2 mellemrum").
+std::string shown_value(std::string_view utf8);
 // A code page 865 name for a message: its UTF-8, control characters escaped.
 std::string shown_name(std::string_view name);
 

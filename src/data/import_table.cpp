@@ -1,20 +1,36 @@
-// The importer's records taken into entries: a line of plain text, a row of
-// CSV or TSV in its columns, a line of a lookup list or help text; the title's
-// rules, and the first line written.
-#include <string>
-#include <vector>
+// Reading an imported file's records as rows, and writing what they give.
+#include "data/import_table.h"
 
 #include "data/cli.h"
-#include "data/import.h"
+#include "formats/entry.h"
 #include "formats/titles.h"
 #include "limits/limits.h"
 
-namespace importing {
+namespace {
 
-// The title's own rules; field holds its characters (none for a title from
-// --titel). 0, or 1 with stop at a stop.
-int check_title(const Import& state, const Field& field, InputStop& stop) {
-    long line = field.empty() ? 1 : field[0].line;
+// At most this many faulty rows are said; the others are counted.
+constexpr long kListedFaults = 50;
+
+constexpr std::size_t kListWidth = kListText; // what the list window shows of a line
+
+const char* separator_name(char32_t separator) {
+    return separator == U';' ? "semikolon" : separator == U'\t' ? "tabulator" : "komma";
+}
+
+void write_line(ImportState& state, const std::string& line) {
+    if (!import_sound(state)) return;
+    text_write(state.writer, line.c_str());
+    text_write(state.writer, "\n");
+}
+
+} // namespace
+
+bool import_sound(const ImportState& state) {
+    return state.faults == 0 && state.chars.rejected.empty() && state.chars.other_rejected == 0;
+}
+
+int check_title(const ImportState& state, const Field& field, InputStop& stop) {
+    const long line = field.empty() ? 1 : field[0].line;
     if (state.title.empty()) {
         stop = InputStop{line, 1, "titlen er tom"};
         return 1;
@@ -32,7 +48,7 @@ int check_title(const Import& state, const Field& field, InputStop& stop) {
             "gruppefilen"};
         return 1;
     }
-    std::size_t n = group_line_length(state.title, state.data_name);
+    const std::size_t n = group_line_length(state.title, state.data_name);
     if (n > kMaxLine) {
         stop = InputStop{line, 1,
                          "titlen er for lang: gruppelinien (markering, titel, \\ og " +
@@ -43,15 +59,84 @@ int check_title(const Import& state, const Field& field, InputStop& stop) {
     return 0;
 }
 
-void write_title(Import& state) {
-    text_write(state.writer, state.title.c_str());
-    text_write(state.writer, "\n");
+void write_title(ImportState& state) {
+    write_line(state, state.title);
     state.has_title = true;
 }
 
-namespace {
+void RowReader::fault(const InputStop& stop) {
+    if (state_.faults++ < kListedFaults)
+        report_at(state_.chars, stop.line, stop.column, stop.message);
+}
 
-int add_entry(Import& state, const std::string& entry, const InputChar& start, InputStop& stop) {
+void RowReader::finish() const {
+    const long more = state_.faults - kListedFaults;
+    if (more > 0)
+        error_utf8(state_.chars.file_name + ": og " + std::to_string(more) +
+                   (more == 1 ? " række mere\n" : " rækker mere\n"));
+}
+
+bool RowReader::take(const Record& record) {
+    if (mode_.form == TableForm::Csv && mode_.separator == 0) {
+        if (record.bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
+        mode_.separator = find_separator(record.bytes);
+        if (mode_.separator != U',')
+            error_utf8(state_.chars.file_name + ": felterne skilles af " +
+                       separator_name(mode_.separator) + "\n");
+    }
+    CharReader reader = new_reader(record.bytes, mode_.set, record.line);
+    reader.pos = 0; // a byte order mark is the splitter's
+    std::vector<Field> fields;
+    InputChar start;
+    InputStop stop;
+    RowNotes notes;
+    ReadStep r = read_row(reader, state_.list ? TableForm::Plain : mode_.form, fields, start, stop,
+                          mode_.separator, &notes);
+    if (r == ReadStep::End) fields.assign(1, Field{});
+    start.line = record.line;
+    if (notes.stray_quote && !state_.stray_quote_said) {
+        state_.stray_quote_said = true;
+        report_at(state_.chars, notes.stray.line, notes.stray.column,
+                  "et anførselstegn inde i et felt, der ikke begynder med et, er taget som "
+                  "tekst, her og i resten af filen");
+    }
+    if (r != ReadStep::Stopped && record.too_long) {
+        stop = InputStop{record.line, 1,
+                         "linien er over " + std::to_string(kMaxRecordBytes) +
+                             " bytes lang og kan ikke være en registerlinie (den har højst " +
+                             std::to_string(kMaxLine) + " tegn)"};
+        r = ReadStep::Stopped;
+    }
+    if (r == ReadStep::Stopped) {
+        // A faulty first row is the title (or the header) all the same.
+        first_ = false;
+        state_.title_seen = true;
+        fault(stop);
+        return !stop.ends_input;
+    }
+    const int faulty = state_.list ? take_list_line(fields, start)
+                       : mode_.form == TableForm::Plain
+                           ? take_text_row(fields, start, stop)
+                           : take_table_row(fields, notes.quoted, start, stop);
+    if (faulty != 0) fault(stop);
+    return true;
+}
+
+// A line of a lookup list or help text: written as it is, reported when the
+// list window cannot show it whole.
+int RowReader::take_list_line(const std::vector<Field>& fields, const InputChar& start) {
+    std::string line;
+    convert_field(state_.chars, fields[0], line);
+    if (line.size() > kListWidth)
+        report_at(state_.chars, start.line, 1,
+                  "linien er " + std::to_string(line.size()) +
+                      " tegn; listevinduet viser de første " + std::to_string(kListWidth));
+    write_line(state_, line);
+    ++state_.entries;
+    return 0;
+}
+
+int RowReader::add_entry(const std::string& entry, const InputChar& start, InputStop& stop) {
     if (entry.size() > kMaxLine) {
         stop = InputStop{start.line, 1,
                          "registerlinien er " + std::to_string(entry.size()) +
@@ -59,44 +144,24 @@ int add_entry(Import& state, const std::string& entry, const InputChar& start, I
                              " kan læses som én registerlinie"};
         return 1;
     }
-    if (state.rejected.empty()) {
-        text_write(state.writer, entry.c_str());
-        text_write(state.writer, "\n");
-    }
-    ++state.entries;
-    return 0;
-}
-constexpr std::size_t kListWidth = kListText; // what the list window shows of a line
-
-// A line of a lookup list or help text: written as it is, reported when the
-// list window cannot show it whole.
-int take_list_line(Import& state, const std::vector<Field>& fields, const InputChar& start) {
-    std::string line;
-    convert(state, fields[0], line);
-    if (line.size() > kListWidth)
-        report(state, start.line, 1,
-               "linien er " + std::to_string(line.size()) + " tegn; listevinduet viser de første " +
-                   std::to_string(kListWidth));
-    if (state.rejected.empty()) {
-        text_write(state.writer, line.c_str());
-        text_write(state.writer, "\n");
-    }
-    ++state.entries;
+    write_line(state_, entry);
+    ++state_.entries;
     return 0;
 }
 
-int take_text_row(Import& state, ReadMode& mode, const std::vector<Field>& fields,
-                  const InputChar& start, InputStop& stop) {
-    if (mode.first) {
-        mode.first = false;
-        convert(state, fields[0], state.title);
-        if (check_title(state, fields[0], stop) != 0) return 1;
-        write_title(state);
+int RowReader::take_text_row(const std::vector<Field>& fields, const InputChar& start,
+                             InputStop& stop) {
+    if (first_) {
+        first_ = false;
+        state_.title_seen = true;
+        convert_field(state_.chars, fields[0], state_.title);
+        if (check_title(state_, fields[0], stop) != 0) return 1;
+        write_title(state_);
         return 0;
     }
     if (is_empty_row(fields)) return 0;
     std::string entry;
-    convert(state, fields[0], entry);
+    convert_field(state_.chars, fields[0], entry);
     const std::size_t separator_count = count_separators(entry);
     if (separator_count < 3) {
         stop =
@@ -107,29 +172,40 @@ int take_text_row(Import& state, ReadMode& mode, const std::vector<Field>& field
                           "(Side\\BaneForv\\Tekst\\År)"};
         return 1;
     }
-    return add_entry(state, entry, start, stop);
+    return add_entry(entry, start, stop);
 }
 
-int take_table_row(Import& state, ReadMode& mode, const std::vector<Field>& fields, bool quoted,
-                   const InputChar& start, InputStop& stop, Header& header) {
+// The first row of a table: a header (skipped, said, and ordering the columns),
+// one that looks like a header but names other columns (a fault), or an entry.
+RowReader::FirstRow RowReader::take_header(const std::vector<Field>& fields, const InputChar& start,
+                                           InputStop& stop) {
+    if (mode_.header != 0) header_ = read_header(fields, mode_.header == 1);
+    if (header_.kind == HeaderKind::Unknown) {
+        stop = InputStop{start.line, 1,
+                         "den første række ligner en overskrift, men dens navne (" +
+                             header_names(fields) +
+                             ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
+                             "overskriften, eller angiv --overskrift nej, hvis rækken er en "
+                             "registerlinie"};
+        header_ = Header{};
+        return FirstRow::Faulty;
+    }
+    if (header_.kind == HeaderKind::Known) {
+        error_utf8(state_.chars.file_name + ":" + std::to_string(start.line) +
+                   ": overskriftsrækken er sprunget over\n");
+        return FirstRow::Header;
+    }
+    return FirstRow::Entry;
+}
+
+int RowReader::take_table_row(const std::vector<Field>& fields, bool quoted, const InputChar& start,
+                              InputStop& stop) {
     if (is_empty_row(fields) && !quoted) return 0;
-    if (mode.first) {
-        mode.first = false;
-        if (mode.header != 0) header = read_header(fields, mode.header == 1);
-        if (header.kind == HeaderKind::Unknown) {
-            stop = InputStop{
-                start.line, 1,
-                "den første række ligner en overskrift, men dens navne (" + header_names(fields) +
-                    ") er ikke de fire kolonner side, baneforvaltning, tekst og år; ret "
-                    "overskriften, eller angiv --overskrift nej, hvis rækken er en "
-                    "registerlinie"};
-            return 1;
-        }
-        if (header.kind == HeaderKind::Known) {
-            error_utf8(state.file_name + ":" + std::to_string(start.line) +
-                       ": overskriftsrækken er sprunget over\n");
-            return 0;
-        }
+    if (first_) {
+        first_ = false;
+        state_.title_seen = true;
+        const FirstRow row = take_header(fields, start, stop);
+        if (row != FirstRow::Entry) return row == FirstRow::Faulty ? 1 : 0;
     }
     if (fields.size() != 4) {
         stop = InputStop{start.line, 1,
@@ -140,58 +216,18 @@ int take_table_row(Import& state, ReadMode& mode, const std::vector<Field>& fiel
     }
     std::string entry;
     for (std::size_t k = 0; k < 4; ++k) {
-        const Field& field = fields[header.order[k]];
+        const Field& field = fields[header_.order[k]];
         if (k > 0) entry += '\\';
         if (k < 3)
             for (const InputChar& ch : field)
                 if (ch.code == '\\') {
-                    stop =
-                        InputStop{ch.line, ch.column,
-                                  "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst "
-                                  "ville skille registerlinien forkert"};
+                    stop = InputStop{
+                        ch.line, ch.column,
+                        "en omvendt skråstreg (\\) i side, baneforvaltning eller tekst ville "
+                        "skille registerlinien forkert"};
                     return 1;
                 }
-        convert(state, field, entry);
+        convert_field(state_.chars, field, entry);
     }
-    return add_entry(state, entry, start, stop);
+    return add_entry(entry, start, stop);
 }
-
-const char* separator_name(char32_t separator) {
-    return separator == U';' ? "semikolon" : separator == U'\t' ? "tabulator" : "komma";
-}
-
-} // namespace
-
-bool RecordReader::take(const Record& record) {
-    if (mode.form == TableForm::Csv && mode.separator == 0) {
-        if (record.bytes.find_first_not_of(" \t") == std::string_view::npos) return true;
-        mode.separator = find_separator(record.bytes);
-        if (mode.separator != U',')
-            error_utf8(state.file_name + ": felterne skilles af " + separator_name(mode.separator) +
-                       "\n");
-    }
-    CharReader reader = new_reader(record.bytes, mode.set, record.line);
-    reader.pos = 0; // a byte order mark is the splitter's
-    std::vector<Field> fields;
-    InputChar start;
-    bool quoted = false;
-    ReadStep r = read_row(reader, state.list ? TableForm::Plain : mode.form, fields, start,
-                          input_stop, mode.separator, &quoted);
-    if (r == ReadStep::End) fields.assign(1, Field{});
-    start.line = record.line;
-    if (r != ReadStep::Stopped && record.too_long) {
-        input_stop = InputStop{record.line, 1,
-                               "linien er over " + std::to_string(kMaxRecordBytes) +
-                                   " bytes lang og kan ikke være en registerlinie (den har højst " +
-                                   std::to_string(kMaxLine) + " tegn)"};
-        r = ReadStep::Stopped;
-    }
-    if (r == ReadStep::Stopped) return stop();
-    int error_text = state.list ? take_list_line(state, fields, start)
-                     : mode.form == TableForm::Plain
-                         ? take_text_row(state, mode, fields, start, input_stop)
-                         : take_table_row(state, mode, fields, quoted, start, input_stop, header);
-    return error_text == 0 ? true : stop();
-}
-
-} // namespace importing

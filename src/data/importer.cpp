@@ -12,20 +12,19 @@
 #include "data/commands.h"
 #include "data/encoding.h"
 #include "data/files.h"
-#include "data/import.h"
+#include "data/import_chars.h"
+#include "data/import_table.h"
 #include "data/names.h"
 #include "data/table.h"
-#include "limits/limits.h"
 #include "platform/platform.h"
 
 namespace {
 
-using namespace importing;
-
 const char* k_help =
     "Brug: kveltaro-data [-C MAPPE] importer [--csv | --tsv] [--titel TITEL]\n"
     "                    [--tegnsaet SÆT] [--skilletegn TEGN] [--overskrift ja|nej]\n"
-    "                    [--erstat-tegn] [--erstat | --nyt-navn] FIL [NAVN.DTA]\n"
+    "                    [--erstat-tegn] [--ukendt-tegn TEGN] [--erstat | --nyt-navn]\n"
+    "                    FIL [NAVN.DTA]\n"
     "\n"
     "Laver datafilen NAVN.DTA i registermappen, i kodetabel 865 (DOS nordisk) med\n"
     "CR LF, ud fra FIL (en sti fra den aktuelle mappe, eller - for\n"
@@ -42,7 +41,10 @@ const char* k_help =
     "                 Skilletegnet findes af første linie og meldes, når det ikke\n"
     "                 er komma. En første række af kolonnenavne (fx\n"
     "                 Side;Bane;Emne;År, page,railway,text,year) springes over, og\n"
-    "                 kolonner i en anden orden ordnes efter navnene.\n"
+    "                 kolonner i en anden orden ordnes efter navnene. Et felt, der\n"
+    "                 begynder med et anførselstegn, følger RFC 4180; et\n"
+    "                 anførselstegn inde i et andet felt er tekst (12\" skala),\n"
+    "                 og det meldes én gang.\n"
     "  --titel TITEL  skriftens titel; uden den tager CSV og TSV titlen af\n"
     "                 filnavnet (Tog på Bornholm.csv giver Tog på Bornholm)\n"
     "  --tegnsaet SÆT utf8, cp865, cp1252 eller latin1. Uden den afgøres det af\n"
@@ -55,6 +57,10 @@ const char* k_help =
     "  --erstat-tegn  skift et tegn, kodetabellen mangler, ud med dets nærmeste\n"
     "                 bogstav (Š med S, ł med l, ő med ö, ‹ › med < >); tabellen\n"
     "                 står i man kveltaro-data\n"
+    "  --ukendt-tegn TEGN  skift de tegn, som hverken kodetabellen eller\n"
+    "                 --erstat-tegn har (en emoji, ʤ), ud med TEGN, et tegn fra\n"
+    "                 kodetabel 865; --ukendt-tegn \"\" udelader dem. Hver\n"
+    "                 udskiftning meldes med sin plads.\n"
     "  --erstat       erstat en fil, der findes i forvejen (også FIL selv)\n"
     "  --nyt-navn     findes den datafil, navnet bliver til, i forvejen, så skriv\n"
     "                 den nye under et ledigt navn ved siden af (JERNBAN2.DTA)\n"
@@ -72,13 +78,18 @@ const char* k_help =
     "En 0x1A-byte til sidst (kun fulgt af linieskift) er DOS' filslut og tages\n"
     "bort. Alle andre tegn uden for kodetabellen og alle styretegn (en escape,\n"
     "en klokke) nævnes med deres pladser, og importen standser uden at skrive\n"
-    "noget; det gør den også ved ugyldig UTF-8, en NUL- eller 0x1A-byte, en\n"
-    "registerlinie med færre end tre omvendte skråstreger, en række med andet\n"
-    "end fire kolonner, en overskrift med andre navne, en omvendt skråstreg i\n"
-    "side, baneforvaltning eller tekst, et anførselstegn, der aldrig lukkes, en\n"
-    "registerlinie på over 148 tegn, en CSV uden registerlinier, en tom titel, en\n"
-    "titel med en omvendt skråstreg, et linieskift, 0x1A eller et styretegn,\n"
-    "eller en titel, der gør gruppelinien over 148 tegn.\n"
+    "noget.\n"
+    "\n"
+    "Hele filen læses, og hver række med en fejl meldes som FIL:LINIE:KOLONNE\n"
+    "(højst 50, så \"og N rækker mere\"), og intet skrives: ugyldig UTF-8, en\n"
+    "0x1A-byte, en registerlinie med færre end tre omvendte skråstreger, en\n"
+    "række med andet end fire kolonner, en overskrift med andre navne, en\n"
+    "omvendt skråstreg i side, baneforvaltning eller tekst, tekst efter et\n"
+    "afsluttende anførselstegn, en registerlinie på over 148 tegn, en tom titel\n"
+    "eller en titel med en omvendt skråstreg eller for lang til gruppelinien.\n"
+    "Et anførselstegn, der aldrig lukkes, og en NUL-byte slutter læsningen.\n"
+    "Importen standser også ved en CSV uden registerlinier og en --titel med et\n"
+    "linieskift, 0x1A eller et styretegn.\n"
     "\n"
     "En række, hvis felter alle er tomme eller blanke, springes over, medmindre et\n"
     "af felterne står i anførselstegn (\"\",,, er registerlinien \\\\\\).\n"
@@ -93,7 +104,7 @@ struct Choice {
     std::string title; // as typed, UTF-8
     bool replace = false;
     bool new_name = false;
-    bool replace_char = false;
+    CharChoices chars;
     bool has_charset = false;
     Charset charset = Charset::Utf8;
     char32_t separator = 0; // 0: found from the first line
@@ -102,13 +113,13 @@ struct Choice {
     const char* name = nullptr;
 };
 
-// The value of an option: "--x V" or "--x=V". Given when a is the option,
+// The value of an option: "--x V" or "--x=V". Given when arg is the option,
 // with V in out; Missing after a message when the value is missing.
 enum class OptionValue { Given, OtherOption, Missing };
-OptionValue value(std::string_view a, const char* name, int argc, char** argv, int& i,
+OptionValue value(std::string_view arg, const char* option, int argc, char** argv, int& i,
                   std::string& out) {
-    std::string_view n = name;
-    if (a == n) {
+    std::string_view n = option;
+    if (arg == n) {
         if (i + 1 >= argc) {
             usage_error(std::string(n) + " mangler en værdi", "importer");
             return OptionValue::Missing;
@@ -116,76 +127,60 @@ OptionValue value(std::string_view a, const char* name, int argc, char** argv, i
         out = argv[++i];
         return OptionValue::Given;
     }
-    if (a.size() > n.size() && a.starts_with(n) && a[n.size()] == '=') {
-        out = a.substr(n.size() + 1);
+    if (arg.size() > n.size() && arg.starts_with(n) && arg[n.size()] == '=') {
+        out = arg.substr(n.size() + 1);
         return OptionValue::Given;
     }
     return OptionValue::OtherOption;
 }
 
-ExitStatus read_options(int argc, char** argv, Choice& choice) {
-    std::vector<const char*> args;
-    ExitStatus s = read_arguments(
-        argc, argv, 2,
-        [&](std::string_view a, int& i) -> OptionResult {
-            std::string keyword;
-            OptionValue r = OptionValue::OtherOption;
-            if (a == "--csv" || a == "--tsv") {
-                TableForm form = a == "--csv" ? TableForm::Csv : TableForm::Tsv;
-                if (choice.form_given && choice.form != form)
-                    return usage_error("--csv og --tsv kan ikke bruges sammen", "importer");
-                choice.form = form;
-                choice.form_given = true;
-            } else if (a == "--erstat") {
-                choice.replace = true;
-            } else if (a == "--nyt-navn") {
-                choice.new_name = true;
-            } else if (a == "--erstat-tegn") {
-                choice.replace_char = true;
-            } else if ((r = value(a, "--titel", argc, argv, i, keyword)) !=
-                       OptionValue::OtherOption) {
-                if (r == OptionValue::Missing) return ExitStatus::Error;
-                choice.title = keyword;
-                choice.has_title = true;
-            } else if ((r = value(a, "--tegnsaet", argc, argv, i, keyword)) !=
-                       OptionValue::OtherOption) {
-                if (r == OptionValue::Missing) return ExitStatus::Error;
-                if (!charset_from_word(keyword, choice.charset))
-                    return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke »" +
-                                           keyword + "«",
-                                       "importer");
-                choice.has_charset = true;
-            } else if ((r = value(a, "--skilletegn", argc, argv, i, keyword)) !=
-                       OptionValue::OtherOption) {
-                if (r == OptionValue::Missing) return ExitStatus::Error;
-                if (keyword == ",")
-                    choice.separator = U',';
-                else if (keyword == ";")
-                    choice.separator = U';';
-                else if (keyword == "\t" || keyword == "tab")
-                    choice.separator = U'\t';
-                else
-                    return usage_error("--skilletegn tager , eller ; eller tab, ikke »" + keyword +
-                                           "«",
-                                       "importer");
-            } else if ((r = value(a, "--overskrift", argc, argv, i, keyword)) !=
-                       OptionValue::OtherOption) {
-                if (r == OptionValue::Missing) return ExitStatus::Error;
-                if (keyword != "ja" && keyword != "nej")
-                    return usage_error("--overskrift tager ja eller nej, ikke »" + keyword + "«",
-                                       "importer");
-                choice.header = keyword == "ja" ? 1 : 0;
-            } else {
-                return std::nullopt;
-            }
-            return ExitStatus::Ok;
-        },
-        args);
-    if (s != ExitStatus::Ok) return s;
-    choice.file = args.size() > 0 ? args[0] : nullptr;
-    choice.name = args.size() > 1 ? args[1] : nullptr;
-    if (choice.file == nullptr) return usage_error("der mangler en FIL at importere", "importer");
-    if (!choice.form_given) choice.form = form_of_extension(choice.file);
+// The options that take a word: ExitStatus::Ok when arg is one of them and
+// its value is taken, none when it is no option, ExitStatus::Error after a
+// message.
+OptionResult read_valued_option(std::string_view arg, int argc, char** argv, int& i,
+                                Choice& choice) {
+    std::string word;
+    OptionValue r = OptionValue::OtherOption;
+    if ((r = value(arg, "--titel", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
+        choice.title = word;
+        choice.has_title = true;
+    } else if ((r = value(arg, "--tegnsaet", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
+        if (!charset_from_word(word, choice.charset))
+            return usage_error("--tegnsaet tager utf8, cp865, cp1252 eller latin1, ikke " +
+                                   shown_value(word),
+                               "importer");
+        choice.has_charset = true;
+    } else if ((r = value(arg, "--skilletegn", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
+        if (word == "," || word == ";" || word == "\t" || word == "tab")
+            choice.separator = word == "," ? U',' : word == ";" ? U';' : U'\t';
+        else
+            return usage_error("--skilletegn tager , eller ; eller tab, ikke " + shown_value(word),
+                               "importer");
+    } else if ((r = value(arg, "--overskrift", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
+        if (word != "ja" && word != "nej")
+            return usage_error("--overskrift tager ja eller nej, ikke " + shown_value(word),
+                               "importer");
+        choice.header = word == "ja" ? 1 : 0;
+    } else if ((r = value(arg, "--ukendt-tegn", argc, argv, i, word)) != OptionValue::OtherOption) {
+        if (r == OptionValue::Missing) return ExitStatus::Error;
+        if (!read_unknown_char(word, choice.chars.unknown))
+            return usage_error("--ukendt-tegn tager ét tegn fra kodetabel 865 (ikke et styretegn "
+                               "eller en omvendt skråstreg) eller \"\", ikke " +
+                                   shown_value(word),
+                               "importer");
+        choice.chars.has_unknown = true;
+    } else {
+        return std::nullopt;
+    }
+    return ExitStatus::Ok;
+}
+
+// The combinations that make no sense, after every option is read.
+ExitStatus check_choice(const Choice& choice) {
     if (choice.form == TableForm::Plain && choice.has_title)
         return usage_error("--titel bruges kun med CSV og TSV; i almindelig tekst er første "
                            "linie titlen",
@@ -199,9 +194,40 @@ ExitStatus read_options(int argc, char** argv, Choice& choice) {
     return ExitStatus::Ok;
 }
 
+ExitStatus read_options(int argc, char** argv, Choice& choice) {
+    std::vector<const char*> args;
+    ExitStatus s = read_arguments(
+        argc, argv, 2,
+        [&](std::string_view arg, int& i) -> OptionResult {
+            if (arg == "--csv" || arg == "--tsv") {
+                TableForm form = arg == "--csv" ? TableForm::Csv : TableForm::Tsv;
+                if (choice.form_given && choice.form != form)
+                    return usage_error("--csv og --tsv kan ikke bruges sammen", "importer");
+                choice.form = form;
+                choice.form_given = true;
+            } else if (arg == "--erstat") {
+                choice.replace = true;
+            } else if (arg == "--nyt-navn") {
+                choice.new_name = true;
+            } else if (arg == "--erstat-tegn") {
+                choice.chars.nearest_letter = true;
+            } else {
+                return read_valued_option(arg, argc, argv, i, choice);
+            }
+            return ExitStatus::Ok;
+        },
+        args);
+    if (s != ExitStatus::Ok) return s;
+    choice.file = args.size() > 0 ? args[0] : nullptr;
+    choice.name = args.size() > 1 ? args[1] : nullptr;
+    if (choice.file == nullptr) return usage_error("der mangler en FIL at importere", "importer");
+    if (!choice.form_given) choice.form = form_of_extension(choice.file);
+    return check_choice(choice);
+}
+
 // The title from --titel or from a file's name: a line break and a 0x1A are
 // refused, as in the file's own text; a tab becomes a blank, reported.
-int title_from_text(Import& state, std::string title, const std::string& what, bool replace_char) {
+int title_from_text(ImportState& state, std::string title, const std::string& what) {
     if (title.find_first_of("\r\n") != std::string::npos) {
         error_message(what + ": titlen må ikke indeholde et linieskift");
         return 1;
@@ -222,7 +248,9 @@ int title_from_text(Import& state, std::string title, const std::string& what, b
             error_message(what + ": tegn " + std::to_string(i + 1) +
                           ": en tabulator er erstattet af et mellemrum");
         }
-    Conversion conversion = to_865(title, true, replace_char);
+    const CharChoices& chars = state.chars.choices;
+    Conversion conversion =
+        to_865(title, true, chars.nearest_letter, chars.has_unknown ? &chars.unknown : nullptr);
     for (const std::string& change : conversion.changes)
         error_message(what + ": " + change);
     if (!conversion.error_text.empty()) {
@@ -248,9 +276,9 @@ std::string title_of_file_name(std::string_view path) {
 }
 
 bool is_list_name(std::string_view name) {
-    for (const char* line :
+    for (const char* list :
          {"baneforv", "sogeord", "help1", "help2", "help3", "help4", "help5", "help6"})
-        if (names_match(name, line)) return true;
+        if (names_match(name, list)) return true;
     return false;
 }
 
@@ -271,13 +299,48 @@ std::string first_line(const std::string& name) {
 std::string vacant_name(const std::string& name) {
     std::string stem = name.substr(0, name.size() - 4);
     for (int n = 2; n < 10000000; ++n) {
-        std::string totals = std::to_string(n);
+        std::string number = std::to_string(n);
         std::string candidate =
-            stem.substr(0, std::min(stem.size(), 8 - totals.size())) + totals + ".DTA";
+            stem.substr(0, std::min(stem.size(), 8 - number.size())) + number + ".DTA";
         if (dir_search(candidate.c_str()).empty() && !name_exists(candidate.c_str()))
             return candidate;
     }
     return {};
+}
+
+// Where the bytes come from: a path, read twice when the character set is
+// guessed, or standard input, of which what the guess needs is held.
+struct Source {
+    const char* path = nullptr; // nullptr: standard input
+    std::string kept;
+    bool kept_whole = false;
+};
+constexpr std::size_t kGuessBytes = 1 << 20;
+
+ReadOutcome guess(Source& source, CharsetGuess& charset_guess) {
+    if (source.path != nullptr)
+        return read_path(source.path, [&charset_guess](std::string_view block) {
+            charset_guess.add(block);
+            return true;
+        });
+    source.kept_whole = true;
+    return read_stdin([&](std::string_view block) {
+        source.kept += block;
+        charset_guess.add(block);
+        if (source.kept.size() < kGuessBytes) return true;
+        source.kept_whole = false;
+        return false;
+    });
+}
+
+ReadOutcome read_all(Source& source, const BlockFunction& block) {
+    if (source.path != nullptr) return read_path(source.path, block);
+    if (!source.kept.empty()) {
+        bool further = block(source.kept);
+        std::string().swap(source.kept);
+        if (!further || source.kept_whole) return ReadOutcome::Ok;
+    }
+    return read_stdin(block);
 }
 
 ExitStatus cannot_be_read(const char* file, ReadOutcome outcome) {
@@ -288,17 +351,39 @@ ExitStatus cannot_be_read(const char* file, ReadOutcome outcome) {
     return ExitStatus::Error;
 }
 
-ExitStatus halted(Import& state) {
+ExitStatus halted(ImportState& state) {
     if (state.writer != nullptr) text_discard(state.writer);
     state.writer = nullptr;
     error_message("importen er standset; " + utf8(state.data_name) + " er ikke skrevet");
     return ExitStatus::Problem;
 }
 
+// That the target cannot be written, and why: a symbolic link in its place is
+// named as one, else the save's own reason.
+ExitStatus cannot_be_written(const ImportState& state, SaveFailure failure) {
+    const std::string name = utf8(state.data_name);
+    std::string why;
+    switch (link_kind(state.data_name.c_str())) {
+    case LinkKind::Nowhere:
+        why = ": " + name +
+              " er et symbolsk link, der ikke fører til nogen fil (--erstat skriver filen, det "
+              "peger på)";
+        break;
+    case LinkKind::Refused:
+        why = ": " + name +
+              " er et symbolsk link, der fører ud af registermappen (eller et absolut link)";
+        break;
+    case LinkKind::None:
+    case LinkKind::ToFile: why = save_reason(failure); break;
+    }
+    error_message(name + " kan ikke skrives i registermappen" + why);
+    return ExitStatus::Error;
+}
+
 // The target's name: NAVN.DTA or a list's name as given, else made of FIL;
 // an existing file is replaced only with --erstat, and --nyt-navn takes a free
 // name beside it. ExitStatus::Ok, or the exit status after a message.
-ExitStatus target(const Choice& choice, Import& state) {
+ExitStatus target(const Choice& choice, ImportState& state) {
     const bool from_stdin = std::strcmp(choice.file, "-") == 0;
     if (choice.name != nullptr) {
         if (!argument_to_865(choice.name, "NAVN.DTA", state.data_name)) return ExitStatus::Error;
@@ -322,6 +407,11 @@ ExitStatus target(const Choice& choice, Import& state) {
                                "importer");
     }
     std::vector<std::string> exists = dir_search(state.data_name.c_str());
+    // A link out of the folder is no file that could be replaced, whatever it leads to.
+    if (!exists.empty() && link_kind(exists[0].c_str()) == LinkKind::Refused) {
+        state.data_name = exists[0];
+        return cannot_be_written(state, SaveFailure::LeavesFolder);
+    }
     if (exists.empty() || choice.replace) {
         // --erstat replaces the file under its own name, and says that name.
         if (!exists.empty()) state.data_name = exists[0];
@@ -348,14 +438,11 @@ ExitStatus target(const Choice& choice, Import& state) {
     return ExitStatus::Problem;
 }
 
-ExitStatus put_text(Import& state) {
+ExitStatus put_text(ImportState& state) {
     TextWriter* writer = state.writer;
     state.writer = nullptr;
-    if (const SaveFailure failure = text_commit(writer); failure != SaveFailure::None) {
-        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" +
-                      save_reason(failure));
-        return ExitStatus::Error;
-    }
+    if (const SaveFailure failure = text_commit(writer); failure != SaveFailure::None)
+        return cannot_be_written(state, failure);
     if (state.list)
         out_utf8(utf8(state.data_name) + " er skrevet: " + std::to_string(state.entries) +
                  (state.entries == 1 ? " linie\n" : " linier\n"));
@@ -365,87 +452,100 @@ ExitStatus put_text(Import& state) {
     return exit_status(ExitStatus::Ok);
 }
 
+// The title of a table from --titel or the file's name. ExitStatus::Ok, or the exit
+// status after a message.
+ExitStatus table_title(const Choice& choice, ImportState& state) {
+    if (choice.has_title)
+        return title_from_text(state, choice.title, "--titel") == 0 ? ExitStatus::Ok
+                                                                    : ExitStatus::Problem;
+    if (choice.form == TableForm::Plain || state.list) return ExitStatus::Ok;
+    if (std::strcmp(choice.file, "-") == 0)
+        return usage_error("CSV og TSV fra standardinddata kræver --titel", "importer");
+    const std::string& file_name = state.chars.file_name;
+    if (title_from_text(state, title_of_file_name(choice.file), file_name) != 0)
+        return ExitStatus::Problem;
+    error_utf8(file_name + ": titlen er taget af filnavnet: »" + utf8(state.title) +
+               "« (--titel giver en anden)\n");
+    return ExitStatus::Ok;
+}
+
+// The character set: --tegnsaet, else guessed from the bytes and said.
+// ExitStatus::Ok, or the exit status after a message.
+ExitStatus choose_charset(const Choice& choice, Source& source, ImportState& state,
+                          ReadMode& mode) {
+    mode.set = choice.charset;
+    if (choice.has_charset) return ExitStatus::Ok;
+    CharsetGuess charset_guess;
+    if (ReadOutcome outcome = guess(source, charset_guess); outcome != ReadOutcome::Ok)
+        return cannot_be_read(choice.file, outcome);
+    CharsetGuess::Verdict verdict = charset_guess.verdict();
+    if (verdict == CharsetGuess::Verdict::Doubt) {
+        error_message(state.chars.file_name +
+                      ": er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 eller "
+                      "Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1");
+        return ExitStatus::Problem;
+    }
+    mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865
+               : verdict == CharsetGuess::Verdict::Windows1252 ? Charset::Windows1252
+                                                               : Charset::Utf8;
+    if (mode.set != Charset::Utf8)
+        error_utf8(state.chars.file_name + ": læst som " + charset_name(mode.set) + "\n");
+    return ExitStatus::Ok;
+}
+
+// Reads every record into the file being written and says what was wrong;
+// ExitStatus::Ok when the file is sound, else the exit status.
+ExitStatus read_rows(const Choice& choice, Source& source, ImportState& state,
+                     const ReadMode& mode) {
+    if (mode.form != TableForm::Plain && !state.list) write_title(state);
+    RowReader reader(state, mode);
+    RecordSplitter splitter(mode.form == TableForm::Csv && !state.list, mode.separator);
+    RecordSink on_record = [&reader](const Record& record) { return reader.take(record); };
+    bool going = true;
+    ReadOutcome outcome = read_all(
+        source, [&](std::string_view block) { return going = splitter.add(block, on_record); });
+    if (outcome != ReadOutcome::Ok) {
+        text_discard(state.writer);
+        state.writer = nullptr;
+        return cannot_be_read(choice.file, outcome);
+    }
+    if (going) splitter.finish(on_record);
+    reader.finish();
+    report_rejected(state.chars);
+    if (mode.form == TableForm::Plain && !state.list && !state.title_seen)
+        report_at(state.chars, 1, 1, "titlen er tom");
+    else if (mode.form != TableForm::Plain && !state.list && state.entries == 0 &&
+             import_sound(state))
+        error_utf8(state.chars.file_name + ": ingen registerlinier at importere\n");
+    else if (import_sound(state))
+        return ExitStatus::Ok;
+    return halted(state);
+}
+
 } // namespace
 
 ExitStatus run_importer(int argc, char** argv) {
     if (asks_for_help(argc, argv)) return print_help(k_help);
     Choice choice;
     if (ExitStatus s = read_options(argc, argv, choice); s != ExitStatus::Ok) return s;
-    const bool from_stdin = std::strcmp(choice.file, "-") == 0;
-    Import state;
-    state.file_name = choice.file;
-    state.replace_char = choice.replace_char;
+    ImportState state;
+    state.chars.file_name = choice.file;
+    state.chars.choices = choice.chars;
     if (ExitStatus s = target(choice, state); s != ExitStatus::Ok) return s;
-    if (choice.has_title &&
-        title_from_text(state, choice.title, "--titel", choice.replace_char) != 0)
-        return ExitStatus::Problem;
-    if (!choice.has_title && choice.form != TableForm::Plain && !state.list) {
-        if (from_stdin)
-            return usage_error("CSV og TSV fra standardinddata kræver --titel", "importer");
-        std::string title = title_of_file_name(choice.file);
-        if (title_from_text(state, title, state.file_name, choice.replace_char) != 0)
-            return ExitStatus::Problem;
-        error_utf8(state.file_name + ": titlen er taget af filnavnet: »" + utf8(state.title) +
-                   "« (--titel giver en anden)\n");
-    }
+    if (ExitStatus s = table_title(choice, state); s != ExitStatus::Ok) return s;
 
     Source source;
-    source.path = from_stdin ? nullptr : choice.file;
+    source.path = std::strcmp(choice.file, "-") == 0 ? nullptr : choice.file;
     ReadMode mode;
     mode.form = choice.form;
     mode.separator = choice.form == TableForm::Tsv ? U'\t' : choice.separator;
     mode.header = choice.header;
-    mode.set = choice.charset;
-    if (!choice.has_charset) {
-        CharsetGuess charset_guess;
-        if (ReadOutcome outcome = guess(source, charset_guess); outcome != ReadOutcome::Ok)
-            return cannot_be_read(choice.file, outcome);
-        CharsetGuess::Verdict verdict = charset_guess.verdict();
-        if (verdict == CharsetGuess::Verdict::Doubt) {
-            error_message(state.file_name +
-                          ": er ikke UTF-8, og tegnsættet kan ikke afgøres (kodetabel 865 eller "
-                          "Windows-1252); angiv --tegnsaet cp865, cp1252 eller latin1");
-            return ExitStatus::Problem;
-        }
-        mode.set = verdict == CharsetGuess::Verdict::Cp865         ? Charset::Cp865
-                   : verdict == CharsetGuess::Verdict::Windows1252 ? Charset::Windows1252
-                                                                   : Charset::Utf8;
-        if (mode.set != Charset::Utf8)
-            error_utf8(state.file_name + ": læst som " + charset_name(mode.set) + "\n");
-    }
+    if (ExitStatus s = choose_charset(choice, source, state, mode); s != ExitStatus::Ok) return s;
 
     SaveFailure failure = SaveFailure::None;
     state.writer = choice.replace ? text_create(state.data_name.c_str(), &failure)
                                   : text_create_new(state.data_name.c_str(), &failure);
-    if (state.writer == nullptr) {
-        error_message(utf8(state.data_name) + " kan ikke skrives i registermappen" +
-                      save_reason(failure));
-        return ExitStatus::Error;
-    }
-    if (mode.form != TableForm::Plain && !state.list) write_title(state);
-    RecordReader reader{state, mode, Header{}, InputStop{}};
-    RecordSplitter splitter(mode.form == TableForm::Csv && !state.list);
-    RecordSink on_line = [&reader](const Record& record) { return reader.take(record); };
-    ReadOutcome outcome =
-        read_all(source, [&](std::string_view block) { return splitter.add(block, on_line); });
-    if (outcome != ReadOutcome::Ok) {
-        text_discard(state.writer);
-        return cannot_be_read(choice.file, outcome);
-    }
-    if (!reader.stopped) splitter.finish(on_line);
-    report_rejected(state);
-    if (reader.stopped) {
-        report(state, reader.input_stop.line, reader.input_stop.column, reader.input_stop.message);
-        return halted(state);
-    }
-    if (!state.rejected.empty()) return halted(state);
-    if (mode.form == TableForm::Plain && !state.list && !state.has_title) {
-        report(state, 1, 1, "titlen er tom");
-        return halted(state);
-    }
-    if (mode.form != TableForm::Plain && state.entries == 0) {
-        error_utf8(state.file_name + ": ingen registerlinier at importere\n");
-        return halted(state);
-    }
+    if (state.writer == nullptr) return cannot_be_written(state, failure);
+    if (ExitStatus s = read_rows(choice, source, state, mode); s != ExitStatus::Ok) return s;
     return put_text(state);
 }

@@ -263,12 +263,13 @@ ExitStatus run_soeg(int argc, char** argv) {
         search_request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
     }
 
+    // Each line is written as the run hands it over, and none is kept.
     Printout out;
     Listener l(out, v.out, v.group != nullptr);
-    LineList list;
     SearchCounts totals;
-    const SearchOutcome outcome = run_search(search_request, l, list, totals);
-    if (outcome == SearchOutcome::OutOfMemory && list.empty()) {
+    bool list_begun = false;
+    const SearchOutcome outcome = run_search_unlisted(search_request, l, totals, list_begun);
+    if (outcome == SearchOutcome::OutOfMemory && !list_begun) {
         error_message("hukommelsen slap op, før listen over datafilerne var læst");
         return ExitStatus::OutOfMemory;
     }
@@ -279,7 +280,6 @@ ExitStatus run_soeg(int argc, char** argv) {
         return ExitStatus::Error;
     }
     if (v.out == Form::Csv || v.out == Form::CsvDanish || v.out == Form::Tsv) l.head_of();
-    list.reset(); // freed before the output is drained, as the list is no longer needed
     out.drain();
     if (outcome == SearchOutcome::OutOfMemory || l.out_of_memory) {
         error_message("søgningen er afbrudt, for hukommelsen slap op; listen er skrevet så "

@@ -47,10 +47,14 @@ ReadStep read_quote(CharReader& l, Field& f, const InputChar& q, char32_t separa
         InputChar t;
         const ReadStep r = read_char(l, t, s);
         if (r == ReadStep::Stopped) return r;
-        if (r == ReadStep::End)
-            return stop_at(s, q,
-                           "anførselstegnet i linie " + std::to_string(q.line) + " kolonne " +
-                               std::to_string(q.column) + " lukkes ikke");
+        if (r == ReadStep::End) {
+            // The rest of the input is inside the quote: no row after it can be told.
+            stop_at(s, q,
+                    "anførselstegnet i linie " + std::to_string(q.line) + " kolonne " +
+                        std::to_string(q.column) + " lukkes ikke");
+            s.ends_input = true;
+            return ReadStep::Stopped;
+        }
         if (t.code == '\n' || t.code == '\t') {
             t.before = t.code;
             t.code = ' ';
@@ -136,6 +140,9 @@ ReadStep read_char(CharReader& l, InputChar& t, InputStop& s) {
             s.line = l.line;
             s.column = l.column;
             s.message = b == 0 ? "NUL-byte (0x00) i teksten" : "byten 0x1A (filslut) i teksten";
+            // A NUL byte says the file is no text (UTF-16, a word processor's
+            // file): what follows would be noise, row after row.
+            s.ends_input = b == 0;
             return ReadStep::Stopped;
         }
         if (decode_char(l.set, l.bytes, l.pos, t.code) < 0) {
@@ -158,7 +165,7 @@ namespace {
 
 // read_row with every cell as it stands.
 ReadStep read_row_as_written(CharReader& l, TableForm form, std::vector<Field>& row,
-                             InputChar& start, InputStop& s, char32_t separator, bool* quoted);
+                             InputChar& start, InputStop& s, char32_t separator, RowNotes* notes);
 
 // The apostrophe a written row puts before a cell that a spreadsheet could
 // take for a formula, taken away: only where the character after it is one of
@@ -175,8 +182,8 @@ void drop_formula_guards(std::vector<Field>& row) {
 } // namespace
 
 ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
-                  InputStop& s, char32_t separator, bool* quoted) {
-    const ReadStep r = read_row_as_written(l, form, row, start, s, separator, quoted);
+                  InputStop& s, char32_t separator, RowNotes* notes) {
+    const ReadStep r = read_row_as_written(l, form, row, start, s, separator, notes);
     if (r == ReadStep::Read && form != TableForm::Plain) drop_formula_guards(row);
     return r;
 }
@@ -184,11 +191,13 @@ ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputC
 namespace {
 
 ReadStep read_row_as_written(CharReader& l, TableForm form, std::vector<Field>& row,
-                             InputChar& start, InputStop& s, char32_t separator, bool* quoted) {
+                             InputChar& start, InputStop& s, char32_t separator, RowNotes* notes) {
     row.assign(1, Field{});
     start.line = l.line;
     start.column = 1;
-    if (quoted != nullptr) *quoted = false;
+    RowNotes ignored;
+    RowNotes& n = notes != nullptr ? *notes : ignored;
+    n = RowNotes{};
     if (separator == 0) separator = form == TableForm::Csv ? U',' : U'\t';
     bool any = false;
     for (;;) {
@@ -202,13 +211,15 @@ ReadStep read_row_as_written(CharReader& l, TableForm form, std::vector<Field>& 
             row.emplace_back();
             continue;
         }
-        if (form == TableForm::Csv && t.code == '"') {
-            if (!row.back().empty())
-                return stop_at(s, t, "anførselstegn inde i et felt uden anførselstegn");
+        if (form == TableForm::Csv && t.code == '"' && row.back().empty()) {
             r = read_quote(l, row.back(), t, separator, s);
             if (r == ReadStep::Stopped) return r;
-            if (quoted != nullptr) *quoted = true;
+            n.quoted = true;
             continue;
+        }
+        if (form == TableForm::Csv && t.code == '"' && !n.stray_quote) {
+            n.stray_quote = true;
+            n.stray = t;
         }
         if (t.code == '\t') {
             t.before = t.code;
@@ -229,14 +240,36 @@ bool is_empty_row(const std::vector<Field>& row) {
 
 bool RecordSplitter::emit(const RecordSink& sink, bool too_long) {
     Record r{record_, start_, too_long};
-    bool go = sink(r) && !too_long;
+    const bool cut_in_quotes = too_long && place_ == Place::Quoted;
+    if (quotes_ && separator_ == 0 && record_.find_first_not_of(" \t") != std::string::npos)
+        separator_ = static_cast<char>(find_separator(record_));
+    bool go = sink(r) && !cut_in_quotes;
     record_.clear();
-    in_quotes_ = false;
+    place_ = Place::FieldStart;
+    skipping_ = too_long;
     if (!go) stopped_ = true;
     return go;
 }
 
+bool RecordSplitter::separates(char b) const {
+    return separator_ != 0 ? b == separator_ : b == ',' || b == ';' || b == '\t';
+}
+
+RecordSplitter::Place RecordSplitter::next_place(Place place, char b, bool separator) {
+    if (place == Place::Quoted) return b == '"' ? Place::AfterClose : Place::Quoted;
+    if (b == '"' && (place == Place::FieldStart || place == Place::AfterClose))
+        return Place::Quoted;
+    return separator ? Place::FieldStart : Place::Unquoted;
+}
+
 bool RecordSplitter::push(char b, const RecordSink& sink) {
+    const bool in_quotes = place_ == Place::Quoted;
+    if (skipping_) {
+        if (b != '\n') return true;
+        skipping_ = false;
+        start_ = ++line_;
+        return true;
+    }
     if (!after_mark_.empty()) {
         if (b == '\r' || b == '\n') {
             after_mark_ += b;
@@ -250,20 +283,20 @@ bool RecordSplitter::push(char b, const RecordSink& sink) {
             if (!push(held[i], sink)) return false;
         return push(b, sink);
     }
-    if (b == '\x1A' && !in_quotes_) {
+    if (b == '\x1A' && !in_quotes) {
         after_mark_.assign(1, '\x1A');
         return true;
     }
     if (b == '\r') return true;
     if (b == '\n') {
         ++line_;
-        if (!in_quotes_) {
+        if (!in_quotes) {
             bool go = emit(sink, false);
             start_ = line_;
             return go;
         }
     }
-    if (b == '"' && quotes_) in_quotes_ = !in_quotes_;
+    if (quotes_) place_ = next_place(place_, b, separates(b));
     record_ += b;
     if (record_.size() > kMaxRecordBytes) return emit(sink, true);
     return true;
@@ -300,16 +333,17 @@ bool RecordSplitter::add(std::string_view block, const RecordSink& sink) {
 bool RecordSplitter::finish(const RecordSink& sink) {
     if (stopped_ || !replay_bom(sink)) return false;
     after_mark_.clear();
-    if (record_.empty() && !in_quotes_) return true;
+    if (skipping_ || (record_.empty() && place_ != Place::Quoted)) return true;
     return emit(sink, false);
 }
 
 char32_t find_separator(std::string_view first_record) {
     std::size_t comma = 0, semicolon = 0, tab = 0;
-    bool quote = false;
+    using Place = RecordSplitter::Place;
+    Place place = Place::FieldStart;
     for (char c : first_record) {
-        if (c == '"') quote = !quote;
-        if (quote) continue;
+        place = RecordSplitter::next_place(place, c, c == ',' || c == ';' || c == '\t');
+        if (place == Place::Quoted || c == '"') continue;
         comma += c == ',';
         semicolon += c == ';';
         tab += c == '\t';

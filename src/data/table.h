@@ -26,16 +26,20 @@ struct InputChar {
 };
 using Field = std::vector<InputChar>;
 
-// Where an input stops being readable, and why (UTF-8 text).
+// Where a row of an input stops being readable, and why (UTF-8 text).
+// ends_input: nothing after it can be read as rows either (a quote that is
+// never closed, a NUL byte of a file that is no text).
 struct InputStop {
     long line = 0;
     long column = 0;
     std::string message;
+    bool ends_input = false;
 };
 
 // The input, read character by character in the character set Set. A byte
 // order mark at the start is passed over; a CR is no character (a line ends at
-// LF); a NUL byte, a 0x1A byte and invalid UTF-8 stop the reading.
+// LF); a NUL byte (which ends the input), a 0x1A byte and invalid UTF-8 stop
+// the reading.
 struct CharReader {
     std::string_view bytes;
     std::size_t pos = 0;
@@ -50,17 +54,28 @@ enum class ReadStep { Read, End, Stopped };
 // The next character in t.
 ReadStep read_char(CharReader& l, InputChar& t, InputStop& s);
 
+// What a row held besides its fields: whether a field of it was quoted, and
+// the first quote that stood inside an unquoted field (taken as text).
+struct RowNotes {
+    bool quoted = false;
+    bool stray_quote = false;
+    InputChar stray;
+};
+
 // The next row: for text the next line as one field; for Csv and Tsv its
 // fields, split at separator (0: a comma for Csv, a tab for Tsv). A tab that does
 // not split becomes a blank, and so does a line break inside a quoted cell.
-// start is where the row begins; quoted, when given, is set when a field of
-// the row was quoted. Stopped at a quote that is never closed (named where
-// it opened), text after a closing quote, a quote inside an unquoted field.
+// In Csv a field that begins with a quote is quoted as RFC 4180 says (a quote
+// inside it doubled); a quote inside a field that does not begin with one is
+// text, as spreadsheets read it (Modeller i 12" skala). start is where the row
+// begins; notes, when given, says what else the row held. Stopped at a quote
+// that is never closed (named where it opened, which ends the input) and at
+// text after a closing quote.
 // A cell that begins with an apostrophe before one of the characters that make
 // a spreadsheet formula (starts_like_a_formula) loses that apostrophe: the
 // writer put it there.
 ReadStep read_row(CharReader& l, TableForm form, std::vector<Field>& row, InputChar& start,
-                  InputStop& s, char32_t separator = 0, bool* quoted = nullptr);
+                  InputStop& s, char32_t separator = 0, RowNotes* notes = nullptr);
 
 // True for a row whose fields are all empty or blanks and tabs only.
 bool is_empty_row(const std::vector<Field>& row);
@@ -85,21 +100,39 @@ using RecordSink = std::function<bool(const Record&)>;
 // Splits an input's bytes, block by block, into records, holding no more than
 // one record. A byte order mark at the very start is dropped; so is a 0x1A
 // followed only by line ends (the old end-of-file mark), while one anywhere
-// else stays in the record for the reader to stop at.
+// else stays in the record for the reader to stop at. With quotes (CSV), a
+// line break inside a quoted field stays in its record; a field is quoted as
+// read_row takes it, when it begins with a quote, so the splitter needs the
+// separator: the one given, else the one find_separator finds in the first
+// record that is not blank (before it, a comma, a semicolon and a tab all
+// begin a field). A record over kMaxRecordBytes is handed on cut; the rest of
+// its line is passed over, unless the cut fell inside a quoted field, which
+// ends the splitting.
 class RecordSplitter {
   public:
-    explicit RecordSplitter(bool quotes) : quotes_(quotes) {}
-    // false once the sink asked to stop (or a record was too long).
+    explicit RecordSplitter(bool quotes, char32_t separator = 0)
+        : quotes_(quotes), separator_(static_cast<char>(separator)) {}
+    // false once the sink asked to stop (or a record was cut inside quotes).
     bool add(std::string_view block, const RecordSink& sink);
     bool finish(const RecordSink& sink);
+
+    // Where the bytes of a CSV record stand: at a field's beginning, in an
+    // unquoted field, in a quoted one, or just after a quote that closed one
+    // (where a second quote is a doubled quote). next_place: after the byte b,
+    // which separates fields or not.
+    enum class Place { FieldStart, Unquoted, Quoted, AfterClose };
+    static Place next_place(Place place, char b, bool separator);
 
   private:
     bool push(char b, const RecordSink& sink);
     bool emit(const RecordSink& sink, bool too_long);
     bool replay_bom(const RecordSink& sink);
+    bool separates(char b) const;
     bool quotes_;
-    int bom_ = 0; // bytes of a byte order mark matched at the start; -1 once past it
-    bool in_quotes_ = false;
+    char separator_; // 0 while not known
+    int bom_ = 0;    // bytes of a byte order mark matched at the start; -1 once past it
+    Place place_ = Place::FieldStart;
+    bool skipping_ = false; // passing over the rest of a line that was too long
     bool stopped_ = false;
     long line_ = 1;
     long start_ = 1;
@@ -108,8 +141,9 @@ class RecordSplitter {
 };
 
 // The separator of a CSV input as its first record shows it: the one of
-// comma, semicolon and tab that stands most often outside quotes (a comma
-// when none does).
+// comma, semicolon and tab that stands most often outside quoted fields (a
+// comma when none does); a field is quoted when it begins with a quote, after
+// any of the three.
 char32_t find_separator(std::string_view first_record);
 
 // ---- Header rows ----------------------------------------------------------

@@ -588,6 +588,29 @@ void free_uncounted_data_recs(DataRec* p) {
     }
 }
 
+bool count_data_rec(NodeBudget& budget) {
+    Books& k = budget.books();
+    if (k.fail_alloc_at > 0 && --k.fail_alloc_at == 0) return false;
+    const std::size_t in_use = k.nodes_in_use.load(std::memory_order_relaxed);
+    if (in_use >= k.budget()) return false;
+    k.nodes_in_use.store(in_use + 1, std::memory_order_relaxed);
+    return true;
+}
+
+void count_data_recs(NodeBudget& budget, std::size_t n) {
+    Books& k = budget.books();
+    if (k.fail_alloc_at > 0) k.fail_alloc_at -= static_cast<long>(n);
+    k.nodes_in_use.store(k.nodes_in_use.load(std::memory_order_relaxed) + n,
+                         std::memory_order_relaxed);
+}
+
+void uncount_data_recs(NodeBudget& budget, std::size_t n) {
+    Books& k = budget.books();
+    assert(k.nodes_in_use.load(std::memory_order_relaxed) >= n);
+    k.nodes_in_use.store(k.nodes_in_use.load(std::memory_order_relaxed) - n,
+                         std::memory_order_relaxed);
+}
+
 namespace seam {
 void fail_alloc_at(long n) {
     default_node_budget().books().fail_alloc_at = n;

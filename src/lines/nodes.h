@@ -65,3 +65,13 @@ void adopt_data_recs(NodeBudget& budget, DataRec* p, std::size_t n);
 // The budget's thread: gives back the uncounted nodes of a closed arena, the
 // chain from p along Next.
 void free_uncounted_data_recs(DataRec* p);
+
+// Lines counted against a budget without nodes, for a run that hands its lines
+// on and keeps none: counted as new_data_rec counts a node, it stops where a
+// list would have run out. count_data_rec: false where new_data_rec would have
+// given nullptr (nothing counted then); count_data_recs: n at once, after
+// data_recs_available said they fit, as adopt_data_recs counts them;
+// uncount_data_recs gives n counted lines back.
+bool count_data_rec(NodeBudget& budget);
+void count_data_recs(NodeBudget& budget, std::size_t n);
+void uncount_data_recs(NodeBudget& budget, std::size_t n);

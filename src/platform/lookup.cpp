@@ -1,6 +1,7 @@
 // The lookup that forgives letter case: a name's exact entry on disk, else the
 // directory search's match for it in any letter case; whether a name exists in
-// any case; a name's removal; a link that leads out.
+// any case; a name's removal; a link that leads out, what kind of link a name
+// is, the links that lead to no file, an entry's size.
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -100,4 +101,62 @@ bool name_leads_out(const char* name) {
     int err = errno;
     if (fd >= 0) close(fd);
     return fd < 0 && (err == EXDEV || err == ELOOP);
+}
+
+namespace {
+
+// The entry on disk of a name of any kind, exactly or in another letter case;
+// "" when there is none.
+std::string any_entry(int dir, const char* name) {
+    std::string disk = exact_entry(dir, name);
+    if (!disk.empty()) return disk;
+    for (const Entry& e : entries_of(dir))
+        if (same_but_case(e.name, name)) return e.disk;
+    return {};
+}
+
+bool is_link(int dir, const char* disk) {
+    struct stat st;
+    return fstatat(dir, disk, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+LinkKind link_kind(const char* name) {
+    if (!usable_name(name)) return LinkKind::None;
+    std::string disk = any_entry(g_index_folder, name);
+    if (disk.empty() || !is_link(g_index_folder, disk.c_str())) return LinkKind::None;
+    if (!links_followed()) return LinkKind::Refused;
+    int fd = open_beneath(g_index_folder, disk.c_str(), O_PATH | O_CLOEXEC);
+    int err = errno;
+    if (fd >= 0) {
+        close(fd);
+        return LinkKind::ToFile;
+    }
+    if (err == ENOENT) return LinkKind::Nowhere;
+    return err == EXDEV || err == ELOOP ? LinkKind::Refused : LinkKind::None;
+}
+
+std::vector<DanglingLink> dir_dangling_links() {
+    std::vector<DanglingLink> links;
+    for (const Entry& e : entries_of(g_index_folder)) {
+        const char* disk = e.disk.c_str();
+        struct stat st;
+        if (!is_link(g_index_folder, disk) || fstatat(g_index_folder, disk, &st, 0) == 0) continue;
+        char buf[PATH_MAX];
+        ssize_t n = readlinkat(g_index_folder, disk, buf, sizeof buf - 1);
+        links.push_back({e.name, std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0)});
+    }
+    return links;
+}
+
+bool entry_size(const char* name, long long& size) {
+    if (!usable_name(name)) return false;
+    struct stat st;
+    std::string disk = any_entry(g_index_folder, name);
+    if (disk.empty() || fstatat(g_index_folder, disk.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    size = static_cast<long long>(st.st_size);
+    return true;
 }

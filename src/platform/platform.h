@@ -133,6 +133,24 @@ std::string name_key(std::string_view name);
 // Whether the name (looked up as text_open looks it up) is a link that is
 // refused: one that leads out of the index folder, or any, where links are.
 bool name_leads_out(const char* name);
+// What a name of the index folder is as a symbolic link (an exact name, else
+// one in another letter case): no link at all; a link to a file the program
+// opens; a link whose way stays inside the folder but leads to nothing there;
+// or a link that is refused (it leads out, is absolute, or any link where links
+// are not followed).
+enum class LinkKind { None, ToFile, Nowhere, Refused };
+LinkKind link_kind(const char* name);
+// The symbolic links of the index folder that lead to no file (nothing there,
+// a loop): the program's name of each, and the link's own text as it stands on
+// disk. Where the folder cannot be read, none.
+struct DanglingLink {
+    std::string name;
+    std::string target;
+};
+std::vector<DanglingLink> dir_dangling_links();
+// The size in bytes of an ordinary file of the index folder, the entry itself
+// (a link is not followed); false when there is none.
+bool entry_size(const char* name, long long& size);
 // Whether the index folder's entries can be read (a folder may be searchable
 // and yet not listable).
 bool index_folder_listable();

@@ -60,6 +60,12 @@ int text_byte(TextFile* f) {
     }
 }
 
+// A name of one component: no '/', not "." or "..", not empty.
+bool one_component(const char* path) {
+    if (*path == 0 || std::strchr(path, '/') != nullptr) return false;
+    return std::strcmp(path, ".") != 0 && std::strcmp(path, "..") != 0;
+}
+
 // Opens a path for reading when it is an ordinary file (or a link to one), with
 // its size in *size when asked for; beneath: only where the way to it stays
 // inside dir. *found, when given, says whether the open itself succeeded (the
@@ -69,7 +75,17 @@ int open_regular(int dir, const char* path, bool beneath, long long* size = null
     // Non-blocking, so that a FIFO cannot hang the open before it is refused;
     // on an ordinary file the flag changes nothing, so it stays.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = beneath ? open_beneath(dir, path, flags) : openat(dir, path, flags);
+    int fd = -1;
+    if (beneath && one_component(path)) {
+        // One name that is no link cannot lead out of the folder: opened so, the
+        // lookup takes none of the locks with which the kernel keeps a lookup
+        // beneath the folder (threads that open many files at once queue on
+        // them). A link is looked up as every link is.
+        fd = openat(dir, path, flags | O_NOFOLLOW);
+        if (fd < 0 && errno == ELOOP) fd = open_beneath(dir, path, flags);
+    } else {
+        fd = beneath ? open_beneath(dir, path, flags) : openat(dir, path, flags);
+    }
     if (found != nullptr) *found = fd >= 0;
     if (fd < 0) return -1;
     struct stat st;

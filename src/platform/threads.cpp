@@ -3,6 +3,7 @@
 // its creator's mask), and the new thread unblocks only the fault signals.
 #include "platform/threads.h"
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -58,6 +59,35 @@ std::size_t usable_cpus() {
     const int n = CPU_COUNT(&set);
     return n > 0 ? static_cast<std::size_t>(n) : 1;
 }
+
+// ThreadSanitizer follows descriptors by their numbers as the process's: two
+// tables that hand out the same number to two threads look to it like a race on
+// one descriptor (and end its report in a failed check of its own). Its builds
+// keep the process's one table.
+#if defined(__SANITIZE_THREAD__)
+#define KVELTARO_ONE_FILE_TABLE 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KVELTARO_ONE_FILE_TABLE 1
+#endif
+#endif
+
+#ifdef KVELTARO_ONE_FILE_TABLE
+bool own_file_table() {
+    return false;
+}
+#else
+bool own_file_table() {
+    const int folder = index_folder(); // AT_FDCWD (negative) until set
+    // The table is copied and the range above the folder's handle closed in one
+    // call; where the handle is not the lowest descriptor after the standard
+    // streams, the range below it is closed too.
+    const unsigned first = folder > 2 ? static_cast<unsigned>(folder) + 1 : 3;
+    if (close_range(first, UINT_MAX, CLOSE_RANGE_UNSHARE) != 0) return false;
+    if (folder > 3) close_range(3, static_cast<unsigned>(folder) - 1, 0);
+    return true;
+}
+#endif
 
 bool mapped_bytes(unsigned long long& all, unsigned long long& data) {
     std::FILE* f = std::fopen("/proc/self/statm", "re");

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/threads.h"
+
 namespace web {
 
 namespace {
@@ -10,9 +12,24 @@ namespace {
 constexpr std::chrono::milliseconds kWatchInterval{20};
 } // namespace
 
-Admission::Admission(std::size_t running, std::size_t waiting, std::chrono::milliseconds time_limit)
+Admission::Admission(std::size_t running, std::size_t waiting, std::chrono::milliseconds time_limit,
+                     std::size_t processors)
     : max_running_(std::max<std::size_t>(running, 1)), max_waiting_(waiting),
-      time_limit_(time_limit), watchdog_([this] { watch(); }) {}
+      time_limit_(time_limit), processors_(processors != 0 ? processors : usable_cpus()),
+      watchdog_([this] { watch(); }) {}
+
+// The processors in equal shares, the ones left over to the searches that came
+// first; every search has one at least, so that more searches than processors
+// (--soegninger above them) run one thread each.
+void Admission::share_processors() {
+    const std::size_t n = tickets_.size();
+    if (n == 0) return;
+    std::size_t i = 0;
+    for (SearchTicket& t : tickets_) {
+        const std::size_t share = processors_ / n + (i++ < processors_ % n ? 1 : 0);
+        t.workers.store(share > 0 ? share : 1);
+    }
+}
 
 Admission::~Admission() {
     {
@@ -35,6 +52,7 @@ SearchTicket* Admission::enter() {
     }
     SearchTicket& t = tickets_.emplace_back();
     t.deadline = std::chrono::steady_clock::now() + time_limit_;
+    share_processors();
     return &t;
 }
 
@@ -42,6 +60,7 @@ void Admission::leave(SearchTicket* ticket) {
     {
         std::lock_guard lock(mutex_);
         tickets_.remove_if([ticket](const SearchTicket& t) { return &t == ticket; });
+        share_processors();
     }
     place_free_.notify_one();
 }

@@ -25,6 +25,10 @@
 namespace web {
 namespace {
 
+// The bytes of a search's first data files read on its own thread before it
+// starts workers for the rest (about a millisecond's reading).
+constexpr long long kAloneBytes = 2ll << 20;
+
 constexpr const char* kFieldLabels[kCriteriaCount] = {"Baneforvaltning", "Søgeord 1", "Søgeord 2",
                                                       "Søgeord 3"};
 
@@ -627,7 +631,6 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     PreparedSearch& s = *prepared;
     Reply r;
     if (!prepare(raw_query, form, s, r)) return r;
-    s.request.max_workers = settings.workers;
 
     auto place = std::make_unique<Admission::Place>(admission);
     if (!*place) return busy_reply(form, s.query, admission.shutting_down());
@@ -636,6 +639,12 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     NodeBudget budget(memory / sizeof(DataRec));
     s.request.budget = &budget;
     s.request.stop = &place->ticket().stop;
+    // Its share of the processors now, and as other searches start and end;
+    // workers only for a search that goes on past its first files (starting
+    // them costs more than a small search).
+    s.request.max_workers = place->ticket().workers.load();
+    s.request.worker_share = &place->ticket().workers;
+    s.request.alone_bytes = kAloneBytes;
 
     Listener listener(form, s.query.page, s.query.per_page, memory, place->ticket().stop);
     if (is_csv(form))

@@ -52,8 +52,17 @@ TEST(Query, ACriterionAsTheFormWouldHoldIt) {
         {1, "drejeskive", true, "drejeskive"},
         {2, "Færge", true, "F\x91rge"},
         {1, "to ord", false,
-         "søgeord 1 »to ord«: tegnet » « kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet "
-         "╧ tages også imod)"},
+         "søgeord 1 »to ord«: et mellemrum kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; "
+         "tegnet ╧ tages også imod)"},
+        {1, "to\u00A0ord", false,
+         "søgeord 1 »to\u00A0ord«: et hårdt mellemrum kan ikke søges (kun a-z, A-Z, æøåÆØÅ, "
+         "cifre og #; tegnet ╧ tages også imod)"},
+        {2, "to\tord", false,
+         "søgeord 2 »to\tord«: en tabulator kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; "
+         "tegnet ╧ tages også imod)"},
+        {0, "D-B", false,
+         "baneforvaltningen »D-B«: tegnet »-« kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; "
+         "tegnet ╧ tages også imod)"},
         {0, std::string(50, 'x'), false,
          "baneforvaltningen »" + std::string(50, 'x') + "«: 50 tegn, højst 49"},
         {3, "\xe6", false, "søgeord 3: tegn 1: ugyldig UTF-8 (byten 0xE6)"},

@@ -221,4 +221,31 @@ TEST_F(SearchTest, EveryDataFileOfTheFolderWithItsWholeTitle) {
     EXPECT_NE(text.find("\n* " + title.substr(0, 78) + "\n"), std::string::npos);
 }
 
+// Without a list: where the folder's data files cannot be listed within the
+// budget, the run ends before the list begins, as the run with a list does;
+// every line it counted is given back when it ends.
+TEST_F(SearchTest, WithoutAListTheRunSaysWhetherTheListBegan) {
+    const Criteria dsb = {"DSB", "", "", ""};
+    SearchRequest request;
+    request.group_name = "(alle datafiler)";
+    request.criteria = dsb;
+    for (std::size_t nodes : {3, 0}) {
+        SCOPED_TRACE(std::to_string(nodes) + " nodes");
+        NodeBudget budget(nodes);
+        request.budget = &budget;
+        SearchListener quiet;
+        LineList list;
+        SearchCounts with_list, without;
+        const SearchOutcome kept = run_search(request, quiet, list, with_list);
+        const bool listed = !list.empty();
+        list.reset();
+        bool begun = !listed;
+        EXPECT_EQ(run_search_unlisted(request, quiet, without, begun), kept);
+        EXPECT_EQ(begun, listed);
+        EXPECT_EQ(budget.nodes_in_use(), 0u);
+        EXPECT_EQ(kept, nodes == 0 ? SearchOutcome::Complete : SearchOutcome::OutOfMemory);
+        EXPECT_EQ(without.hits, with_list.hits);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // kind of place (a header line, a hit line, inside a file, between files).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -197,15 +198,18 @@ struct ManyFilesTest : ::testing::Test {
     }
 };
 
+// The many files' cases: criteria with memory unlimited or running out.
+struct ManyFilesCase {
+    const char* const* k;
+    Memory h;
+};
+const ManyFilesCase kManyFilesCases[] = {{kCriteria[0], {}},
+                                         {kCriteria[0], {3000, 0}},
+                                         {kCriteria[2], {0, 9000}},
+                                         {kCriteria[3], {7, 0}}};
+
 TEST_F(ManyFilesTest, OneTwoAndEightWorkersGiveTheOneThreadRun) {
-    const struct {
-        const char* const* k;
-        Memory h;
-    } cases[] = {{kCriteria[0], {}},
-                 {kCriteria[0], {3000, 0}},
-                 {kCriteria[2], {0, 9000}},
-                 {kCriteria[3], {7, 0}}};
-    for (const auto& c : cases) {
+    for (const auto& c : kManyFilesCases) {
         const RunOutcome ref = run(0, c.k, c.h);
         for (int t : {1, 2, 8}) {
             const RunOutcome u = run(t, c.k, c.h);
@@ -233,9 +237,12 @@ struct TestListener : SearchListener {
 };
 
 // The core's run, which draws nothing (no backend is set), on that many
-// workers, with that memory, told to the listener; the list in list.
+// workers, with that memory, told to the listener; the list in *list, or with
+// list null the run that keeps none; the counts in *counts where asked for.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
-                      LineList& list, const CriteriaRules& rules = {}) {
+                      LineList* list, SearchCounts* counts_out = nullptr, long long alone_bytes = 0,
+                      const std::atomic<std::size_t>* share = nullptr,
+                      const CriteriaRules& rules = {}) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
     for (int i = 0; i < kCriteriaCount; ++i)
@@ -244,14 +251,21 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
     request.source = PublicationSource{PublicationSource::Kind::Group, "1.PRF"};
     request.group_name = "Gruppe";
     request.criteria = criteria;
+    request.alone_bytes = alone_bytes;
+    request.worker_share = share;
     request.rules = rules;
     seam::set_node_budget(h.Budget);
     seam::fail_alloc_at(h.error_at);
     SearchCounts counts;
-    const SearchOutcome outcome = run_search(request, listener, list, counts);
+    bool begun = false;
+    const SearchOutcome outcome = list != nullptr
+                                      ? run_search(request, listener, *list, counts)
+                                      : run_search_unlisted(request, listener, counts, begun);
+    EXPECT_TRUE(list != nullptr || begun);
     seam::fail_alloc_at(0);
     seam::set_node_budget(0);
     unsetenv("KVELTARO_THREADS");
+    if (counts_out != nullptr) *counts_out = counts;
     return outcome;
 }
 
@@ -259,7 +273,9 @@ std::string heard(int threads, const char* const k[4], Memory H, const CriteriaR
     TestListener L;
     LineList result;
     const int outcome =
-        RunCore(threads, k, H, L, result, rules) == SearchOutcome::OutOfMemory ? 1 : 0;
+        RunCore(threads, k, H, L, &result, nullptr, 0, nullptr, rules) == SearchOutcome::OutOfMemory
+            ? 1
+            : 0;
     result.reset();
     return std::to_string(outcome) + "\n" + L.heard;
 }
@@ -311,7 +327,7 @@ std::string HeardAsText(int threads, bool made_by_workers, const char* const k[4
     TextListener listener;
     listener.made_by_workers = made_by_workers;
     LineList list;
-    const SearchOutcome outcome = RunCore(threads, k, h, listener, list);
+    const SearchOutcome outcome = RunCore(threads, k, h, listener, &list);
     std::string whole; // the list itself, which the text must follow
     for (const DataRec* p = list.head(); p != nullptr; p = p->next)
         TextListener::text_of(whole, *p);
@@ -329,6 +345,164 @@ TEST_F(WorkersTest, TheWorkersMakeTheLinesTextAsTheMainThreadWould) {
                     << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
                     << ", failing allocation " << h.error_at;
         }
+}
+
+// Everything a listener hears, as one text: the lines (each from on_line, or the
+// workers' text of them from on_text, which must be alike), the hits with their
+// publication and fields, the files that cannot be opened, memory running out,
+// and the progress where asked for.
+struct EveryEvent : SearchListener {
+    enum class Kind { Lines, TextByWorkers, LinesAndFields, FieldsAlone };
+    Kind kind = Kind::Lines;
+    bool with_progress = false;
+    std::string heard;
+    static void text_of(std::string& out, const DataRec& line) { (out += line.data) += '\n'; }
+    bool wants_lines() const override { return kind != Kind::FieldsAlone; }
+    bool wants_fields() const override {
+        return kind == Kind::LinesAndFields || kind == Kind::FieldsAlone;
+    }
+    LineText line_text() const override { return kind == Kind::TextByWorkers ? text_of : nullptr; }
+    void on_line(const DataRec& line) override {
+        EXPECT_STREQ(line.file_name, " ");
+        text_of(heard, line);
+    }
+    void on_text(std::string_view text) override { heard += text; }
+    void on_hit(std::string_view publication, const EntryFields& f) override {
+        for (std::string_view v : {publication, f.page, f.administration, f.text, f.year})
+            (heard += v) += '|';
+        heard += '\n';
+    }
+    void on_unreadable(std::string_view data_file) override {
+        (heard += "unreadable ") += data_file;
+        heard += '\n';
+    }
+    void on_out_of_memory() override { heard += "out of memory\n"; }
+    void on_progress(const SearchCounts& c) override {
+        last_progress = std::to_string(c.lines_read) + " " + std::to_string(c.hits);
+        if (with_progress) heard += "progress " + last_progress + "\n";
+    }
+    std::string last_progress; // what the progress line shows at the end
+};
+
+// One run of the core with or without its list, as heard: the outcome, the
+// counts, every event. Every line is given back to the budget afterwards.
+std::string heard_with(bool keep_list, int threads, const char* const k[4], Memory h,
+                       EveryEvent::Kind kind, bool with_progress) {
+    EveryEvent listener;
+    listener.kind = kind;
+    listener.with_progress = with_progress;
+    LineList list;
+    SearchCounts counts;
+    const SearchOutcome outcome =
+        RunCore(threads, k, h, listener, keep_list ? &list : nullptr, &counts);
+    list.reset();
+    EXPECT_EQ(default_node_budget().nodes_in_use(), 0u);
+    return std::to_string(static_cast<int>(outcome)) + " " + std::to_string(counts.lines_read) +
+           " " + std::to_string(counts.hits) + "\n" + listener.heard;
+}
+
+const EveryEvent::Kind kListenerKinds[] = {EveryEvent::Kind::Lines, EveryEvent::Kind::TextByWorkers,
+                                           EveryEvent::Kind::LinesAndFields,
+                                           EveryEvent::Kind::FieldsAlone};
+
+// The run without a list tells what the run with one tells, line for line and
+// hit for hit, on 1, 2 and 8 workers, with memory running out at every kind of
+// place: the lines it would have held are counted as the list's nodes. Where
+// memory is not limited the progress is the same too (where it is, workers that
+// keep nodes may run out where the run without them does not, and their files
+// are then read by the main thread, whose progress comes in steps of 100).
+TEST_F(WorkersTest, TheRunWithoutAListTellsWhatTheRunWithOneTells) {
+    std::vector<Memory> cases = {{},     {6, 0},  {300, 0},  {2500, 0}, {6000, 0},
+                                 {0, 7}, {0, 30}, {0, 1001}, {0, 5000}};
+    for (const auto& k : kCriteria)
+        for (const Memory& h : cases)
+            for (EveryEvent::Kind kind : kListenerKinds)
+                for (int t : {1, 2, 8}) {
+                    const bool progress = h.Budget == 0 && h.error_at == 0;
+                    EXPECT_EQ(heard_with(false, t, k, h, kind, progress),
+                              heard_with(true, t, k, h, kind, progress))
+                        << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget
+                        << ", failing allocation " << h.error_at << ", listener "
+                        << static_cast<int>(kind);
+                }
+}
+
+TEST_F(ManyFilesTest, TheRunWithoutAListTellsWhatTheRunWithOneTells) {
+    for (const auto& c : kManyFilesCases)
+        for (EveryEvent::Kind kind : {EveryEvent::Kind::TextByWorkers, EveryEvent::Kind::Lines,
+                                      EveryEvent::Kind::FieldsAlone})
+            for (int t : {1, 8}) {
+                const bool progress = c.h.Budget == 0 && c.h.error_at == 0;
+                EXPECT_EQ(heard_with(false, t, c.k, c.h, kind, progress),
+                          heard_with(true, t, c.k, c.h, kind, progress))
+                    << t << " workers, '" << c.k[0] << "' '" << c.k[1] << "', budget " << c.h.Budget
+                    << ", failing allocation " << c.h.error_at << ", listener "
+                    << static_cast<int>(kind);
+            }
+}
+
+// A share of the workers that another thread changes while the run lasts (a
+// server sharing its processors): lowered to one, raised to all and back at
+// every step of the progress, it changes nothing of what the run tells, its
+// progress at the end of each file included.
+TEST_F(WorkersTest, AShareOfTheWorkersChangedDuringTheRunChangesNothingItTells) {
+    struct Changing : EveryEvent {
+        std::atomic<std::size_t>* share = nullptr;
+        void on_progress(const SearchCounts& c) override {
+            EveryEvent::on_progress(c);
+            share->store(share->load() == 1 ? 8 : 1);
+        }
+    };
+    for (const auto& k : kCriteria)
+        for (const bool keep_list : {true, false}) {
+            const std::string all =
+                heard_with(keep_list, 8, k, {}, EveryEvent::Kind::LinesAndFields, true);
+            std::atomic<std::size_t> share{1};
+            Changing listener;
+            listener.kind = EveryEvent::Kind::LinesAndFields;
+            listener.with_progress = true;
+            listener.share = &share;
+            SearchCounts counts;
+            LineList list;
+            const SearchOutcome outcome =
+                RunCore(8, k, {}, listener, keep_list ? &list : nullptr, &counts, 0, &share);
+            list.reset();
+            EXPECT_EQ(std::to_string(static_cast<int>(outcome)) + " " +
+                          std::to_string(counts.lines_read) + " " + std::to_string(counts.hits) +
+                          "\n" + listener.heard,
+                      all)
+                << "'" << k[0] << "' '" << k[1] << "', " << (keep_list ? "with" : "without")
+                << " a list";
+        }
+}
+
+// The first files read on the main thread alone, up to a number of bytes, and
+// the workers for the rest: what the run tells is the one-thread run's, the
+// memory stop and the progress line it shows at the end included.
+TEST_F(WorkersTest, TheFirstFilesAloneAndWorkersForTheRestTellTheOneThreadRun) {
+    const std::vector<Memory> cases = {{}, {300, 0}, {2500, 0}, {0, 30}, {0, 1001}};
+    for (const auto& k : kCriteria)
+        for (const Memory& h : cases)
+            for (const bool keep_list : {true, false})
+                for (const long long alone : {1LL, 3000LL, 60000LL, 1LL << 40}) {
+                    const auto told = [&](int threads, long long a) {
+                        EveryEvent listener;
+                        listener.kind = EveryEvent::Kind::LinesAndFields;
+                        LineList list;
+                        SearchCounts counts;
+                        const SearchOutcome outcome = RunCore(
+                            threads, k, h, listener, keep_list ? &list : nullptr, &counts, a);
+                        list.reset();
+                        return std::to_string(static_cast<int>(outcome)) + " " +
+                               std::to_string(counts.lines_read) + " " +
+                               std::to_string(counts.hits) + ", shown " + listener.last_progress +
+                               "\n" + listener.heard;
+                    };
+                    EXPECT_EQ(told(8, alone), told(1, 0))
+                        << "'" << k[0] << "' '" << k[1] << "', budget " << h.Budget
+                        << ", failing allocation " << h.error_at << ", alone " << alone << ", "
+                        << (keep_list ? "with" : "without") << " a list";
+                }
 }
 
 // Memory that runs out on a worker's thread (here: in the text it makes of the
@@ -354,7 +528,7 @@ TEST_F(WorkersTest, MemoryRunningOutOnAnyThreadEndsNoMoreThanTheRun) {
     for (int t : {2, 8}) {
         OutOfMemoryListener workers_fail;
         LineList list;
-        const SearchOutcome outcome = RunCore(t, k, {}, workers_fail, list);
+        const SearchOutcome outcome = RunCore(t, k, {}, workers_fail, &list);
         list.reset();
         EXPECT_EQ(std::to_string(static_cast<int>(outcome)) + "\n" + workers_fail.heard, one)
             << t << " workers";
@@ -363,7 +537,7 @@ TEST_F(WorkersTest, MemoryRunningOutOnAnyThreadEndsNoMoreThanTheRun) {
         OutOfMemoryListener main_fails;
         main_fails.in_workers = false;
         main_fails.lines_left = 40;
-        EXPECT_EQ(RunCore(t, k, {}, main_fails, list), SearchOutcome::OutOfMemory);
+        EXPECT_EQ(RunCore(t, k, {}, main_fails, &list), SearchOutcome::OutOfMemory);
         list.reset();
         EXPECT_EQ(main_fails.notices, 1);
     }

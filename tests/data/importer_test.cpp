@@ -33,6 +33,10 @@ struct ImportCase {
 };
 
 const std::string kStop = "kveltaro-data: importen er standset; ";
+// The way on that a stop for characters nothing replaces names.
+const std::string kUnknownHint =
+    "kveltaro-data: --ukendt-tegn TEGN skifter de tegn, som hverken kodetabel 865 eller "
+    "--erstat-tegn har, ud med TEGN (fx --ukendt-tegn ?); --ukendt-tegn \"\" udelader dem\n";
 
 std::vector<ImportCase> cases() {
     return {
@@ -142,8 +146,8 @@ std::vector<ImportCase> cases() {
          "a.txt",
          "T\n1\\DSB\\½ og ⅓\\1\n",
          {"a.txt"},
-         "a.txt: tegnet ⅓ (U+2153) findes ikke i kodetabel 865: linie 2 kolonne 12\n" + kStop +
-             "A.DTA er ikke skrevet\n",
+         "a.txt: tegnet ⅓ (U+2153) findes ikke i kodetabel 865: linie 2 kolonne 12\n" +
+             kUnknownHint + kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -166,9 +170,9 @@ std::vector<ImportCase> cases() {
          1,
          "",
          ""},
-        {"a NUL byte",
+        {"a NUL byte ends the reading: the file is no text",
          "a.txt",
-         std::string("T\n1\\a\0\\b\\c\n", 11),
+         std::string("T\n1\\a\0\\b\\c\nkun\n", 15),
          {"a.txt"},
          "a.txt:2:4: NUL-byte (0x00) i teksten\n" + kStop + "A.DTA er ikke skrevet\n",
          "",
@@ -184,11 +188,14 @@ std::vector<ImportCase> cases() {
          0,
          "A.DTA",
          "T\r\n1\\a\\b\\c\r\n"},
-        {"a 0x1A with text after it stops",
+        {"a 0x1A with text after it is a faulty row",
          "a.txt",
          "T\n1\\a\\b\\c\n\x1A\nx",
          {"a.txt"},
-         "a.txt:3:1: byten 0x1A (filslut) i teksten\n" + kStop + "A.DTA er ikke skrevet\n",
+         "a.txt:3:1: byten 0x1A (filslut) i teksten\n"
+         "a.txt:4:1: linien har 0 omvendte skråstreger; en registerlinie skal have mindst tre "
+         "omvendte skråstreger (Side\\BaneForv\\Tekst\\År)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -457,7 +464,7 @@ std::vector<ImportCase> cases() {
          "a.txt: tegnet ☃ (U+2603) findes ikke i kodetabel 865: linie 4 kolonne 7\n"
          "kveltaro-data: --erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i "
          "kodetabel 865, ud med det (Š med S)\n" +
-             kStop + "A.DTA er ikke skrevet\n",
+             kUnknownHint + kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -490,7 +497,7 @@ std::vector<ImportCase> cases() {
          "kolonne 8, linie 2 kolonne 9, linie 2 kolonne 10, linie 2 kolonne 11, linie 2 kolonne "
          "12, linie 2 kolonne 13, linie 2 kolonne 14, linie 2 kolonne 15, linie 2 kolonne 16 og 2 "
          "steder mere\n" +
-             kStop + "A.DTA er ikke skrevet\n",
+             kUnknownHint + kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
          "",
@@ -516,7 +523,7 @@ std::vector<ImportCase> cases() {
                       std::to_string(k - 0x4E00 + 5) + "\n";
              }
              return s + "a.txt: og 3 steder mere med andre tegn, som kodetabel 865 mangler\n" +
-                    kStop + "A.DTA er ikke skrevet\n";
+                    kUnknownHint + kStop + "A.DTA er ikke skrevet\n";
          }(),
          "",
          1,
@@ -667,12 +674,14 @@ std::vector<ImportCase> cases() {
          0,
          "L.DTA",
          "T\r\n\\\\\\\r\n \\ \\ \\ \r\n"},
-        {"a line longer than any entry stops without holding it",
+        {"a line longer than any entry is a faulty row, not held; the rest of it is passed over",
          "a.txt",
-         "T\n1\\a\\b\\" + std::string(5000, 'c') + "\n",
+         "T\n1\\a\\b\\" + std::string(5000, 'c') + "\nkun\n",
          {"a.txt"},
          "a.txt:2:1: linien er over 4096 bytes lang og kan ikke være en registerlinie (den har "
-         "højst 148 tegn)\n" +
+         "højst 148 tegn)\n"
+         "a.txt:3:1: linien har 0 omvendte skråstreger; en registerlinie skal have mindst tre "
+         "omvendte skråstreger (Side\\BaneForv\\Tekst\\År)\n" +
              kStop + "A.DTA er ikke skrevet\n",
          "",
          1,
@@ -686,6 +695,138 @@ std::vector<ImportCase> cases() {
              "L.DTA er ikke skrevet\n",
          "",
          1,
+         "",
+         ""},
+        // Every faulty row in one run.
+        {"every faulty row of a CSV in one run; a quote inside an unquoted field is text, said "
+         "once; an unclosed quote ends the reading where it opened",
+         "l.csv",
+         "1,DSB,a,1990\n2,DSB,b,1991\n3,DSB,c\n4,DSB,d\\e,1993\n5,DSB,\"e\"x,1994\n"
+         "6,DSB,Modeller i 12\" skala,1995\n7,DSB,\"åben,1996\n8,DSB,h,1997\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv:3:1: rækken har 3 kolonner, men en registerlinie har fire: side, "
+         "baneforvaltning, tekst og år\n"
+         "l.csv:4:8: en omvendt skråstreg (\\) i side, baneforvaltning eller tekst ville skille "
+         "registerlinien forkert\n"
+         "l.csv:5:10: tekst efter det afsluttende anførselstegn\n"
+         "l.csv:6:20: et anførselstegn inde i et felt, der ikke begynder med et, er taget som "
+         "tekst, her og i resten af filen\n"
+         "l.csv:7:7: anførselstegnet i linie 7 kolonne 7 lukkes ikke\n" +
+             kStop + "L.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"quotes inside unquoted fields are text, as spreadsheets read them",
+         "l.csv",
+         "1;DSB;Modeller i 12\" skala;1990\n2;DSB;37°36'37.8\"N, \"Fyr\";1991\n"
+         "3;DSB;\"Kong \"\"Frederik\"\"\";1992\n",
+         {"l.csv", "--titel", "T"},
+         "l.csv: felterne skilles af semikolon\n"
+         "l.csv:1:20: et anførselstegn inde i et felt, der ikke begynder med et, er taget som "
+         "tekst, her og i resten af filen\n",
+         "L.DTA er skrevet: titel og 3 registerlinier\n",
+         0,
+         "L.DTA",
+         cp("T\r\n1\\DSB\\Modeller i 12\" skala\\1990\r\n2\\DSB\\37°36'37.8\"N, \"Fyr\"\\1991\r\n"
+            "3\\DSB\\Kong \"Frederik\"\\1992\r\n")},
+        {"past fifty faulty rows, the others are counted",
+         "a.txt",
+         [] {
+             std::string s = "T\n";
+             for (int i = 0; i < 53; ++i)
+                 s += "kun\n";
+             return s;
+         }(),
+         {"a.txt"},
+         [] {
+             std::string s;
+             for (int line = 2; line <= 51; ++line)
+                 s += "a.txt:" + std::to_string(line) +
+                      ":1: linien har 0 omvendte skråstreger; en registerlinie skal have mindst "
+                      "tre omvendte skråstreger (Side\\BaneForv\\Tekst\\År)\n";
+             return s + "a.txt: og 3 rækker mere\n" + kStop + "A.DTA er ikke skrevet\n";
+         }(),
+         "",
+         1,
+         "",
+         ""},
+        {"a faulty title and faulty entries in one run",
+         "a.txt",
+         "Tog\\bane\n1\\a\\b\\c\n2\\a\n",
+         {"a.txt"},
+         "a.txt:1:4: titlen må ikke indeholde en omvendt skråstreg (\\), for den skiller felterne "
+         "i gruppefilen\n"
+         "a.txt:3:1: linien har 1 omvendt skråstreg; en registerlinie skal have mindst tre "
+         "omvendte skråstreger (Side\\BaneForv\\Tekst\\År)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        // Characters nothing replaces.
+        {"--ukendt-tegn: an emoji and ʤ become the character given, reported",
+         "l.csv",
+         "1,DSB,Tog 🚂 på Fyn ʤ,1990\n",
+         {"l.csv", "--titel", "Tog 🚂", "--ukendt-tegn", "?"},
+         "kveltaro-data: --titel: tegn 5: tegnet 🚂 (U+1F682) er erstattet af ?\n"
+         "l.csv:1:11: tegnet 🚂 (U+1F682) er erstattet af ?\n"
+         "l.csv:1:20: tegnet ʤ (U+02A4) er erstattet af ?\n",
+         "L.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "L.DTA",
+         cp("Tog ?\r\n1\\DSB\\Tog ? på Fyn ?\\1990\r\n")},
+        {"--ukendt-tegn \"\" leaves them out; a character of the code page may stand in",
+         "a.txt",
+         "T 😀\n1\\DSB\\a😀b\\1\n",
+         {"a.txt", "--ukendt-tegn="},
+         "a.txt:1:3: tegnet 😀 (U+1F600) er udeladt\n"
+         "a.txt:2:8: tegnet 😀 (U+1F600) er udeladt\n",
+         "A.DTA er skrevet: titel og 1 registerlinie\n",
+         0,
+         "A.DTA",
+         "T \r\n1\\DSB\\ab\\1\r\n"},
+        {"--ukendt-tegn leaves a character with a nearest letter to --erstat-tegn",
+         "a.txt",
+         "T\n1\\DSB\\Š😀\\1\n",
+         {"a.txt", "--ukendt-tegn", "ø"},
+         "a.txt:2:8: tegnet 😀 (U+1F600) er erstattet af ø\n"
+         "a.txt: tegnet Š (U+0160) findes ikke i kodetabel 865: linie 2 kolonne 7\n"
+         "kveltaro-data: --erstat-tegn skifter hvert tegn, der har et nærmeste bogstav i "
+         "kodetabel 865, ud med det (Š med S)\n" +
+             kStop + "A.DTA er ikke skrevet\n",
+         "",
+         1,
+         "",
+         ""},
+        {"--ukendt-tegn takes one character of the code page",
+         "a.txt",
+         "T\n",
+         {"a.txt", "--ukendt-tegn", "\\"},
+         "kveltaro-data: --ukendt-tegn tager ét tegn fra kodetabel 865 (ikke et styretegn eller en "
+         "omvendt skråstreg) eller \"\", ikke »\\« (se: kveltaro-data importer --help)\n",
+         "",
+         2,
+         "",
+         ""},
+        {"--ukendt-tegn refuses a character the code page lacks",
+         "a.txt",
+         "T\n",
+         {"a.txt", "--ukendt-tegn=–"},
+         "kveltaro-data: --ukendt-tegn tager ét tegn fra kodetabel 865 (ikke et styretegn eller en "
+         "omvendt skråstreg) eller \"\", ikke »–« (se: kveltaro-data importer --help)\n",
+         "",
+         2,
+         "",
+         ""},
+        {"a value that shows as nothing is named",
+         "l.csv",
+         "1,DSB,a,1990\n",
+         {"l.csv", "--skilletegn", " "},
+         "kveltaro-data: --skilletegn tager , eller ; eller tab, ikke et mellemrum (se: "
+         "kveltaro-data importer --help)\n",
+         "",
+         2,
          "",
          ""},
         {"a name clash: the message names the existing file's title and a free name",
@@ -822,14 +963,39 @@ TEST(ImporterCommand, ErstatNeverWritesOutsideTheFolder) {
     ASSERT_EQ(symlink("../ude/MAAL", "idx/LINK.DTA"), 0);
     ASSERT_EQ(symlink("../ude/NY", "idx/DANGLE.DTA"), 0);
     ASSERT_EQ(symlink(t.file("ude/MAAL").c_str(), "idx/ABS.DTA"), 0);
-    for (const char* name_text : {"LINK.DTA", "DANGLE.DTA", "ABS.DTA"}) {
-        CommandResult r = run_data({"-C", "idx", "importer", "--erstat", "ny.txt", name_text});
-        EXPECT_EQ(r.status, 2) << name_text;
-        EXPECT_EQ(r.err, std::string("kveltaro-data: ") + name_text +
-                             " kan ikke skrives i registermappen: uden for registermappen\n");
-    }
+    // With --erstat, and without it onto a link that is no file it could replace.
+    for (const char* name_text : {"LINK.DTA", "DANGLE.DTA", "ABS.DTA"})
+        for (bool replace : {true, false}) {
+            std::vector<std::string> args{"-C", "idx", "importer", "ny.txt", name_text};
+            if (replace) args.push_back("--erstat");
+            CommandResult r = run_data(args);
+            EXPECT_EQ(r.status, 2) << name_text;
+            EXPECT_EQ(r.err, std::string("kveltaro-data: ") + name_text +
+                                 " kan ikke skrives i registermappen: " + name_text +
+                                 " er et symbolsk link, der fører ud af registermappen (eller et "
+                                 "absolut link)\n");
+        }
     EXPECT_EQ(folder_files("ude"), (std::map<std::string, std::string>{{"MAAL", "Mål\r\n"}}));
     EXPECT_EQ(list_dir("idx"), (std::vector<std::string>{"ABS.DTA", "DANGLE.DTA", "LINK.DTA"}));
+}
+
+// A link inside the folder that leads nowhere is named as such; --erstat
+// writes the file it points to, as the message says.
+TEST(ImporterCommand, ALinkLeadingNowhereIsNamed) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", {}));
+    ASSERT_TRUE(write_bytes("ny.txt", "Ny\n"));
+    ASSERT_EQ(symlink("NY.DTA", "idx/DANGLE.DTA"), 0);
+    CommandResult r = run_data({"-C", "idx", "importer", "ny.txt", "DANGLE.DTA"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kveltaro-data: DANGLE.DTA kan ikke skrives i registermappen: DANGLE.DTA er "
+                     "et symbolsk link, der ikke fører til nogen fil (--erstat skriver filen, det "
+                     "peger på)\n");
+    EXPECT_EQ(list_dir("idx"), (std::vector<std::string>{"DANGLE.DTA"}));
+    r = run_data({"-C", "idx", "importer", "--erstat", "ny.txt", "DANGLE.DTA"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_bytes("idx/NY.DTA"), "Ny\r\n");
 }
 
 // An ending signal during a large import with --erstat: the temporary file is

@@ -26,7 +26,7 @@ std::vector<LineCase> cases() {
         {{"-h"}, "kveltaro-data - egne data til KVELTARO", "", 0},
         {{"--version"}, kVersion, "", 0},
         {{"-C", "idx", "--version"}, kVersion, "", 0},
-        {{"tjek", "--help"}, "Brug: kveltaro-data [-C MAPPE] tjek\n", "", 0},
+        {{"tjek", "--help"}, "Brug: kveltaro-data [-C MAPPE] tjek [--alle]\n", "", 0},
         {{"importer", "--help"}, "Brug: kveltaro-data [-C MAPPE] importer", "", 0},
         {{"eksporter", "-h"}, "Brug: kveltaro-data [-C MAPPE] eksporter FIL", "", 0},
         {{"-C", "findes-ikke", "opdater", "--help"},

@@ -54,7 +54,21 @@ TEST(table, ReadsRows) {
         {"a,b", TableForm::Plain, {"1:a,b"}},
         {"a,\"b\nc\"", TableForm::Csv, {"1:a|b c"}},
         {"a;\"b;c\"\tx", TableForm::Plain, {"1:a;\"b;c\" x"}},
-        {"a,b\"c\n", TableForm::Csv, {"stop 1:4 anførselstegn inde i et felt uden anførselstegn"}},
+        // A quote inside a field that does not begin with one is text.
+        {"a,b\"c\n1,Modeller i 12\" skala, \"x\"\n",
+         TableForm::Csv,
+         {"1:a|b\"c", "2:1|Modeller i 12\" skala| \"x\""}},
+        {"37°36'37.8\"N,\"a\"\"b\"", TableForm::Csv, {"1:37°36'37.8\"N|a\"b"}},
+        {"\"a\"b,c", TableForm::Csv, {"stop 1:4 tekst efter det afsluttende anførselstegn"}},
+        // Quoting as the common CSV test data has it: doubled quotes, line
+        // breaks and commas inside a quoted field, coordinates unquoted.
+        {"1,\"ha \n\"\"ha\"\" \nha\"\n3,4", TableForm::Csv, {"1:1|ha  \"ha\"  ha", "4:3|4"}},
+        {"1,\"{\"\"type\"\": \"\"Point\"\", \"\"c\"\": [102.0, 0.5]}\"",
+         TableForm::Csv,
+         {"1:1|{\"type\": \"Point\", \"c\": [102.0, 0.5]}"}},
+        {"Seattle,47°36'35.5\"N,122°19'59.7\"W",
+         TableForm::Csv,
+         {"1:Seattle|47°36'35.5\"N|122°19'59.7\"W"}},
         {"x\n\"ab",
          TableForm::Csv,
          {"1:x", "stop 2:1 anførselstegnet i linie 2 kolonne 1 lukkes ikke"}},
@@ -62,6 +76,30 @@ TEST(table, ReadsRows) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(rows(c.in, c.form), c.want) << c.in;
+}
+
+// A row says whether it had a quoted field and where its first quote inside an
+// unquoted field stood.
+TEST(table, NotesQuotes) {
+    struct Case {
+        std::string in;
+        bool quoted;
+        long stray_column; // 0: none
+    };
+    const Case cases[] = {
+        {"a,b,c", false, 0},         {"\"a\",b", true, 0}, {"a,12\" x\",\"c\"", true, 5},
+        {"\"a\"\"b\",x\"", true, 9}, {"a\tb\"", false, 4},
+    };
+    for (const Case& c : cases) {
+        CharReader L = new_reader(c.in);
+        std::vector<Field> R;
+        InputChar start;
+        InputStop S;
+        RowNotes notes;
+        ASSERT_EQ(read_row(L, TableForm::Csv, R, start, S, 0, &notes), ReadStep::Read) << c.in;
+        EXPECT_EQ(notes.quoted, c.quoted) << c.in;
+        EXPECT_EQ(notes.stray_quote ? notes.stray.column : 0, c.stray_column) << c.in;
+    }
 }
 
 TEST(table, HeaderInAnyCase) {
@@ -123,7 +161,15 @@ TEST(table, SplitsRecords) {
         {"a\x1A\r\n\r\n", false, {"1:a"}},
         {"a\n\x1A\nb\n", false, {"1:a", "2:\x1A", "3:b"}},
         {"\"open\n" + longer, true, {"1:!"}},
-        {longer + "\nnext", false, {"1:!"}},
+        // Past a cut record the rest of its line is passed over.
+        {longer + "\nnext", false, {"1:!", "2:next"}},
+        {"a,b\n" + longer + "\"x\n\"y\nnext", true, {"1:a,b", "2:!", "3:\"y\nnext"}},
+        // A quote opens a quoted field only at the field's beginning; a doubled
+        // one inside it is a quote.
+        {"a,b\"c\nd,\"e\n", true, {"1:a,b\"c", "2:d,\"e\n"}},
+        {"\"a\"\"b\nc\",d\ne\n", true, {"1:\"a\"\"b\nc\",d", "3:e"}},
+        // Once the first record shows the separator, only it begins a field.
+        {"a;b\n1;x,\"y\n2;z\n", true, {"1:a;b", "2:1;x,\"y", "3:2;z"}},
     };
     for (const Case& c : cases)
         for (std::size_t block : {c.in.size() + 1, std::size_t(1)}) {
@@ -144,6 +190,8 @@ TEST(table, SplitsRecords) {
     EXPECT_EQ(find_separator("a\tb\tc"), U'\t');
     EXPECT_EQ(find_separator("\"a;b;c\",d"), U',');
     EXPECT_EQ(find_separator("abc"), U',');
+    EXPECT_EQ(find_separator("1;Modeller i 12\" skala, 1:87;1990"), U';');
+    EXPECT_EQ(find_separator("\"a\"\"b;c;d\",e"), U',');
 }
 
 TEST(table, WritesRows) {
@@ -194,6 +242,16 @@ TEST(InputChar, WholeTexts) {
     EXPECT_EQ(to_865("ab€", false).error_text,
               "tegn 3: tegnet € (U+20AC) findes ikke i kodetabel 865");
     EXPECT_EQ(to_865("a\xFF", false).error_text, "tegn 2: ugyldig UTF-8 (byten 0xFF)");
+    // An unknown character becomes the one given, or is left out; one with a
+    // nearest letter only becomes that letter.
+    const std::u32string question = U"?", nothing;
+    o = to_865("a😀Šb", true, false, &question);
+    EXPECT_EQ(o.text, "a?");
+    EXPECT_EQ(o.error_text, "tegn 3: tegnet Š (U+0160) findes ikke i kodetabel 865");
+    o = to_865("a😀Šb", true, true, &nothing);
+    EXPECT_EQ(o.text, "aSb");
+    EXPECT_EQ(o.changes, (std::vector<std::string>{"tegn 2: tegnet 😀 (U+1F600) er udeladt",
+                                                   "tegn 3: tegnet Š (U+0160) er erstattet af S"}));
 }
 
 } // namespace

@@ -41,6 +41,7 @@ struct TjekCase {
     Files files;
     std::string out; // the whole of standard output
     int status;
+    std::vector<std::string> args = {}; // after "tjek"
 };
 
 const std::string kLong(140, 'x');
@@ -105,8 +106,8 @@ std::vector<TjekCase> cases() {
          with(clean(), "TOG.DTA", "\xEF\xBB\xBFTog i Danmark\r\n1\\DSB\\a\\1\r\n"),
          "TOG.DTA:1: teksten ser ud til at være UTF-8, ikke kodetabel 865: æ, ø og å vises "
          "forkert og findes ikke ved søgning (lav filen om med kveltaro-data importer)\n"
-         "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »∩╗┐Tog i Danmark« "
-         "(kveltaro-data opdater retter den)\n"
+         "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »∩╗┐Tog i Danmark«\n"
+         "  (kveltaro-data opdater retter den)\n"
          "2 problemer i 2 filer\n",
          1},
         {"Latin-1 letters between letters",
@@ -133,7 +134,8 @@ std::vector<TjekCase> cases() {
          "TOG.DTA:5: linien indeholder en NUL-byte (0x00), og resten af linien efter den læses "
          "ikke\n"
          "4 problemer i 1 fil\n",
-         1},
+         1,
+         {"--alle"}},
         {"an entry of exactly 148 characters is no problem; its hit line is cut on the screen",
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DSB\\" + std::string(148 - 8, 'a') + "\\1\r\n"),
@@ -150,7 +152,8 @@ std::vector<TjekCase> cases() {
          "TOG.DTA:3: info: resultatlinien er 87 tegn; skærmen og F3 viser de første 80, så "
          "slutningen af teksten ses ikke; kveltaro-data søg --csv giver hele linien\n"
          "ingen problemer fundet\n",
-         0},
+         0,
+         {"--alle"}},
         {"control characters inside entries are named with their places; ¶ and § are text",
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DSB\\a\tb\x1B[1m\\1\r\n2\\DSB\\\x14 3 \x15 4\x07\\2\r\n"),
@@ -160,7 +163,8 @@ std::vector<TjekCase> cases() {
          "TOG.DTA:3: linien indeholder styretegn, som skærmen viser som symboler, og som "
          "søgningen ikke tager for tekst: 0x07 i kolonne 14\n"
          "2 problemer i 1 fil\n",
-         1},
+         1,
+         {"--alle"}},
         {"bytes after 0x1A; a 0x1A at the very end is fine",
          with(with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\DSB\\a\\1\r\n\x1A\r\n2\\DSB\\b\\2\r\n"),
               "B.DTA", "B\r\n1\\DSB\\a\\1\r\n\x1A"),
@@ -177,8 +181,8 @@ std::vector<TjekCase> cases() {
          "LANG.DTA:1: titlen er for lang: gruppelinien (markering, titel, \\ og filnavn) bliver "
          "151 tegn, men højst 148 læses som én linie\n"
          "TOG.DTA:1: titlen er tom\n"
-         "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »« (kveltaro-data "
-         "opdater retter den)\n"
+         "1.PRF:2: titlen »Tog i Danmark« er ikke titlen i TOG.DTA, »«\n"
+         "  (kveltaro-data opdater retter den)\n"
          "B.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
          "opdater GRUPPE føjer den til)\n"
          "LANG.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
@@ -194,9 +198,69 @@ std::vector<TjekCase> cases() {
         {"an administration that baneforv lacks; an empty one is fine",
          with(clean(), "TOG.DTA",
               "Tog i Danmark\r\n1\\DBS\\a\\1\r\n2\\\\b\\2\r\n3\\HFHJ\\c\\3\r\n"),
-         "TOG.DTA:2: baneforvaltningen »DBS« står ikke først på nogen linie i baneforv (en "
-         "tastefejl? Ellers føj den til listen: kveltaro-data eksporter baneforv > baneforv.txt, "
-         "ret filen, og kveltaro-data importer --erstat baneforv.txt baneforv)\n"
+         "TOG.DTA:2: baneforvaltningen »DBS« står ikke først på nogen linie i baneforv\n"
+         "  (en tastefejl? Ellers føj den til listen: { kveltaro-data eksporter baneforv; echo "
+         "'DBS          banens navn'; } | kveltaro-data importer --erstat - baneforv)\n"
+         "1 problem i 1 fil\n",
+         1},
+        {"lines of one kind are summed up per file with their first line numbers, the advice "
+         "once",
+         with(with(clean(), "NPMB.DTA",
+                   "Nordsj\x91lland\r\n2\\NPMB\\a\\1\r\n3\\NPMB\\b\\1\r\n4\\NPMB\\c\\1\r\n5\\NPMB\\"
+                   "d\\"
+                   "1\r\n6\\NPMB\\e\\"
+                   "1\r\nkun\r\nheller ikke\r\n"),
+              "TOG.DTA",
+              "Tog i "
+              "Danmark\r\n1\\NPMB\\a\\1\r\n2\\NPMB\\b\\1\r\n3\\NPMB\\c\\1\r\n4\\NPMB\\d\\1\r\n5\\"
+              "NPMB\\e\\1\r\n6\\NPMB\\f\\1\r\n7\\DBS\\g\\1\r\n"),
+         "NPMB.DTA: baneforvaltningen »NPMB« står ikke i baneforv: 5 linier (2, 3, 4, 5, 6)\n"
+         "  (en tastefejl? Ellers føj den til listen: { kveltaro-data eksporter baneforv; echo "
+         "'NPMB         banens navn'; } | kveltaro-data importer --erstat - baneforv)\n"
+         "NPMB.DTA: færre end tre omvendte skråstreger (Side\\BaneForv\\Tekst\\År), så linien "
+         "giver aldrig hits: 2 linier (7, 8)\n"
+         "TOG.DTA: baneforvaltningen »NPMB« står ikke i baneforv: 6 linier (2, 3, 4, 5, 6, ...)\n"
+         "TOG.DTA:8: baneforvaltningen »DBS« står ikke først på nogen linie i baneforv\n"
+         "NPMB.DTA: ingen skriftgruppe nævner datafilen, så der søges aldrig i den (kveltaro-data "
+         "opdater GRUPPE føjer den til)\n"
+         "15 problemer i 2 filer\n",
+         1},
+        {"an administration of blanks alone is named, not shown between » and «",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\ \\a\\1\r\n2\\ \\b\\1\r\n3\\\xFF\\c\\1\r\n4\\  \\d\\1\r\n"),
+         "TOG.DTA: baneforvaltningen er kun et mellemrum: 2 linier (2, 3)\n"
+         "  (fjern blanktegnene, så feltet er tomt, eller skriv baneforvaltningen)\n"
+         "TOG.DTA:4: baneforvaltningen er kun et hårdt mellemrum, og den står ikke først på nogen "
+         "linie i baneforv\n"
+         "TOG.DTA:5: baneforvaltningen er kun 2 mellemrum, og den står ikke først på nogen linie i "
+         "baneforv\n"
+         "4 problemer i 1 fil\n",
+         1},
+        {"--alle lists every line with its advice",
+         with(clean(), "TOG.DTA", "Tog i Danmark\r\n1\\NPMB\\a\\1\r\n2\\NPMB\\b\\1\r\nkun\r\n"),
+         "TOG.DTA:2: baneforvaltningen »NPMB« står ikke først på nogen linie i baneforv (en "
+         "tastefejl? Ellers føj den til listen: { kveltaro-data eksporter baneforv; echo "
+         "'NPMB         banens navn'; } | kveltaro-data importer --erstat - baneforv)\n"
+         "TOG.DTA:3: baneforvaltningen »NPMB« står ikke først på nogen linie i baneforv (en "
+         "tastefejl? Ellers føj den til listen: { kveltaro-data eksporter baneforv; echo "
+         "'NPMB         banens navn'; } | kveltaro-data importer --erstat - baneforv)\n"
+         "TOG.DTA:4: registerlinien har 0 omvendte skråstreger; med færre end tre "
+         "(Side\\BaneForv\\Tekst\\År) giver den aldrig hits\n"
+         "3 problemer i 1 fil\n",
+         1,
+         {"--alle"}},
+        {"information is summed up too",
+         with(clean(), "TOG.DTA",
+              "Tog i Danmark\r\n1\\DSB\\" + std::string(80, 'a') + "\\1\r\n2\\DSB\\" +
+                  std::string(90, 'b') + "\\2\r\n"),
+         "TOG.DTA: info: resultatlinien er over 80 tegn; skærmen og F3 viser de første 80; "
+         "kveltaro-data søg --csv giver hele linien: 2 linier (2, 3)\n"
+         "ingen problemer fundet\n",
+         0},
+        {"a temporary file an interrupted save left, with its size",
+         with(clean(), ".kveltaro-4242-7.tmp", "Tog i Danm"),
+         ".kveltaro-4242-7.tmp: en midlertidig fil på 10 bytes, efterladt af en gemning, der blev "
+         "afbrudt; fjern den, når intet program gemmer i mappen (den gamle fil er uændret)\n"
          "1 problem i 1 fil\n",
          1},
         {"names not of the 8.3 form, in any case",
@@ -216,13 +280,13 @@ std::vector<TjekCase> cases() {
                        "\\L.DTA\r\n"),
               "L.DTA", std::string(100, 'L') + "\r\n"),
          "1.PRF:3: den valgte datafil BORTE.DTA findes ikke\n"
-         "1.PRF:5: titlen »Tog« er ikke titlen i TOG.DTA, »Tog i Danmark« (kveltaro-data "
-         "opdater retter den)\n"
+         "1.PRF:5: titlen »Tog« er ikke titlen i TOG.DTA, »Tog i Danmark«\n"
+         "  (kveltaro-data opdater retter den)\n"
          "1.PRF:6: linien er 160 tegn; programmet læser kun linier på højst 148 tegn hele; de "
          "første 149 bliver én linie og resten en linie for sig\n"
          "1.PRF:6: titlen »" +
              std::string(150, 'y') +
-             "« er ikke titlen i TOG.DTA, »Tog i Danmark« (kveltaro-data opdater retter den)\n"
+             "« er ikke titlen i TOG.DTA, »Tog i Danmark«\n"
              "4 problemer i 1 fil\n",
          1},
         {"no group at all: unnamed data files are no problem", without(clean(), "1.PRF"),
@@ -243,7 +307,9 @@ TEST_P(TjekTest, ReportsAndExits) {
     const TjekCase& c = GetParam();
     ASSERT_TRUE(write_files("idx", c.files));
     auto before = folder_files("idx");
-    CommandResult r = run_data({"-C", "idx", "tjek"});
+    std::vector<std::string> args{"-C", "idx", "tjek"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CommandResult r = run_data(args);
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.err, "") << c.what;
     EXPECT_EQ(r.status, c.status) << c.what;
@@ -301,6 +367,26 @@ TEST(TjekCommand, ALinkLeadingOutIsNamedAndNotRead) {
                   output + "3 problemer i 2 filer\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find("Hemmelig"), std::string::npos);
+}
+
+// Data and group files that are links leading nowhere are named with where
+// they point; a help file that is one is named so instead of missing.
+TEST(TjekCommand, LinksLeadingNowhereAreNamed) {
+    TempDir t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(write_files("idx", without(clean(), "help2")));
+    ASSERT_EQ(symlink("SLETTET.DTA", "idx/BORTE.DTA"), 0);
+    ASSERT_EQ(symlink("../ude/2.PRF", "idx/2.PRF"), 0);
+    ASSERT_EQ(symlink("help2.gammel", "idx/help2"), 0);
+    CommandResult r = run_data({"-C", "idx", "tjek"});
+    EXPECT_EQ(r.out, "2.PRF: filen er et symbolsk link til »../ude/2.PRF«, som ikke fører til "
+                     "nogen fil, så programmet ser den ikke\n"
+                     "BORTE.DTA: filen er et symbolsk link til »SLETTET.DTA«, som ikke fører til "
+                     "nogen fil, så programmet ser den ikke\n"
+                     "help2: filen er et symbolsk link til »help2.gammel«, som ikke fører til "
+                     "nogen fil, så programmet ser den ikke\n"
+                     "3 problemer i 3 filer\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(TjekCommand, ArgumentsAreAUsageError) {

@@ -1,6 +1,6 @@
-# The README's worked example on one's own data, as it stands there: its two
-# files (the text file as an editor writes it, UTF-8 with LF; the CSV as a
-# spreadsheet saves it, with a byte order mark and CR LF) in a copy of the
+# The README's worked example on one's own data, as it stands there: its
+# files (the text file as an editor writes it, UTF-8 with LF; the two CSVs as a
+# spreadsheet saves them, with a byte order mark and CR LF) in a copy of the
 # sample library, every command of its console block run with the output it
 # shows, then the search in the screens that finds the imported entries, and
 # the saved result read back through kveltaro-data eksporter.
@@ -22,12 +22,15 @@ block_after() {
 text=$(block_after '<!-- example-file: damptog.txt -->')
 [ -n "$text" ] || e2e_fail "README: no damptog.txt"
 printf '%s\n' "$text" >"$E2E_WORK/damptog.txt"
-csv=$(block_after '<!-- example-file: overfarter.csv -->')
-[ -n "$csv" ] || e2e_fail "README: no overfarter.csv"
-{
-    printf '\357\273\277'
-    printf '%s\n' "$csv" | sed 's/$/\r/'
-} >"$E2E_WORK/overfarter.csv"
+# The sheets as a spreadsheet saves them: a byte order mark and CR LF.
+for f in overfarter.csv modeller.csv; do
+    csv=$(block_after "<!-- example-file: $f -->")
+    [ -n "$csv" ] || e2e_fail "README: no $f"
+    {
+        printf '\357\273\277'
+        printf '%s\n' "$csv" | sed 's/$/\r/'
+    } >"$E2E_WORK/$f"
+done
 
 # Each "$ command" with the lines below it as its output (standard error and
 # standard output as a terminal shows them; CRs and byte order marks are not

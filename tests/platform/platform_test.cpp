@@ -810,6 +810,40 @@ TEST_F(BeneathTest, NothingIsWrittenOutsideTheFolder) {
     EXPECT_EQ(text_create_in(-1, "X"), nullptr);
 }
 
+// What kind of link a name is, as a message tells it; the links leading to no
+// file; the size of an entry, never through a link.
+TEST_F(BeneathTest, LinksAreToldByKind) {
+    ASSERT_EQ(symlink("GONE.DTA", "idx/NOWHERE.DTA"), 0);
+    ASSERT_EQ(symlink("LOOP.DTA", "idx/LOOP.DTA"), 0);
+    struct Case {
+        const char* name;
+        bool refuse_links;
+        LinkKind kind;
+    } cases[] = {
+        {"A.DTA", false, LinkKind::None},          {"MISSING.DTA", false, LinkKind::None},
+        {"REL.PRF", false, LinkKind::ToFile},      {"rel.prf", false, LinkKind::ToFile},
+        {"NOWHERE.DTA", false, LinkKind::Nowhere}, {"nowhere.dta", false, LinkKind::Nowhere},
+        {"OUT.DTA", false, LinkKind::Refused},     {"ABS.DTA", false, LinkKind::Refused},
+        {"DANGLE.DTA", false, LinkKind::Refused},  {"LOOP.DTA", false, LinkKind::Refused},
+        {"REL.PRF", true, LinkKind::Refused},      {"A.DTA", true, LinkKind::None},
+    };
+    for (const Case& c : cases) {
+        seam::refuse_links(c.refuse_links);
+        EXPECT_EQ(link_kind(c.name), c.kind) << c.name << " " << c.refuse_links;
+    }
+    seam::refuse_links(false);
+    std::vector<std::string> dangling;
+    for (const DanglingLink& d : dir_dangling_links())
+        dangling.push_back(d.name + " -> " + d.target);
+    EXPECT_EQ(dangling, (Strings{"DANGLE.DTA -> ../outside/NEW", "LOOP.DTA -> LOOP.DTA",
+                                 "NOWHERE.DTA -> GONE.DTA"}));
+    long long size = 0;
+    EXPECT_TRUE(entry_size("a.dta", size));
+    EXPECT_EQ(size, 5);
+    EXPECT_FALSE(entry_size("REL.PRF", size));
+    EXPECT_FALSE(entry_size("sub", size));
+}
+
 TEST_F(BeneathTest, ALinkLeadingOutIsAFileThatCannotBeOpened) {
     struct Case {
         const char* name;

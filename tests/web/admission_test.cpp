@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "web/admission.h"
 
@@ -40,6 +41,33 @@ TEST(Admission, BeyondTheRunningAndTheQueueSearchesAreTurnedAway) {
     first.reset(); // the waiter takes the place
     waiter.join();
     EXPECT_TRUE(second_admitted);
+}
+
+// The processors shared among the searches running: all to one alone, equal
+// shares as others start (the ones left over to the first), never more than
+// the processors in all but one each, and larger shares again as they end.
+TEST(Admission, TheRunningSearchesShareTheProcessors) {
+    web::Admission a(20, 0, 60s, 15);
+    std::optional<web::Admission::Place> p[20];
+    const auto shares = [&p] {
+        std::vector<std::size_t> s;
+        for (auto& place : p)
+            if (place) s.push_back(place->ticket().workers.load());
+        return s;
+    };
+    p[0].emplace(a);
+    EXPECT_EQ(shares(), (std::vector<std::size_t>{15}));
+    p[1].emplace(a);
+    EXPECT_EQ(shares(), (std::vector<std::size_t>{8, 7}));
+    p[2].emplace(a);
+    p[3].emplace(a);
+    EXPECT_EQ(shares(), (std::vector<std::size_t>{4, 4, 4, 3}));
+    for (int i = 4; i < 20; ++i)
+        p[i].emplace(a);
+    EXPECT_EQ(shares(), std::vector<std::size_t>(20, 1));
+    for (int i = 19; i >= 1; --i)
+        p[i].reset();
+    EXPECT_EQ(shares(), (std::vector<std::size_t>{15}));
 }
 
 TEST(Admission, ASearchPastItsTimeIsStopped) {

@@ -1,9 +1,9 @@
-// kveltaro-bench [--no-list] FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
+// kveltaro-bench [--no-list] [--bredt] FOLDER GROUPFILE BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]
 //
 // Runs the search of src/core/ in FOLDER over the selected data files of
 // GROUPFILE, with a listener that draws nothing, and frees the list; with
-// --no-list, the run that keeps no list (run_search_unlisted). Its last line
-// reads
+// --no-list, the run that keeps no list (run_search_unlisted); with --bredt
+// the forgiving search (src/core/fold.h). Its last line reads
 //     lines=N hits=M bytes=B seconds=S
 // (lines read, hits, the bytes of the data files that the run read, wall seconds
 // of the run alone; the line before gives the files read). The criteria are
@@ -21,14 +21,19 @@
 #include "platform/filebytes.h"
 
 int main(int argc, char** argv) {
-    const bool keep_list = !(argc > 1 && std::string(argv[1]) == "--no-list");
-    if (!keep_list) {
-        --argc;
-        ++argv;
+    bool keep_list = true, forgiving = false;
+    for (; argc > 1; --argc, ++argv) {
+        const std::string flag = argv[1];
+        if (flag == "--no-list")
+            keep_list = false;
+        else if (flag == "--bredt")
+            forgiving = true;
+        else
+            break;
     }
     if (argc < 4 || argc > 7) {
-        std::fprintf(stderr, "usage: kveltaro-bench [--no-list] FOLDER GROUPFILE BANEFORV "
-                             "[KEYWORD1 [KEYWORD2 [KEYWORD3]]]\n");
+        std::fprintf(stderr, "usage: kveltaro-bench [--no-list] [--bredt] FOLDER GROUPFILE "
+                             "BANEFORV [KEYWORD1 [KEYWORD2 [KEYWORD3]]]\n");
         return 2;
     }
     BenchArgs args;
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
     request.source = PublicationSource{PublicationSource::Kind::Group, group_file};
     request.group_name = group_name;
     request.criteria = args.criteria;
+    if (forgiving) request.rules.comparison = Comparison::Forgiving;
     struct Quiet : SearchListener {
         bool wants_lines() const override { return false; }
     } listener;

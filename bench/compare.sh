@@ -13,6 +13,10 @@
 #   rg -j1 -F -c        ripgrep on one thread
 #   rg -F -c            ripgrep with its own threads
 #   rg -F | cat         ripgrep printing every matching line: søg's peer
+#   kveltaro-bench --bredt, kveltaro-data søg --bredt
+#                       the forgiving search (case, æ/ä=ae, ø/ö=oe, å=aa ... as one)
+#   rg -j1 -i -F -c, rg -i -F -c
+#                       ripgrep's case-insensitive literal search: its peers
 # The word for grep and rg is the keyword, or the administration when no keyword
 # is given. Every tool writes into a pipe (GNU grep stops at the first match when
 # its output is /dev/null). Where the names of the selected files would pass the
@@ -41,7 +45,10 @@
 # some ("warm-one warm-all fresh-one fresh-all" is all four).
 #
 # The benchmark binary: $BENCH, else build/kveltaro-bench beside this folder;
-# the companion command: $DATA, else build/kveltaro-data.
+# the companion command: $DATA, else build/kveltaro-data. After each table a
+# line gives the forgiving search's ratios: to the exact search (the same
+# program), to rg -i -F -c on one thread and with its own (the goals, at 1 %
+# hits: at most 1.3 x the exact search and 1.0 x rg -i).
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -108,6 +115,8 @@ if command -v rg > /dev/null 2>&1; then
 else
     echo "rg (ripgrep) is not installed: the table lacks it and its ratios" >&2
 fi
+tools+=("kveltaro-bench --bredt" "kveltaro-data søg --bredt")
+[ $have_rg = 1 ] && tools+=("rg -j1 -i -F -c" "rg -i -F -c")
 if [ -n "${FLOOR-}" ]; then
     # The floor's nodes: the bench's hits, a header and a blank line for every
     # file (as if every file had a hit) and the list's nine lines of its own.
@@ -133,7 +142,7 @@ at() {
 last=$(mktemp)
 floor_last=$(mktemp)
 peak=$(mktemp)
-trap 'rm -f "$last" "$floor_last" "$peak"' EXIT
+trap 'rm -f "$last" "$last.bredt" "$floor_last" "$peak"' EXIT
 mem=()
 [ -x /usr/bin/time ] && mem=(/usr/bin/time -f %M -o "$peak")
 
@@ -158,6 +167,22 @@ run() {
         ;;
     "kveltaro-data søg")
         "${mem[@]}" "${pin[@]}" "$data" søg -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "kveltaro-bench --bredt")
+        out=$("${mem[@]}" "${pin[@]}" "$bench" --bredt . "$group" "${args[@]}") || failed "$1" $?
+        printf '%s\n' "$out" | tail -n 1 > "$last.bredt"
+        ;;
+    "kveltaro-data søg --bredt")
+        "${mem[@]}" "${pin[@]}" "$data" søg --bredt -g "$group" -b "${args[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -j1 -i -F -c")
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -j1 -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
+        [ "$st" -le 1 ] || failed "$1" "$st"
+        ;;
+    "rg -i -F -c")
+        "${mem[@]}" "${pin[@]}" rg "${rg_opts[@]}" -i -F -c -- "$word" "${peer_files[@]}" | cat > /dev/null || st=$?
         [ "$st" -le 1 ] || failed "$1" "$st"
         ;;
     "grep -F -c")
@@ -218,6 +243,7 @@ for setting in $settings; do
     fi
     echo
     echo "== $setting (load $(cut -d' ' -f1 /proc/loadavg))  kveltaro-bench: $(cat "$last")"
+    echo "   kveltaro-bench --bredt: $(cat "$last.bredt")"
     [ -n "${FLOOR-}" ] && echo "floor: $(cat "$floor_last")"
     printf '%-20s %9s %8s %10s %8s %9s\n' tool seconds GB/s "÷ rg -j1" "÷ rg" "peak MB"
     for ((t = 0; t < ${#tools[@]}; ++t)); do
@@ -236,5 +262,14 @@ for setting in $settings; do
     echo
     [ -n "${FLOOR-}" ] &&
         printf 'kveltaro-bench ÷ floor: %.2f\n' "$(calc "${med[$bench_at]} / ${med[$(at floor)]}")"
+    b=$(at "kveltaro-bench --bredt")
+    printf 'kveltaro-bench --bredt ÷ kveltaro-bench: %.2f' "$(calc "${med[$b]} / ${med[$bench_at]}")"
+    if [ $have_rg = 1 ]; then
+        case $setting in
+        *-one) printf ',  ÷ rg -j1 -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(at "rg -j1 -i -F -c")]}")" ;;
+        *) printf ',  ÷ rg -i -F -c: %.2f' "$(calc "${med[$b]} / ${med[$(at "rg -i -F -c")]}")" ;;
+        esac
+    fi
+    echo
     unset times med peaks
 done

@@ -66,19 +66,23 @@ bool find_group(std::string_view given_utf8, std::string& group_file, std::strin
 }
 
 bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize],
-                    std::string* error) {
+                    std::string* error, Comparison comparison) {
     const std::string what = criterion_name(index, utf8);
     const Conversion o = to_865(utf8, false);
     if (!o.error_text.empty()) {
         *error = what + ": " + o.error_text;
         return false;
     }
+    const bool forgiving = comparison == Comparison::Forgiving;
     for (char c : o.text)
-        if (const unsigned char b = static_cast<unsigned char>(c); !accepted_criterion_char(b)) {
+        if (const unsigned char b = static_cast<unsigned char>(c);
+            !(forgiving ? accepted_forgiving_char(b) : accepted_criterion_char(b))) {
             // A control byte is named as the character it is, not as its picture.
             *error = what + ": " + named_character(b < 0x20 ? b : cp865::kTable[b]) +
-                     " kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
-                     "tages også imod)";
+                     (forgiving ? " kan ikke søges (kun bogstaver, cifre og #; tegnet ╧ "
+                                  "tages også imod)"
+                                : " kan ikke søges (kun a-z, A-Z, æøåÆØÅ, cifre og #; tegnet ╧ "
+                                  "tages også imod)");
             return false;
         }
     if (o.text.size() > kCriterionSize - 1) {
@@ -89,4 +93,37 @@ bool take_criterion(int index, std::string_view utf8, char field[kCriterionSize]
     std::memcpy(field, o.text.data(), o.text.size());
     field[o.text.size()] = 0;
     return true;
+}
+
+bool take_year(std::string_view what, std::string_view given, int& year, std::string* error) {
+    bool digits = !given.empty() && given.size() <= 4;
+    int value = 0;
+    for (char c : given) {
+        if (c < '0' || c > '9') digits = false;
+        value = value * 10 + (c - '0');
+    }
+    if (!digits) {
+        char32_t code = 0;
+        bool utf8 = true;
+        for (std::size_t pos = 0;;) {
+            const int n = next_char(given, pos, code);
+            if (n < 0) utf8 = false;
+            if (n <= 0) break;
+        }
+        *error = std::string(what) + (utf8 ? ": »" + std::string(given) + "« er" : ":") +
+                 " intet årstal (et tal med højst fire cifre, fx 1935)";
+        return false;
+    }
+    year = value;
+    return true;
+}
+
+bool check_year_range(const YearRange& years, std::string_view from_name, std::string_view to_name,
+                      std::string* error) {
+    if (years.from == YearRange::kOpenEnd || years.to == YearRange::kOpenEnd ||
+        years.from <= years.to)
+        return true;
+    *error = std::string(from_name) + " " + std::to_string(years.from) + " ligger efter " +
+             std::string(to_name) + " " + std::to_string(years.to);
+    return false;
 }

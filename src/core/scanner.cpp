@@ -63,6 +63,31 @@ std::size_t occurrences(const char* p, std::size_t n, const std::string& t) {
     return tally;
 }
 
+// The forgiving search's needle: of the criteria's likeliest filters, the one
+// the first block holds least often; a criterion without a filter (every byte
+// of its fold given by many code page bytes, as in "ae") is tried on every
+// line, and so is each line where no criterion has one.
+void choose_folded_needle(ScanRun& run, const char* p, std::size_t n) {
+    constexpr std::size_t kTried = 6;               // filters measured a criterion
+    constexpr std::size_t kFoldSample = 256 * 1024; // the bytes they are measured on
+    if (n > kFoldSample) n = kFoldSample;
+    std::size_t best_count = 0;
+    for (const std::string& t : run.folded) {
+        if (t.empty()) continue;
+        for (FoldFilter& f : fold_filters(t, kTried)) {
+            const std::size_t a = filter_places(p, n, f);
+            if (!run.needle.fold.active || a < best_count) {
+                best_count = a;
+                run.needle.fold = std::move(f);
+            }
+        }
+    }
+    if (!run.needle.fold.active) {
+        run.needle.text = std::string(1, '\\');
+        choose_filter(run.needle);
+    }
+}
+
 // The criterion that the first block holds least often (the longer on a tie) is
 // the one searched for; with no criterion every index line is a candidate, and
 // every one holds a backslash.
@@ -70,6 +95,10 @@ void choose_needle(ScanRun& run, const char* p, std::size_t n) {
     run.needle_selected = true;
     if (run.impossible) return;
     if (n > kSample) n = kSample;
+    if (run.rules.comparison == Comparison::Forgiving) {
+        choose_folded_needle(run, p, n);
+        return;
+    }
     int best = -1;
     std::size_t best_count = 0;
     for (int i = 0; i < kCriteriaCount; ++i) {
@@ -127,10 +156,23 @@ bool contains(const char* p, const char* end_of, const std::string& t) {
 // (its newline or, without one, its end): tested against the criteria in their
 // order, and on a hit handed on with the fields joined by single spaces.
 void try_line(File& f, const char* s, const char* end_of, const char* const b[3]) {
-    const std::string* o = f.run.criteria;
-    if (!o[0].empty() && !contains(b[0] + 1, b[1], o[0])) return;
-    for (int i = 1; i < kCriteriaCount; ++i)
-        if (!o[i].empty() && !contains(b[1] + 1, b[2], o[i])) return;
+    if (f.run.rules.comparison == Comparison::Exact) {
+        const std::string* o = f.run.criteria;
+        if (!o[0].empty() && !contains(b[0] + 1, b[1], o[0])) return;
+        for (int i = 1; i < kCriteriaCount; ++i)
+            if (!o[i].empty() && !contains(b[1] + 1, b[2], o[i])) return;
+    } else {
+        const std::string* o = f.run.folded;
+        const FoldFilter* by = f.run.fold_of;
+        auto size = [](const char* a, const char* e) { return static_cast<std::size_t>(e - a); };
+        if (!o[0].empty() && !fold_find(b[0] + 1, size(b[0] + 1, b[1]), by[0])) return;
+        for (int i = 1; i < kCriteriaCount; ++i)
+            if (!o[i].empty() && !fold_find(b[1] + 1, size(b[1] + 1, b[2]), by[i])) return;
+    }
+    const YearRange& years = f.run.rules.years;
+    if (years.given() && !years.holds(entry_year(std::string_view(
+                             b[2] + 1, static_cast<std::size_t>(end_of - b[2] - 1)))))
+        return;
 
     report_progress(f);
     ++f.hits;
@@ -287,10 +329,14 @@ std::size_t block(File& f, const char* buf, std::size_t len, bool eof, std::size
 
 } // namespace
 
-void start_scan(ScanRun& run, const char* const criteria[kCriteriaCount]) {
+void start_scan(ScanRun& run, const char* const criteria[kCriteriaCount],
+                const CriteriaRules& rules) {
     run.impossible = false;
+    run.rules = rules;
     for (int i = 0; i < kCriteriaCount; ++i) {
         run.criteria[i] = criteria[i] ? criteria[i] : "";
+        run.folded[i] = rules.comparison == Comparison::Forgiving ? fold_text(run.criteria[i]) : "";
+        run.fold_of[i] = choose_fold_filter(run.folded[i]);
         // No field holds a backslash, a newline, a CR or a 0x1A.
         if (run.criteria[i].find_first_of(std::string_view("\\\n\r\x1a", 4)) != std::string::npos)
             run.impossible = true;

@@ -13,20 +13,27 @@
 #include <string_view>
 
 #include "core/criteria.h"
+#include "core/fold.h"
 #include "formats/entry.h"
 #include "platform/filebytes.h"
 
 // A text searched for in a block: two of its bytes, chosen as rare ones, filter
-// the places where it may start before the whole text is compared.
+// the places where it may start before the whole text is compared. In the
+// forgiving search, where fold is active, the fold's filter is looked for
+// instead and the folded criterion tried from its places.
 struct ScanNeedle {
     std::string text;
     std::size_t rare_pos1 = 0, rare_pos2 = 0;
+    FoldFilter fold;
 };
 
 // One search run over any number of data files: the criteria prepared once, the
 // block buffer, and what the progress line shows.
 struct ScanRun {
     std::string criteria[kCriteriaCount]; // field 0 the administration, 1-3 the keywords
+    CriteriaRules rules;                  // how they are compared, and the years
+    std::string folded[kCriteriaCount];   // the forgiving search's criteria, folded,
+    FoldFilter fold_of[kCriteriaCount];   // and the filter each is found by in a field
     bool impossible = false;              // a criterion that no field can hold: no line is a hit
     ScanNeedle needle;                    // the candidates' text, chosen on the run's first block
     bool needle_selected = false;
@@ -36,7 +43,8 @@ struct ScanRun {
 };
 
 // Prepares a run: an empty criterion is not given.
-void start_scan(ScanRun& run, const char* const criteria[kCriteriaCount]);
+void start_scan(ScanRun& run, const char* const criteria[kCriteriaCount],
+                const CriteriaRules& rules = {});
 
 // What the caller does with the run's events.
 struct ScanHooks {

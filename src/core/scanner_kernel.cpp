@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/fold.h"
 #include "core/scanner.h"
 #include "limits/limits.h"
 
@@ -27,9 +28,68 @@ inline bool the_needle(const unsigned char* p, std::size_t n, std::size_t i,
            equal_bytes(reinterpret_cast<const char*>(p) + i, needle_of.text.data(), length);
 }
 
+// What the kernel looks for, in two forms. A place is a candidate where the
+// byte there is one of first and the byte `distance` further on one of second
+// (kClass bytes each); the candidate is then verified from that place.
+// The exact needle: its two filter bytes, its whole text from its start.
+struct ExactFilter {
+    static constexpr int kClass = 1;
+    static constexpr bool kCase = false;
+    const ScanNeedle& needle;
+    std::size_t lead = needle.rare_pos1, distance = needle.rare_pos2 - needle.rare_pos1;
+    unsigned char first[1] = {static_cast<unsigned char>(needle.text[needle.rare_pos1])};
+    unsigned char second[1] = {static_cast<unsigned char>(needle.text[needle.rare_pos2])};
+    // A place is where the needle starts; its filter bytes stand lead further.
+    bool candidate(const unsigned char* p, std::size_t n, std::size_t i) const {
+        return p[i] == static_cast<unsigned char>(needle.text[0]) && verify(p, n, i);
+    }
+    bool verify(const unsigned char* p, std::size_t n, std::size_t i) const {
+        return the_needle(p, n, i, needle);
+    }
+};
+
+// The forgiving search's filter (src/core/fold.h): a place is where the
+// filter's first byte stands, and the fold is tried from there. K bytes a
+// list; with K 0 each list is a letter's two cases, which differ in bit 5
+// alone, so that one byte with that bit set tells them (kCase).
+template <int K> struct FoldedFilter {
+    static constexpr bool kCase = K == 0;
+    static constexpr int kClass = K == 0 ? 1 : K;
+    const FoldFilter& fold;
+    std::size_t lead = 0, distance = fold.distance;
+    unsigned char first[4] = {case_byte(fold.first[0]), fold.first[1], fold.first[2],
+                              fold.first[3]};
+    unsigned char second[4] = {case_byte(fold.second[0]), fold.second[1], fold.second[2],
+                               fold.second[3]};
+    static constexpr unsigned char case_byte(unsigned char b) {
+        return kCase ? static_cast<unsigned char>(b | 0x20) : b;
+    }
+    bool candidate(const unsigned char* p, std::size_t n, std::size_t i) const {
+        for (int a = 0; a < 4; ++a)
+            if (p[i] == fold.first[a]) {
+                if (i + distance >= n) return false;
+                for (int b = 0; b < 4; ++b)
+                    if (p[i + distance] == fold.second[b]) return verify(p, n, i);
+                return false;
+            }
+        return false;
+    }
+    bool verify(const unsigned char* p, std::size_t n, std::size_t i) const {
+        return fold_match_at(p, n, i, fold);
+    }
+};
+
+// Whether each list of the filter is a letter's two cases.
+bool case_pairs(const FoldFilter& f) {
+    auto pair = [](const unsigned char* c) {
+        return (c[0] ^ c[1]) == 0x20 && c[2] == c[0] && c[3] == c[1];
+    };
+    return pair(f.first) && pair(f.second);
+}
+
+template <class Filter>
 LineStop scan_bytewise(const unsigned char* p, std::size_t n, std::size_t i, std::size_t line_start,
-                       std::size_t lf, const ScanNeedle* needle_of) {
-    const unsigned char first = needle_of ? static_cast<unsigned char>(needle_of->text[0]) : 0;
+                       std::size_t lf, const Filter* filter) {
     for (; i < n; ++i) {
         unsigned char c = p[i];
         if (c == '\n') {
@@ -40,7 +100,7 @@ LineStop scan_bytewise(const unsigned char* p, std::size_t n, std::size_t i, std
         }
         if (c == 0 || c == 0x1A || (c == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
             return {line_start, lf};
-        if (needle_of && c == first && the_needle(p, n, i, *needle_of)) return {line_start, lf};
+        if (filter && filter->candidate(p, n, i)) return {line_start, lf};
     }
     if (line_start < n) return {line_start, lf}; // a block that does not end with a newline
     return {n, lf};
@@ -57,29 +117,53 @@ __attribute__((target("avx2"))) inline __m256i last(const unsigned char* a) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
 }
 
+// Where the 32 bytes v hold one of the filter's K bytes c; with Case, the
+// byte c[0] once bit 5 is set.
+template <int K, bool Case>
+__attribute__((target("avx2"))) inline __m256i one_of(__m256i v, const unsigned char* c) {
+    if (Case) v = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+    __m256i m = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c[0])));
+    for (int i = 1; i < K; ++i)
+        m = _mm256_or_si256(m, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c[i]))));
+    return m;
+}
+
+// The filter's places in the 32 bytes at a: its first bytes at a + o1 where
+// its second bytes stand at a + o2; none without a filter (Has false).
+template <int K, bool Case, bool Has>
+__attribute__((target("avx2"))) inline __m256i places(const unsigned char* a, std::size_t o1,
+                                                      std::size_t o2, const unsigned char* c1,
+                                                      const unsigned char* c2) {
+    if (!Has) return _mm256_setzero_si256();
+    return _mm256_and_si256(one_of<K, Case>(last(a + o1), c1), one_of<K, Case>(last(a + o2), c2));
+}
+
 // 64 bytes a step: the newlines, the bytes the clean path cannot take (a zero,
-// a 0x1A, a CR not right before a newline), and the places where the needle's
-// two filter bytes stand at their distance. The two last are joined before they
+// a 0x1A, a CR not right before a newline), and the places where the filter's
+// two bytes stand at their distance. The two last are joined before they
 // leave the vector registers: a step without either costs two masks.
+// Has: a filter is given (else only the newlines and the bad bytes count).
+template <class Filter, bool Has>
 __attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned char* p, std::size_t n,
-                                                              const ScanNeedle* needle_of) {
+                                                              const Filter* filter) {
+    constexpr int kClass = Filter::kClass;
+    constexpr bool kCase = Filter::kCase;
     const __m256i lf_bytes = _mm256_set1_epi8('\n');
     const __m256i cr_bytes = _mm256_set1_epi8('\r');
     const __m256i zero = _mm256_setzero_si256();
     const __m256i sub_bytes = _mm256_set1_epi8(0x1A);
     std::size_t o1 = 0, o2 = 0, need = 65; // bytes each step reads
-    // Without a needle its filter bytes are newlines at distance 0, which the
-    // events below never hold: candidate is then always empty.
-    __m256i b1 = lf_bytes, b2 = lf_bytes;
-    if (needle_of) {
-        o1 = needle_of->rare_pos1;
-        o2 = needle_of->rare_pos2;
-        b1 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o1]));
-        b2 = _mm256_set1_epi8(static_cast<char>(needle_of->text[o2]));
-        const std::size_t m = (o1 > o2 ? o1 : o2) + 64;
+    unsigned char no_bytes[kClass] = {};
+    const unsigned char* c1 = no_bytes;
+    const unsigned char* c2 = no_bytes;
+    if (Has) {
+        o1 = filter->lead;
+        o2 = filter->lead + filter->distance;
+        c1 = filter->first;
+        c2 = filter->second;
+        const std::size_t m = o2 + 64;
         if (m > need) need = m;
     }
-    const __m256i none = needle_of ? _mm256_set1_epi8(-1) : zero; // the needle's places count
     std::size_t i = 0, line_start = 0, lf_count = 0;
     while (i + need <= n) {
         const unsigned char* q = p + i;
@@ -95,12 +179,8 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned cha
             _mm256_or_si256(_mm256_cmpeq_epi8(v1, zero), _mm256_cmpeq_epi8(v1, sub_bytes)),
             _mm256_andnot_si256(_mm256_cmpeq_epi8(last(q + 33), lf_bytes),
                                 _mm256_cmpeq_epi8(v1, cr_bytes)));
-        const __m256i k0 =
-            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(last(q + o1), b1),
-                                                    _mm256_cmpeq_epi8(last(q + o2), b2)));
-        const __m256i k1 =
-            _mm256_and_si256(none, _mm256_and_si256(_mm256_cmpeq_epi8(last(q + o1 + 32), b1),
-                                                    _mm256_cmpeq_epi8(last(q + o2 + 32), b2)));
+        const __m256i k0 = places<kClass, kCase, Has>(q, o1, o2, c1, c2);
+        const __m256i k1 = places<kClass, kCase, Has>(q + 32, o1, o2, c1, c2);
         const std::uint64_t lf = mask(l0, l1);
         // The line that runs into this step: too long once it passes 148 bytes.
         const std::size_t eof_seen =
@@ -113,7 +193,7 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned cha
             std::uint64_t k = ev ? candidate & (ev - 1) : candidate;
             for (; k; k &= k - 1) {
                 const int b = __builtin_ctzll(k);
-                if (the_needle(p, n, i + static_cast<std::size_t>(b), *needle_of)) {
+                if (filter->verify(p, n, i + static_cast<std::size_t>(b))) {
                     ev = std::uint64_t{1} << b;
                     break;
                 }
@@ -131,7 +211,12 @@ __attribute__((target("avx2,popcnt,bmi"))) LineStop scan_avx2(const unsigned cha
         }
         i += 64;
     }
-    return scan_bytewise(p, n, i, line_start, lf_count, needle_of);
+    return scan_bytewise(p, n, i, line_start, lf_count, filter);
+}
+
+template <class Filter>
+LineStop scan_avx2(const unsigned char* p, std::size_t n, const Filter* filter) {
+    return filter ? scan_avx2<Filter, true>(p, n, filter) : scan_avx2<Filter, false>(p, n, filter);
 }
 
 // Where the 64 bytes v0, v1 hold c.
@@ -168,17 +253,45 @@ bool has_avx2() {
 
 } // namespace
 
-LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+namespace {
+
+// The kernel for the needle's form: kernel(p, n, filter) with the filter of
+// the needle, or of none.
+template <class Kernel> LineStop with_filter(const ScanNeedle* needle_of, Kernel kernel) {
+    if (needle_of && needle_of->fold.active) {
+        if (case_pairs(needle_of->fold)) {
+            const FoldedFilter<0> f{needle_of->fold};
+            return kernel(&f);
+        }
+        if (needle_of->fold.class_size <= 2) {
+            const FoldedFilter<2> f{needle_of->fold};
+            return kernel(&f);
+        }
+        const FoldedFilter<4> f{needle_of->fold};
+        return kernel(&f);
+    }
     if (needle_of && needle_of->text.empty()) needle_of = nullptr;
-    return scan_bytewise(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
+    if (needle_of == nullptr) return kernel(static_cast<const ExactFilter*>(nullptr));
+    const ExactFilter f{*needle_of};
+    return kernel(&f);
+}
+
+} // namespace
+
+LineStop scan_portable(const char* p, std::size_t n, const ScanNeedle* needle_of) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return with_filter(needle_of,
+                       [&](const auto* filter) { return scan_bytewise(u, n, 0, 0, 0, filter); });
 }
 
 LineStop scan_block(const char* p, std::size_t n, const ScanNeedle* needle_of) {
-    if (needle_of && needle_of->text.empty()) needle_of = nullptr;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
 #ifdef KVELTARO_SCAN_AVX2
-    if (has_avx2()) return scan_avx2(reinterpret_cast<const unsigned char*>(p), n, needle_of);
+    if (has_avx2())
+        return with_filter(needle_of, [&](const auto* filter) { return scan_avx2(u, n, filter); });
 #endif
-    return scan_bytewise(reinterpret_cast<const unsigned char*>(p), n, 0, 0, 0, needle_of);
+    return with_filter(needle_of,
+                       [&](const auto* filter) { return scan_bytewise(u, n, 0, 0, 0, filter); });
 }
 
 bool short_line(const char* p, ShortLine& line) {

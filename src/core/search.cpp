@@ -156,6 +156,20 @@ FileOutcome search_publication(Run& run, const Publication& p) {
     return FileOutcome::Read;
 }
 
+// The header's lines for what the screens' search does not do: the forgiving
+// comparison and the year range, each only where it is asked for.
+void append_rules_header(Run& run, const CriteriaRules& rules) {
+    if (rules.comparison == Comparison::Forgiving)
+        run.append(DK("- Bred søgning: store og små bogstaver ens, æ=ä=ae, ø=ö=oe, å=aa, é=e"));
+    const YearRange& y = rules.years;
+    if (!y.given()) return;
+    std::string line = DK("- År: ");
+    if (y.from != YearRange::kOpenEnd) line += "fra " + std::to_string(y.from);
+    if (y.from != YearRange::kOpenEnd && y.to != YearRange::kOpenEnd) line += " ";
+    if (y.to != YearRange::kOpenEnd) line += "til " + std::to_string(y.to);
+    run.append(line);
+}
+
 // The folder's data files in group creation's order, all selected, as nodes
 // counted against the run's budget while the run lasts.
 struct AllDataFiles {
@@ -210,6 +224,7 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     run.append(std::string("- Baneforvaltning: ") + criteria[0]);
     run.append(std::string(DK("- Søgeord: ")) + criteria[1] + " " + criteria[2] + " " +
                criteria[3]);
+    append_rules_header(run, request.rules);
 
     // The workers start while the group file is read, so that they are ready for
     // its first data file; those beyond its files end at once. Where the first
@@ -224,7 +239,8 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     keeps.fields = run.fields_wanted;
     keeps.text = run.line_text;
     const auto start_team = [&] {
-        return team.start(criteria, keeps, workers, budget, request.worker_share) > 0;
+        return team.start(criteria, keeps, workers, budget, request.worker_share, request.rules) >
+               0;
     };
     bool team_started = false;
     if (workers > 1 && request.alone_bytes == 0 && !(team_started = start_team())) workers = 0;
@@ -233,7 +249,7 @@ SearchOutcome search(const SearchRequest& request, SearchListener& listener, Dat
     // blocks with the results the line-by-line reading gives.
     const bool group_read = !from_group || read_group(request.source.group_file, publications);
     publications.shrink_to_fit(); // many publications: the room grown for more goes
-    start_scan(run.scan, criteria);
+    start_scan(run.scan, criteria, request.rules);
 
     std::size_t i = 0;
     FileOutcome last = FileOutcome::Read;

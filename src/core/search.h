@@ -81,6 +81,10 @@ struct SearchRequest {
     std::string group_name;
     // Required: field 0 the administration, 1-3 the keywords (code page 865; "" = not given).
     const char (*criteria)[kCriterionSize] = nullptr;
+    // How the criteria are compared and the years an entry may carry; the
+    // default is the screens' search. Where either differs, the list's header
+    // says so after the keywords.
+    CriteriaRules rules;
     // 0: the default (worker_count: the processors; one where the address space is limited).
     std::size_t max_workers = 0;
     // Where given, the workers the run may use at each moment, changed by another

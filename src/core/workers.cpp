@@ -146,7 +146,8 @@ EntryFields FieldReader::next() {
 
 std::size_t Workers::start(const char* const criteria[kCriteriaCount],
                            const WorkerKeeps& keeps_given, std::size_t count, NodeBudget& budget,
-                           const std::atomic<std::size_t>* share_given) {
+                           const std::atomic<std::size_t>* share_given,
+                           const CriteriaRules& rules) {
     keeps_ = keeps_given;
     share_ = share_given;
     limit_ = static_cast<long long>(count) * kAheadBytes;
@@ -155,7 +156,7 @@ std::size_t Workers::start(const char* const criteria[kCriteriaCount],
         worker->home = this;
         worker->index = i;
         worker->arena.budget = &budget;
-        start_scan(worker->scan_file, criteria);
+        start_scan(worker->scan_file, criteria, rules);
         // Workers read their files: mapping and unmapping on many threads at once
         // serialise on the process's address space and cost each thread its
         // processor's translations, three times the time of the copy.

@@ -75,10 +75,12 @@ class Workers {
     // each hit. Their nodes will be counted against budget. They wait for the
     // files. The workers that started.
     // share: where given, the workers that may take files at each moment (the
-    // first ones; the others wait), changed by another thread.
+    // first ones; the others wait), changed by another thread. rules: how the
+    // criteria are compared, and the years.
     std::size_t start(const char* const criteria[kCriteriaCount], const WorkerKeeps& keeps,
                       std::size_t count, NodeBudget& budget,
-                      const std::atomic<std::size_t>* share = nullptr);
+                      const std::atomic<std::size_t>* share = nullptr,
+                      const CriteriaRules& rules = {});
     // The data files names, to be scanned in that order; workers beyond the
     // files end at once. Called once, after start.
     void give_files(const std::vector<const char*>& names); // they outlive the workers

@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kName = "søg";
 
 constexpr const char* kHelp =
-    "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...]\n"
+    "Brug: kveltaro-data søg [-g GRUPPE] [-b BANEFORV] [ORD ...] [--bredt]\n"
+    "                        [--fra ÅR] [--til ÅR]\n"
     "                        [--cp865 | --csv | --csv-dansk | --tsv]\n"
     "\n"
     "Søger som søgningen i skærmbillederne og skriver resultatlisten på\n"
@@ -33,6 +34,17 @@ constexpr const char* kHelp =
     "               giver dem.\n"
     "  -b BANEFORV  baneforvaltningen\n"
     "  ORD          op til tre søgeord; \"\" er et tomt felt på sin plads\n"
+    "  --bredt      bred søgning: store og små bogstaver er ens, æ og ä læses som\n"
+    "               ae, ø og ö som oe, ü som ue, å som aa, ß som ss, og é, è, ê,\n"
+    "               ë, á, ñ og de andre bogstaver med accent som bogstavet uden\n"
+    "               (naestved finder Næstved og NÆSTVED, aalborg finder Ålborg,\n"
+    "               dsb finder DSB). Hvert tegn læses for sig, så alt, hvad den\n"
+    "               nøjagtige søgning finder, findes også.\n"
+    "  --fra ÅR     kun linier fra år ÅR og senere\n"
+    "  --til ÅR     kun linier til og med år ÅR; året er det første tal med\n"
+    "               netop fire cifre i liniens år (1923-24 er 1923, ca. 1900 er\n"
+    "               1900); en linie uden et sådant tal er uden for hvert\n"
+    "               interval. --fra og --til alene er også en søgning.\n"
     "  --cp865      listen byte for byte, som F3 gemmer den (kodetabel 865 (DOS\n"
     "               nordisk), to mellemrum og CR LF efter hver linie)\n"
     "  --csv        et hit pr. række under titel,side,baneforvaltning,tekst,år\n"
@@ -41,8 +53,11 @@ constexpr const char* kHelp =
     "               ; mellem felterne, UTF-8 med byte order mark, CR LF\n"
     "  --tsv        det samme adskilt af tabulatorer, med LF\n"
     "\n"
+    "Med --bredt eller --fra/--til nævner listens hoved den brede søgning og\n"
+    "årene; uden dem er --cp865 byte for byte, hvad F3 gemmer.\n"
     "Et kriterium kan kun bestå af a-z, A-Z, æøåÆØÅ, cifre og #, højst 49 tegn;\n"
-    "tegnet ╧ (byte 207 i kodetabel 865) tages også imod.\n"
+    "tegnet ╧ (byte 207 i kodetabel 865) tages også imod. Med --bredt også\n"
+    "kodetabellens andre bogstaver (ä, ö, ü, é, ß ...).\n"
     "Afslutningsstatus: 0 mindst ét hit, 1 ingen hits, 2 forkert brug eller en\n"
     "gruppefil, der ikke kan åbnes, 3 hukommelsen slap op (listen er skrevet så\n"
     "langt, som søgningen nåede).\n";
@@ -54,23 +69,34 @@ enum class Form { Plain, Cp865, Csv, CsvDanish, Tsv };
 struct Choice {
     const char* group = nullptr; // -g, as given
     char criteria[kCriteriaCount][kCriterionSize] = {};
+    CriteriaRules rules;
     Form out = Form::Plain;
 };
 
 // A criterion taken from UTF-8 into its field as the form would hold it; false
 // after the usage error's message when the form could not hold it.
-bool take_criterion_or_report(int i, const char* arg, char* field) {
+bool take_criterion_or_report(int i, const char* arg, char* field, Comparison comparison) {
     std::string message;
-    if (take_criterion(i, arg, field, &message)) return true;
+    if (take_criterion(i, arg, field, &message, comparison)) return true;
     usage_error(message, kName);
     return false;
+}
+
+// The value of the option at argv[a] (name, given as "--fra ÅR" or
+// "--fra=ÅR"): nullptr when it has none.
+const char* option_value(int argc, char** argv, int& a, std::string_view name) {
+    const std::string_view arg = argv[a];
+    if (arg.size() > name.size()) return argv[a] + name.size() + 1;
+    return a + 1 < argc ? argv[++a] : nullptr;
 }
 
 // The arguments after the subcommand's name: ExitStatus::Ok when taken, else
 // ExitStatus::Error after the message.
 ExitStatus read_arguments(int argc, char** argv, Choice& v) {
-    bool administration_given = false, form_given = false, only_keyword = false;
+    bool form_given = false, only_keyword = false, from_given = false, to_given = false;
     int keyword_count = 0;
+    // The criteria as given: taken once the comparison is known.
+    const char* given[kCriteriaCount] = {};
     for (int a = 1; a < argc; ++a) {
         const std::string_view arg = argv[a];
         if (!only_keyword && arg.size() > 1 && arg[0] == '-') {
@@ -87,6 +113,20 @@ ExitStatus read_arguments(int argc, char** argv, Choice& v) {
                         "--cp865, --csv, --csv-dansk og --tsv kan ikke bruges sammen", kName);
                 v.out = f;
                 form_given = true;
+            } else if (arg == "--bredt") {
+                v.rules.comparison = Comparison::Forgiving;
+            } else if (arg == "--fra" || arg == "--til" || arg.substr(0, 6) == "--fra=" ||
+                       arg.substr(0, 6) == "--til=") {
+                const std::string name(arg.substr(0, 5));
+                const bool from = name == "--fra";
+                const char* value = option_value(argc, argv, a, name);
+                if (value == nullptr) return usage_error(name + " mangler sit ÅR", kName);
+                if (from ? from_given : to_given)
+                    return usage_error(name + " er angivet to gange", kName);
+                (from ? from_given : to_given) = true;
+                std::string message;
+                if (!take_year(name, value, from ? v.rules.years.from : v.rules.years.to, &message))
+                    return usage_error(message, kName);
             } else if (arg.substr(0, 2) == "-g" || arg.substr(0, 2) == "-b") {
                 const bool g = arg[1] == 'g';
                 const std::string name(arg.substr(0, 2));
@@ -95,15 +135,9 @@ ExitStatus read_arguments(int argc, char** argv, Choice& v) {
                                                    : nullptr;
                 if (value == nullptr)
                     return usage_error(name + " mangler sin " + (g ? "GRUPPE" : "BANEFORV"), kName);
-                if (g ? v.group != nullptr : administration_given)
+                if (g ? v.group != nullptr : given[0] != nullptr)
                     return usage_error(name + " er angivet to gange", kName);
-                if (g) {
-                    v.group = value;
-                } else {
-                    if (!take_criterion_or_report(0, value, v.criteria[0]))
-                        return ExitStatus::Error;
-                    administration_given = true;
-                }
+                (g ? v.group : given[0]) = value;
             } else {
                 return usage_error("ukendt tilvalg »" + shown(arg) + "«", kName);
             }
@@ -111,13 +145,20 @@ ExitStatus read_arguments(int argc, char** argv, Choice& v) {
         }
         if (keyword_count == kCriteriaCount - 1)
             return usage_error("højst tre søgeord; »" + shown(arg) + "« er et fjerde", kName);
-        ++keyword_count;
-        if (!take_criterion_or_report(keyword_count, argv[a], v.criteria[keyword_count]))
-            return ExitStatus::Error;
+        given[++keyword_count] = argv[a];
     }
+    for (int i = 0; i < kCriteriaCount; ++i)
+        if (given[i] != nullptr &&
+            !take_criterion_or_report(i, given[i], v.criteria[i], v.rules.comparison))
+            return ExitStatus::Error;
+    std::string message;
+    if (!check_year_range(v.rules.years, "--fra", "--til", &message))
+        return usage_error(message, kName);
+    if (v.rules.years.given()) return ExitStatus::Ok;
     for (const auto& field : v.criteria)
         if (field[0] != 0) return ExitStatus::Ok;
-    return usage_error("intet søgekriterium: angiv -b BANEFORV eller et ORD", kName);
+    return usage_error("intet søgekriterium: angiv -b BANEFORV, et ORD, --fra ÅR eller --til ÅR",
+                       kName);
 }
 
 // Standard output, gathered into large writes: a line is appended to Buf, then
@@ -212,6 +253,7 @@ ExitStatus run_soeg(int argc, char** argv) {
     SearchRequest search_request;
     search_request.group_name = "(alle datafiler)";
     search_request.criteria = v.criteria;
+    search_request.rules = v.rules;
     if (v.group != nullptr) {
         std::string group_file;
         if (find_group_or_report(v.group, group_file) != ExitStatus::Ok) return ExitStatus::Error;

@@ -2,6 +2,7 @@
 #include "web/pages.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codepage/cp865.h"
@@ -50,7 +51,8 @@ std::size_t selected_group(const std::vector<GroupChoice>& groups, const std::st
 // The rule of a criterion's field, as its title (the browser's bubble for a
 // value the pattern refuses) and the line below the fields say it.
 constexpr const char* kCriterionRule =
-    "Kun bogstaverne a-z, A-Z, æ, ø, å, Æ, Ø og Å, cifre og #, højst 49 tegn i ét ord";
+    "Kun bogstaver, cifre og #, højst 49 tegn i ét ord (i den nøjagtige søgning kun a-z, A-Z, "
+    "æ, ø, å, Æ, Ø og Å)";
 
 // Whether two groups of the folder share group's name: then the list tells them
 // apart by their files.
@@ -96,7 +98,7 @@ void append_form(std::string& out, const SearchQuery& query, std::string_view ba
         out += "\" list=\"";
         out += f.list;
         out += "\" maxlength=\"49\" autocapitalize=\"none\" spellcheck=\"false\" "
-               "pattern=\"[A-Za-z0-9#æøåÆØÅ╧]*\" title=\"";
+               "pattern=\"[A-Za-z0-9#╧æøåÆØÅäöüÄÖÜéèêëÉáàâíìîïóòôúùûÿñÑçÇß]*\" title=\"";
         out += kCriterionRule;
         out += "\"";
         if (bad_field == f.id) out += " aria-invalid=\"true\" aria-describedby=\"fejl\"";
@@ -104,8 +106,31 @@ void append_form(std::string& out, const SearchQuery& query, std::string_view ba
         append_utf8_html(out, query.criteria[i]);
         out += "\"></p>\n";
     }
-    out += "<p class=\"regel\">Et kriterium kan kun bestå af bogstaverne a-z, A-Z, æ, ø, å, Æ, Ø "
-           "og Å, cifre og #, højst 49 tegn; der skelnes mellem store og små bogstaver.</p>\n"
+    for (const auto& [id, label, value] :
+         {std::tuple{"fra", "År fra", &query.from}, std::tuple{"til", "År til", &query.to}}) {
+        out += std::string("<p><label for=\"") + id + "\">" + label +
+               "</label>\n<input type=\"text\" id=\"" + id + "\" name=\"" + id +
+               "\" inputmode=\"numeric\" maxlength=\"4\" pattern=\"[0-9]{1,4}\" "
+               "title=\"Et årstal med højst fire cifre\" class=\"aar\"";
+        if (bad_field == id) out += " aria-invalid=\"true\" aria-describedby=\"fejl\"";
+        out += " value=\"";
+        append_utf8_html(out, *value);
+        out += "\"></p>\n";
+    }
+    out += "<p class=\"regel\">Året er det første tal med fire cifre i liniens år (1923-24 er "
+           "1923); begge år tæller med.</p>\n";
+    out += std::string("<p><input type=\"checkbox\" id=\"noejagtig\" name=\"noejagtig\" "
+                       "value=\"1\"") +
+           (query.exact ? " checked" : "") +
+           " aria-describedby=\"noejagtig-regel\"> <label for=\"noejagtig\" "
+           "class=\"ved-siden\">Nøjagtig søgning</label></p>\n"
+           "<p class=\"regel\" id=\"noejagtig-regel\">Nøjagtig søgning søger som "
+           "skærmbillederne: tegn for tegn med forskel på store og små bogstaver, og æ, ø og å "
+           "er ikke ae, oe og aa.</p>\n"
+           "<p class=\"regel\">Ellers er søgningen bred: store og små bogstaver er ens, æ og ä "
+           "læses som ae, ø og ö som oe, å som aa, ü som ue, ß som ss og é, è, á, ñ og de andre "
+           "bogstaver med accent som bogstavet uden. Et kriterium kan bestå af bogstaver, "
+           "cifre og #, højst 49 tegn.</p>\n"
            "<p><button type=\"submit\">Søg</button></p>\n";
     append_datalist(out, "baneforvaltninger", "baneforv", true);
     append_datalist(out, "soegeord", "sogeord", false);
@@ -175,6 +200,11 @@ main { overflow-wrap: break-word; }
 main > p, main li, main dd { max-width: 42rem; }
 form.soeg p { margin: 0.5rem 0; }
 label { display: block; font-weight: bold; }
+label.ved-siden { display: inline; }
+input.aar { width: 6rem; }
+mark { background: #ffe066; color: inherit; }
+@media (prefers-color-scheme: dark) { mark { background: #6b5800; } }
+.oversigt li, .forslag li { margin: 0.2rem 0; }
 input, select, button { font: inherit; max-width: 100%; }
 input[type=text], select { width: 30rem; padding: 0.3rem; }
 input[aria-invalid=true], select[aria-invalid=true] { border: 2px solid var(--fejl); }

@@ -10,8 +10,10 @@
 namespace web {
 namespace {
 
-constexpr std::array<std::string_view, 7> kNames = {"g", "b", "o1", "o2", "o3", "side", "antal"};
-constexpr std::size_t kPageField = 5, kPerPageField = 6;
+constexpr std::array<std::string_view, 10> kNames = {"g",   "b",   "o1",        "o2",   "o3",
+                                                     "fra", "til", "noejagtig", "side", "antal"};
+constexpr std::size_t kFromField = 5, kToField = 6, kExactField = 7, kPageField = 8,
+                      kPerPageField = 9;
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -128,6 +130,14 @@ bool parse_query(std::string_view raw, SearchQuery& query, std::string& message,
                 message = "Feltet »Hits pr. side« skal være 50, 100 eller 500.";
                 return false;
             }
+        } else if (field == kExactField) {
+            if (!value.empty() && value != "1") {
+                message = "Feltet »Nøjagtig søgning« skal være 1 eller tomt.";
+                return false;
+            }
+            query.exact = value == "1";
+        } else if (field == kFromField || field == kToField) {
+            (field == kFromField ? query.from : query.to) = value;
         } else if (field == 0) {
             query.group = value;
         } else {
@@ -146,6 +156,9 @@ std::string query_string(const SearchQuery& query) {
         out += '=';
         out += url_encode(query.criteria[i]);
     }
+    if (!query.from.empty()) out += "&fra=" + url_encode(query.from);
+    if (!query.to.empty()) out += "&til=" + url_encode(query.to);
+    if (query.exact) out += "&noejagtig=1";
     if (query.page != 1) out += "&side=" + std::to_string(query.page);
     if (query.per_page != kDefaultHitsPerPage) out += "&antal=" + std::to_string(query.per_page);
     return out;

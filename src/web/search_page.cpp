@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 #include "codepage/cp865.h"
+#include "core/fold.h"
 #include "core/output.h"
 #include "core/query.h"
 #include "core/search.h"
@@ -18,6 +20,7 @@
 #include "web/folder.h"
 #include "web/html.h"
 #include "web/pages.h"
+#include "web/result_help.h"
 
 namespace web {
 namespace {
@@ -32,7 +35,15 @@ constexpr const char* kFieldLabels[kCriteriaCount] = {"Baneforvaltning", "Søgeo
 // One publication with hits on the page being written.
 struct PagePublication {
     std::string title; // code page 865, without the selection mark
+    std::size_t index; // its place among the publications with hits (Tally)
     std::vector<std::array<std::string, 4>> rows;
+};
+
+// A publication with hits, over the whole result: its hits, and the hit (from
+// 0) that begins it, which tells the page its section begins on.
+struct Tally {
+    std::string title;
+    long long hits = 0, first = 0;
 };
 
 bool is_csv(ResultForm form) {
@@ -66,11 +77,14 @@ class Listener : public SearchListener {
         }
         const long long n = hits_++;
         note_administration(f.administration);
-        if (n < first_ || n >= first_ + per_page_) return;
         const std::string_view title = publication_title(publication);
-        if (publications.empty() || publications.back().title != title || new_publication_)
-            publications.push_back({std::string(title), {}});
+        if (tallies.empty() || tallies.back().title != title || new_publication_)
+            tallies.push_back({std::string(title), 0, n});
         new_publication_ = false;
+        ++tallies.back().hits;
+        if (n < first_ || n >= first_ + per_page_) return;
+        if (publications.empty() || publications.back().index + 1 != tallies.size())
+            publications.push_back({std::string(title), tallies.size() - 1, {}});
         publications.back().rows.push_back({std::string(f.page), std::string(f.administration),
                                             std::string(f.text), std::string(f.year)});
     }
@@ -90,6 +104,7 @@ class Listener : public SearchListener {
     // A download: the CSV rows under their header, or the list as text.
     std::string answer;
     std::vector<PagePublication> publications; // the page's own hits
+    std::vector<Tally> tallies;                // every publication with hits
     std::vector<std::string> unreadable;
     bool out_of_memory = false; // the answer passed the memory given
     // Every hit of the whole result has this administration (code page 865):
@@ -379,21 +394,36 @@ bool prepare(std::string_view raw_query, ResultForm form, PreparedSearch& s, Rep
         return false;
     }
     static constexpr const char* kFieldNames[4] = {"b", "o1", "o2", "o3"};
+    CriteriaRules& rules = s.request.rules;
+    rules.comparison = s.query.exact ? Comparison::Exact : Comparison::Forgiving;
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message)) {
+        if (!take_criterion(i, s.query.criteria[i], s.criteria[i], &message, rules.comparison)) {
             refusal = form_reply(400, form, s.query, message, kFieldNames[i],
                                  criterion_message(i, s.query.criteria[i]));
             return false;
         }
         any = any || s.criteria[i][0] != 0;
     }
-    if (!any) {
-        refusal =
-            form_reply(400, form, s.query,
-                       "Der er intet søgekriterium: angiv en baneforvaltning eller et søgeord.", {},
-                       "Der er intet at søge efter: udfyld Baneforvaltning eller et af "
-                       "søgeordene.");
+    YearRange& years = rules.years;
+    for (const auto& [field, label, given, year] :
+         {std::tuple{"fra", "År fra", &s.query.from, &years.from},
+          std::tuple{"til", "År til", &s.query.to, &years.to}})
+        if (!given->empty() && !take_year(label, *given, *year, &message)) {
+            refusal = form_reply(400, form, s.query, message, field);
+            return false;
+        }
+    if (!check_year_range(years, "År fra", "År til", &message)) {
+        refusal = form_reply(400, form, s.query, message, "fra");
+        return false;
+    }
+    if (!any && !years.given()) {
+        refusal = form_reply(400, form, s.query,
+                             "Der er intet søgekriterium: angiv en baneforvaltning, et søgeord, "
+                             "År fra eller År til.",
+                             {},
+                             "Der er intet at søge efter: udfyld Baneforvaltning, et af "
+                             "søgeordene, År fra eller År til.");
         return false;
     }
     // A folder that cannot be listed would find no group and no data file:
@@ -462,13 +492,28 @@ void append_criteria(std::string& out, const PreparedSearch& s) {
         append_cp865_html(out, s.criteria[i]);
         out += "</dd>";
     }
+    const YearRange& years = s.request.rules.years;
+    if (years.given()) {
+        out += "<dt>År</dt><dd>";
+        if (years.from != YearRange::kOpenEnd) out += "fra " + std::to_string(years.from);
+        if (years.from != YearRange::kOpenEnd && years.to != YearRange::kOpenEnd) out += " ";
+        if (years.to != YearRange::kOpenEnd) out += "til " + std::to_string(years.to);
+        out += "</dd>";
+    }
+    out += s.query.exact ? "<dt>Søgning</dt><dd>Nøjagtig (som skærmbillederne)</dd>"
+                         : "<dt>Søgning</dt><dd>Bred (store og små bogstaver ens, æ som ae, ø som "
+                           "oe, å som aa ...)</dd>";
     out += "</dl>\n";
 }
 
-// One publication's hits on the page, as a table; without the column of the
-// administration where every hit has the same.
-void append_publication(std::string& out, const PagePublication& p, bool with_administration) {
-    out += "<section class=\"skrift\">\n<h2>";
+// One publication's hits on the page, as a table, with what matched marked
+// (the administration's criterion in its field, the keywords in the text);
+// without the column of the administration where every hit has the same.
+void append_publication(std::string& out, const PagePublication& p, bool with_administration,
+                        const PreparedSearch& s) {
+    const std::vector<std::string_view> administration = {s.criteria[0]};
+    const std::vector<std::string_view> keywords = {s.criteria[1], s.criteria[2], s.criteria[3]};
+    out += "<section class=\"skrift\" id=\"skrift-" + std::to_string(p.index + 1) + "\">\n<h2>";
     append_cp865_html(out, p.title);
     out += "</h2>\n<div class=\"tabel\"><table>\n<thead><tr><th scope=\"col\">Side</th>";
     // On a phone's width the heading is the abbreviation, so that the text
@@ -485,7 +530,11 @@ void append_publication(std::string& out, const PagePublication& p, bool with_ad
             out += "<td class=\"";
             out += kClass[i];
             out += "\">";
-            append_cp865_html(out, row[i]);
+            if (i == 1 || i == 2)
+                append_marked(out, row[i], i == 1 ? administration : keywords,
+                              s.request.rules.comparison);
+            else
+                append_cp865_html(out, row[i]);
             out += "</td>";
         }
         out += "</tr>\n";
@@ -504,10 +553,53 @@ void append_result_links(std::string& out, const SearchQuery& query) {
            "\">Hent til regneark</a> · <a href=\"/soeg.txt?" + link + "\">Hent som tekst</a></p>\n";
 }
 
-// The result page.
+// A search that found nothing: said so, the searches that would find
+// something, and the form as it was filled in.
+void append_nothing_found(std::string& out, const PreparedSearch& s,
+                          const std::vector<Suggestion>& advice) {
+    out += "<p class=\"ingen\" role=\"status\">Ingen hits: ingen linie i de søgte skrifter "
+           "passer til søgningen.</p>\n";
+    if (!advice.empty()) {
+        out += "<section class=\"forslag\" aria-labelledby=\"forslag\">\n<h2 "
+               "id=\"forslag\">Det finder noget</h2>\n<ul>\n";
+        for (const Suggestion& a : advice) {
+            out += "<li><a href=\"/soeg?" + utf8_html(query_string(a.query)) + "\">";
+            append_utf8_html(out, a.what);
+            out += "</a>: " + hits_text(a.hits) + "</li>\n";
+        }
+        out += "</ul>\n</section>\n";
+    }
+    out += "<h2>Ret søgningen</h2>\n";
+    append_form(out, s.query);
+}
+
+// With hits in more than one publication: the publications, each with its
+// hits and a link to its section on the page where it begins.
+void append_overview(std::string& out, const PreparedSearch& s, const std::vector<Tally>& tallies) {
+    if (tallies.size() < 2) return;
+    out += "<nav class=\"oversigt\" aria-labelledby=\"oversigt\">\n<h2 id=\"oversigt\">"
+           "Skrifter med hits</h2>\n<ul>\n";
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+        const Tally& t = tallies[i];
+        const long page = static_cast<long>(t.first / s.query.per_page) + 1;
+        std::string href;
+        if (page != s.query.page) {
+            SearchQuery other = s.query;
+            other.page = page;
+            href = "/soeg?" + utf8_html(query_string(other));
+        }
+        out += "<li><a href=\"" + href + "#skrift-" + std::to_string(i + 1) + "\">";
+        append_cp865_html(out, t.title);
+        out += "</a>: " + hits_text(t.hits) + "</li>\n";
+    }
+    out += "</ul>\n</nav>\n";
+}
+
+// The result page; for no hits the advice and the form, else the overview
+// and the page's publications between the page links.
 void write_page(std::string& out, const PreparedSearch& s, const Listener& listener,
                 const SearchCounts& counts, SearchOutcome outcome, StopReason reason,
-                const Settings& settings) {
+                const Settings& settings, const std::vector<Suggestion>& advice) {
     begin_page(out, "Søgeresultat");
     append_criteria(out, s);
     append_result_links(out, s.query);
@@ -523,6 +615,12 @@ void write_page(std::string& out, const PreparedSearch& s, const Listener& liste
     }
     out += "<p class=\"tal\" id=\"tal\">" + std::to_string(counts.lines_read) + " linier læst, " +
            hits_text(counts.hits) + "</p>\n";
+    if (outcome == SearchOutcome::Complete && counts.hits == 0) {
+        append_nothing_found(out, s, advice);
+        end_page(out);
+        return;
+    }
+    append_overview(out, s, listener.tallies);
     const bool with_administration = !(counts.hits > 0 && listener.one_administration);
     if (counts.hits > 0) {
         out += "<p class=\"viser\">" + shown_hits_text(s.query.page, s.query.per_page, counts.hits);
@@ -534,7 +632,7 @@ void write_page(std::string& out, const PreparedSearch& s, const Listener& liste
     }
     append_page_links(out, s.query, counts.hits, "øverst");
     for (const PagePublication& p : listener.publications)
-        append_publication(out, p, with_administration);
+        append_publication(out, p, with_administration, s);
     append_page_links(out, s.query, counts.hits, "nederst");
     if (counts.hits > kHitsPerPageChoices[0]) append_per_page_choice(out, s.query);
     end_page(out);
@@ -596,7 +694,10 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
     }
     if (s.query.page > page_count(counts.hits, s.query.per_page))
         return beyond_last_page(s.query, counts.hits);
-    write_page(r.body, s, listener, counts, outcome, reason, settings);
+    const std::vector<Suggestion> advice = complete && counts.hits == 0
+                                               ? suggestions(s.query, s.criteria, s.request)
+                                               : std::vector<Suggestion>{};
+    write_page(r.body, s, listener, counts, outcome, reason, settings, advice);
     return r;
 }
 

@@ -241,7 +241,8 @@ struct TestListener : SearchListener {
 // list null the run that keeps none; the counts in *counts where asked for.
 SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListener& listener,
                       LineList* list, SearchCounts* counts_out = nullptr, long long alone_bytes = 0,
-                      const std::atomic<std::size_t>* share = nullptr) {
+                      const std::atomic<std::size_t>* share = nullptr,
+                      const CriteriaRules& rules = {}) {
     setenv("KVELTARO_THREADS", std::to_string(threads).c_str(), 1);
     char criteria[kCriteriaCount][kCriterionSize] = {};
     for (int i = 0; i < kCriteriaCount; ++i)
@@ -252,6 +253,7 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
     request.criteria = criteria;
     request.alone_bytes = alone_bytes;
     request.worker_share = share;
+    request.rules = rules;
     seam::set_node_budget(h.Budget);
     seam::fail_alloc_at(h.error_at);
     SearchCounts counts;
@@ -267,10 +269,13 @@ SearchOutcome RunCore(int threads, const char* const k[4], Memory h, SearchListe
     return outcome;
 }
 
-std::string heard(int threads, const char* const k[4], Memory H) {
+std::string heard(int threads, const char* const k[4], Memory H, const CriteriaRules& rules = {}) {
     TestListener L;
     LineList result;
-    const int outcome = RunCore(threads, k, H, L, &result) == SearchOutcome::OutOfMemory ? 1 : 0;
+    const int outcome =
+        RunCore(threads, k, H, L, &result, nullptr, 0, nullptr, rules) == SearchOutcome::OutOfMemory
+            ? 1
+            : 0;
     result.reset();
     return std::to_string(outcome) + "\n" + L.heard;
 }
@@ -282,6 +287,27 @@ TEST_F(WorkersTest, TheListenerHearsTheHitsInListOrder) {
             for (int t : {2, 8})
                 EXPECT_EQ(heard(t, k, h), one)
                     << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget;
+        }
+}
+
+// The forgiving search and a year range reach every worker: the run on two and
+// eight workers is the run on one, memory stops included, and differs from the
+// exact search's.
+TEST_F(WorkersTest, TheForgivingSearchAndTheYearsOnEveryWorker) {
+    const char* const criteria[][4] = {
+        {"dsb", "", "", ""}, {"", "REMISE", "", ""}, {"", "faerge", "", ""}, {"", "", "", ""}};
+    const CriteriaRules forgiving{Comparison::Forgiving, {}};
+    const CriteriaRules years{Comparison::Forgiving, {1900, 1950}};
+    for (const auto& k : criteria)
+        for (const CriteriaRules& rules : {forgiving, years}) {
+            if (k[0][0] == 0 && k[1][0] == 0 && !rules.years.given()) continue;
+            for (const Memory& h : {Memory{}, Memory{300, 0}}) {
+                const std::string one = heard(1, k, h, rules);
+                EXPECT_NE(one, heard(1, k, h)) << k[0] << k[1]; // the rules changed the run
+                for (int t : {2, 8})
+                    EXPECT_EQ(heard(t, k, h, rules), one)
+                        << t << " workers, '" << k[0] << "' '" << k[1] << "', budget " << h.Budget;
+            }
         }
 }
 

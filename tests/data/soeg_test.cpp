@@ -255,6 +255,71 @@ TEST_F(SoegTest, TheCommandTakesSoegAndSogInTheFolderOfMinusC) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
 }
 
+// ------------------------------------------- the forgiving search, the years
+
+const Files kSpellings = {
+    {"1.PRF", "Testgruppe\\\r\n* Skrift A\\A.DTA\r\n* Skrift B\\B.DTA\r\n"},
+    {"A.DTA", "Skrift A\r\n"
+              "1\\DSB\\Næstved: drejeskive\\1923-24\r\n"
+              "2\\dsb\\NÆSTVED remise\\ca. 1900\r\n"
+              "3\\Dsb\\Naestved, Drejeskiven\\\r\n"
+              "4\\SJ\\Göteborg\\19234\r\n"},
+    {"B.DTA", "Skrift B\r\n"
+              "5\\DSB\\Ålborg og Aalborg\\1935\r\n"
+              "6\\DSB\\Gøteborg\\1950 og 1960\r\n"},
+};
+
+// The header names the forgiving search and the range, the list is the
+// hits of the fold, and the saved form has the same lines.
+TEST_F(SoegTest, ForgivingSearchAndYearsAreNamedInTheHeader) {
+    put_text(kSpellings);
+    RunOutcome u = search({"-g", "1.PRF", "--bredt", "-b", "dsb", "naestved"});
+    EXPECT_EQ(u.status, 0) << u.failure;
+    const std::vector<std::string> forgiving = {
+        "- Bred søgning: store og små bogstaver ens, æ=ä=ae, ø=ö=oe, å=aa, é=e"};
+    EXPECT_EQ(u.output, lines(head_of({"dsb", "naestved", "", ""}) + forgiving +
+                              std::vector<std::string>{
+                                  " ", "* Skrift A", "1 DSB Næstved: drejeskive 1923-24",
+                                  "2 dsb NÆSTVED remise ca. 1900", "3 Dsb Naestved, Drejeskiven "} +
+                              Total(8, 3)));
+    u = search({"-g", "1.PRF", "--fra", "1900", "--til=1935", "--bredt", "--cp865", "Göteborg"});
+    EXPECT_EQ(u.status, 1);
+    u = search({"-g", "1.PRF", "--til", "1935", "--cp865"});
+    EXPECT_EQ(u.status, 0) << u.failure;
+    EXPECT_EQ(u.output,
+              cp(lines(head_of({"", "", "", ""}) +
+                           std::vector<std::string>{"- År: til 1935", " ", "* Skrift A",
+                                                    "1 DSB Næstved: drejeskive 1923-24",
+                                                    "2 dsb NÆSTVED remise ca. 1900", " ",
+                                                    "* Skrift B", "5 DSB Ålborg og Aalborg 1935"} +
+                           Total(8, 3),
+                       "  \r\n")));
+    u = search({"-g", "1.PRF", "--bredt", "--fra", "1950", "goeteborg"});
+    EXPECT_EQ(u.output, lines(head_of({"", "goeteborg", "", ""}) + forgiving +
+                              std::vector<std::string>{"- År: fra 1950", " ", "* Skrift B",
+                                                       "6 DSB Gøteborg 1950 og 1960"} +
+                              Total(8, 1)));
+    // The exact search finds the one spelling, and says nothing more.
+    u = search({"-g", "1.PRF", "-b", "DSB", "Næstved"});
+    EXPECT_EQ(u.output, lines(head_of({"DSB", "Næstved", "", ""}) +
+                              std::vector<std::string>{" ", "* Skrift A",
+                                                       "1 DSB Næstved: drejeskive 1923-24"} +
+                              Total(8, 1)));
+}
+
+// The rows are the hits of the forgiving search; a range alone is a search.
+TEST_F(SoegTest, ForgivingRowsAndARangeAlone) {
+    put_text(kSpellings);
+    RunOutcome u = search({"-g", "1.PRF", "--bredt", "--csv", "aalborg"});
+    EXPECT_EQ(u.output,
+              "titel,side,baneforvaltning,tekst,år\r\nSkrift B,5,DSB,Ålborg og Aalborg,1935\r\n");
+    u = search({"--tsv", "--fra", "1935"});
+    EXPECT_EQ(u.status, 0);
+    EXPECT_EQ(u.output, "titel\tside\tbaneforvaltning\ttekst\tår\n"
+                        "Skrift B\t5\tDSB\tÅlborg og Aalborg\t1935\n"
+                        "Skrift B\t6\tDSB\tGøteborg\t1950 og 1960\n");
+}
+
 // ---------------------------------------------------------------- rows
 
 // The title whole and without its mark, the four fields whole (not the hit line
@@ -332,8 +397,17 @@ struct UsageError {
 TEST_F(SoegTest, UsageErrorsNameTheArgumentAndPrintNothing) {
     put_text(kBaseFiles);
     const UsageError kError[] = {
-        {{}, "intet søgekriterium"},
+        {{}, "--fra ÅR eller --til ÅR"},
         {{"-b", "", "", "", ""}, "intet søgekriterium"},
+        {{"--bredt"}, "intet søgekriterium"},
+        {{"--fra"}, "--fra"},
+        {{"--til", "19x"}, "»19x«"},
+        {{"--til", "19345"}, "»19345«"},
+        {{"--fra=", "DSB"}, "--fra"},
+        {{"--fra", "1950", "--til", "1940"}, "--fra 1950 ligger efter --til 1940"},
+        {{"--fra", "1950", "--fra", "1960"}, "--fra er angivet to gange"},
+        {{"--bredt", "café€"}, "€"},
+        {{"--bredt", "a b"}, "mellemrum"},
         {{"café"}, "»é«"},
         {{"-b", "DSB", "to ord"}, "et mellemrum kan ikke søges"},
         {{"Bro-bygning"}, "»-«"},
@@ -365,6 +439,9 @@ TEST_F(SoegTest, UsageErrorsNameTheArgumentAndPrintNothing) {
     }
     // At the limits the form's characters and lengths are taken.
     RunOutcome u = search({"-b", std::string(48, 'a') + "ø", "#1", "Æ\u2567"});
+    EXPECT_EQ(u.status, 1) << u.failure;
+    // The forgiving search takes the code page's other letters, wherever --bredt stands.
+    u = search({"café", "Straße", "--bredt", "-b", "ÄÖÜ"});
     EXPECT_EQ(u.status, 1) << u.failure;
 }
 

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "screen/console.h"
 
@@ -136,6 +137,29 @@ inline void write_file(const char* name, const std::string& bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
         std::abort();
     std::fclose(f);
+}
+
+// The scanner targets' input from data[i] on: four criteria each led by its
+// length byte (taken modulo 8), one byte that says where the rest is split,
+// and the rest, written as the data files A.DTA and B.DTA. The criteria.
+inline std::vector<std::string> criteria_and_files(const std::uint8_t* data, std::size_t size,
+                                                   std::size_t i) {
+    if (i > size) i = size;
+    auto byte = [&]() -> unsigned { return i < size ? data[i++] : 0u; };
+    std::vector<std::string> criteria(4);
+    for (std::string& k : criteria) {
+        unsigned n = byte() % 8;
+        for (; n > 0 && i < size; --n) {
+            char c = static_cast<char>(data[i++]);
+            if (c != 0) k += c; // a criterion is a text: a zero would end it
+        }
+    }
+    const unsigned part = byte();
+    std::string bytes(reinterpret_cast<const char*>(data) + i, size - i);
+    const std::size_t cut = bytes.empty() ? 0 : (part * bytes.size()) / 256;
+    write_file("A.DTA", bytes.substr(0, cut));
+    write_file("B.DTA", bytes.substr(cut));
+    return criteria;
 }
 
 // Whether row r (1-21) of the work area shows Data, blanks after its end.

@@ -19,22 +19,8 @@
 namespace {
 
 void run_one(const std::uint8_t* data, std::size_t size) {
-    std::size_t i = 0;
-    auto byte = [&]() -> unsigned { return i < size ? data[i++] : 0u; };
-    const unsigned control = byte();
-    std::vector<std::string> criteria(4);
-    for (std::string& k : criteria) {
-        unsigned n = byte() % 8;
-        for (; n > 0 && i < size; --n) {
-            char c = static_cast<char>(data[i++]);
-            if (c != 0) k += c; // a criterion is a text: a zero would end it
-        }
-    }
-    const unsigned part = byte();
-    std::string bytes(reinterpret_cast<const char*>(data) + i, size - i);
-    const std::size_t cut = bytes.empty() ? 0 : (part * bytes.size()) / 256;
-    fuzzsupport::write_file("A.DTA", bytes.substr(0, cut));
-    fuzzsupport::write_file("B.DTA", bytes.substr(cut));
+    const unsigned control = size > 0 ? data[0] : 0u;
+    const std::vector<std::string> criteria = fuzzsupport::criteria_and_files(data, size, 1);
 
     const int stop = static_cast<int>(control & 7);
     const std::vector<std::string> names = {"A.DTA", "B.DTA"};

@@ -4,12 +4,24 @@
 
 #include <cstring>
 
+#include "core/fold.h"
 #include "platform/platform.h"
 
 namespace testsupport {
 
+namespace {
+
+// Whether criterion stands in field, as the rules compare.
+bool holds(const char* field, const char* criterion, const CriteriaRules& rules) {
+    if (rules.comparison == Comparison::Exact) return std::strstr(field, criterion) != nullptr;
+    return fold_text(field).find(fold_text(criterion)) != std::string::npos;
+}
+
+} // namespace
+
 ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
-                       long long& lines_read, long long& hit_count, ScanHooks& H) {
+                       long long& lines_read, long long& hit_count, ScanHooks& H,
+                       const CriteriaRules& rules) {
     TextFile* f = text_open(name_text);
     if (f == nullptr) return ScanEnd::CannotOpen;
     char page[150];
@@ -32,13 +44,18 @@ ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4
         const char* Text = separator[1] + 1;
         const char* year = separator[2] + 1;
         if (criterion_ptrs[0] && criterion_ptrs[0][0] &&
-            !std::strstr(administration, criterion_ptrs[0]))
+            !holds(administration, criterion_ptrs[0], rules))
             continue;
         bool ok = true;
         for (int i = 1; i < 4 && ok; ++i)
-            if (criterion_ptrs[i] && criterion_ptrs[i][0] && !std::strstr(Text, criterion_ptrs[i]))
+            if (criterion_ptrs[i] && criterion_ptrs[i][0] && !holds(Text, criterion_ptrs[i], rules))
                 ok = false;
         if (!ok) continue;
+        if (rules.years.given()) {
+            std::string_view y = year;
+            if (!y.empty() && y.back() == '\n') y.remove_suffix(1);
+            if (!rules.years.holds(entry_year(y))) continue;
+        }
         ++hit_count;
         std::string h = std::string(page) + " " + administration + " " + Text + " " + year;
         std::size_t nl = h.find('\n');
@@ -65,24 +82,36 @@ void RecordingHooks::report_progress(long long lines_read, long long hit_count) 
 }
 
 ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
-                       const std::vector<std::string>& criteria, int stop_at) {
+                       const std::vector<std::string>& criteria, int stop_at,
+                       const CriteriaRules& rules) {
     const char* criterion_ptrs[4];
     for (int i = 0; i < 4; ++i)
         criterion_ptrs[i] = i < static_cast<int>(criteria.size()) ? criteria[i].c_str() : "";
     ScanRun K;
-    start_scan(K, criterion_ptrs);
+    start_scan(K, criterion_ptrs, rules);
     RecordingHooks H;
     H.stop_at = stop_at;
     ScanOutcome o;
     for (const std::string& n : names) {
         o.result = fast ? scan_data_file(K, n.c_str(), o.lines, o.hits, H)
-                        : reference_scan(n.c_str(), criterion_ptrs, o.lines, o.hits, H);
+                        : reference_scan(n.c_str(), criterion_ptrs, o.lines, o.hits, H, rules);
         if (o.result == ScanEnd::Stopped) break;
     }
     o.hit_lines = H.hits;
     o.shown_lines = H.printed_line_count;
     o.shown_hits = H.printed_hit_count;
     return o;
+}
+
+bool hits_in_order(const ScanOutcome& some, const ScanOutcome& all) {
+    std::size_t j = 0;
+    for (const auto& h : some.hit_lines) {
+        while (j < all.hit_lines.size() && all.hit_lines[j].line != h.line)
+            ++j;
+        if (j == all.hit_lines.size()) return false;
+        ++j;
+    }
+    return true;
 }
 
 std::string describe(const ScanOutcome& o) {

@@ -14,8 +14,11 @@ namespace testsupport {
 
 // The same contract as scan_data_file, except that report_progress is called exactly when
 // the line-by-line run prints its progress line (before every hundredth line).
+// rules: the forgiving comparison folds each field whole and the criterion, and
+// looks for the one in the other; a year range tests the year field's year.
 ScanEnd reference_scan(const char* name_text, const char* const criterion_ptrs[4],
-                       long long& lines_read, long long& hit_count, ScanHooks& H);
+                       long long& lines_read, long long& hit_count, ScanHooks& H,
+                       const CriteriaRules& rules = {});
 
 // Hooks that record what a scan did: every hit line with the progress line shown
 // at that moment, the progress line shown last, and a stop at the n-th hit.
@@ -44,7 +47,11 @@ struct ScanOutcome {
 
 // Runs the scanner (fast) or the reference over the files in order, as one run.
 ScanOutcome scan_files(bool fast, const std::vector<std::string>& names,
-                       const std::vector<std::string>& criteria, int stop_at = 0);
+                       const std::vector<std::string>& criteria, int stop_at = 0,
+                       const CriteriaRules& rules = {});
+
+// Whether every hit line of some stands among those of all, in the same order.
+bool hits_in_order(const ScanOutcome& some, const ScanOutcome& all);
 
 // A readable account of an outcome, for failure messages.
 std::string describe(const ScanOutcome& o);

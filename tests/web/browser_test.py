@@ -107,9 +107,11 @@ def main():
             print("FAIL: " + what)
 
     try:
-        # The same search from the shell, as the rows to expect on the page.
+        # The same search from the shell, as the rows to expect on the page
+        # (whose search is the forgiving one).
         out = subprocess.run([data, "-C", server.folder, "søg", "-g", "Alle skrifter", "--csv",
-                              "-b", "DSB", "drejeskive"], capture_output=True, check=True).stdout
+                              "--bredt", "-b", "DSB", "drejeskive"], capture_output=True,
+                             check=True).stdout
         expected_rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))[1:]
         check(len(expected_rows) == expected_hits,
               "søg gives %d rows, the README promises %d" % (len(expected_rows), expected_hits))
@@ -173,6 +175,10 @@ def main():
                 cells = [td.text for td in tr.find_elements(By.TAG_NAME, "td")]
                 rows.append([title, cells[0], "DSB"] + cells[1:])
         check(rows == expected_rows, "the page's rows differ from søg's: %r" % rows)
+        marks = driver.find_elements(By.CSS_SELECTOR, "section.skrift td.tekst mark")
+        check(len(marks) == expected_hits and
+              all(m.text.lower() == "drejeskive" for m in marks),
+              "the keyword is not marked in every hit: %r" % [m.text for m in marks])
         check("/soeg?g=1.PRF&b=DSB&o1=drejeskive" in driver.current_url,
               "the search is no link: " + driver.current_url)
         resize(800, 760)
@@ -189,6 +195,20 @@ def main():
         load("/soeg?g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=", "tal")
         scroll = driver.execute_script("return document.documentElement.scrollWidth")
         check(scroll <= inner, "at 390 pixels the result is %d wide in %d" % (scroll, inner))
+
+        # The exact search is a checkbox beside its label; a search that finds
+        # nothing says so above the form, filled in.
+        resize(900, 1000)
+        load("/", "indhold")
+        box = field("Nøjagtig søgning")
+        check(box.get_attribute("type") == "checkbox" and not box.is_selected(),
+              "Nøjagtig søgning is no unticked checkbox")
+        load("/soeg?b=DSB&o1=luftskib&noejagtig=1", "tal")
+        none = driver.find_elements(By.CSS_SELECTOR, "p.ingen")
+        check(len(none) == 1 and none[0].text.startswith("Ingen hits"),
+              "a search without hits does not say Ingen hits")
+        check(field("Søgeord 1").get_attribute("value") == "luftskib" and
+              field("Nøjagtig søgning").is_selected(), "the form is not kept as it was filled in")
 
         # No table heading and no year on two lines, on a phone and a tablet:
         # a result with every column (several administrations) and a list.

@@ -58,7 +58,7 @@ TEST_F(PagesTest, TheFormHasLabelledFieldsAndTheFoldersGroups) {
     EXPECT_TRUE(has(page, "<link rel=\"icon\" href=\"/favicon.svg\""));
     // Every patterned field says its rule in Danish; the rule line names the
     // characters without the one that is only taken for old files' sake.
-    const std::string rule = "title=\"Kun bogstaverne a-z, A-Z, æ, ø, å, Æ, Ø og Å, cifre og #";
+    const std::string rule = "title=\"Kun bogstaver, cifre og #";
     std::size_t patterned = 0, titled = 0;
     for (std::size_t at = page.find("pattern="); at != std::string::npos;
          at = page.find("pattern=", at + 1)) {
@@ -66,8 +66,8 @@ TEST_F(PagesTest, TheFormHasLabelledFieldsAndTheFoldersGroups) {
         const std::size_t end = page.find('>', at);
         titled += page.substr(at, end - at).find(rule) != std::string::npos;
     }
-    EXPECT_EQ(patterned, 4u);
-    EXPECT_EQ(titled, patterned);
+    EXPECT_EQ(patterned, 6u); // the four criteria and the two years
+    EXPECT_EQ(titled, 4u);
     const std::size_t line = page.find("<p class=\"regel\">");
     ASSERT_NE(line, std::string::npos);
     EXPECT_EQ(page.substr(line, page.find("</p>", line) - line).find("╧"), std::string::npos);

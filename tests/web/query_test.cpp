@@ -65,6 +65,10 @@ TEST(Query, BadQueriesAreToldWhy) {
         {"side=1234567890", "Feltet »Side« skal være et helt tal fra 1.", "side"},
         {"b=DSB&antal=20", "Feltet »Hits pr. side« skal være 50, 100 eller 500.", "antal"},
         {"antal=", "Feltet »Hits pr. side« skal være 50, 100 eller 500.", "antal"},
+        {"noejagtig=ja", "Feltet »Nøjagtig søgning« skal være 1 eller tomt.", "noejagtig"},
+        {"noejagtig=1&noejagtig=1", "Feltet »Nøjagtig søgning« er angivet mere end én gang.",
+         "noejagtig"},
+        {"fra=1&fra=2", "Feltet »År fra« er angivet mere end én gang.", "fra"},
     };
     for (const Bad& c : cases) {
         web::SearchQuery q;
@@ -106,6 +110,22 @@ TEST(Query, TheQueryStringGoesBackAndForth) {
     EXPECT_EQ(back.group, q.group);
     EXPECT_EQ(back.criteria[3], "æ&=");
     EXPECT_EQ(back.page, 2);
+    EXPECT_FALSE(back.exact);
+    // The years and the exact search, only where given.
+    q.from = "1935";
+    q.to = "19x";
+    q.exact = true;
+    q.page = 1;
+    EXPECT_EQ(
+        web::query_string(q),
+        "g=Alle+skrifter&b=DSB&o1=drejeskive&o2=&o3=%C3%A6%26%3D&fra=1935&til=19x&noejagtig=1");
+    ASSERT_TRUE(web::parse_query(web::query_string(q), back, message)) << message;
+    EXPECT_EQ(back.from, "1935");
+    EXPECT_EQ(back.to, "19x");
+    EXPECT_TRUE(back.exact);
+    ASSERT_TRUE(web::parse_query("noejagtig=&fra=&til=", back, message)) << message;
+    EXPECT_FALSE(back.exact);
+    EXPECT_EQ(back.from, "");
 }
 
 } // namespace

@@ -93,7 +93,7 @@ class ServerTest : public ::testing::Test {
 std::string query_of(const criterion_ptrs& k, const std::string& group = "1.PRF") {
     return "g=" + web::url_encode(group) + "&b=" + web::url_encode(k.administration) +
            "&o1=" + web::url_encode(k.keyword1) + "&o2=" + web::url_encode(k.keyword2) +
-           "&o3=" + web::url_encode(k.keyword3);
+           "&o3=" + web::url_encode(k.keyword3) + "&noejagtig=1";
 }
 
 TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
@@ -131,7 +131,8 @@ TEST_F(ServerTest, TheSharedCasesGiveSoegsBytesAndTheSameHits) {
     }
 }
 
-// Without a group every data file of the folder is searched, as søg without -g.
+// Without a group every data file of the folder is searched, as søg without -g
+// (the page's forgiving search is søg's --bredt).
 TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
     write(kBaseFiles);
     write({{"C.DTA", "Skrift C\r\n9\\DSB\\Drejeskive på Ærø\\1961\r\n"}});
@@ -139,12 +140,16 @@ TEST_F(ServerTest, WithoutAGroupEveryDataFileAsSoegWithoutG) {
     for (const char* g : {"", "&g="}) {
         auto r = get(std::string("/soeg.txt?b=DSB&o1=Drejeskive") + g);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->body, testsupport::run_data({"søg", "-b", "DSB", "Drejeskive"}).out);
+        EXPECT_EQ(r->body,
+                  testsupport::run_data({"søg", "--bredt", "-b", "DSB", "Drejeskive"}).out);
         r = get(std::string("/soeg.csv?b=DSB&o1=Drejeskive") + g);
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->body, testsupport::run_data({"søg", "--csv", "-b", "DSB", "Drejeskive"}).out);
+        EXPECT_EQ(
+            r->body,
+            testsupport::run_data({"søg", "--bredt", "--csv", "-b", "DSB", "Drejeskive"}).out);
     }
-    EXPECT_NE(get("/soeg?b=DSB&o1=Drejeskive")->body.find("Drejeskive på Ærø"), std::string::npos);
+    EXPECT_NE(get("/soeg?b=DSB&o1=Drejeskive")->body.find("<mark>Drejeskive</mark> på Ærø"),
+              std::string::npos);
 }
 
 TEST_F(ServerTest, WhatTheFilesHoldIsShownAsText) {
@@ -241,8 +246,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
     start();
     char field[50];
     std::string message;
-    ASSERT_FALSE(take_criterion(0, "D<B", field, &message));
-    const testsupport::CommandResult soeg = testsupport::run_data({"søg", "-b", "D<B"});
+    ASSERT_FALSE(take_criterion(0, "D<B", field, &message, Comparison::Forgiving));
+    const testsupport::CommandResult soeg = testsupport::run_data({"søg", "--bredt", "-b", "D<B"});
     EXPECT_EQ(soeg.status, 2);
     EXPECT_NE(soeg.err.find(message), std::string::npos) << soeg.err;
     for (const char* page : {"/soeg", "/soeg.csv", "/soeg.txt"}) {
@@ -272,7 +277,8 @@ TEST_F(ServerTest, ABadCriterionIsTheFormAgainWithSoegsMessage) {
     for (const auto& [query, said] :
          {std::pair{"o2=" + std::string(50, 'a'), "Søgeord 2 er for langt: 50 tegn, højst 49."},
           std::pair{std::string("o3=a+b"), "Søgeord 3 kan ikke søges: mellemrum kan ikke stå"},
-          std::pair{std::string("o1=G%C3%B6teborg"), "Søgeord 1 kan ikke søges: tegnet »ö«"},
+          std::pair{std::string("o1=G%C3%B6teborg&noejagtig=1"),
+                    "Søgeord 1 kan ikke søges: tegnet »ö«"},
           std::pair{std::string("o1=a&o1=b"), "Feltet »Søgeord 1« er angivet mere end én gang."}}) {
         const std::string page = get("/soeg?" + query)->body;
         EXPECT_NE(page.find(web::utf8_html(said)), std::string::npos) << query << ": " << page;
@@ -494,8 +500,17 @@ class KeptListener : public SearchListener {
     bool fresh_ = false;
 };
 
-KeptRun kept_run(const char (*criteria)[kCriterionSize], NodeBudget* budget = nullptr) {
+// The criteria taken as the page takes them (code page 865; "" not given).
+KeptRun kept_run(const std::array<std::string, 4>& given, Comparison comparison,
+                 NodeBudget* budget = nullptr) {
     KeptRun run;
+    Criteria criteria = {};
+    for (int i = 0; i < 4; ++i) {
+        std::string message;
+        EXPECT_TRUE(take_criterion(i, given[static_cast<std::size_t>(i)], criteria[i], &message,
+                                   comparison))
+            << message;
+    }
     append_header_row(run.csv, RowForm::Csv);
     append_header_row(run.danish_csv, RowForm::CsvDanish);
     char name[kLineBuffer] = {};
@@ -505,6 +520,7 @@ KeptRun kept_run(const char (*criteria)[kCriterionSize], NodeBudget* budget = nu
     request.group_name = name;
     request.criteria = criteria;
     request.budget = budget;
+    request.rules.comparison = comparison;
     KeptListener listener(run);
     LineList list;
     run.outcome = run_search(request, listener, list, run.counts);
@@ -530,6 +546,46 @@ std::string kept_page(const KeptRun& run, long long from, long long to) {
     return out;
 }
 
+// The overview of the publications with hits as page_overview reads it: each
+// title and its hits, where more than one publication has hits.
+std::string kept_overview(const KeptRun& run) {
+    std::vector<std::pair<std::string, long long>> publications;
+    for (std::size_t n = 0; n < run.hits.size(); ++n) {
+        if (n == 0 || run.hits[n].publication != run.hits[n - 1].publication)
+            publications.emplace_back(run.hits[n].title, 0);
+        ++publications.back().second;
+    }
+    std::string out;
+    if (publications.size() < 2) return out;
+    for (const auto& [title, hits] : publications)
+        out += title + ": " + std::to_string(hits) + (hits == 1 ? " hit" : " hits") + "\n";
+    return out;
+}
+
+// What a piece of a page says without its tags.
+std::string without_tags(std::string_view html) {
+    std::string out;
+    bool in_tag = false;
+    for (char c : html) {
+        if (c == '<' || c == '>')
+            in_tag = c == '<';
+        else if (!in_tag)
+            out += c;
+    }
+    return out;
+}
+
+// The page's overview of the publications with hits, an item a line.
+std::string page_overview(const std::string& page) {
+    std::string out;
+    const std::size_t at = page.find("<nav class=\"oversigt\"");
+    if (at == std::string::npos) return out;
+    const std::size_t end = page.find("</nav>", at);
+    for (std::size_t li = page.find("<li>", at); li < end; li = page.find("<li>", li + 1))
+        out += without_tags(page.substr(li, page.find("</li>", li) - li)) + "\n";
+    return out;
+}
+
 // A page's publications and their hits, a line each: "# " and the title, and
 // the cells apart by '|', what is marked inside a cell without its tags.
 std::string page_hits(const std::string& page) {
@@ -547,15 +603,8 @@ std::string page_hits(const std::string& page) {
             for (std::size_t td = page.find("<td class=\"", row); td < row_end;
                  td = page.find("<td class=\"", td + 1)) {
                 const std::size_t from = page.find('>', td) + 1;
-                const std::string cell = page.substr(from, page.find("</td>", from) - from);
                 if (!line.empty()) line += '|';
-                bool in_tag = false;
-                for (char c : cell) {
-                    if (c == '<' || c == '>')
-                        in_tag = c == '<';
-                    else if (!in_tag)
-                        line += c;
-                }
+                line += without_tags(page.substr(from, page.find("</td>", from) - from));
             }
             out += line + "\n";
         }
@@ -588,21 +637,28 @@ void write_differential_corpus() {
 
 // The web page keeps no list: its text, its CSV and each page's hits are what
 // the run that keeps one gives, at several pages and sizes, with one
-// administration and with two, and with no hits.
+// administration and with two, and with no hits, exact and forgiving; so is
+// the overview of the publications with hits.
 TEST_F(ServerTest, TheAnswersAreThoseOfTheRunThatKeepsItsList) {
     write_differential_corpus();
     start();
     struct Search {
-        const char* query;
-        Criteria criteria;
+        std::string administration, keyword;
+        bool exact;
+        long long hits;
     };
-    for (const Search& search : {Search{"b=&o1=Drejeskive", {"", "Drejeskive", "", ""}},
-                                 Search{"b=DSB&o1=Drejeskive", {"DSB", "Drejeskive", "", ""}},
-                                 Search{"b=NSB", {"NSB", "", "", ""}}}) {
-        SCOPED_TRACE(search.query);
-        const KeptRun kept = kept_run(search.criteria);
+    for (const Search& search :
+         {Search{"", "Drejeskive", true, 1280}, Search{"DSB", "Drejeskive", true, 1172},
+          Search{"NSB", "", true, 0}, Search{"", "drejeskive", false, 1280},
+          Search{"dsb", "oest", false, 217}}) {
+        const std::string q = "g=1.PRF&b=" + web::url_encode(search.administration) +
+                              "&o1=" + web::url_encode(search.keyword) +
+                              (search.exact ? "&noejagtig=1" : "");
+        SCOPED_TRACE(q);
+        const KeptRun kept = kept_run({search.administration, search.keyword, "", ""},
+                                      search.exact ? Comparison::Exact : Comparison::Forgiving);
         ASSERT_EQ(kept.outcome, SearchOutcome::Complete);
-        const std::string q = std::string("g=1.PRF&") + search.query + "&noejagtig=1";
+        ASSERT_EQ(kept.counts.hits, search.hits);
         EXPECT_EQ(get("/soeg.txt?" + q)->body, kept.text);
         EXPECT_EQ(get("/soeg.csv?" + q)->body, kept.csv);
         EXPECT_EQ(get("/soeg-regneark.csv?" + q)->body, kept.danish_csv);
@@ -619,6 +675,7 @@ TEST_F(ServerTest, TheAnswersAreThoseOfTheRunThatKeepsItsList) {
                 ASSERT_EQ(r->status, 200);
                 const long long first = (page - 1) * per_page;
                 EXPECT_EQ(page_hits(r->body), kept_page(kept, first, first + per_page));
+                EXPECT_EQ(page_overview(r->body), kept_overview(kept));
                 EXPECT_NE(r->body.find(std::to_string(kept.counts.lines_read) + " linier læst, " +
                                        std::to_string(hits) + (hits == 1 ? " hit" : " hits")),
                           std::string::npos);
@@ -649,9 +706,8 @@ TEST_F(ServerTest, OutOfMemoryTheAnswersEndWhereTheKeptListEnds) {
     web::Settings s;
     s.memory_mib = 1;
     start(s);
-    const Criteria dsb = {"DSB", "", "", ""};
     NodeBudget budget((std::size_t{1} << 20) / sizeof(DataRec));
-    const KeptRun kept = kept_run(dsb, &budget);
+    const KeptRun kept = kept_run({"DSB", "", "", ""}, Comparison::Exact, &budget);
     ASSERT_EQ(kept.outcome, SearchOutcome::OutOfMemory);
     ASSERT_GT(kept.hits.size(), 3000u);
     ASSERT_LT(kept.hits.size(), 12600u);

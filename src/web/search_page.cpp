@@ -113,14 +113,12 @@ class Listener : public SearchListener {
     std::string administration;
 
   private:
-    // A download's bytes so far, then the piece: they are the search's memory
-    // too. Where the piece passes it, its whole lines that fit go in, and the
-    // search ends as one out of memory.
+    // A download's bytes are the search's memory too: past it, a piece's whole
+    // lines that fit go in, and the search ends as one out of memory. The room
+    // is taken whole at the first piece (the system gives the pages as they are
+    // written), so that the answer never grows by a copy of twice its size.
     void add_to_answer(std::string_view piece) {
         if (out_of_memory) return;
-        // The answer's room is taken whole at its first piece (the system gives
-        // the pages as they are written), so that it never grows by a copy of
-        // twice its size.
         if (!reserved_) {
             reserved_ = true;
             try {
@@ -666,9 +664,7 @@ Reply search_reply(std::string_view raw_query, ResultForm form, Admission& admis
         append_header_row(listener.answer,
                           form == ResultForm::Csv ? RowForm::Csv : RowForm::CsvDanish);
     // No list is kept: a download is made as the run hands the lines on, a page
-    // takes its own hits and the counts. A run that could not list the folder's
-    // data files ends out of memory with nothing told, as the list-keeping one
-    // with its list empty.
+    // takes its own hits and what it says of the whole result.
     SearchCounts counts;
     bool list_begun = false;
     SearchOutcome outcome = run_search_unlisted(s.request, listener, counts, list_begun);

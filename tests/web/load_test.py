@@ -2,9 +2,11 @@
 """Load on kveltaro-web, only to 127.0.0.1 and bounded in count and time:
 64 clients send 5,000 search requests in all over keep-alive connections.
 Every request must be answered, with 200 or 503 and nothing else; the
-server's memory after the load must lie within 10 % (at least 2 MiB: a
-search thread that the warm-up happened not to use brings an arena of the C
-library's of its own) of what it was after a warm-up round. Then SIGTERM in the middle of a second load: the server must
+server's memory must settle: after a warm-up, a round of the load must end
+within 10 % (at least 2 MiB) of what the server held before it. A search thread
+that the earlier rounds happened not to use brings an arena of the C library's
+of its own once, so up to three rounds are measured; memory that is lost on
+every request grows in every round. Then SIGTERM in the middle of a second load: the server must
 exit 0 within 5 s. Prints requests per second and the median and 99th
 percentile latency.
 
@@ -122,24 +124,31 @@ def main():
             _, statuses, f = load(server, requests, clients, searches)
             failures += f
         rss_warm = server.rss_kib()
-        start = time.monotonic()
-        latencies, statuses, f = load(server, requests, clients, searches)
-        seconds = time.monotonic() - start
-        failures += f
-        rss_after = server.rss_kib()
-        answered = sum(statuses.values())
-        if answered != requests:
-            failures.append("%d of %d requests answered" % (answered, requests))
-        other = {k: v for k, v in statuses.items() if k not in (200, 503)}
-        if other:
-            failures.append("answers other than 200 and 503: %r" % other)
-        if check_memory and abs(rss_after - rss_warm) > max(rss_warm * 0.10, 2048):
-            failures.append("memory after the load %d KiB, after the warm-up %d KiB"
-                            % (rss_after, rss_warm))
-        print("load: %d requests from %d clients in %.2f s: %s; 503: %d; memory %d KiB "
-              "after the warm-up, %d KiB after the load"
-              % (requests, clients, seconds, figures(latencies, seconds),
-                 statuses.get(503, 0), rss_warm, rss_after))
+        readings = [rss_warm]
+        for measured in range(3):
+            start = time.monotonic()
+            latencies, statuses, f = load(server, requests, clients, searches)
+            seconds = time.monotonic() - start
+            failures += f
+            readings.append(server.rss_kib())
+            answered = sum(statuses.values())
+            if answered != requests:
+                failures.append("%d of %d requests answered" % (answered, requests))
+            other = {k: v for k, v in statuses.items() if k not in (200, 503)}
+            if other:
+                failures.append("answers other than 200 and 503: %r" % other)
+            if measured == 0:
+                print("load: %d requests from %d clients in %.2f s: %s; 503: %d"
+                      % (requests, clients, seconds, figures(latencies, seconds),
+                         statuses.get(503, 0)))
+            before, after = readings[-2], readings[-1]
+            if not check_memory or abs(after - before) <= max(before * 0.10, 2048):
+                break
+        else:
+            failures.append("memory grew in every round of the load: %s KiB"
+                            % ", ".join(str(r) for r in readings))
+        print("memory: %s KiB (after the warm-up, then after each round of the load)"
+              % ", ".join(str(r) for r in readings))
 
         # SIGTERM in the middle of a load.
         _, statuses, f, status, stopped_in = load(server, requests, clients, searches,

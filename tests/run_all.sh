@@ -85,6 +85,12 @@ python3 tools/make_sample.py "$scratch/sample"
 for f in "$scratch"/sample/*; do
   cmp "$f" "sample/$(basename "$f")" || fail "sample/$(basename "$f") differs from tools/make_sample.py's output"
 done
+# And nothing else but the help texts (tools/helptext/make_help.sh writes
+# those): any other file (a fuzz target's input left in its seed folder, say)
+# would be installed and packaged as part of the sample.
+extra=$(comm -13 <({ ls "$scratch/sample"; printf 'help%d\n' 1 2 3 4 5 6; } | sort) \
+  <(ls -A sample | sort) | head -5)
+[ -z "$extra" ] || fail "sample/ holds files that tools/make_sample.py does not write: $extra"
 # Every entry agrees with the table of facts beside the script (tools/sample_facts.py).
 python3 tools/make_sample.py --check sample || fail "sample/ holds entries that the table of facts does not allow"
 
